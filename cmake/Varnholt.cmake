@@ -1,0 +1,113 @@
+# Helpers shared by every subsystem folder.
+
+# varnholt_library(NAME <target> [LIBS ...])
+# A static library of every .cpp in the calling folder (not its subfolders).
+function(varnholt_library)
+  cmake_parse_arguments(A "" "NAME" "LIBS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND srcs ${A_SOURCES})
+  if(NOT srcs)
+    add_library(${A_NAME} INTERFACE)
+    target_include_directories(${A_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${A_NAME} INTERFACE ${A_LIBS})
+  else()
+    add_library(${A_NAME} STATIC ${srcs})
+    target_include_directories(${A_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# varnholt_test(NAME <exe> LABELS <label>... [SANITIZE] SOURCES ... LIBS ...)
+# One GoogleTest executable. SANITIZE marks it for the sanitizer build in CI;
+# the sanitizer build builds and registers only those.
+function(varnholt_test)
+  cmake_parse_arguments(A "SANITIZE" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(NOT VARNHOLT_TESTS)
+    return()
+  endif()
+  if(VARNHOLT_SANITIZE AND NOT A_SANITIZE)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} varnholt_test_support GTest::gtest GTest::gmock)
+  add_dependencies(${A_NAME} varnholt_resources)
+  set(labels ${A_LABELS})
+  if(A_SANITIZE)
+    list(APPEND labels sanitize)
+    set_property(GLOBAL APPEND PROPERTY VARNHOLT_SANITIZE_TESTS ${A_NAME})
+  endif()
+  # Discovered tests take one label (a list would be split into property
+  # names), so the labels are joined; ctest -L takes a regular expression,
+  # and both "-L game" and "-L sanitize" find "game-sanitize".
+  string(REPLACE ";" "-" labels "${labels}")
+  gtest_discover_tests(${A_NAME}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VARNHOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# varnholt_fuzz(NAME <exe> SOURCES ... LIBS ... [CORPUS <dir>])
+# A libFuzzer target, built only in the fuzz build (clang). scripts/fuzz.sh runs
+# each for a bounded time, starting from fuzz/corpus/<NAME> when it exists.
+function(varnholt_fuzz)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT VARNHOLT_FUZZ)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_property(GLOBAL APPEND PROPERTY VARNHOLT_FUZZ_TARGETS ${A_NAME})
+endfunction()
+
+# varnholt_bench(NAME <exe> SOURCES ... LIBS ...)
+function(varnholt_bench)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT VARNHOLT_BENCH)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} benchmark::benchmark)
+  add_dependencies(${A_NAME} varnholt_resources)
+endfunction()
+
+# resources/ is mirrored beside the executables; generated assets are added to
+# the same folder by targets that varnholt_resources depends on.
+function(varnholt_resources_target)
+  file(GLOB_RECURSE res CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+  set(stamp ${CMAKE_BINARY_DIR}/resources.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VARNHOLT_RESOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${VARNHOLT_RESOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${res}
+    COMMENT "Copying resources")
+  add_custom_target(varnholt_resources ALL DEPENDS ${stamp})
+endfunction()
+
+# varnholt_generated_resource(TARGET <name>): a target that writes into
+# VARNHOLT_RESOURCE_DIR and must run before anything reads resources.
+function(varnholt_generated_resource target)
+  add_dependencies(varnholt_resources ${target})
+endfunction()
+
+function(varnholt_finish)
+  get_property(san GLOBAL PROPERTY VARNHOLT_SANITIZE_TESTS)
+  if(san)
+    add_custom_target(sanitize_tests DEPENDS ${san})
+  else()
+    add_custom_target(sanitize_tests)
+  endif()
+  get_property(fz GLOBAL PROPERTY VARNHOLT_FUZZ_TARGETS)
+  if(fz)
+    add_custom_target(fuzz_targets DEPENDS ${fz})
+  else()
+    add_custom_target(fuzz_targets)
+  endif()
+endfunction()

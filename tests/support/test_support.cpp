@@ -1,0 +1,82 @@
+#include "tests/support/test_support.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace test_support {
+
+namespace {
+std::filesystem::path make_temp()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "varnholt-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return tmpl;
+}
+
+std::filesystem::path executable_dir()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+} // namespace
+
+temp_dir::temp_dir() : path_(make_temp()) {}
+
+temp_dir::~temp_dir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+scoped_data_home::scoped_data_home() : path_(make_temp())
+{
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+        had_old_ = true;
+        old_value_ = old;
+    }
+    setenv("XDG_DATA_HOME", path_.c_str(), 1);
+}
+
+scoped_data_home::~scoped_data_home()
+{
+    if (had_old_)
+        setenv("XDG_DATA_HOME", old_value_.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path source_dir()
+{
+    if (const char* s = std::getenv("VARNHOLT_SOURCE_DIR"))
+        return s;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+std::filesystem::path resources_dir() { return executable_dir() / "resources"; }
+
+std::string read_file(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::filesystem::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + p.string());
+}
+
+} // namespace test_support

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers shared by the test suites.
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// A fresh folder that lives as long as the object; XDG_DATA_HOME points into
+// it meanwhile, so nothing a test saves can touch a real player's data.
+class scoped_data_home {
+public:
+    scoped_data_home();
+    ~scoped_data_home();
+    scoped_data_home(const scoped_data_home&) = delete;
+    scoped_data_home& operator=(const scoped_data_home&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::string old_value_;
+    bool had_old_ = false;
+};
+
+// A fresh empty folder removed with the object.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The source tree (for committed fixtures) and the resources beside the test binaries.
+std::filesystem::path source_dir();
+std::filesystem::path resources_dir();
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+} // namespace test_support
