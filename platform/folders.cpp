@@ -1,0 +1,180 @@
+#include "platform/folders.hpp"
+
+#include "foundation/utf.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+struct kept_paths {
+    std::u16string executable_folder;
+    std::u16string executable_base_name;
+    std::u16string resources_folder;
+    std::u16string resources_dat;
+    std::u16string cached_resources_dat;
+    std::u16string settings_folder;
+    std::u16string settings_folder_copy;
+};
+
+kept_paths& kept()
+{
+    static kept_paths paths;
+    return paths;
+}
+
+void build_executable_parts()
+{
+    auto& k = kept();
+    if (!k.executable_folder.empty())
+        return;
+    const std::filesystem::path exe = platform::executable_path();
+    std::u16string folder = platform::from_path(exe.parent_path());
+    if (folder.empty() || folder.back() != u'/')
+        folder += u'/';
+    k.executable_folder = folder;
+    // Only the file name's own extension is cut: a dot in a folder name
+    // (/home/me/my.games/varnholt) must not cut the path short.
+    k.executable_base_name = platform::from_path(exe.stem());
+    if (k.executable_base_name.empty())
+        k.executable_base_name = u"varnholt";
+}
+
+bool make_folder(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(p, ec);
+    return std::filesystem::is_directory(p, ec);
+}
+
+} // namespace
+
+namespace platform {
+
+std::filesystem::path to_path(const std::u16string& path)
+{
+    const std::string utf8 = wstring_to_utf8(path);
+    return std::filesystem::path(utf8);
+}
+
+std::u16string from_path(const std::filesystem::path& path)
+{
+    try {
+        return utf8_to_wstring(path.string());
+    } catch (const std::invalid_argument&) {
+        // A folder name that is not UTF-8 cannot be held as UTF-16 text;
+        // keep what can be said of it rather than failing start-up.
+        std::u16string out;
+        for (unsigned char c : path.string())
+            out += c < 0x80 ? static_cast<char16_t>(c) : u'_';
+        return out;
+    }
+}
+
+std::filesystem::path executable_path()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path() / "varnholt";
+    return exe;
+}
+
+void reset_folders() { kept() = kept_paths{}; }
+
+} // namespace platform
+
+const std::u16string& get_executable_folder()
+{
+    build_executable_parts();
+    return kept().executable_folder;
+}
+
+const std::u16string& get_resources_folder()
+{
+    auto& k = kept();
+    if (k.resources_folder.empty())
+        k.resources_folder = get_executable_folder() + u"resources/";
+    return k.resources_folder;
+}
+
+const std::u16string& get_resources_dat_path()
+{
+    auto& k = kept();
+    if (k.resources_dat.empty())
+        k.resources_dat = get_resources_folder() + u"resources.dat";
+    return k.resources_dat;
+}
+
+const std::u16string& get_cached_resources_dat_path()
+{
+    auto& k = kept();
+    if (k.cached_resources_dat.empty())
+        k.cached_resources_dat = get_settings_folder() + u"cached_resources.dat";
+    return k.cached_resources_dat;
+}
+
+const std::u16string& get_settings_folder()
+{
+    auto& k = kept();
+    if (!k.settings_folder.empty())
+        return k.settings_folder;
+    build_executable_parts();
+
+    std::filesystem::path base;
+    // An empty XDG_DATA_HOME means "unset", as the XDG rules say.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    }
+    std::u16string folder;
+    if (!base.empty()) {
+        const auto candidate = base / platform::to_path(k.executable_base_name);
+        if (make_folder(candidate))
+            folder = platform::from_path(candidate) + u"/";
+    }
+    if (folder.empty()) {
+        folder = k.executable_folder + u"settings/";
+        make_folder(platform::to_path(folder));
+    }
+    k.settings_folder = folder;
+    return k.settings_folder;
+}
+
+const std::u16string& get_settings_folder_copy()
+{
+    auto& k = kept();
+    if (k.settings_folder_copy.empty())
+        k.settings_folder_copy = get_settings_folder();
+    return k.settings_folder_copy;
+}
+
+void free_cached_paths() { platform::reset_folders(); }
+
+bool read_screen_size(int& width, int& height)
+{
+    width = 480;
+    height = 480;
+    std::ifstream in(platform::to_path(get_resources_folder() + u"screen.txt"));
+    if (in) {
+        in.imbue(std::locale::classic());
+        int w = 480;
+        int h = 480;
+        if (in >> w) {
+            width = w;
+            if (in >> h)
+                height = h;
+        }
+    }
+    auto clamp = [](int v) {
+        return v < platform::min_window_size ? platform::min_window_size
+             : v > platform::max_window_size ? platform::max_window_size
+                                             : v;
+    };
+    width = clamp(width);
+    height = clamp(height);
+    return true;
+}

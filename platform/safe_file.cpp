@@ -1,0 +1,100 @@
+#include "platform/safe_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+int injected_failure = 0;
+
+bool should_fail(int step)
+{
+    if (injected_failure == step) {
+        injected_failure = 0;
+        return true;
+    }
+    return false;
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+void fail_next_save_at(int step) { injected_failure = step; }
+
+bool save_file(const std::filesystem::path& path, std::string_view bytes)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    if (should_fail(1))
+        return false;
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    bool ok = !should_fail(2) && write_all(fd, bytes);
+    ok = ok && !should_fail(3) && ::fsync(fd) == 0;
+    // mkstemp makes the file private; a saved file gets ordinary permissions.
+    ok = ok && ::fchmod(fd, 0644) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    ok = ok && !should_fail(4) && ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        if (n > 0) {
+            if (bytes.size() + n > limit) {
+                ok = false;
+                break;
+            }
+            bytes.append(buf, n);
+        }
+        if (n < sizeof buf) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Every file that holds a player's data is written through here: the bytes go
+// to a temporary file in the same folder, are flushed to disk, and the file is
+// renamed over the old one. A crash or a full disk leaves either the old file
+// or the new one, never half of one.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// False when any step fails; the old file is then untouched and no temporary
+// file is left behind.
+bool save_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file; false when it cannot be opened or read. `limit` guards
+// against reading something absurd into memory.
+bool load_file(const std::filesystem::path& path, std::string& bytes,
+               std::size_t limit = 256u * 1024u * 1024u);
+
+// For tests: make the next save fail at the given step (1 = create the
+// temporary file, 2 = write, 3 = flush, 4 = rename); 0 turns it off.
+void fail_next_save_at(int step);
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string name_of_this_program() { return platform::executable_path().stem().string(); }
+} // namespace
+
+TEST(Folders, SettingsFolderLivesUnderXdgDataHomeAndIsCreated)
+{
+    test_support::scoped_data_home home;
+    platform::reset_folders();
+    const auto settings = platform::to_path(get_settings_folder());
+    EXPECT_EQ(settings, home.path() / name_of_this_program() / "");
+    EXPECT_TRUE(fs::is_directory(settings));
+    EXPECT_EQ(get_settings_folder_copy(), get_settings_folder());
+    EXPECT_EQ(get_cached_resources_dat_path(), get_settings_folder() + u"cached_resources.dat");
+    platform::reset_folders();
+}
+
+TEST(Folders, EmptyOrRelativeXdgDataHomeFallsBackToHome)
+{
+    test_support::temp_dir fake_home;
+    const std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", fake_home.path().c_str(), 1);
+    for (const char* value : {"", "relative/path"}) {
+        setenv("XDG_DATA_HOME", value, 1);
+        platform::reset_folders();
+        EXPECT_EQ(platform::to_path(get_settings_folder()),
+                  fake_home.path() / ".local" / "share" / name_of_this_program() / "")
+            << "XDG_DATA_HOME=" << value;
+    }
+    setenv("HOME", old_home.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    platform::reset_folders();
+}
+
+TEST(Folders, ResourcesLieBesideTheExecutable)
+{
+    platform::reset_folders();
+    EXPECT_EQ(platform::to_path(get_resources_folder()), platform::executable_path().parent_path() / "resources" / "");
+    EXPECT_EQ(get_resources_dat_path(), get_resources_folder() + u"resources.dat");
+}
+
+TEST(SafeFile, ReplacesTheOldFileWhole)
+{
+    test_support::temp_dir dir;
+    const auto file = dir.path() / "UserSettings1.xml";
+    ASSERT_TRUE(platform::save_file(file, "old"));
+    ASSERT_TRUE(platform::save_file(file, "new contents"));
+    std::string bytes;
+    ASSERT_TRUE(platform::load_file(file, bytes));
+    EXPECT_EQ(bytes, "new contents");
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(SafeFile, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
+{
+    test_support::temp_dir dir;
+    const auto file = dir.path() / "hiscore_0.xml";
+    ASSERT_TRUE(platform::save_file(file, "old"));
+    for (int step = 1; step <= 4; ++step) {
+        platform::fail_next_save_at(step);
+        EXPECT_FALSE(platform::save_file(file, "new")) << "step " << step;
+        std::string bytes;
+        ASSERT_TRUE(platform::load_file(file, bytes));
+        EXPECT_EQ(bytes, "old") << "step " << step;
+        int entries = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            (void)e;
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1) << "step " << step;
+    }
+}
+
+TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)
+{
+    EXPECT_FALSE(platform::save_file("/nonexistent-folder/x.txt", "x"));
+    std::string bytes = "stale";
+    EXPECT_FALSE(platform::load_file("/nonexistent-folder/x.txt", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(ScreenSize, ReadsClampsAndDefaults)
+{
+    // The table of screen.txt contents and the size each gives.
+    struct row {
+        const char* text;
+        int w, h;
+    } rows[] = {
+        {"800 600", 800, 600},   {"800", 800, 480},       {"abc", 480, 480},
+        {"0 0", 120, 120},       {"99999 -5", 4096, 120}, {"  640\n\t360 junk", 640, 360},
+    };
+    const auto res = platform::to_path(get_resources_folder());
+    fs::create_directories(res);
+    const auto file = res / "screen.txt";
+    const bool existed = fs::exists(file);
+    std::string saved;
+    if (existed)
+        platform::load_file(file, saved);
+    for (const auto& r : rows) {
+        test_support::write_file(file, r.text);
+        int w = 0, h = 0;
+        EXPECT_TRUE(read_screen_size(w, h));
+        EXPECT_EQ(w, r.w) << r.text;
+        EXPECT_EQ(h, r.h) << r.text;
+    }
+    fs::remove(file);
+    int w = 0, h = 0;
+    read_screen_size(w, h);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 480);
+    if (existed)
+        test_support::write_file(file, saved);
+}
