@@ -1,0 +1,233 @@
+#include "platform/gui_font.hpp"
+
+#include "platform/folders.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::gui_font {
+
+namespace {
+
+// 13 pixels per em gives DejaVu Sans a 17-pixel line (ascent 13, descent 4),
+// the size of the classic desktop dialog font the layouts were made for.
+constexpr int pixel_size = 13;
+
+struct glyph {
+    int advance = 0;
+    int left = 0; // bitmap offset from the pen position
+    int top = 0;  // bitmap top above the baseline
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> coverage; // width * rows bytes
+};
+
+class face_holder {
+public:
+    ~face_holder() { unload(); }
+
+    void unload()
+    {
+        glyphs_.clear();
+        if (face_)
+            FT_Done_Face(face_);
+        if (library_)
+            FT_Done_FreeType(library_);
+        face_ = nullptr;
+        library_ = nullptr;
+        bytes_.clear();
+    }
+
+    void ensure_loaded()
+    {
+        if (face_)
+            return;
+        const std::filesystem::path file = file_.empty() ? default_font_file() : file_;
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            bytes.clear();
+        if (bytes.empty())
+            throw std::runtime_error("missing font file!");
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0)
+            throw std::runtime_error("missing font file!");
+        bytes_ = std::move(bytes);
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes_.data()),
+                               static_cast<FT_Long>(bytes_.size()), 0, &face) != 0
+            || FT_Set_Pixel_Sizes(face, 0, pixel_size) != 0) {
+            if (face)
+                FT_Done_Face(face);
+            FT_Done_FreeType(lib);
+            bytes_.clear();
+            throw std::runtime_error("missing font file!");
+        }
+        library_ = lib;
+        face_ = face;
+        ascent_ = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
+        const int descent = static_cast<int>((-face_->size->metrics.descender + 63) >> 6);
+        line_height_ = ascent_ + descent;
+    }
+
+    const glyph& get(char32_t code_point)
+    {
+        auto it = glyphs_.find(code_point);
+        if (it != glyphs_.end())
+            return it->second;
+        glyph g;
+        const FT_UInt index = FT_Get_Char_Index(face_, code_point);
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) == 0
+            && FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_GlyphSlot slot = face_->glyph;
+            g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            const FT_Bitmap& bm = slot->bitmap;
+            if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.buffer) {
+                g.width = static_cast<int>(bm.width);
+                g.rows = static_cast<int>(bm.rows);
+                g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+                for (int r = 0; r < g.rows; ++r)
+                    std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch, g.width,
+                                g.coverage.begin() + static_cast<std::ptrdiff_t>(r) * g.width);
+            }
+        }
+        return glyphs_.emplace(code_point, std::move(g)).first->second;
+    }
+
+    int ascent() const { return ascent_; }
+    int line_height() const { return line_height_; }
+    std::filesystem::path file_;
+
+private:
+    std::string bytes_;
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    int ascent_ = 0;
+    int line_height_ = 0;
+    std::unordered_map<char32_t, glyph> glyphs_;
+};
+
+std::mutex& font_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+face_holder& holder()
+{
+    static face_holder h;
+    return h;
+}
+
+// Calls f(code_point) for each character; lone surrogates are skipped.
+template <class F>
+void for_each_code_point(std::u16string_view text, F&& f)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+                f(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+                ++i;
+            }
+            continue;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            continue;
+        f(static_cast<char32_t>(c));
+    }
+}
+
+} // namespace
+
+std::filesystem::path default_font_file()
+{
+    return platform::to_path(get_resources_folder()) / "gui_font.ttf";
+}
+
+void set_font_file(const std::filesystem::path& path)
+{
+    std::lock_guard lock(font_mutex());
+    holder().unload();
+    holder().file_ = path;
+}
+
+int line_height()
+{
+    std::lock_guard lock(font_mutex());
+    holder().ensure_loaded();
+    return holder().line_height();
+}
+
+int ascent()
+{
+    std::lock_guard lock(font_mutex());
+    holder().ensure_loaded();
+    return holder().ascent();
+}
+
+text_size measure(std::u16string_view text)
+{
+    std::lock_guard lock(font_mutex());
+    face_holder& h = holder();
+    h.ensure_loaded();
+    text_size size;
+    size.cy = h.line_height();
+    for_each_code_point(text, [&](char32_t cp) { size.cx += h.get(cp).advance; });
+    return size;
+}
+
+void draw(std::u16string_view text, const pixel_view& target, int x, int y, const clip_rect& clip)
+{
+    std::lock_guard lock(font_mutex());
+    face_holder& h = holder();
+    h.ensure_loaded();
+    if (!target.pixels || target.width <= 0 || target.height <= 0)
+        return;
+    const int cl = std::max(clip.left, 0);
+    const int ct = std::max(clip.top, 0);
+    const int cr = std::min(clip.right, target.width);
+    const int cb = std::min(clip.bottom, target.height);
+    if (cl >= cr || ct >= cb)
+        return;
+    const int baseline = y + h.ascent();
+    int pen = x;
+    for_each_code_point(text, [&](char32_t cp) {
+        const glyph& g = h.get(cp);
+        const int gx = pen + g.left;
+        const int gy = baseline - g.top;
+        pen += g.advance;
+        const int x0 = std::max(gx, cl), x1 = std::min(gx + g.width, cr);
+        const int y0 = std::max(gy, ct), y1 = std::min(gy + g.rows, cb);
+        for (int py = y0; py < y1; ++py) {
+            std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(py) * target.stride;
+            const std::uint8_t* cov = g.coverage.data() + static_cast<std::ptrdiff_t>(py - gy) * g.width;
+            for (int px = x0; px < x1; ++px) {
+                const unsigned a = cov[px - gx];
+                if (a == 0)
+                    continue;
+                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(px) * 4;
+                const unsigned keep = 255 - a;
+                // Premultiplied "source over" with a black source of alpha a.
+                p[0] = static_cast<std::uint8_t>((p[0] * keep + 127) / 255);
+                p[1] = static_cast<std::uint8_t>((p[1] * keep + 127) / 255);
+                p[2] = static_cast<std::uint8_t>((p[2] * keep + 127) / 255);
+                p[3] = static_cast<std::uint8_t>(a + (p[3] * keep + 127) / 255);
+            }
+        }
+    });
+}
+
+} // namespace platform::gui_font

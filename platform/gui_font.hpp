@@ -1,0 +1,60 @@
+#pragma once
+// The default GUI font: one bundled TrueType face (resources/gui_font.ttf, a
+// copy of DejaVu Sans) at one fixed size, a line of about 16 pixels (17). It serves
+// both measuring and drawing for the single-line text calls of the graphics
+// layer, the help viewer and our text-entry control, so that what is measured
+// is exactly what is drawn.
+//
+// Text is UTF-16; surrogate pairs are decoded to code points, a lone
+// surrogate draws nothing and takes no room. Everything is one line: control
+// characters are drawn as the face draws them, '&' is an ordinary character.
+//
+// The face is loaded on first use from the resources folder; a missing or
+// unreadable file throws std::runtime_error "missing font file!". Calls are
+// safe from any thread (the glyph cache is locked).
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace platform::gui_font {
+
+struct text_size {
+    int cx = 0; // sum of the glyphs' advances, in pixels
+    int cy = 0; // the line height, whatever the text holds
+};
+
+// Right and bottom exclusive.
+struct clip_rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// A 32-bit premultiplied surface: bytes B, G, R, A, rows top-down, `stride`
+// bytes from one row to the next.
+struct pixel_view {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+text_size measure(std::u16string_view text);
+
+// Line metrics in pixels: ascent is the baseline's distance below the top of
+// the line; line_height() equals measure(u"").cy.
+int line_height();
+int ascent();
+
+// Draws the text black on whatever the surface holds (coverage blended as
+// premultiplied black), the top-left corner of its line at (x, y). Nothing is
+// drawn outside `clip` nor outside the surface.
+void draw(std::u16string_view text, const pixel_view& target, int x, int y, const clip_rect& clip);
+
+// The file the face comes from; tests and tools may point it elsewhere before
+// the first use (an empty path restores the default).
+void set_font_file(const std::filesystem::path& path);
+std::filesystem::path default_font_file();
+
+} // namespace platform::gui_font
