@@ -1,0 +1,76 @@
+#include "graphics/fonts.hpp"
+
+#include <cmath>
+#include <fstream>
+
+#include "app/shell/shell_globals.hpp"
+#include "platform/folders.hpp"
+
+std::unique_ptr<text_renderer> label_font;
+std::unique_ptr<text_renderer> label_font_rotated;
+std::unique_ptr<text_renderer> small_label_font;
+std::unique_ptr<text_renderer> popup_font;
+std::unique_ptr<text_renderer> name_font;
+std::unique_ptr<text_renderer> name_font_rotated;
+
+namespace {
+
+std::vector<char> font_bytes;
+
+} // namespace
+
+const std::vector<char>& font_file_buffer() { return font_bytes; }
+
+agg::trans_affine upward_rotation() {
+    agg::trans_affine m;
+    m *= agg::trans_affine_rotation(-M_PI / 2.0);
+    return m;
+}
+
+void load_fonts() { load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf")); }
+
+void load_fonts_from(const std::filesystem::path& font_file) {
+    unload_fonts();
+
+    std::ifstream in(font_file, std::ios::binary);
+    if (!in) throw "missing font file!";
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw "missing font file!";
+    font_bytes.assign(std::size_t(size) + 1, 0);
+    in.seekg(0, std::ios::beg);
+    in.read(font_bytes.data(), size);
+    if (!in) {
+        font_bytes.clear();
+        throw "missing font file!";
+    }
+
+    const char* data = font_bytes.data();
+    const std::size_t data_size = std::size_t(size);
+
+    const ItemConfig& label = ResourceManager::GetItemConfig(1, 5);
+    const int h = (label.bottom - label.top) / 3;
+    const ItemConfig& name = ResourceManager::GetItemConfig(2, 10);
+    const int name_height = name.bottom - name.top;
+    const int name_width = name.right - name.left;
+
+    label_font = text_renderer::dark(h, 2 * h, data, data_size);
+    label_font_rotated = text_renderer::dark(h, 2 * h, data, data_size);
+    small_label_font = text_renderer::dark(10, 14, data, data_size);
+    label_font_rotated->transform(upward_rotation());
+    popup_font = text_renderer::yellow(cell_size + 2, data, data_size);
+    name_font = text_renderer::white(name_height, name_height, data, data_size);
+    name_font_rotated = text_renderer::white(name_width, name_width, data, data_size);
+    name_font_rotated->transform(upward_rotation());
+}
+
+void unload_fonts() {
+    label_font.reset();
+    label_font_rotated.reset();
+    name_font.reset();
+    name_font_rotated.reset();
+    small_label_font.reset();
+    popup_font.reset();
+    font_bytes.clear();
+    font_bytes.shrink_to_fit();
+}
