@@ -220,7 +220,9 @@ TEST_F(Fonts, AlignedPlacementInABox) {
         EXPECT_EQ(std::memcmp(dest.pixels(), expected.pixels(), dest.byte_size()), 0);
         // Pen y = 100 + (20 - 13) * 0.5 = 103.5, baseline 116.5; the glyph top
         // is at 103.5 + 13 - 10, truncated to row 106.
-        if (c.text == u"A") EXPECT_TRUE(image_is_at(dest, *a->image, c.expect_left + a->x1, 106));
+        if (c.text == u"A") {
+            EXPECT_TRUE(image_is_at(dest, *a->image, c.expect_left + a->x1, 106));
+        }
     }
     // Nothing to draw: nothing drawn.
     offscreen dest(200, 160);
