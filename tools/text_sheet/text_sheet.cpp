@@ -1,0 +1,135 @@
+// Draws every text renderer's sample text onto one sheet and writes it as a
+// PNG, so a person can check the game font by eye: the dark renderers on a
+// light band, the white and yellow ones on a dark band, the rotated ones
+// running upwards on the right.
+//
+//   text_sheet [out.png]   (default text_sheet.png; run from the folder that
+//                           holds resources/, e.g. build/bin)
+#include <png.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/shell/shell_globals.hpp"
+#include "graphics/fonts.hpp"
+#include "graphics/surface.hpp"
+
+namespace {
+
+bool write_png(const graphics::surface& s, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, s.width(), s.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(std::size_t(s.width()) * 3);
+    for (int y = 0; y < s.height(); ++y) {
+        const std::uint8_t* p = s.pixels() + y * s.stride();
+        for (int x = 0; x < s.width(); ++x) {
+            row[x * 3 + 0] = p[x * 4 + 2];
+            row[x * 3 + 1] = p[x * 4 + 1];
+            row[x * 3 + 2] = p[x * 4 + 0];
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+// Pastes a glyph image `zoom` times enlarged, composited over what is there,
+// so the popups' dark layer and body can be told apart by eye.
+void paste_zoomed(graphics::surface& dest, const graphics::surface& image, int left, int top, int zoom) {
+    for (int y = 0; y < image.height() * zoom; ++y) {
+        if (top + y < 0 || top + y >= dest.height()) continue;
+        for (int x = 0; x < image.width() * zoom; ++x) {
+            if (left + x < 0 || left + x >= dest.width()) continue;
+            const std::uint8_t* s = image.pixels() + (y / zoom) * image.stride() + (x / zoom) * 4;
+            std::uint8_t* d = dest.pixels() + (top + y) * dest.stride() + (left + x) * 4;
+            for (int i = 0; i < 3; ++i) d[i] = std::uint8_t(s[i] + d[i] * (255 - s[3]) / 255);
+        }
+    }
+}
+
+ItemConfig item(int form, int control, int width, int height) {
+    ItemConfig c;
+    c.form_id = form;
+    c.control_id = control;
+    c.right = width;
+    c.bottom = height;
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string out = argc > 1 ? argv[1] : "text_sheet.png";
+    // The default layout's sizes: a label box 40 high (13-pixel labels), a
+    // 24-pixel name strip and 20-pixel board cells.
+    ResourceManager::SetItemConfigs({item(1, 5, 160, 40), item(2, 10, 24, 24)});
+    cell_size = 20;
+    try {
+        load_fonts();
+    } catch (const char* message) {
+        std::cerr << "text_sheet: " << message << "\n";
+        return 1;
+    }
+
+    const int width = 640, height = 560, band = 190, board = 400;
+    notus::traits::device::offscreen sheet(width, height);
+    sheet.clear(agg::rgba8(226, 213, 182, 255));
+    sheet.ren_base.copy_bar(0, band, width - 1, board - 1, agg::rgba8(48, 56, 72, 255));
+    // The popups fly over the washed board.
+    sheet.ren_base.copy_bar(0, board, width - 1, height - 1, agg::rgba8(202, 190, 162, 255));
+
+    const std::u16string sample = u"Wave 7 \u2013 Sniper tower, level 3: 1,250 gold!";
+    label_font->draw_aligned(u"label_font, left", sheet, 10, 540, 10, 40, 255, text_renderer::align_left);
+    label_font->draw_aligned(sample, sheet, 10, 540, 40, 70, 255, text_renderer::align_left);
+    label_font->draw_aligned(u"label_font, centred in the box", sheet, 10, 540, 70, 100, 255,
+                             text_renderer::align_centre);
+    label_font->draw_aligned(u"label_font, right", sheet, 10, 540, 100, 130, 255, text_renderer::align_right);
+    sheet.ren_base.blend_hline(10, 130, 540, agg::rgba8(13, 20, 2, 255), 80);
+    small_label_font->draw(u"small_label_font: Sound on \u00b7 Music 80% \u00b7 \u00c4\u00d6\u00dc; "
+                           u"missing: \U0001D400",
+                           sheet, 255, 10, 145);
+    small_label_font->draw(sample, sheet, 255, 10, 162);
+
+    name_font->draw(u"name_font: Rocket tower", sheet, 255, 10, band + 15);
+    name_font->draw(sample, sheet, 255, 10, band + 55);
+    name_font->draw_aligned(u"centred name", sheet, 10, 540, band + 100, band + 140, 255,
+                            text_renderer::align_centre);
+    name_font->draw(u"\u00bfQu\u00e9 pasa? \u0421\u043d\u0430\u0439\u043f\u0435\u0440 \u00e6\u00f8\u00e5",
+                    sheet, 255, 10, band + 160);
+
+    // The rotated renderers read from the bottom upwards.
+    label_font_rotated->draw(u"label rotated", sheet, 255, 570, band - 10);
+    name_font_rotated->draw(u"name_font_rotated: Air tower", sheet, 255, 610, board - 10);
+
+    popup_font->draw_outlined(u"+15  +120  +1250  0123456789", sheet, 255, 10, board + 12);
+    popup_font->draw_outlined(u"+15 half faded", sheet, 128, 10, board + 44);
+    int x = 10;
+    for (char32_t c : {U'O', U'8', U'+', U'5'}) {
+        const glyph* g = popup_font->make_outlined_glyph(c);
+        if (!g || !g->image) continue;
+        paste_zoomed(sheet, *g->image, x, board + 78, 4);
+        x += g->image->width() * 4 + 12;
+    }
+
+    if (!write_png(sheet, out)) {
+        std::cerr << "text_sheet: cannot write " << out << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << out << "\n";
+    unload_fonts();
+    return 0;
+}
