@@ -1,0 +1,89 @@
+// Text with warm glyph caches: drawing a 40-character line with each of the
+// six renderers (glyphs per second), and measuring a line.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/shell/shell_globals.hpp"
+#include "graphics/fonts.hpp"
+#include "graphics/surface.hpp"
+
+namespace {
+
+const std::u16string line = u"Wave 12: Sniper tower level 3, 1250 gold"; // 40 characters
+
+ItemConfig item(int form, int control, int width, int height) {
+    ItemConfig c;
+    c.form_id = form;
+    c.control_id = control;
+    c.right = width;
+    c.bottom = height;
+    return c;
+}
+
+// The default 480 x 480 layout: 13-pixel labels, a 24-pixel name strip, 20-pixel cells.
+void load_default_fonts() {
+    static bool loaded = false;
+    if (loaded) return;
+    ResourceManager::SetItemConfigs({item(1, 5, 160, 40), item(2, 10, 24, 24)});
+    cell_size = 20;
+    load_fonts();
+    loaded = true;
+}
+
+text_renderer* renderer(int index) {
+    switch (index) {
+    case 0: return label_font.get();
+    case 1: return label_font_rotated.get();
+    case 2: return small_label_font.get();
+    case 3: return popup_font.get();
+    case 4: return name_font.get();
+    default: return name_font_rotated.get();
+    }
+}
+
+void draw_line(benchmark::State& state, int index) {
+    load_default_fonts();
+    text_renderer* r = renderer(index);
+    const bool popup = r == popup_font.get();
+    const bool rotated = r == label_font_rotated.get() || r == name_font_rotated.get();
+    notus::impl::details::GDIBuffer screen(480, 480);
+    screen.clear(agg::rgba8(0xE1, 0xE1, 0xE1, 0xE1));
+    // Upright lines start at the left, rotated ones at the bottom.
+    const double x = rotated ? 240 : 5, y = rotated ? 470 : 200;
+    auto draw = [&] {
+        if (popup)
+            r->draw_outlined(line, screen, 255, x, y);
+        else
+            r->draw(line, screen, 255, x, y);
+    };
+    draw(); // warm the cache
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(screen.pixels());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(line.size()));
+}
+BENCHMARK_CAPTURE(draw_line, label_font, 0);
+BENCHMARK_CAPTURE(draw_line, label_font_rotated, 1);
+BENCHMARK_CAPTURE(draw_line, small_label_font, 2);
+BENCHMARK_CAPTURE(draw_line, popup_font_outlined, 3);
+BENCHMARK_CAPTURE(draw_line, name_font, 4);
+BENCHMARK_CAPTURE(draw_line, name_font_rotated, 5);
+
+void measure_line(benchmark::State& state) {
+    load_default_fonts();
+    label_font->measure(line);
+    int width = 0;
+    for (auto _ : state) {
+        width = label_font->measure(line);
+        benchmark::DoNotOptimize(width);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(line.size()));
+    state.counters["width"] = width;
+}
+BENCHMARK(measure_line);
+
+} // namespace
+
+BENCHMARK_MAIN();
