@@ -69,3 +69,68 @@ TEST(Utf, LowLevelRoutinesStopAtTheFailingCharacter)
     EXPECT_EQ(usrc, units + 1);
     EXPECT_EQ(bdst, buf + 1);
 }
+
+namespace {
+
+struct utf8_case {
+    const char* name;
+    const char* bytes;
+    bool valid;
+    std::u16string units;
+};
+
+} // namespace
+
+// Verdicts and results were checked once against an independent strict
+// decoder (Python's bytes.decode('utf-8', 'strict')).
+TEST(Utf, ByteSequencesAndTheirVerdicts)
+{
+    const utf8_case cases[] = {
+        {"empty", "", true, std::u16string{}},
+        {"ascii", "\x41\x7F", true, std::u16string{0x0041, 0x007F}},
+        {"two-byte lowest", "\xC2\x80", true, std::u16string{0x0080}},
+        {"two-byte highest", "\xDF\xBF", true, std::u16string{0x07FF}},
+        {"three-byte lowest", "\xE0\xA0\x80", true, std::u16string{0x0800}},
+        {"below the surrogates", "\xED\x9F\xBF", true, std::u16string{0xD7FF}},
+        {"above the surrogates", "\xEE\x80\x80", true, std::u16string{0xE000}},
+        {"three-byte highest", "\xEF\xBF\xBF", true, std::u16string{0xFFFF}},
+        {"byte order mark", "\xEF\xBB\xBF", true, std::u16string{0xFEFF}},
+        {"four-byte lowest", "\xF0\x90\x80\x80", true, std::u16string{0xD800, 0xDC00}},
+        {"emoji", "\xF0\x9F\x98\x80", true, std::u16string{0xD83D, 0xDE00}},
+        {"largest code point", "\xF4\x8F\xBF\xBF", true, std::u16string{0xDBFF, 0xDFFF}},
+        {"overlong zero", "\xC0\x80", false, u""},
+        {"overlong two-byte", "\xC1\xBF", false, u""},
+        {"overlong three-byte", "\xE0\x80\x80", false, u""},
+        {"overlong U+07FF", "\xE0\x9F\xBF", false, u""},
+        {"overlong four-byte", "\xF0\x80\x80\x80", false, u""},
+        {"overlong U+FFFF", "\xF0\x8F\xBF\xBF", false, u""},
+        {"encoded high surrogate", "\xED\xA0\x80", false, u""},
+        {"encoded low surrogate", "\xED\xBF\xBF", false, u""},
+        {"encoded surrogate pair", "\xED\xA0\xBD\xED\xB8\x80", false, u""},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false, u""},
+        {"lead F5", "\xF5\x80\x80\x80", false, u""},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", false, u""},
+        {"six-byte form", "\xFC\x84\x80\x80\x80\x80", false, u""},
+        {"byte FE", "\xFE", false, u""},
+        {"byte FF", "\xFF", false, u""},
+        {"lone continuation", "\x80", false, u""},
+        {"lone continuation BF", "\xBF", false, u""},
+        {"truncated two-byte", "\xC2", false, u""},
+        {"truncated three-byte", "\xE2\x82", false, u""},
+        {"truncated four-byte", "\xF0\x9F\x98", false, u""},
+        {"truncated inside the text", "\x61\xE2\x82\x61", false, u""},
+        {"bad continuation", "\xE2\x28\xA1", false, u""},
+        {"ascii after lead", "\xC2\x41", false, u""},
+        {"text then overlong", "\x61\x62\xC0\xAF", false, u""},
+    };
+    for (const utf8_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes(c.bytes);
+        if (c.valid) {
+            EXPECT_EQ(utf8_to_wstring(bytes), c.units);
+            EXPECT_EQ(wstring_to_utf8(c.units), bytes);
+        } else {
+            EXPECT_THROW(utf8_to_wstring(bytes), std::invalid_argument);
+        }
+    }
+}
