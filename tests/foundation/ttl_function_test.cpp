@@ -113,3 +113,29 @@ TEST(TtlFunction, DeletePolymorphicFreesStorageWhenTheDestructorThrows)
         EXPECT_STREQ(e.what(), "destructor failed");
     }
 }
+
+namespace {
+
+struct failing_copy {
+    static inline int copies_left = 0;
+    failing_copy() = default;
+    failing_copy(const failing_copy&)
+    {
+        if (copies_left-- <= 0)
+            throw std::bad_alloc();
+    }
+    void operator()(int) const {}
+};
+
+} // namespace
+
+TEST(TtlFunction, FailedAssignmentLeavesTheTargetEmpty)
+{
+    failing_copy::copies_left = 1;
+    ttl::func::function1<void, int> source(failing_copy{});
+    int calls = 0;
+    ttl::func::function1<void, int> target = [&calls](int) { ++calls; };
+    EXPECT_THROW(target = source, std::bad_alloc);
+    EXPECT_TRUE(target.empty());
+    EXPECT_EQ(calls, 0);
+}

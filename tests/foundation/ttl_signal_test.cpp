@@ -221,3 +221,32 @@ TEST(TtlSignal, AnObjectDisconnectsItselfByDying)
     EXPECT_EQ(observed, 1);
     EXPECT_EQ(s.connection_count(), 0u);
 }
+
+namespace {
+
+// A slot whose copies start failing once the allowance is used up, standing
+// in for storage that runs out in the middle of connect.
+struct failing_copy {
+    static inline int copies_left = 0;
+    failing_copy() = default;
+    failing_copy(const failing_copy&)
+    {
+        if (copies_left-- <= 0)
+            throw std::bad_alloc();
+    }
+    void operator()(int) const { ADD_FAILURE() << "a failed connection was called"; }
+};
+
+} // namespace
+
+TEST(TtlSignal, FailedConnectLeavesNothingInTheSignal)
+{
+    signal_type s;
+    journal j;
+    handle first = s.connect(j.slot("first"));
+    failing_copy::copies_left = 1;  // enough for the function, not for the signal's own copy
+    EXPECT_THROW(s.connect(ttl::func::function1<void, int>(failing_copy())), std::bad_alloc);
+    EXPECT_EQ(s.connection_count(), 1u);
+    s.emit(0);
+    EXPECT_EQ(j.calls, (std::vector<std::string>{"first"}));
+}
