@@ -59,15 +59,17 @@ std::unique_ptr<text_renderer> text_renderer::white(int height, int width, const
 text_renderer::text_renderer(agg::rgba8 colour, double gamma, int height, int width, const char* font,
                              std::size_t font_size)
     : curves_(reader_), contour_(curves_), colour_(colour), gamma_(gamma),
-      engine_(std::make_unique<font_engine>(32)), height_(height), width_(width) {
+      engine_(std::make_unique<font_engine>(32)), height_(std::max(height, 0)), width_(std::max(width, 0)) {
+    // A reversed layout rectangle gives a negative size, which the engine would
+    // turn into an absurd unsigned one; 0 lets FreeType pick its smallest.
     curves_.approximation_scale(1.0);
     engine_->flip_y(true);
     engine_->hinting(true);
     engine_->resolution(0);
     face_loaded_ = font != nullptr && font_size > 0 &&
                    engine_->load_font("fontname", 0, agg::glyph_ren_outline, font, long(font_size));
-    engine_->height(double(height));
-    engine_->width(double(width));
+    engine_->height(double(height_));
+    engine_->width(double(width_));
 }
 
 text_renderer::~text_renderer() = default;

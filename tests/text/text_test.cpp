@@ -274,7 +274,25 @@ TEST_F(Fonts, DarkLayerFillsTheHoleOfAnO) {
                         font_file_buffer().size() - 1);
     const glyph* o = plain.make_glyph(U'O');
     ASSERT_EQ(o->image->width(), img.width());
+    ASSERT_EQ(o->image->height(), img.height());
     EXPECT_EQ(pixel(*o->image, img.width() / 2, img.height() / 2)[3], 0);
+
+    // The dark layer is grown and the body shrunk: the outlined glyph covers
+    // everything the plain one does and more, with fewer fully yellow pixels.
+    int plain_painted = 0, outlined_painted = 0, plain_solid = 0, outlined_solid = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const std::uint8_t* p = pixel(*o->image, x, y);
+            const std::uint8_t* q = pixel(img, x, y);
+            if (p[3] != 0) EXPECT_NE(q[3], 0) << x << "," << y;
+            plain_painted += p[3] != 0;
+            outlined_painted += q[3] != 0;
+            plain_solid += p[2] == 255 && p[3] == 255;
+            outlined_solid += q[2] == 255 && q[3] == 255;
+        }
+    EXPECT_GT(outlined_painted, plain_painted);
+    EXPECT_LT(outlined_solid, plain_solid);
+    EXPECT_GT(outlined_solid, 0);
 }
 
 TEST(TextRenderer, WithoutAFaceDrawsNothing) {
