@@ -284,7 +284,9 @@ TEST_F(Fonts, DarkLayerFillsTheHoleOfAnO) {
         for (int x = 0; x < img.width(); ++x) {
             const std::uint8_t* p = pixel(*o->image, x, y);
             const std::uint8_t* q = pixel(img, x, y);
-            if (p[3] != 0) EXPECT_NE(q[3], 0) << x << "," << y;
+            if (p[3] != 0) {
+                EXPECT_NE(q[3], 0) << x << "," << y;
+            }
             plain_painted += p[3] != 0;
             outlined_painted += q[3] != 0;
             plain_solid += p[2] == 255 && p[3] == 255;
