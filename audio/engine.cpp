@@ -1,0 +1,232 @@
+#include "audio/engine.hpp"
+
+namespace music {
+
+Engine* engine = nullptr;
+bool paused = false;
+
+Engine::Engine() = default;
+
+Engine::~Engine() { close(); }
+
+void Engine::prepare()
+{
+    effects_volume_ = 64;
+    output_rate_ = rate;
+}
+
+bool Engine::open()
+{
+    if (open_)
+        return false;
+    prepare();
+    // The device starts paused; mixing begins once the engine counts as open,
+    // so the callback never sees a half-made engine.
+    if (!output_.open(rate, static_cast<int>(chunk_length), &Engine::device_callback, this))
+        return false;
+    open_ = true;
+    output_.pause(false);
+    return true;
+}
+
+bool Engine::open_headless()
+{
+    if (open_)
+        return false;
+    prepare();
+    open_ = true;
+    return true;
+}
+
+bool Engine::close()
+{
+    if (!open_)
+        return true;
+    // Closing joins the device's thread; the engine lock is not held here, so
+    // a callback in progress can always finish.
+    output_.close();
+    open_ = false;
+    return true;
+}
+
+void Engine::device_callback(void* self, std::uint8_t* out, int length)
+{
+    Engine* e = static_cast<Engine*>(self);
+    std::lock_guard<std::mutex> hold(e->lock_);
+    e->mix(out, static_cast<std::size_t>(length));
+}
+
+void Engine::render(std::uint8_t* out, std::size_t chunks)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    mix(out, chunks * chunk_length);
+}
+
+void Engine::mix(std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int32_t sum = 0;
+        for (ModChannel& v : music_voices)
+            if (!v.finished && !v.paused)
+                v.mix(sum);
+        for (SFXChannel& v : effect_voices)
+            if (!v.finished && !v.paused)
+                v.mix(sum);
+        std::int32_t s = sum >> 7;
+        if (s < -128)
+            s = -128;
+        if (s > 127)
+            s = 127;
+        out[i] = static_cast<std::uint8_t>(s + 128);
+    }
+}
+
+void Engine::pause()
+{
+    paused = true;
+    if (!open_)
+        return;
+    pause_effect_voices();
+    pause_music_voices();
+    // Pausing the device waits for a callback in progress to end; nothing is
+    // suspended while it may hold the engine lock.
+    output_.pause(true);
+}
+
+void Engine::resume()
+{
+    paused = false;
+    if (!open_)
+        return;
+    resume_effect_voices();
+    resume_music_voices();
+    output_.pause(false);
+}
+
+void Engine::pause_effect_voices()
+{
+    if (!open_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (SFXChannel& v : effect_voices)
+        if (!v.finished)
+            v.paused = true;
+}
+
+void Engine::pause_music_voices()
+{
+    if (!open_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (ModChannel& v : music_voices)
+        if (!v.finished)
+            v.paused = true;
+}
+
+void Engine::resume_effect_voices()
+{
+    if (!open_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (SFXChannel& v : effect_voices)
+        if (!v.finished)
+            v.paused = false;
+}
+
+void Engine::resume_music_voices()
+{
+    if (!open_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (ModChannel& v : music_voices)
+        if (!v.finished)
+            v.paused = false;
+}
+
+unsigned Engine::play_effect(const Sample& sample)
+{
+    if (paused || !open_ || sample.data == nullptr)
+        return not_started;
+    // Only this thread claims voices and the mixer only ever finishes them,
+    // so the search may run before the lock is taken.
+    for (unsigned k = 0; k < 8; ++k) {
+        SFXChannel& v = effect_voices[k];
+        if (!v.is_free())
+            continue;
+        std::lock_guard<std::mutex> hold(lock_);
+        v.start(sample, output_rate_);
+        v.master_volume = effects_volume_;
+        v.set_volume(sample.volume);
+        v.finished = false;
+        v.paused = false;
+        return k + 2;
+    }
+    return not_started;
+}
+
+int Engine::play_module(const Module& module)
+{
+    if (!open_ || module.data == nullptr)
+        return static_cast<int>(not_started);
+    for (int k = 0; k < 2; ++k) {
+        ModChannel& v = music_voices[k];
+        if (!v.is_free())
+            continue;
+        std::lock_guard<std::mutex> hold(lock_);
+        v.finished = false;
+        v.start(module.data, module.size, module.tick_period, output_rate_);
+        v.loop = module.loop;
+        v.master_volume = effects_volume_;
+        v.set_volume(module.volume);
+        v.finished = false;
+        v.paused = false;
+        return k;
+    }
+    return static_cast<int>(not_started);
+}
+
+void Engine::stop_music()
+{
+    if (!open_)
+        return;
+    std::lock_guard<std::mutex> hold(lock_);
+    music_voices[0].finished = true;
+}
+
+void Engine::set_music_volume(unsigned v)
+{
+    if (v > 64)
+        v = 64;
+    // The lock costs nothing here and keeps the mixer from reading a
+    // half-updated set of track volumes.
+    std::lock_guard<std::mutex> hold(lock_);
+    for (ModChannel& voice : music_voices) {
+        voice.master_volume = v;
+        voice.set_volume(v);
+    }
+}
+
+void Engine::set_effects_volume(unsigned v)
+{
+    if (v > 64)
+        v = 64;
+    std::lock_guard<std::mutex> hold(lock_);
+    effects_volume_ = v;
+    for (SFXChannel& voice : effect_voices) {
+        voice.master_volume = v;
+        voice.set_volume(voice.own_volume);
+    }
+}
+
+void shutdown()
+{
+    if (engine == nullptr)
+        return;
+    if (paused)
+        engine->resume();
+    engine->close();
+    delete engine;
+    engine = nullptr;
+}
+
+} // namespace music
