@@ -1,0 +1,200 @@
+#include "graphics/bitmap.hpp"
+#include "graphics/devices.hpp"
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+#include "surface_pixels.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using offscreen = notus::traits::device::offscreen;
+using surface_pixels::at;
+using surface_pixels::bgra;
+using surface_pixels::count_not;
+using surface_pixels::fill;
+using surface_pixels::put;
+
+namespace {
+
+std::u16string wide(const std::filesystem::path& p) { return platform::from_path(p); }
+
+std::uint32_t le32(const std::string& s, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
+    return v;
+}
+
+std::uint32_t le16(const std::string& s, std::size_t at)
+{
+    return static_cast<std::uint8_t>(s[at]) | (static_cast<std::uint8_t>(s[at + 1]) << 8);
+}
+
+}  // namespace
+
+TEST(BitmapFile, ThreeByTwoRoundTripsWithTheDocumentedHeader)
+{
+    offscreen s(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            put(s, x, y, bgra{x, y, 10 * x + y, 200});
+
+    test_support::temp_dir dir;
+    const auto path = dir.path() / "sprite.bmp";
+    ASSERT_TRUE(save_bitmap_file(wide(path), s));
+    const std::string bytes = test_support::read_file(path);
+    ASSERT_EQ(bytes.size(), 78u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(le32(bytes, 2), 78u);   // file size
+    EXPECT_EQ(le32(bytes, 6), 0u);    // reserved
+    EXPECT_EQ(le32(bytes, 10), 54u);  // pixel offset
+    EXPECT_EQ(le32(bytes, 14), 40u);  // info header size
+    EXPECT_EQ(le32(bytes, 18), 3u);
+    EXPECT_EQ(le32(bytes, 22), 2u);   // positive although the rows are top-down
+    EXPECT_EQ(le16(bytes, 26), 1u);
+    EXPECT_EQ(le16(bytes, 28), 32u);
+    EXPECT_EQ(le32(bytes, 30), 0u);
+    EXPECT_EQ(le32(bytes, 34), 24u);  // image size
+    for (std::size_t at = 38; at < 54; ++at) EXPECT_EQ(bytes[at], 0) << at;
+    // The first stored row is the top row, bytes as they lie in memory.
+    EXPECT_EQ(std::memcmp(bytes.data() + 54, s.pixels(), 24), 0);
+
+    auto back = load_bitmap_file(wide(path));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->height(), 2);
+    EXPECT_EQ(std::memcmp(back->pixels(), s.pixels(), 24), 0);
+    const agg::rect_i cb = back->clip_box();
+    EXPECT_EQ(cb.x2, 2);
+    EXPECT_EQ(cb.y2, 1);
+}
+
+TEST(BitmapFile, HandMadeFilesLoadOrAreRefusedByName)
+{
+    // make_bmp_files.py wrote them; their names start with what must happen.
+    const auto folder = test_support::source_dir() / "tests" / "graphics" / "bmp_files";
+    int seen = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        const std::string name = item.path().filename().string();
+        SCOPED_TRACE(name);
+        ++seen;
+        const auto loaded = load_bitmap_file(wide(item.path()));
+        if (name.rfind("load_", 0) == 0) {
+            ASSERT_TRUE(loaded);
+            const std::string bytes = test_support::read_file(item.path());
+            ASSERT_GE(bytes.size(), 54 + loaded->byte_size());
+            EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, loaded->byte_size()), 0);
+        } else {
+            EXPECT_EQ(name.rfind("refuse_", 0), 0u);
+            EXPECT_FALSE(loaded);
+        }
+    }
+    EXPECT_GE(seen, 10);
+}
+
+TEST(BitmapFile, StoredRowsAreTakenTopFirstWhateverOtherToolsMeant)
+{
+    // A bottom-up file from another tool keeps its stored order: upside down.
+    const auto path = test_support::source_dir() / "tests/graphics/bmp_files/load_bottom_up_3x2.bmp";
+    const std::string bytes = test_support::read_file(path);
+    const auto loaded = load_bitmap_file(wide(path));
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->height(), 2);
+    EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, 12), 0);  // first stored row on top
+}
+
+TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
+{
+    test_support::temp_dir dir;
+    EXPECT_FALSE(load_bitmap_file(wide(dir.path() / "missing.bmp")));
+    EXPECT_FALSE(load_bitmap(wide(dir.path() / "missing.bmp")));
+    EXPECT_FALSE(load_bitmap_file(u"\xD800.bmp"));  // not valid UTF-16: names no file
+
+    offscreen s(2, 2);
+    EXPECT_FALSE(save_bitmap_file(wide(dir.path() / "no-folder" / "x.bmp"), s));
+    EXPECT_FALSE(save_bitmap_file(u"\xDC00.bmp", s));
+
+    // A write that fails half way leaves the earlier file as it was.
+    const auto path = dir.path() / "kept.bmp";
+    fill(s, bgra{1, 2, 3, 4});
+    ASSERT_TRUE(save_bitmap_file(wide(path), s));
+    const std::string before = test_support::read_file(path);
+    fill(s, bgra{9, 9, 9, 9});
+    platform::fail_next_save_at(2);
+    EXPECT_FALSE(save_bitmap_file(wide(path), s));
+    EXPECT_EQ(test_support::read_file(path), before);
+
+    auto shared = load_bitmap(wide(path));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(at(*shared, 1, 1), (bgra{1, 2, 3, 4}));
+}
+
+TEST(BitmapFile, DecodesOnlyWhatTheBytesHold)
+{
+    offscreen s(5, 4);
+    fill(s, bgra{4, 3, 2, 200});
+    const std::string good = encode_bitmap(s);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(good.data());
+    EXPECT_TRUE(decode_bitmap(data, good.size()));
+    // Every shorter prefix misses bytes and is refused.
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        EXPECT_FALSE(decode_bitmap(data, n)) << n;
+    }
+    EXPECT_FALSE(decode_bitmap(nullptr, 100));
+}
+
+TEST(ScaledDrawing, StretchesTheSourceOverTheWholeDestination)
+{
+    // Quadrants of a 100 x 50 source, stretched twice across and four times down.
+    offscreen src(100, 50);
+    const bgra tl{0, 0, 255, 255}, tr{0, 255, 0, 255}, bl{255, 0, 0, 255}, br{255, 255, 255, 255};
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            put(src, x, y, x < 50 ? (y < 25 ? tl : bl) : (y < 25 ? tr : br));
+
+    offscreen dst(200, 200);
+    const bgra marker{7, 7, 7, 7};  // no blend of the source can give this
+    fill(dst, marker);
+    dst.set_clip_box(0, 0, 10, 10);
+    draw_surface_scaled(dst, src);
+
+    EXPECT_EQ(count_not(dst, marker), 200 * 200);
+    EXPECT_EQ(dst.clip_box().x2, 199);
+    EXPECT_EQ(at(dst, 50, 50), tl);
+    EXPECT_EQ(at(dst, 150, 50), tr);
+    EXPECT_EQ(at(dst, 50, 150), bl);
+    EXPECT_EQ(at(dst, 150, 150), br);
+    // The quadrant border moved to 100 across and 100 down.
+    EXPECT_EQ(at(dst, 98, 96), tl);
+    EXPECT_EQ(at(dst, 102, 104), br);
+    // At the edges the near-black outside colour is mixed in.
+    EXPECT_LT(at(dst, 0, 0).r, 255);
+    EXPECT_EQ(at(dst, 0, 0).a, 255);
+    EXPECT_LT(at(dst, 199, 199).b, 255);
+
+    // Shrinking and degenerate sizes stay within the surfaces.
+    offscreen small(7, 3);
+    draw_surface_scaled(small, dst);
+    EXPECT_EQ(at(small, 1, 0).r, 255);
+    offscreen empty(0, 0);
+    draw_surface_scaled(small, empty);
+    draw_surface_scaled(empty, src);
+}
+
+TEST(Background, IsAClearedScreenSizedSurfaceEvenWithoutALogo)
+{
+    create_background_surface(64, 48);
+    ASSERT_TRUE(background_surface());
+    EXPECT_EQ(background_surface()->width(), 64);
+    EXPECT_EQ(background_surface()->height(), 48);
+    const bool logo = std::filesystem::exists(test_support::resources_dir() / "current_logo.bmp");
+    if (logo) {
+        EXPECT_EQ(at(*background_surface(), 32, 24).a, 255);
+    } else {
+        EXPECT_EQ(count_not(*background_surface(), bgra{}), 0);
+    }
+    background_surface().reset();
+}
