@@ -1,0 +1,153 @@
+#include "player_data/user_management.hpp"
+
+#include "player_data/users.hpp"
+
+namespace {
+
+struct active_user {
+    std::u16string name;
+    std::int32_t id = 0;
+};
+
+active_user read_active_user(const data_objects::users& list)
+{
+    active_user a;
+    a.name = list.active_user_name(); // throws when the list has no active user
+    a.id = list.active_id();
+    return a;
+}
+
+void copy_into_state(const user_settings& record, user_state& domain)
+{
+    domain.options = record.options;
+    domain.statistics = record.statistics;
+}
+
+// The active user's settings, or the defaults when it has none.
+void load_active_into_state(user_state& domain, player_data::audio_settings_target* engine)
+{
+    const data_objects::users list;
+    const active_user active = read_active_user(list);
+    user_settings record(active.name);
+    load_user_settings(record, active.id);
+    copy_into_state(record, domain);
+    apply_to_audio(record.options, engine);
+}
+
+} // namespace
+
+void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine)
+{
+    if (!engine)
+        return;
+    engine->set_music_volume(options.music_volume);
+    engine->set_effects_volume(options.effects_volume);
+    if (options.sound && engine->paused())
+        engine->resume();
+    else if (!options.sound && !engine->paused())
+        engine->pause();
+}
+
+bool save_user_settings(const user_state& domain)
+{
+    const data_objects::users list;
+    const active_user active = read_active_user(list);
+    user_settings record(active.name);
+    record.options = domain.options;
+    record.statistics = domain.statistics;
+    return write_user_settings(record, active.id);
+}
+
+void apply_user_settings(user_state& domain, player_data::audio_settings_target* engine)
+{
+    load_active_into_state(domain, engine);
+}
+
+void select_user(const select_user_request& request, user_state& domain,
+                 player_data::audio_settings_target* engine)
+{
+    save_user_settings(domain);
+    data_objects::users list;
+    set_active_user(list, request.name); // throws for an unknown name
+    list.save();
+    user_settings record(request.name);
+    if (load_user_settings(record, list.active_id())) {
+        copy_into_state(record, domain);
+        apply_to_audio(record.options, engine);
+    }
+}
+
+void delete_user_confirmed(delete_user_request& request, user_state& domain,
+                           player_data::audio_settings_target* engine, player_data::delete_question* question,
+                           settings_after_delete after)
+{
+    if (request.ask_confirmation && question && !question->ask())
+        return;
+    execute_delete_user(request, domain, engine, after);
+}
+
+void execute_delete_user(delete_user_request& request, user_state& domain,
+                         player_data::audio_settings_target* engine, settings_after_delete after)
+{
+    request.done = true;
+    data_objects::users list;
+    std::int32_t id = 0;
+    find_user_id(list, request.name, id);
+    const bool was_active = id == list.active_id() && list.find_by_name(request.name) != list.end();
+    if (!data_objects::delete_user(list, request.name)) {
+        request.failed = true;
+        return;
+    }
+    list.save();
+    delete_user_files(id);
+    if (was_active && after == settings_after_delete::load_new_active)
+        load_active_into_state(domain, engine);
+}
+
+namespace player_data {
+
+bool create_default_user()
+{
+    data_objects::users list;
+    if (!list.empty())
+        return false;
+    list.add_user(default_user_name);
+    // The header of a damaged file may name an active id that the new user
+    // does not have.
+    set_active_user(list, default_user_name);
+    list.save();
+    return true;
+}
+
+bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
+{
+    std::u16string name;
+    if (!editor.edit(name))
+        return false;
+    if (name.size() > max_user_name_length) {
+        name.resize(max_user_name_length);
+        // Never keep half of a surrogate pair.
+        if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
+            name.pop_back();
+    }
+    if (name.empty())
+        return false;
+    data_objects::users list;
+    if (!list.add_user(name))
+        return false;
+    list.save();
+    added_name = name;
+    return true;
+}
+
+void first_start_user(user_name_editor& editor, bool default_created, user_state& domain,
+                      audio_settings_target* engine)
+{
+    std::u16string added;
+    if (!add_user_with_editor(editor, added) || !default_created)
+        return;
+    delete_user_request request(default_user_name, false);
+    delete_user_confirmed(request, domain, engine, nullptr, settings_after_delete::carry_over);
+}
+
+} // namespace player_data

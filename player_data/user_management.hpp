@@ -1,0 +1,122 @@
+#pragma once
+// Ties the users list and the settings files to the running game: the active
+// user's options and statistics live in the application state while the game
+// runs and are written at shut-down and before a switch of user.
+#include "player_data/user_settings.hpp"
+
+#include <cstdint>
+#include <string>
+
+// The active user's current options and statistics, as the application state
+// object keeps them.
+struct user_state {
+    user_options options;
+    statistics_table statistics;
+};
+
+namespace player_data {
+
+// What applying a user's options needs of the audio engine. Callers pass a
+// null pointer while no engine exists.
+class audio_settings_target {
+public:
+    virtual ~audio_settings_target() = default;
+    virtual void set_music_volume(std::int32_t volume) = 0;
+    virtual void set_effects_volume(std::int32_t volume) = 0;
+    virtual bool paused() const = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+};
+
+// The ok/cancel question before a user is deleted: the label and message of
+// the ok/cancel form's items 1 and 4, answered in a modal dialog. True for OK.
+class delete_question {
+public:
+    virtual ~delete_question() = default;
+    virtual bool ask() = 0;
+};
+
+// The user-name editor: shows `name` for editing; true and the entered name
+// when the player confirmed it.
+class user_name_editor {
+public:
+    virtual ~user_name_editor() = default;
+    virtual bool edit(std::u16string& name) = 0;
+};
+
+inline constexpr char16_t default_user_name[] = u"Player 1";
+// Names entered in the user-name editor are cut to this many UTF-16 units.
+constexpr std::size_t max_user_name_length = 30;
+
+} // namespace player_data
+
+struct select_user_request {
+    std::u16string name;
+};
+
+struct delete_user_request {
+    explicit delete_user_request(std::u16string user_name = {}, bool ask = false)
+        : ask_confirmation(ask), name(std::move(user_name))
+    {
+    }
+
+    bool ask_confirmation = false; // ask with the ok/cancel question first
+    bool done = false;             // the deletion was attempted
+    bool failed = false;           // the users list refused it
+    std::u16string name;
+};
+
+// What becomes of the application state's options when the active user is
+// deleted: normally the new active user's own settings are loaded, so the
+// deleted user's options never land in someone else's file; on the first start
+// the options chosen meanwhile go over to the player's own new user.
+enum class settings_after_delete { load_new_active, carry_over };
+
+// Writes the state's options and statistics to the active user's file. Throws
+// "There is no active user!" when the list has none; false when the file could
+// not be written (the state keeps them for the next try).
+bool save_user_settings(const user_state& domain);
+
+// Loads the active user's settings (the defaults when it has no file) into the
+// state and applies them to the audio engine.
+void apply_user_settings(user_state& domain, player_data::audio_settings_target* engine);
+
+// Saves the current user, makes the named one active and loads its settings.
+// A user that was never saved keeps the current options (and gets them written
+// at the next save). Throws "There is no such user!" for an unknown name.
+void select_user(const select_user_request& request, user_state& domain,
+                 player_data::audio_settings_target* engine);
+
+// Asks first when the request says so (a null question counts as OK), then
+// deletes the user and its files.
+void delete_user_confirmed(delete_user_request& request, user_state& domain,
+                           player_data::audio_settings_target* engine, player_data::delete_question* question,
+                           settings_after_delete after = settings_after_delete::load_new_active);
+
+// The deletion itself, without a question.
+void execute_delete_user(delete_user_request& request, user_state& domain,
+                         player_data::audio_settings_target* engine,
+                         settings_after_delete after = settings_after_delete::load_new_active);
+
+// Hands the music flag and the volumes to the engine (nothing without one).
+void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine);
+
+namespace player_data {
+
+// Start-up: when the users list is empty, adds the default user "Player 1",
+// makes it active and saves the list. True when it was created now.
+bool create_default_user();
+
+// Runs the user-name editor for a new user and adds the entered name, cut to
+// the editor's length. False when the player cancelled, or the name is empty or
+// taken (the list is then unchanged).
+bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name);
+
+// First start, after the language dialog: the player names their own user;
+// when that added a user and the default user was just created, the default
+// user goes again without a question and the player's user, now active,
+// inherits the options chosen so far.
+void first_start_user(user_name_editor& editor, bool default_created, user_state& domain,
+                      audio_settings_target* engine);
+
+} // namespace player_data

@@ -1,0 +1,184 @@
+#include "player_data/user_settings.hpp"
+
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+#include "player_data/decimal.hpp"
+#include "player_data/xml_text.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <tinyxml.h>
+
+namespace {
+
+void add_value(TiXmlElement& parent, const char* key, const std::string& value)
+{
+    TiXmlElement e(key);
+    e.SetAttribute("value", value);
+    parent.InsertEndChild(e);
+}
+
+std::int32_t read_statistic_value(const TiXmlElement& e, const char* name)
+{
+    std::int32_t v = 0;
+    player_data::read_decimal(e.Attribute(name), v);
+    return v;
+}
+
+} // namespace
+
+std::u16string user_settings_path(std::int32_t id)
+{
+    return get_settings_folder() + u"UserSettings" + player_data::decimal16(id) + u".xml";
+}
+
+std::u16string user_data_path(std::int32_t id)
+{
+    return get_settings_folder() + u"UserData" + player_data::decimal16(id) + u".txt";
+}
+
+void write_user_options(const user_options& options, TiXmlElement& parent)
+{
+    add_value(parent, "sound", options.sound ? "true" : "false");
+    // "sound_wav" carries the music volume and "sound_music" the effects
+    // volume; stored files depend on this pairing.
+    add_value(parent, "sound_wav", player_data::decimal(options.music_volume));
+    add_value(parent, "sound_music", player_data::decimal(options.effects_volume));
+    add_value(parent, "quick_game_type", player_data::decimal(options.quick_game_type));
+    std::string language;
+    for (char16_t c : options.language)
+        language += static_cast<char>(c & 0xFF);
+    add_value(parent, "language", language);
+    // A group name that is not valid UTF-16 cannot be stored; its default is.
+    add_value(parent, "group_name",
+              player_data::is_valid_utf16(options.group_name) ? player_data::encode_utf8(options.group_name)
+                                                               : std::string());
+}
+
+void read_user_options(user_options& options, const TiXmlElement& parent)
+{
+    const user_options defaults;
+    for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* value = e->Attribute("value");
+        if (!value)
+            continue;
+        const std::string key = e->ValueStr();
+        if (key == "sound") {
+            options.sound = std::string_view(value) == "true";
+        } else if (key == "language") {
+            std::u16string language;
+            bool ascii = true;
+            for (const char* p = value; *p; ++p) {
+                const auto b = static_cast<unsigned char>(*p);
+                ascii = ascii && b < 0x80;
+                language.push_back(static_cast<char16_t>(b));
+            }
+            // Language codes are ASCII; anything else cannot name one.
+            options.language = ascii ? language : defaults.language;
+        } else if (key == "group_name") {
+            options.group_name = player_data::decode_utf8(value).value_or(defaults.group_name);
+        } else if (key == "sound_wav") {
+            if (player_data::read_decimal(value, options.music_volume))
+                options.music_volume = std::clamp(options.music_volume, 0, max_volume);
+        } else if (key == "sound_music") {
+            if (player_data::read_decimal(value, options.effects_volume))
+                options.effects_volume = std::clamp(options.effects_volume, 0, max_volume);
+        } else if (key == "quick_game_type") {
+            std::int32_t difficulty = 0;
+            if (player_data::read_decimal(value, difficulty))
+                options.quick_game_type =
+                    difficulty >= 0 && difficulty < difficulty_count ? difficulty : defaults.quick_game_type;
+        }
+    }
+}
+
+void write_user_statistics(const statistics_table& table, TiXmlElement& parent)
+{
+    for (const statistic_record& row : table) {
+        TiXmlElement e("statistic");
+        e.SetAttribute("difficulty", row.difficulty);
+        e.SetAttribute("average_level", row.average_level);
+        e.SetAttribute("games_started", row.games_started);
+        e.SetAttribute("finished_games", row.finished_games);
+        parent.InsertEndChild(e);
+    }
+}
+
+void read_user_statistics(const TiXmlElement& parent, statistics_table& table)
+{
+    for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        statistic_record row;
+        row.difficulty = read_statistic_value(*e, "difficulty");
+        row.average_level = read_statistic_value(*e, "average_level");
+        row.games_started = read_statistic_value(*e, "games_started");
+        row.finished_games = read_statistic_value(*e, "finished_games");
+        put_statistic_record(table, row);
+    }
+}
+
+void put_statistic_record(statistics_table& table, const statistic_record& row)
+{
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [&](const statistic_record& r) { return r.difficulty == row.difficulty; });
+    if (it != table.end())
+        *it = row;
+    else
+        table.push_back(row);
+}
+
+std::string user_settings_document(const user_settings& record)
+{
+    TiXmlElement root("root");
+    TiXmlElement options("options");
+    TiXmlElement statistics("statistics");
+    write_user_options(record.options, options);
+    write_user_statistics(record.statistics, statistics);
+    root.InsertEndChild(options);
+    root.InsertEndChild(statistics);
+    root.SetAttribute("version", "1");
+    TiXmlDocument doc;
+    doc.InsertEndChild(root);
+    std::string out;
+    out << doc;
+    return out;
+}
+
+bool write_user_settings(const user_settings& record, std::int32_t id)
+{
+    return platform::save_file(platform::to_path(user_settings_path(id)), user_settings_document(record));
+}
+
+bool read_user_settings_document(user_settings& record, std::string_view bytes)
+{
+    TiXmlDocument doc;
+    doc.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error())
+        return false;
+    const TiXmlElement* root = doc.FirstChildElement();
+    if (!root)
+        return false;
+    const TiXmlElement* options = root->FirstChildElement();
+    if (!options || options->ValueStr() != "options")
+        return false;
+    read_user_options(record.options, *options);
+    const TiXmlElement* statistics = options->NextSiblingElement();
+    if (!statistics || statistics->ValueStr() != "statistics")
+        return false;
+    read_user_statistics(*statistics, record.statistics);
+    return true;
+}
+
+bool load_user_settings(user_settings& record, std::int32_t id)
+{
+    std::string bytes;
+    if (!platform::load_file(platform::to_path(user_settings_path(id)), bytes))
+        return false;
+    return read_user_settings_document(record, bytes);
+}
+
+void delete_user_files(std::int32_t id)
+{
+    std::error_code ec;
+    std::filesystem::remove(platform::to_path(user_data_path(id)), ec);
+    std::filesystem::remove(platform::to_path(user_settings_path(id)), ec);
+}

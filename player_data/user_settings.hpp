@@ -1,0 +1,69 @@
+#pragma once
+// Each user's options and statistics, kept in UserSettings<id>.xml in the
+// settings folder, and the removal of a user's files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TiXmlElement;
+
+struct user_options {
+    bool sound = true;                 // music on; off pauses the audio engine
+    std::int32_t music_volume = 30;    // 0..64, stored under "sound_wav"
+    std::int32_t effects_volume = 30;  // 0..64, stored under "sound_music"
+    std::int32_t quick_game_type = 0;  // the difficulty chosen last, 0..3
+    std::u16string language = u"en";   // language code of the texts (ASCII)
+    std::u16string group_name;         // remembered second text of the publish-score dialog
+
+    bool operator==(const user_options&) const = default;
+};
+
+struct statistic_record {
+    std::int32_t difficulty = 0;
+    std::int32_t average_level = 0;
+    std::int32_t games_started = 0;
+    std::int32_t finished_games = 0;
+
+    bool operator==(const statistic_record&) const = default;
+};
+
+using statistics_table = std::vector<statistic_record>;
+
+struct user_settings {
+    explicit user_settings(std::u16string user_name = {}) : name(std::move(user_name)) {}
+
+    std::u16string name; // not written to the file
+    user_options options;
+    statistics_table statistics;
+};
+
+constexpr std::int32_t max_volume = 64;
+constexpr std::int32_t difficulty_count = 4;
+
+std::u16string user_settings_path(std::int32_t id);
+std::u16string user_data_path(std::int32_t id);
+
+// Replaces the settings file of the id; false when it cannot be written (the
+// old file is then left as it was).
+bool write_user_settings(const user_settings& record, std::int32_t id);
+
+// Reads the settings file of the id into the record. True only when both the
+// options and the statistics were found; a missing or foreign file leaves the
+// record as it was.
+bool load_user_settings(user_settings& record, std::int32_t id);
+
+// The document of a settings file, and its reader, apart from the file.
+std::string user_settings_document(const user_settings& record);
+bool read_user_settings_document(user_settings& record, std::string_view bytes);
+
+void write_user_options(const user_options& options, TiXmlElement& parent);
+void read_user_options(user_options& options, const TiXmlElement& parent);
+void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
+void read_user_statistics(const TiXmlElement& parent, statistics_table& table);
+
+// Replaces the first row of the same difficulty, or appends the row.
+void put_statistic_record(statistics_table& table, const statistic_record& row);
+
+// Removes UserData<id>.txt and UserSettings<id>.xml; missing files are fine.
+void delete_user_files(std::int32_t id);

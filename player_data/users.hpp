@@ -1,0 +1,94 @@
+#pragma once
+// The list of local user profiles and its file users.txt in the settings
+// folder. Nothing keeps the list in memory between operations: every operation
+// makes a fresh `data_objects::users` (which reads the file), works on it and,
+// when it changed something, saves it at once.
+//
+// users.txt mixes decimal text and raw UTF-16LE names, byte for byte:
+//   next_id LF active_id { LF length LF <2*length bytes of the name> LF id }*
+// with no line break after the last id.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace data_objects {
+
+class users {
+public:
+    struct item_type {
+        std::u16string name; // unique within the list, compared unit by unit
+        std::int32_t id = 0; // numbers the user's own files; never given twice
+    };
+    using item_pointer = std::shared_ptr<item_type>;
+    using container = std::vector<item_pointer>;
+    using iterator = container::iterator;
+    using const_iterator = container::const_iterator;
+
+    // Reads users.txt from the settings folder.
+    users();
+    // An empty list that reads no file (for tools and tests).
+    struct empty_tag {};
+    explicit users(empty_tag) {}
+
+    // Empties the list and reads users.txt; a missing file gives an empty list.
+    void load();
+    // Writes the whole list to users.txt; false when the file cannot be written
+    // (the old file is then left as it was).
+    bool save() const;
+
+    // The list from the bytes of a users.txt, and back. A damaged file gives
+    // the users that could be read; the active user is always one of them.
+    void read(std::string_view bytes);
+    std::string write() const;
+
+    // Appends a user with this name and the next id; false (and no change)
+    // when a user already has exactly this name. The caller saves.
+    bool add_user(const std::u16string& name);
+
+    // Throws the plain string "There is no active user!" when no user has the
+    // active id.
+    std::u16string active_user_name() const;
+
+    iterator find_by_name(const std::u16string& name);
+    const_iterator find_by_name(const std::u16string& name) const;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+
+    std::int32_t next_id() const { return next_id_; }
+    std::int32_t active_id() const { return active_id_; }
+
+private:
+    friend void set_active_user(users& list, const std::u16string& name);
+    friend bool delete_user(users& list, const std::u16string& name);
+
+    container items_;
+    std::int32_t next_id_ = 0;
+    std::int32_t active_id_ = 0;
+};
+
+// Makes the user with exactly this name active; throws the plain string
+// "There is no such user!" when there is none. The caller saves.
+void set_active_user(users& list, const std::u16string& name);
+
+// True and the user's id when a user has this name; otherwise false and `id`
+// is left as it was.
+bool find_user_id(const users& list, const std::u16string& name, std::int32_t& id);
+
+// Removes the user with this name; refused (false) for the last user and for
+// an unknown name. Deleting the active user makes the first remaining user
+// active. The caller saves.
+bool delete_user(users& list, const std::u16string& name);
+
+} // namespace data_objects
+
+namespace player_data {
+// The settings folder's users.txt.
+std::u16string users_file_path();
+} // namespace player_data

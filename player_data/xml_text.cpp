@@ -1,0 +1,56 @@
+#include "player_data/xml_text.hpp"
+
+#include "foundation/utf.hpp"
+
+#include <stdexcept>
+
+namespace player_data {
+
+std::optional<std::u16string> decode_utf8(const char* text)
+{
+    if (!text)
+        return std::nullopt;
+    try {
+        return utf8_to_wstring(text);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+bool is_valid_utf16(const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string encode_utf8(const std::u16string& text)
+{
+    if (is_valid_utf16(text))
+        return wstring_to_utf8(text);
+    std::u16string mended;
+    mended.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            mended.push_back(c);
+            mended.push_back(text[++i]);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            mended.push_back(u'\uFFFD');
+        } else {
+            mended.push_back(c);
+        }
+    }
+    return wstring_to_utf8(mended);
+}
+
+} // namespace player_data

@@ -1,0 +1,20 @@
+#pragma once
+// Text conversions of the player-data documents. A damaged name or setting
+// must never end the game, so these wrap the strict converters.
+#include <optional>
+#include <string>
+
+namespace player_data {
+
+// UTF-8 attribute text to UTF-16; nothing when it is not valid UTF-8.
+std::optional<std::u16string> decode_utf8(const char* text);
+
+// UTF-16 text to UTF-8 for writing. A text that is not valid UTF-16 (a lone
+// surrogate from a hand-edited users list) gets U+FFFD in place of each bad
+// unit, so the rest of it is still stored.
+std::string encode_utf8(const std::u16string& text);
+
+// True when the text is valid UTF-16.
+bool is_valid_utf16(const std::u16string& text);
+
+} // namespace player_data

@@ -1,0 +1,43 @@
+#pragma once
+// Every player-data test runs in a settings folder of its own.
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+class player_data_test : public ::testing::Test {
+protected:
+    player_data_test() { platform::reset_folders(); }
+    ~player_data_test() override
+    {
+        platform::fail_next_save_at(0);
+        platform::reset_folders();
+    }
+
+    std::filesystem::path settings(const std::string& name) const
+    {
+        return platform::to_path(get_settings_folder()) / name;
+    }
+    std::string read(const std::string& name) const { return test_support::read_file(settings(name)); }
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        test_support::write_file(settings(name), bytes);
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(settings(name)); }
+
+    test_support::scoped_data_home home_;
+};
+
+// The bytes of a UTF-16LE text, as users.txt stores names.
+inline std::string utf16le(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}

@@ -1,0 +1,190 @@
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "tests/player_data/player_data_fixture.hpp"
+
+#include <vector>
+
+using data_objects::users;
+
+namespace {
+
+struct user_row {
+    std::u16string name;
+    std::int32_t id;
+};
+
+std::vector<user_row> rows(const users& list)
+{
+    std::vector<user_row> out;
+    for (const auto& u : list)
+        out.push_back({u->name, u->id});
+    return out;
+}
+
+bool operator==(const user_row& a, const user_row& b) { return a.name == b.name && a.id == b.id; }
+
+void PrintTo(const user_row& r, std::ostream* os) { *os << "{id " << r.id << ", " << r.name.size() << " units}"; }
+
+users parse(const std::string& bytes)
+{
+    users list{users::empty_tag{}};
+    list.read(bytes);
+    return list;
+}
+
+} // namespace
+
+using users_file = player_data_test;
+
+TEST_F(users_file, missing_file_gives_empty_list_and_start_up_writes_the_default_user)
+{
+    const users before;
+    EXPECT_TRUE(before.empty());
+    EXPECT_EQ(before.next_id(), 0);
+    EXPECT_EQ(before.active_id(), 0);
+
+    EXPECT_TRUE(player_data::create_default_user());
+    EXPECT_EQ(read("users.txt"), "1\n0\n8\n" + utf16le(u"Player 1") + "\n0");
+    EXPECT_EQ(read("users.txt").size(), 24u);
+
+    // A second start finds the user and leaves the file alone.
+    EXPECT_FALSE(player_data::create_default_user());
+    EXPECT_EQ(users().active_user_name(), u"Player 1");
+}
+
+TEST_F(users_file, round_trip_keeps_names_ids_order_and_header)
+{
+    const std::u16string names[] = {u"Zoë", u"Ярослава", u"小林", u"Ann \U0001F600", u"ann"};
+    {
+        users list;
+        for (const auto& n : names)
+            ASSERT_TRUE(list.add_user(n));
+        ASSERT_TRUE(data_objects::delete_user(list, u"小林"));
+        set_active_user(list, u"Ann \U0001F600");
+        ASSERT_TRUE(list.save());
+    }
+    const users back;
+    const std::vector<user_row> expected = {{u"Zoë", 0}, {u"Ярослава", 1}, {u"Ann \U0001F600", 3}, {u"ann", 4}};
+    EXPECT_EQ(rows(back), expected);
+    EXPECT_EQ(back.next_id(), 5);
+    EXPECT_EQ(back.active_id(), 3);
+    EXPECT_EQ(back.active_user_name(), u"Ann \U0001F600");
+    // Lengths count UTF-16 units: the emoji is a surrogate pair.
+    const std::string bytes = read("users.txt");
+    EXPECT_NE(bytes.find("\n6\n" + utf16le(u"Ann \U0001F600") + "\n3"), std::string::npos);
+    EXPECT_EQ(back.write(), bytes);
+}
+
+TEST_F(users_file, add_user_refuses_exact_duplicates_only)
+{
+    users list;
+    EXPECT_TRUE(list.add_user(u"Mira"));
+    EXPECT_FALSE(list.add_user(u"Mira"));
+    EXPECT_TRUE(list.add_user(u"MIRA"));
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.next_id(), 2);
+    EXPECT_EQ(list.active_id(), 0);
+}
+
+TEST_F(users_file, ids_are_never_reused_after_deletion)
+{
+    users list;
+    list.add_user(u"a");
+    list.add_user(u"b");
+    ASSERT_TRUE(data_objects::delete_user(list, u"b"));
+    list.add_user(u"c");
+    std::int32_t id = -1;
+    ASSERT_TRUE(find_user_id(list, u"c", id));
+    EXPECT_EQ(id, 2);
+    id = 77;
+    EXPECT_FALSE(find_user_id(list, u"b", id));
+    EXPECT_EQ(id, 77);
+}
+
+TEST_F(users_file, delete_user_rules)
+{
+    users list;
+    EXPECT_FALSE(data_objects::delete_user(list, u"x")) << "an empty list refuses";
+    list.add_user(u"a");
+    EXPECT_FALSE(data_objects::delete_user(list, u"a")) << "the last user stays";
+    list.add_user(u"b");
+    list.add_user(u"c");
+    set_active_user(list, u"c");
+    EXPECT_FALSE(data_objects::delete_user(list, u"zz"));
+
+    EXPECT_TRUE(data_objects::delete_user(list, u"a"));
+    EXPECT_EQ(list.active_id(), 2) << "deleting another user keeps the active one";
+    EXPECT_TRUE(data_objects::delete_user(list, u"c"));
+    EXPECT_EQ(list.active_id(), 1) << "deleting the active user activates the first one";
+    EXPECT_EQ(list.next_id(), 3);
+}
+
+TEST_F(users_file, unknown_names_throw_plain_strings)
+{
+    users list;
+    EXPECT_THROW(list.active_user_name(), const char*);
+    list.add_user(u"a");
+    EXPECT_THROW(set_active_user(list, u"b"), const char*);
+    try {
+        set_active_user(list, u"b");
+    } catch (const char* message) {
+        EXPECT_STREQ(message, "There is no such user!");
+    }
+}
+
+TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
+{
+    const std::string a = "\n1\n" + utf16le(u"a") + "\n0";
+    const std::string b = "\n1\n" + utf16le(u"b") + "\n1";
+    struct damaged {
+        const char* what;
+        std::string bytes;
+        std::vector<user_row> users;
+        std::int32_t next_id;
+        std::int32_t active_id;
+    };
+    const damaged cases[] = {
+        {"clean", "2\n1" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"active id names no user", "2\n9" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 0},
+        {"line break after the last id", "2\n1" + a + b + "\n", {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"junk after the last id", "2\n1" + a + b + "\r\nxyz", {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"cut inside a name", "2\n1" + a + "\n4\nab", {{u"a", 0}}, 2, 0},
+        {"cut before an id", "2\n1" + a + "\n1\n" + utf16le(u"b"), {{u"a", 0}}, 2, 0},
+        {"negative length", "2\n1" + a + "\n-3\nxx\n1", {{u"a", 0}}, 2, 0},
+        {"length far beyond the file", "2\n0" + a + "\n2000000000\nxx\n1", {{u"a", 0}}, 2, 0},
+        {"zero unit inside a name", "2\n1\n3\n" + utf16le(std::u16string(u"ab\0c", 4).substr(0, 3)) + "\n1",
+         {{u"ab", 1}}, 2, 1},
+        {"id counter below a stored id", "0\n5\n1\n" + utf16le(u"a") + "\n5", {{u"a", 5}}, 6, 5},
+        {"header only", "7\n3", {}, 7, 3},
+        {"no header", "abc", {}, 0, 0},
+        {"empty file", "", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const users list = parse(c.bytes);
+        EXPECT_EQ(rows(list), c.users);
+        EXPECT_EQ(list.next_id(), c.next_id);
+        EXPECT_EQ(list.active_id(), c.active_id);
+        if (!list.empty()) {
+            EXPECT_NO_THROW(list.active_user_name());
+        }
+    }
+}
+
+TEST(users_reader, a_name_longer_than_the_editor_allows_is_kept_whole)
+{
+    const std::u16string long_name(60, u'x');
+    users list{users::empty_tag{}};
+    list.add_user(long_name);
+    EXPECT_EQ(parse(list.write()).active_user_name(), long_name);
+}
+
+TEST_F(users_file, default_user_replaces_a_header_only_file_with_a_stray_active_id)
+{
+    write("users.txt", "4\n9");
+    EXPECT_TRUE(player_data::create_default_user());
+    const users list;
+    EXPECT_EQ(list.active_user_name(), u"Player 1");
+    EXPECT_EQ(list.active_id(), 4);
+    EXPECT_EQ(list.next_id(), 5);
+}
