@@ -88,8 +88,7 @@ std::string hiscore_table::write(std::int32_t board_offset) const
 bool hiscore_table::read(std::string_view bytes, std::int32_t board_offset)
 {
     TiXmlDocument doc;
-    doc.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error())
+    if (!player_data::parse_document(doc, bytes))
         return false;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)

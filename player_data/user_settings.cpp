@@ -151,8 +151,7 @@ bool write_user_settings(const user_settings& record, std::int32_t id)
 bool read_user_settings_document(user_settings& record, std::string_view bytes)
 {
     TiXmlDocument doc;
-    doc.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error())
+    if (!player_data::parse_document(doc, bytes))
         return false;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)

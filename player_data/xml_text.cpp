@@ -3,8 +3,38 @@
 #include "foundation/utf.hpp"
 
 #include <stdexcept>
+#include <tinyxml.h>
 
 namespace player_data {
+
+namespace {
+constexpr int max_document_depth = 32;
+
+bool shallow_enough(std::string_view bytes)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '<') {
+            const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+            if (next == '/')
+                --depth;
+            else if (next != '!' && next != '?' && ++depth > max_document_depth)
+                return false;
+        } else if (bytes[i] == '/' && i + 1 < bytes.size() && bytes[i + 1] == '>') {
+            --depth;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool parse_document(TiXmlDocument& doc, std::string_view bytes)
+{
+    if (!shallow_enough(bytes))
+        return false;
+    doc.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    return !doc.Error();
+}
 
 std::optional<std::u16string> decode_utf8(const char* text)
 {

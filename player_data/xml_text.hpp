@@ -3,8 +3,18 @@
 // must never end the game, so these wrap the strict converters.
 #include <optional>
 #include <string>
+#include <string_view>
+
+class TiXmlDocument;
 
 namespace player_data {
+
+// Parses a player-data document. Our files are shallow and plain: a document
+// nested deeper than any of them is refused before the XML library's recursive
+// parser sees it, and bytes are taken one by one (as the game has always read
+// these files) so the library's own multi-byte handling never walks past the
+// end of a damaged file. False when it is no XML document.
+bool parse_document(TiXmlDocument& doc, std::string_view bytes);
 
 // UTF-8 attribute text to UTF-16; nothing when it is not valid UTF-8.
 std::optional<std::u16string> decode_utf8(const char* text);

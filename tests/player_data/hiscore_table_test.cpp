@@ -1,0 +1,166 @@
+#include "player_data/hiscore_table.hpp"
+#include "tests/player_data/player_data_fixture.hpp"
+
+#include <vector>
+
+namespace {
+
+hiscore_entry entry(std::u16string name, std::int32_t file_index, std::vector<tower_entry> towers = {})
+{
+    hiscore_entry e;
+    e.name = std::move(name);
+    e.file_index = file_index;
+    e.towers = std::move(towers);
+    return e;
+}
+
+std::vector<std::pair<std::int32_t, std::u16string>> order(const hiscore_table& t)
+{
+    std::vector<std::pair<std::int32_t, std::u16string>> out;
+    for (const auto& [score, e] : t.records)
+        out.emplace_back(score, e.name);
+    return out;
+}
+
+hiscore_table parse(const std::string& bytes, bool expected_result, std::int32_t offset = 0)
+{
+    hiscore_table t;
+    EXPECT_EQ(t.read(bytes, offset), expected_result);
+    return t;
+}
+
+} // namespace
+
+using hiscore_file = player_data_test;
+
+TEST_F(hiscore_file, round_trip_with_towers_offset_and_non_ascii_names)
+{
+    hiscore_table table(2);
+    table.insert(500, entry(u"Renée", 0, {{5, 7, 3, 4}, {0, 1, 0, 0}}));
+    table.insert(900, entry(u"𝔄𝔫𝔫𝔞", 1));
+    ASSERT_TRUE(table.save(2));
+    EXPECT_EQ(read("hiscore_2.xml"),
+              "<root version=\"1\"><record name=\"\xF0\x9D\x94\x84\xF0\x9D\x94\xAB\xF0\x9D\x94\xAB\xF0\x9D\x94\x9E\" "
+              "score=\"900\" file_index=\"1\" /><record name=\"Ren\xC3\xA9" "e\" score=\"500\" file_index=\"0\">"
+              "<tower row=\"3\" col=\"5\" type=\"3\" upgrade=\"4\" /><tower row=\"-2\" col=\"-1\" type=\"0\" "
+              "upgrade=\"0\" /></record></root>");
+
+    hiscore_table back(2);
+    EXPECT_TRUE(back.load(2));
+    EXPECT_EQ(back.records, table.records);
+}
+
+TEST_F(hiscore_file, only_the_ten_highest_are_written)
+{
+    hiscore_table table(1);
+    for (int i = 0; i < 10; ++i)
+        table.insert(100 + 10 * i, entry(u"p" + std::u16string(1, char16_t(u'0' + i)), i));
+    const hiscore_entry low = entry(u"low", 10);
+    EXPECT_EQ(insert_ranked(table, 100, low), -1) << "equal to the tenth lands behind it";
+    EXPECT_EQ(insert_ranked(table, 5, low), -1);
+    EXPECT_EQ(insert_ranked(table, 185, entry(u"new", 10)), 1);
+    ASSERT_TRUE(table.save(0));
+
+    hiscore_table back(1);
+    ASSERT_TRUE(back.load(0));
+    ASSERT_EQ(back.records.size(), 10u);
+    EXPECT_EQ(back.records.begin()->second.name, u"p9");
+    EXPECT_EQ(std::next(back.records.begin())->second.name, u"new");
+    EXPECT_EQ(back.records.rbegin()->first, 110) << "the lowest old record fell out";
+}
+
+TEST_F(hiscore_file, equal_scores_keep_their_order)
+{
+    hiscore_table table(0);
+    table.insert(50, entry(u"first", 0));
+    table.insert(70, entry(u"top", 1));
+    table.insert(50, entry(u"second", 2));
+    table.insert(50, entry(u"third", 3));
+    const std::vector<std::pair<std::int32_t, std::u16string>> expected = {
+        {70, u"top"}, {50, u"first"}, {50, u"second"}, {50, u"third"}};
+    EXPECT_EQ(order(table), expected);
+    ASSERT_TRUE(table.save(0));
+
+    // A file whose equal scores stand in another order keeps that order.
+    write("hiscore_0.xml", "<root><record name=\"b\" score=\"5\" file_index=\"0\" /><record name=\"a\" score=\"5\" "
+                           "file_index=\"1\" /><record name=\"c\" score=\"9\" file_index=\"2\" /></root>");
+    hiscore_table back(0);
+    ASSERT_TRUE(back.load(0));
+    const std::vector<std::pair<std::int32_t, std::u16string>> from_file = {{9, u"c"}, {5, u"b"}, {5, u"a"}};
+    EXPECT_EQ(order(back), from_file);
+    EXPECT_EQ(order(parse(back.write(0), true)), from_file);
+}
+
+TEST_F(hiscore_file, missing_file_is_an_empty_table)
+{
+    hiscore_table table(3);
+    EXPECT_TRUE(table.load(0));
+    EXPECT_TRUE(table.records.empty());
+    EXPECT_EQ(allocate_file_index(table), 0);
+}
+
+TEST(hiscore_reader, a_damaged_record_costs_only_itself)
+{
+    const std::string good_a = "<record name=\"a\" score=\"30\" file_index=\"0\"><tower row=\"1\" col=\"2\" type=\"6\" "
+                               "upgrade=\"4\" /></record>";
+    const std::string good_b = "<record name=\"b\" score=\"10\" file_index=\"2\" />";
+    const std::pair<const char*, std::string> damaged[] = {
+        {"score not a number", "<record name=\"x\" score=\"lots\" file_index=\"1\" />"},
+        {"file index missing", "<record name=\"x\" score=\"20\" />"},
+        {"name not UTF-8", "<record name=\"\xFF\" score=\"20\" file_index=\"1\" />"},
+        {"tower cell not a number", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"q\" col=\"1\" "
+                                    "type=\"0\" upgrade=\"0\" /></record>"},
+        {"tower kind that does not exist", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" "
+                                           "col=\"1\" type=\"7\" upgrade=\"0\" /></record>"},
+        {"tower level that does not exist", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" "
+                                            "col=\"1\" type=\"0\" upgrade=\"5\" /></record>"},
+        {"cell leaves 32 bits with the offset", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower "
+                                                "row=\"2147483647\" col=\"1\" type=\"0\" upgrade=\"0\" /></record>"},
+    };
+    for (const auto& [what, record] : damaged) {
+        SCOPED_TRACE(what);
+        const hiscore_table t = parse("<root version=\"1\">" + good_a + record + good_b + "</root>", false, 1);
+        const std::vector<std::pair<std::int32_t, std::u16string>> kept = {{30, u"a"}, {10, u"b"}};
+        EXPECT_EQ(order(t), kept);
+        EXPECT_EQ(t.records.begin()->second.towers, (std::vector<tower_entry>{{2, 3, 6, 4}}));
+    }
+}
+
+TEST(hiscore_reader, files_that_are_no_table)
+{
+    EXPECT_TRUE(parse("", false).records.empty());
+    EXPECT_TRUE(parse("<root><record name=", false).records.empty());
+    EXPECT_TRUE(parse("just text", false).records.empty());
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    EXPECT_TRUE(parse("<root><record name=\"x\" score=\"1\" file_index=\"0\" />" + deep, false).records.empty())
+        << "refused before the recursive parser sees it";
+    // A record without a name is kept with an empty one.
+    const hiscore_table t = parse("<root><record score=\"4\" file_index=\"0\" /></root>", true);
+    ASSERT_EQ(t.records.size(), 1u);
+    EXPECT_EQ(t.records.begin()->second.name, u"");
+}
+
+TEST(hiscore_names, file_indexes_and_replay_names)
+{
+    hiscore_table t;
+    for (int index : {0, 1, 3})
+        t.insert(index, entry(u"x", index));
+    EXPECT_EQ(allocate_file_index(t), 2);
+    t.insert(2, entry(u"x", 2));
+    for (int index = 4; index < 10; ++index)
+        t.insert(index, entry(u"x", index));
+    EXPECT_EQ(allocate_file_index(t), 10);
+    EXPECT_EQ(replay_file_name(2, 7), u"replay_2_7.txt");
+}
+
+TEST_F(hiscore_file, a_name_that_is_not_utf16_is_still_stored)
+{
+    hiscore_table t(0);
+    t.insert(10, entry(std::u16string(u"a") + char16_t(0xDC00), 0));
+    ASSERT_TRUE(t.save(0));
+    hiscore_table back(0);
+    ASSERT_TRUE(back.load(0));
+    EXPECT_EQ(back.records.begin()->second.name, u"a\uFFFD");
+}

@@ -1,0 +1,63 @@
+#include "player_data/hiscore_table.hpp"
+#include "player_data/user_settings.hpp"
+#include "player_data/users.hpp"
+#include "tests/player_data/player_data_fixture.hpp"
+
+#include <functional>
+
+using safe_save = player_data_test;
+
+// A save that fails at any step leaves the old file whole and no temporary
+// file behind; the next save then writes the new one.
+TEST_F(safe_save, a_failed_step_leaves_the_old_file)
+{
+    struct saved_file {
+        const char* name;
+        std::function<bool(int)> save; // writes version 1 or 2
+    };
+    const saved_file files[] = {
+        {"users.txt",
+         [](int version) {
+             data_objects::users list{data_objects::users::empty_tag{}};
+             list.add_user(version == 1 ? u"old" : u"new");
+             return list.save();
+         }},
+        {"UserSettings0.xml",
+         [](int version) {
+             user_settings r;
+             r.options.music_volume = version;
+             return write_user_settings(r, 0);
+         }},
+        {"hiscore_1.xml",
+         [](int version) {
+             hiscore_table t(1);
+             t.insert(version, hiscore_entry{});
+             return t.save(0);
+         }},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(f.save(1));
+        const std::string old_bytes = read(f.name);
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(step);
+            platform::fail_next_save_at(step);
+            EXPECT_FALSE(f.save(2));
+            EXPECT_EQ(read(f.name), old_bytes);
+            std::size_t entries = 0;
+            for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(settings("")))
+                ++entries;
+            EXPECT_EQ(entries, static_cast<std::size_t>(&f - files + 1)) << "no temporary file is left";
+        }
+        ASSERT_TRUE(f.save(2));
+        EXPECT_NE(read(f.name), old_bytes);
+    }
+}
+
+TEST_F(safe_save, an_unwritable_folder_is_reported)
+{
+    std::filesystem::create_directories(settings("users.txt"));
+    data_objects::users list{data_objects::users::empty_tag{}};
+    list.add_user(u"x");
+    EXPECT_FALSE(list.save());
+}

@@ -1,0 +1,285 @@
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "tests/player_data/player_data_fixture.hpp"
+
+#include <vector>
+
+namespace {
+
+// Records what the user management asks of the audio engine.
+class fake_engine : public player_data::audio_settings_target {
+public:
+    void set_music_volume(std::int32_t v) override { music = v; }
+    void set_effects_volume(std::int32_t v) override { effects = v; }
+    bool paused() const override { return is_paused; }
+    void pause() override { is_paused = true; ++pauses; }
+    void resume() override { is_paused = false; ++resumes; }
+
+    std::int32_t music = -1;
+    std::int32_t effects = -1;
+    bool is_paused = false;
+    int pauses = 0;
+    int resumes = 0;
+};
+
+class fixed_answer : public player_data::delete_question {
+public:
+    explicit fixed_answer(bool ok) : ok_(ok) {}
+    bool ask() override
+    {
+        ++asked;
+        return ok_;
+    }
+    int asked = 0;
+
+private:
+    bool ok_;
+};
+
+class typed_name : public player_data::user_name_editor {
+public:
+    typed_name(std::u16string name, bool confirm = true) : name_(std::move(name)), confirm_(confirm) {}
+    bool edit(std::u16string& name) override
+    {
+        name = name_;
+        return confirm_;
+    }
+
+private:
+    std::u16string name_;
+    bool confirm_;
+};
+
+user_options options_with_volume(std::int32_t music)
+{
+    user_options o;
+    o.music_volume = music;
+    return o;
+}
+
+} // namespace
+
+class user_management : public player_data_test {
+protected:
+    // A list of users a (id 0, active), b (1) and c (2).
+    void make_users(std::int32_t active = 0)
+    {
+        data_objects::users list;
+        for (auto n : {u"a", u"b", u"c"})
+            list.add_user(n);
+        set_active_user(list, std::u16string(1, char16_t(u'a' + active)));
+        ASSERT_TRUE(list.save());
+    }
+    void store(std::int32_t id, const user_options& options, statistics_table stats = {})
+    {
+        user_settings r;
+        r.options = options;
+        r.statistics = std::move(stats);
+        ASSERT_TRUE(write_user_settings(r, id));
+    }
+    user_options stored(std::int32_t id)
+    {
+        user_settings r;
+        EXPECT_TRUE(load_user_settings(r, id));
+        return r.options;
+    }
+
+    fake_engine engine_;
+    user_state domain_;
+};
+
+TEST_F(user_management, apply_without_a_settings_file_gives_the_defaults)
+{
+    make_users();
+    domain_.options = options_with_volume(3);
+    domain_.statistics = {{1, 1, 1, 1}};
+    apply_user_settings(domain_, &engine_);
+    EXPECT_EQ(domain_.options, user_options{});
+    EXPECT_TRUE(domain_.statistics.empty());
+    EXPECT_EQ(engine_.music, 30);
+    EXPECT_EQ(engine_.effects, 30);
+    EXPECT_FALSE(engine_.is_paused);
+    EXPECT_EQ(engine_.resumes + engine_.pauses, 0);
+}
+
+TEST_F(user_management, the_sound_flag_pauses_or_resumes_the_engine)
+{
+    make_users();
+    user_options off;
+    off.sound = false;
+    off.music_volume = 10;
+    off.effects_volume = 20;
+    store(0, off);
+    apply_user_settings(domain_, &engine_);
+    EXPECT_TRUE(engine_.is_paused);
+    EXPECT_EQ(engine_.music, 10);
+    EXPECT_EQ(engine_.effects, 20);
+
+    store(0, user_options{});
+    apply_user_settings(domain_, &engine_);
+    EXPECT_FALSE(engine_.is_paused);
+    EXPECT_EQ(engine_.resumes, 1);
+
+    EXPECT_NO_THROW(apply_user_settings(domain_, nullptr)) << "no engine yet";
+}
+
+TEST_F(user_management, save_writes_the_active_users_file)
+{
+    make_users(1);
+    domain_.options = options_with_volume(12);
+    domain_.statistics = {{3, 4, 5, 6}};
+    EXPECT_TRUE(save_user_settings(domain_));
+    EXPECT_EQ(stored(1).music_volume, 12);
+    EXPECT_FALSE(exists("UserSettings0.xml"));
+}
+
+TEST_F(user_management, switching_to_a_new_user_carries_the_options_over)
+{
+    make_users();
+    domain_.options = options_with_volume(44);
+    select_user({u"b"}, domain_, &engine_);
+    EXPECT_EQ(stored(0).music_volume, 44) << "the outgoing user is saved";
+    EXPECT_EQ(data_objects::users().active_user_name(), u"b");
+    EXPECT_EQ(domain_.options.music_volume, 44);
+    EXPECT_FALSE(exists("UserSettings1.xml"));
+    save_user_settings(domain_);
+    EXPECT_EQ(stored(1).music_volume, 44);
+}
+
+TEST_F(user_management, switching_to_a_saved_user_loads_its_options)
+{
+    make_users();
+    store(2, options_with_volume(5), {{0, 1, 2, 3}});
+    domain_.options = options_with_volume(44);
+    select_user({u"c"}, domain_, &engine_);
+    EXPECT_EQ(domain_.options.music_volume, 5);
+    EXPECT_EQ(domain_.statistics, (statistics_table{{0, 1, 2, 3}}));
+    EXPECT_EQ(engine_.music, 5);
+
+    // Switching to the active user changes nothing.
+    select_user({u"c"}, domain_, &engine_);
+    EXPECT_EQ(domain_.options.music_volume, 5);
+    EXPECT_EQ(stored(2).music_volume, 5);
+
+    EXPECT_THROW(select_user({u"nobody"}, domain_, &engine_), const char*);
+}
+
+TEST_F(user_management, deleting_the_active_user_loads_the_next_users_own_settings)
+{
+    make_users();
+    store(1, options_with_volume(7), {{1, 1, 1, 1}});
+    write("UserData0.txt", "");
+    store(0, options_with_volume(50));
+    domain_.options = options_with_volume(60);
+    domain_.statistics = {{3, 9, 9, 9}};
+
+    delete_user_request request(u"a");
+    execute_delete_user(request, domain_, &engine_);
+    EXPECT_TRUE(request.done);
+    EXPECT_FALSE(request.failed);
+    EXPECT_FALSE(exists("UserSettings0.xml"));
+    EXPECT_FALSE(exists("UserData0.txt"));
+    EXPECT_EQ(data_objects::users().active_user_name(), u"b");
+    EXPECT_EQ(domain_.options.music_volume, 7);
+    EXPECT_EQ(domain_.statistics, (statistics_table{{1, 1, 1, 1}}));
+
+    save_user_settings(domain_);
+    EXPECT_EQ(stored(1).music_volume, 7) << "b's file is not overwritten with a's options";
+}
+
+TEST_F(user_management, deleting_another_user_keeps_the_active_one_and_its_options)
+{
+    make_users();
+    store(2, options_with_volume(9));
+    domain_.options = options_with_volume(33);
+    delete_user_request request(u"c");
+    execute_delete_user(request, domain_, &engine_);
+    EXPECT_FALSE(request.failed);
+    EXPECT_FALSE(exists("UserSettings2.xml"));
+    EXPECT_EQ(data_objects::users().active_user_name(), u"a");
+    EXPECT_EQ(domain_.options.music_volume, 33);
+}
+
+TEST_F(user_management, the_question_and_refused_deletions)
+{
+    make_users();
+    store(1, options_with_volume(9));
+    const std::string before = read("users.txt");
+
+    fixed_answer cancel(false);
+    delete_user_request cancelled(u"b", true);
+    delete_user_confirmed(cancelled, domain_, &engine_, &cancel);
+    EXPECT_EQ(cancel.asked, 1);
+    EXPECT_FALSE(cancelled.done);
+    EXPECT_EQ(read("users.txt"), before);
+
+    delete_user_request unknown(u"zz");
+    delete_user_confirmed(unknown, domain_, &engine_, &cancel);
+    EXPECT_EQ(cancel.asked, 1) << "no question without ask_confirmation";
+    EXPECT_TRUE(unknown.done);
+    EXPECT_TRUE(unknown.failed);
+
+    fixed_answer ok(true);
+    delete_user_request confirmed(u"b", true);
+    delete_user_confirmed(confirmed, domain_, &engine_, &ok);
+    EXPECT_TRUE(confirmed.done);
+    EXPECT_FALSE(confirmed.failed);
+    EXPECT_FALSE(exists("UserSettings1.xml"));
+}
+
+TEST_F(user_management, the_last_user_cannot_be_deleted)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    store(0, options_with_volume(8));
+    const std::string before = read("users.txt");
+    delete_user_request request(u"Player 1");
+    execute_delete_user(request, domain_, &engine_);
+    EXPECT_TRUE(request.done);
+    EXPECT_TRUE(request.failed);
+    EXPECT_EQ(read("users.txt"), before);
+    EXPECT_TRUE(exists("UserSettings0.xml"));
+}
+
+TEST_F(user_management, first_start_replaces_the_default_user_and_keeps_the_chosen_options)
+{
+    const bool created = player_data::create_default_user();
+    ASSERT_TRUE(created);
+    domain_.options.language = u"de"; // chosen in the language dialog
+    typed_name editor(u"Émile \U0001F3AE and a name that is far too long");
+    player_data::first_start_user(editor, created, domain_, &engine_);
+
+    const data_objects::users list;
+    ASSERT_EQ(list.size(), 1u);
+    const std::u16string expected_name = std::u16string(u"Émile \U0001F3AE and a name that is far too long").substr(0, 30);
+    EXPECT_EQ(list.active_user_name(), expected_name);
+    EXPECT_EQ(list.active_id(), 1);
+    EXPECT_EQ(domain_.options.language, u"de");
+    save_user_settings(domain_);
+    user_settings r;
+    ASSERT_TRUE(load_user_settings(r, 1));
+    EXPECT_EQ(r.options.language, u"de");
+}
+
+TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    std::u16string added;
+    typed_name taken(u"Player 1");
+    EXPECT_FALSE(player_data::add_user_with_editor(taken, added));
+    typed_name cancelled(u"Nia", false);
+    EXPECT_FALSE(player_data::add_user_with_editor(cancelled, added));
+    typed_name empty(u"");
+    EXPECT_FALSE(player_data::add_user_with_editor(empty, added));
+
+    // Unit 30 would be the first half of a surrogate pair: it goes too.
+    const std::u16string name = std::u16string(29, u'x') + u"\U0001F600";
+    typed_name pair(name);
+    ASSERT_TRUE(player_data::add_user_with_editor(pair, added));
+    EXPECT_EQ(added, std::u16string(29, u'x'));
+    EXPECT_EQ(data_objects::users().size(), 2u);
+
+    // Not the first start: the default user stays.
+    typed_name another(u"Oskar");
+    player_data::first_start_user(another, false, domain_, &engine_);
+    EXPECT_EQ(data_objects::users().size(), 3u);
+}

@@ -1,0 +1,147 @@
+#include "player_data/user_settings.hpp"
+#include "tests/player_data/player_data_fixture.hpp"
+
+namespace {
+
+const std::string default_document =
+    "<root version=\"1\"><options><sound value=\"true\" /><sound_wav value=\"30\" /><sound_music value=\"30\" />"
+    "<quick_game_type value=\"0\" /><language value=\"en\" /><group_name value=\"\" /></options><statistics /></root>";
+
+std::string document(const std::string& options, const std::string& statistics = "<statistics />")
+{
+    return "<root version=\"1\"><options>" + options + "</options>" + statistics + "</root>";
+}
+
+} // namespace
+
+using settings_file = player_data_test;
+
+TEST_F(settings_file, a_new_user_is_written_byte_exact)
+{
+    ASSERT_TRUE(write_user_settings(user_settings(u"Player 1"), 0));
+    EXPECT_EQ(read("UserSettings0.xml"), default_document);
+
+    user_settings back(u"Player 1");
+    back.options.music_volume = 11;
+    EXPECT_TRUE(load_user_settings(back, 0));
+    EXPECT_EQ(back.options, user_options{});
+    EXPECT_TRUE(back.statistics.empty());
+}
+
+TEST_F(settings_file, round_trip_with_non_ascii_group_and_statistics)
+{
+    user_settings record(u"Ilse");
+    record.options = {false, 0, 64, 3, u"de", u"Ünïcode 団体 \U0001D11E"};
+    record.statistics = {{2, 7, 10, 3}, {0, 1, 2, 1}};
+    ASSERT_TRUE(write_user_settings(record, 12));
+    EXPECT_NE(read("UserSettings12.xml").find("<sound_wav value=\"0\" /><sound_music value=\"64\" />"),
+              std::string::npos)
+        << "sound_wav carries the music volume";
+
+    user_settings back(u"Ilse");
+    EXPECT_TRUE(load_user_settings(back, 12));
+    EXPECT_EQ(back.options, record.options);
+    EXPECT_EQ(back.statistics, record.statistics);
+}
+
+TEST_F(settings_file, missing_or_foreign_files_leave_the_record_alone)
+{
+    user_settings record(u"x");
+    record.options.music_volume = 5;
+    EXPECT_FALSE(load_user_settings(record, 3)) << "no file";
+    EXPECT_EQ(record.options.music_volume, 5);
+
+    const std::pair<const char*, std::string> foreign[] = {
+        {"not XML", "hello"},
+        {"empty", ""},
+        {"statistics first", "<root><statistics /><options><sound_wav value=\"1\" /></options></root>"},
+        {"no options", "<root />"},
+    };
+    for (const auto& [what, bytes] : foreign) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(read_user_settings_document(record, bytes));
+        EXPECT_EQ(record.options.music_volume, 5);
+    }
+
+    // Without statistics behind them the options are still taken.
+    EXPECT_FALSE(read_user_settings_document(record, "<root><options><sound_wav value=\"9\" /></options></root>"));
+    EXPECT_EQ(record.options.music_volume, 9);
+}
+
+TEST(settings_reader, option_values)
+{
+    struct option_case {
+        const char* what;
+        std::string options;
+        user_options expected;
+    };
+    auto with = [](auto change) {
+        user_options o;
+        change(o);
+        return o;
+    };
+    const option_case cases[] = {
+        {"any order, unknown elements between",
+         "<language value=\"fr\" /><junk value=\"1\" /><sound_music value=\"12\" /><sound value=\"false\" />"
+         "<sound_wav value=\"40\" />",
+         with([](user_options& o) { o.language = u"fr"; o.effects_volume = 12; o.sound = false; o.music_volume = 40; })},
+        {"number followed by letters", "<sound_wav value=\"45abc\" />", with([](user_options& o) { o.music_volume = 45; })},
+        {"white space and sign", "<sound_wav value=\" +7\" />", with([](user_options& o) { o.music_volume = 7; })},
+        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}},
+        {"volume above range is clamped", "<sound_wav value=\"100\" /><sound_music value=\"-5\" />",
+         with([](user_options& o) { o.music_volume = 64; o.effects_volume = 0; })},
+        {"number beyond 32 bits keeps the value", "<sound_music value=\"99999999999\" />", user_options{}},
+        {"difficulty out of range gives the default", "<quick_game_type value=\"4\" />", user_options{}},
+        {"difficulty in range", "<quick_game_type value=\"3\" />", with([](user_options& o) { o.quick_game_type = 3; })},
+        {"only exact true is on", "<sound value=\"TRUE\" />", with([](user_options& o) { o.sound = false; })},
+        {"digit one is off", "<sound value=\"1\" />", with([](user_options& o) { o.sound = false; })},
+        {"missing value is passed over", "<sound /><sound_wav />", user_options{}},
+        {"later key wins", "<sound_wav value=\"1\" /><sound_wav value=\"2\" />", with([](user_options& o) { o.music_volume = 2; })},
+        {"invalid UTF-8 group name gives the default", "<group_name value=\"a\xC3\x28\" />", user_options{}},
+        {"non-ASCII language gives the default", "<language value=\"d\xC3\xA9\" />", user_options{}},
+        {"escaped group name", "<group_name value=\"&lt;A&amp;B&quot;\" />", with([](user_options& o) { o.group_name = u"<A&B\""; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user_settings record;
+        EXPECT_TRUE(read_user_settings_document(record, document(c.options)));
+        EXPECT_EQ(record.options, c.expected);
+    }
+}
+
+TEST(settings_reader, statistics_keep_one_row_per_difficulty)
+{
+    user_settings record;
+    ASSERT_TRUE(read_user_settings_document(
+        record, document("", "<statistics><statistic difficulty=\"2\" average_level=\"1\" games_started=\"1\" "
+                             "finished_games=\"1\" /><any difficulty=\"0\" average_level=\"5\" /><statistic "
+                             "difficulty=\"2\" average_level=\"9\" games_started=\"8\" finished_games=\"7\" />"
+                             "</statistics>")));
+    const statistics_table expected = {{2, 9, 8, 7}, {0, 5, 0, 0}};
+    EXPECT_EQ(record.statistics, expected);
+}
+
+TEST(settings_writer, a_group_name_that_is_not_utf16_is_stored_as_its_default)
+{
+    user_settings record;
+    record.options.group_name = std::u16string(1, char16_t(0xD800)) + u"x";
+    EXPECT_EQ(user_settings_document(record), default_document);
+}
+
+TEST_F(settings_file, deleting_a_users_files)
+{
+    write("UserData4.txt", "x");
+    ASSERT_TRUE(write_user_settings(user_settings(), 4));
+    ASSERT_TRUE(write_user_settings(user_settings(), 5));
+    delete_user_files(4);
+    EXPECT_FALSE(exists("UserData4.txt"));
+    EXPECT_FALSE(exists("UserSettings4.xml"));
+    EXPECT_TRUE(exists("UserSettings5.xml"));
+    EXPECT_NO_THROW(delete_user_files(99));
+}
+
+TEST_F(settings_file, paths_are_numbered_by_id)
+{
+    EXPECT_EQ(user_settings_path(17), get_settings_folder() + u"UserSettings17.xml");
+    EXPECT_EQ(user_data_path(-2), get_settings_folder() + u"UserData-2.txt");
+}
