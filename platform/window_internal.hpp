@@ -1,0 +1,79 @@
+#pragma once
+// What the window layer's files share; not for use outside platform/.
+#include "platform/window.hpp"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace platform::detail {
+
+struct window_rec {
+    window_handle handle = window_handle::none;
+    window_handle parent = window_handle::none;
+    window_proc proc = nullptr;
+    std::map<std::string, void*, std::less<>> props;
+    std::u16string text; // title or the control's text
+    rect r;              // main: (0, 0, client size); child: place in the parent
+
+    // main window
+    SDL_Window* sdl = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_w = 0;
+    int texture_h = 0;
+    pixel_view back;
+    rect update;
+    cursor_kind cursor = cursor_kind::arrow;
+
+    // text-entry control
+    bool is_edit = false;
+    int caret = 0;
+    int scroll = 0;
+    char16_t pending_high = 0; // first half of a pair typed as two characters
+};
+
+struct layer_state {
+    std::map<std::uint32_t, std::unique_ptr<window_rec>> windows; // ordered by creation
+    std::uint32_t next_id = 1;
+    window_handle main = window_handle::none;
+    window_handle focus = window_handle::none;
+
+    std::mutex queue_mutex; // guards `queue` only: posts may come from other threads
+    std::deque<message> queue;
+
+    bool quit_pending = false;
+    int quit_code = 0;
+    unsigned quit_posts = 0;
+    bool closing = false;
+
+    int mouse_x = 0;
+    int mouse_y = 0;
+    wparam buttons = 0;
+    std::uint16_t key_mods = 0;
+
+    std::thread::id main_thread;
+    std::uint32_t wake_event = 0;
+    SDL_Cursor* cursors[2] = {nullptr, nullptr};
+};
+
+layer_state& state();
+window_rec* find(window_handle h);
+lresult call_proc(window_handle h, std::uint32_t id, wparam w, lparam l);
+void push_message(const message& m);
+std::string to_utf8_lossy(std::u16string_view text);
+
+// Text-entry control (edit_control.cpp).
+void edit_refresh(window_rec& rec);
+void edit_set_text(window_rec& rec, std::u16string_view text);
+
+} // namespace platform::detail
