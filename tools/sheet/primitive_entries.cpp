@@ -1,5 +1,8 @@
 #include "tools/sheet/sheet.hpp"
 
+#include "graphics/bitmap.hpp"
+#include "graphics/devices.hpp"
+
 #include <cmath>
 
 namespace sheet {
@@ -74,6 +77,18 @@ void add_primitive_entries(std::vector<entry>& entries)
                            fill_rect(o, 10, 10, 90, 60, red, 200);
                            fill_rounded_rect(o, 40, 25, 120, 85, green, 120, 30.0);
                            fill_rect(o, 70, 5, 140, 45, ink, 60);
+                       }});
+    entries.push_back({u"draw_surface_scaled", [](const origin& o, int w, int h) {
+                           // A 4 x 3 checker stretched over the cell, edges mixing in
+                           // the near-black outside colour.
+                           notus::traits::device::offscreen small(4, 3);
+                           for (int y = 0; y < 3; ++y)
+                               for (int x = 0; x < 4; ++x)
+                                   small.ren_base.copy_pixel(x, y, (x + y) % 2 ? gold : green);
+                           notus::traits::device::offscreen big(w - 20, h - 20);
+                           draw_surface_scaled(big, small);
+                           auto& screen = *notus::impl::details::screen_device();
+                           screen.blend_from(big, nullptr, o.x + 10, o.y + 10);
                        }});
 }
 
