@@ -43,7 +43,7 @@ template <class VertexSource>
 void render(GDIBuffer& target, VertexSource& shape, const agg::rgba8& colour, std::uint8_t alpha)
 {
     agg::rasterizer_scanline_aa<> ras;
-    // Keeps far-away coordinates out of the rasteriser's fixed-point range;
+    // Only the part of a shape that can reach the surface makes cells;
     // coverage inside the surface is unchanged.
     ras.clip_box(-1.0, -1.0, target.width() + 1.0, target.height() + 1.0);
     ras.add_path(shape);
