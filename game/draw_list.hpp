@@ -1,0 +1,158 @@
+#pragma once
+// Drawables and the draw list. The game world keeps every visible drawable in
+// one list ordered by layer (highest first); the board view paints the list
+// front to back, so lower layers lie on top. The kinds here carry the state
+// the game world sets; how each one paints belongs to the board painting code.
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board_layout.hpp"
+
+namespace draw {
+
+class base {
+public:
+    explicit base(int layer_) : layer(layer_) {}
+    virtual ~base() = default;
+    virtual void paint() {}
+
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;
+    int layer = 0;
+};
+
+struct draw_list {
+    draw_list* previous = nullptr;
+    std::list<std::shared_ptr<base>> items;
+};
+
+// The list in force; insert and remove act on it and do nothing without one.
+extern draw_list* current_draw_list;
+
+// Installs a list for its own lifetime and puts the previous one back after.
+class scoped_draw_list {
+public:
+    scoped_draw_list();
+    ~scoped_draw_list();
+    scoped_draw_list(const scoped_draw_list&) = delete;
+    scoped_draw_list& operator=(const scoped_draw_list&) = delete;
+    draw_list& list() { return list_; }
+
+private:
+    draw_list list_;
+};
+
+void insert(const std::shared_ptr<base>& d);
+void remove(const std::shared_ptr<base>& d);
+void paint_all();
+bool contains(const std::shared_ptr<base>& d);
+
+// ---- kinds, with the state the game world keeps in them ----
+
+// The board image, made over the game's wall cells and segments.
+struct board : base {
+    board(const game_object::cell_list* walls_, const game_object::segment_list* segments_)
+        : base(11), walls(walls_), segments(segments_) {}
+    // A fresh image without walls.
+    virtual void render() { ++renders; }
+    // The current wall segments onto the image.
+    virtual void stroke() { ++strokes; }
+    const game_object::cell_list* walls;
+    const game_object::segment_list* segments;
+    int renders = 0;
+    int strokes = 0;
+};
+
+struct selection : base {
+    selection() : base(1) {}
+    bool valid = false;
+    int range_radius = 30;
+};
+
+struct creature : base {
+    creature() : base(0) {}
+    int creature_type = 0;
+    int strip = 0; // creature strip index, or invisible_strip
+    int frame_size = 0;
+    int frame_count = 1;
+    int half_frame_x = 0;
+    int half_frame_y = 0;
+    int jitter_x = 0;
+    int jitter_y = 0;
+    int facing = 0; // 0-23, 15 degrees a step, clockwise from east
+    static constexpr int invisible_strip = -1;
+};
+
+struct creature_life : base {
+    creature_life() : base(4) {}
+    int max_life = 0;
+    int life = 0;
+    int y_offset = 0;
+    int x_offset = 0;
+    int gate = 0;
+};
+
+struct tower_base : base {
+    explicit tower_base(int layer_ = 9) : base(layer_) {}
+    int level = 0;
+    int range_radius = 0; // in cells
+    bool disabled = false;
+    int frame = 0;
+    int frame_count = 1;
+};
+struct tower : tower_base {
+    explicit tower(int strip_) : strip(strip_) {}
+    int strip;
+};
+struct targetless_tower : tower_base {};
+struct earthquake_tower : tower_base {};
+struct radar_tower : tower_base {
+    radar_tower() : tower_base(8) {}
+};
+
+struct tower_progress : base {
+    tower_progress() : base(9) {}
+    int maximum = 1;
+    int value = 1;
+};
+
+template <int Kind>
+struct bullet : base {
+    bullet() : base(3) {}
+};
+
+struct range_bullet_effect : base {
+    range_bullet_effect() : base(10) {}
+    int count = 60;
+    double phase = 0.0;
+};
+
+struct slowdown_bullet_effect : base {
+    slowdown_bullet_effect() : base(5) {}
+    int jitter_x = 0;
+    int jitter_y = 0;
+};
+
+struct explosion_effect : base {
+    explosion_effect() : base(9) {}
+    int frame = 0;
+};
+
+struct demage_area : base {
+    explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_)
+        : base(1), cells(cells_) {}
+    int radius = 30;
+    const std::vector<path_algorithm::matrix_coord_type>* cells;
+};
+
+struct points : base {
+    points() : base(2) {}
+    int value = 0;
+    int alpha = 255;
+    std::u16string text;
+};
+
+} // namespace draw

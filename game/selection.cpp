@@ -1,0 +1,105 @@
+#include "game/selection.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/game.hpp"
+#include "game/towers.hpp"
+
+namespace game_object {
+
+selection::selection() : picture(std::make_shared<draw::selection>())
+{
+    picture_ptr = picture.get();
+    picture->x = -65000.0;
+    picture->y = -65000.0;
+}
+
+selection::~selection() { draw::remove(picture); }
+
+void selection::centre_on_block()
+{
+    picture->x = cell_size * (column + 1) + board_origin_x;
+    picture->y = cell_size * (row + 1) + board_origin_y;
+}
+
+void selection::set_cell(const matrix_coord_type& p)
+{
+    row = p.row;
+    column = p.column;
+    centre_on_block();
+}
+
+matrix_coord_type selection::cell_from_point(int x, int y)
+{
+    const int q = board_rows / 4;
+    return {(y - q - board_origin_y) / cell_size, (x - q - board_origin_x) / cell_size};
+}
+
+void selection::follow_point(int x, int y)
+{
+    const matrix_coord_type p = cell_from_point(x, y);
+    row = p.row;
+    column = p.column;
+    if (shown)
+        centre_on_block();
+}
+
+void selection::show(bool flag)
+{
+    draw::remove(picture);
+    shown = flag;
+    if (flag) {
+        draw::insert(picture);
+        clear_tower();
+        clear_creature();
+    }
+    centre_on_block();
+}
+
+void selection::select_tower(const tower_ptr& t)
+{
+    if (t == tower)
+        return;
+    tower = t;
+    if (tower)
+        draw::insert(tower->area.picture);
+}
+
+void selection::select_creature(const creature_ptr& c) { creature = c; }
+
+void selection::clear_tower()
+{
+    if (tower)
+        draw::remove(tower->area.picture);
+    tower.reset();
+}
+
+void selection::clear_creature() { creature.reset(); }
+
+cell_rect_type selection::cell_rect() const
+{
+    const int left = cell_size * column + board_origin_x;
+    const int top = cell_size * row + board_origin_y;
+    return {left, top, left + 2 * cell_size, top + 2 * cell_size};
+}
+
+void selection::update_validity()
+{
+    const commands::check_tower_place place(row, column);
+    picture->valid = can_place_tower(place);
+    picture->valid = picture->valid && game::current().money - price >= 0;
+}
+
+bool can_place_tower(const commands::check_tower_place& place)
+{
+    const game& g = game::current();
+    const int r = place.row, c = place.column;
+    const cell_list block = {{r, c}, {r, c + 1}, {r + 1, c + 1}, {r + 1, c}};
+    if (g.layout.outside_build_area(block))
+        return false;
+    for (const auto& p : block)
+        if (g.board_matrix.at(p) <= -1)
+            return false;
+    return g.creatures.cells_free(block);
+}
+
+} // namespace game_object
