@@ -1,0 +1,67 @@
+// The same seed must give the same game, tick by tick, on every build: the
+// expected figures below were taken from one build and hold for the
+// optimised, the unoptimised and the sanitizer builds alike.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/sim/sim_runner.hpp"
+
+namespace {
+
+std::vector<std::uint64_t> hashes_of(const sim::options& o, sim::result& r)
+{
+    std::vector<std::uint64_t> out;
+    r = sim::run(o, {}, [&](long, std::uint64_t h) { out.push_back(h); });
+    return out;
+}
+
+} // namespace
+
+TEST(determinism, easy_game_without_towers_runs_until_the_lives_are_gone)
+{
+    sim::options o;
+    o.seed = 12345;
+    sim::result first, second;
+    const auto a = hashes_of(o, first);
+    const auto b = hashes_of(o, second);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(first.ended);
+    EXPECT_FALSE(first.won);
+    EXPECT_EQ(first.lives, 0);
+    EXPECT_EQ(first.ticks, 1885);
+    EXPECT_EQ(first.wave_index, 4);
+    EXPECT_EQ(first.chain_hash, 0xb300398df3622340ull);
+}
+
+TEST(determinism, two_entrance_game_and_another_seed)
+{
+    sim::options o;
+    o.seed = 12345;
+    o.difficulty = 2;
+    sim::result r;
+    hashes_of(o, r);
+    EXPECT_EQ(r.ticks, 1628);
+    EXPECT_EQ(r.chain_hash, 0x339179a6718371d8ull);
+
+    o.seed = 12346;
+    sim::result other;
+    hashes_of(o, other);
+    EXPECT_NE(other.chain_hash, r.chain_hash);
+}
+
+TEST(sim_script, parses_commands_and_rejects_bad_lines)
+{
+    std::istringstream good("# a comment\n\n0 kind 0\n0 build 5 5 0\n10 upgrade 5 5\n10 wave\n");
+    const auto script = sim::parse_script(good);
+    ASSERT_EQ(script.size(), 4u);
+    EXPECT_EQ(script[1].verb, "build");
+    EXPECT_EQ(script[1].args, (std::vector<int>{5, 5, 0}));
+    EXPECT_EQ(script[3].tick, 10);
+
+    for (const char* bad : {"0 build 5 5\n", "0 fly 1\n", "x build 1 2 3\n", "5 wave\n3 wave\n",
+                            "0 sell 1 2 z\n"}) {
+        std::istringstream in(bad);
+        EXPECT_THROW(sim::parse_script(in), std::invalid_argument) << bad;
+    }
+}

@@ -1,0 +1,212 @@
+#include <map>
+#include <set>
+
+#include "game_fixture.hpp"
+
+using game_object::wave_row;
+using game_object::wave_tables;
+using path_algorithm::matrix_coord_type;
+
+namespace {
+
+std::uint64_t checksum(const std::vector<wave_row>& rows)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const wave_row& r : rows)
+        for (int v : {r.delay, r.count, r.flying, r.jamming, r.visible, r.explodes, r.split, r.life,
+                      r.reward, r.factor_tenths, r.type})
+            for (int i = 0; i < 4; ++i) {
+                h ^= (static_cast<std::uint32_t>(v) >> (8 * i)) & 0xffu;
+                h *= 0x100000001b3ull;
+            }
+    return h;
+}
+
+} // namespace
+
+TEST(wave_tables, rules_that_hold_in_every_table_and_checksums)
+{
+    struct table {
+        const std::vector<wave_row>& rows;
+        std::size_t length;
+        std::uint64_t sum;
+    };
+    const table tables[] = {{wave_tables::easy(), 30, 0x59685b29316e63e6ull},
+                            {wave_tables::tutorial(), 20, 0x4326cd4f00481435ull},
+                            {wave_tables::normal(), 80, 0x2d5aea499294580cull},
+                            {wave_tables::hard(), 80, 0x2235ef6fffa39e16ull}};
+    int type4 = 0, invisible = 0;
+    for (const table& t : tables) {
+        EXPECT_EQ(t.rows.size(), t.length);
+        EXPECT_EQ(checksum(t.rows), t.sum);
+        for (std::size_t i = 0; i < t.rows.size(); ++i) {
+            const wave_row& r = t.rows[i];
+            SCOPED_TRACE(::testing::Message() << "table of " << t.length << ", wave " << i + 1);
+            EXPECT_EQ(r.split == 1, r.type == 0);
+            EXPECT_EQ(r.explodes == 1, r.type == 2);
+            EXPECT_EQ(r.flying == 1, r.type == 5);
+            EXPECT_EQ(r.jamming == 1, r.type == 6);
+            EXPECT_EQ(r.count, r.type == 7 ? 2 : 20);
+            EXPECT_TRUE(r.visible == 1 || r.type == 4);
+            EXPECT_GE(r.type, 0);
+            EXPECT_LE(r.type, 7);
+            int factor = 10;
+            if (r.type == 1)
+                factor = i == 1 ? 10 : 7;
+            if (r.type == 3)
+                factor = i == 3 ? 16 : 20;
+            EXPECT_EQ(r.factor_tenths, factor);
+            type4 += r.type == 4;
+            invisible += r.visible == 0;
+        }
+    }
+    EXPECT_EQ(type4, 43);
+    EXPECT_EQ(invisible, 14);
+    EXPECT_EQ(wave_tables::normal().back().delay, 0);
+    EXPECT_EQ(wave_tables::hard().back().delay, 0);
+}
+
+TEST(wave_tables, speeds_scale_with_the_cell_size)
+{
+    const wave_row fast{16, 20, 0, 0, 1, 0, 0, 5, 2, 20, 3};
+    const wave_row slow{16, 20, 0, 0, 1, 0, 0, 5, 2, 7, 1};
+    EXPECT_EQ(wave_tables::make(fast, 21).speed, 3.0);
+    EXPECT_EQ(wave_tables::make(slow, 21).speed, 21 * 0.7 / 14.0);
+    EXPECT_NEAR(wave_tables::make(slow, 21).speed, 1.05, 1e-12);
+}
+
+class waves : public game_test::game_fixture {};
+
+TEST_F(waves, early_start_pays_countdown_over_twenty)
+{
+    auto& g = game();
+    struct row {
+        int countdown, paid;
+    };
+    for (const row& t : {row{800, 40}, row{39, 1}, row{19, 0}}) {
+        g.reset();
+        g.wave_countdown = t.countdown;
+        EXPECT_TRUE(g.start_next_wave());
+        EXPECT_EQ(g.bonus, t.paid) << t.countdown;
+        EXPECT_EQ(g.points.total, t.paid) << t.countdown;
+        EXPECT_TRUE(g.points.popups.empty());
+        EXPECT_EQ(g.wave_countdown, 339);
+        EXPECT_EQ(g.wave_index, 1);
+    }
+}
+
+TEST_F(waves, after_the_last_wave_the_countdown_stands_at_519)
+{
+    auto& g = game();
+    g.select_wave_block(1);
+    g.wave_index = 79;
+    EXPECT_TRUE(g.start_next_wave());
+    EXPECT_EQ(g.wave_countdown, 19); // delay 0
+    EXPECT_FALSE(g.start_next_wave());
+    EXPECT_EQ(g.wave_index, 81);
+    EXPECT_EQ(g.wave_countdown, 519);
+    EXPECT_EQ(g.countdown_step, 0);
+    EXPECT_TRUE(g.all_waves_launched);
+    EXPECT_FALSE(g.start_next_wave());
+    EXPECT_EQ(g.wave_index, 81);
+}
+
+TEST_F(waves, boss_wave_spots_on_one_and_two_entrances)
+{
+    auto& g = game();
+    g.wave_index = 19; // easy wave 20: two bosses, not split
+    g.wave_countdown = 0;
+    game_random::srand(7);
+    game_random::lcg draws(7);
+    g.start_next_wave();
+    std::vector<game_object::creature_ptr> all;
+    for (const auto& r : g.creatures.cells)
+        for (const auto& c : r.creatures)
+            all.push_back(c);
+    ASSERT_EQ(all.size(), 2u);
+    // One entrance: both one cell left of the board, each on its own gate row;
+    // draws: row, jitter, jitter, row, jitter, jitter.
+    const int row1 = 9 + draws.next() % 9;
+    draws.next();
+    draws.next();
+    const int row2 = 9 + draws.next() % 9;
+    std::multiset<int> rows = {all[0]->cell.row, all[1]->cell.row};
+    EXPECT_EQ(rows, (std::multiset<int>{row1, row2}));
+    for (const auto& c : all) {
+        EXPECT_EQ(c->cell.column, 0);
+        EXPECT_DOUBLE_EQ(c->picture->x, -16.0 + 8.0);
+    }
+
+    g.select_wave_block(1);
+    g.wave_index = 19; // normal wave 20 is a boss wave too
+    ASSERT_EQ((*g.current_waves)[19].type, 7);
+    g.start_next_wave();
+    std::vector<game_object::creature_ptr> two;
+    for (const auto& r : g.creatures.cells)
+        for (const auto& c : r.creatures)
+            two.push_back(c);
+    ASSERT_EQ(two.size(), 2u);
+    int left = 0, top = 0;
+    for (const auto& c : two) {
+        if (c->gate == 0) {
+            ++left;
+            EXPECT_DOUBLE_EQ(c->picture->x, -8.0);
+        } else {
+            ++top;
+            EXPECT_DOUBLE_EQ(c->picture->y, -8.0);
+        }
+    }
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(top, 1);
+}
+
+TEST_F(waves, split_wave_sends_ten_from_each_of_two_spots)
+{
+    auto& g = game();
+    g.wave_index = 6; // easy wave 7: split
+    ASSERT_TRUE((*g.current_waves)[6].split);
+    const std::uint32_t before = game_random::thread_generator().state();
+    g.start_next_wave();
+    // Two spot draws, then two jitter draws for each of the 20 creatures.
+    game_random::lcg draws(before);
+    for (int i = 0; i < 2 + 2 * 20; ++i)
+        draws.next();
+    EXPECT_EQ(game_random::thread_generator().state(), draws.state());
+
+    std::map<int, int> spots; // entry row -> creatures
+    for (const auto& r : g.creatures.cells)
+        for (const auto& c : r.creatures) {
+            EXPECT_EQ(c->cell.column, 0);
+            EXPECT_DOUBLE_EQ(c->picture->x, -8.0); // all from exactly one cell out
+            ++spots[c->cell.row];
+        }
+    int total = 0;
+    for (const auto& [spot, n] : spots)
+        total += n;
+    EXPECT_EQ(total, 20);
+    // Both spots are on the left edge; usually two rows, so 10 and 10.
+    if (spots.size() == 2)
+        for (const auto& [spot, n] : spots)
+            EXPECT_EQ(n, 10);
+    else
+        EXPECT_EQ(spots.size(), 1u);
+}
+
+TEST_F(waves, creatures_three_on_start_up_to_sixteen_cells_out)
+{
+    auto& g = game();
+    g.select_wave_block(1);
+    g.wave_index = 0; // normal wave 1: 20, not split
+    ASSERT_FALSE((*g.current_waves)[0].split);
+    g.start_next_wave();
+    int exact = 0;
+    for (const auto& r : g.creatures.cells)
+        for (const auto& c : r.creatures) {
+            const double out = c->gate == 0 ? -(c->picture->x - 8.0) : -(c->picture->y - 8.0);
+            EXPECT_GE(out, 16.0);
+            EXPECT_LE(out, 16.0 * 16);
+            exact += out == 16.0;
+        }
+    EXPECT_GE(exact, 2);
+    EXPECT_EQ(g.creatures.live_count, 20);
+}

@@ -1,0 +1,157 @@
+#include "tools/sim/sim_runner.hpp"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "app/shell/shell_globals.hpp"
+#include "foundation/game_random.hpp"
+#include "game/game.hpp"
+#include "game/state_hash.hpp"
+
+namespace sim {
+
+namespace {
+
+struct verb_info {
+    const char* name;
+    std::size_t args;
+};
+const verb_info verbs[] = {{"kind", 1},    {"hide", 0},  {"click", 2}, {"build", 3},
+                           {"upgrade", 2}, {"sell", 2},  {"wave", 0}};
+
+class recorder : public game_object::game_hooks {
+public:
+    void game_over(game_object::game& g) override
+    {
+        ended = true;
+        r.ended = true;
+        r.won = g.lives > 0;
+        r.lives = g.lives;
+        r.money = g.money;
+        r.score = g.points.total;
+        r.bonus = g.bonus;
+        r.wave_index = g.wave_index;
+        r.towers = static_cast<int>(g.towers.towers.size());
+    }
+    bool ended = false;
+    result r;
+};
+
+void apply(game_object::game& g, const command& c)
+{
+    const auto& a = c.args;
+    if (c.verb == "kind") {
+        g.select_tower_type(a[0]);
+        g.cursor.show(true);
+    } else if (c.verb == "hide") {
+        g.cursor.show(false);
+    } else if (c.verb == "click") {
+        g.board_click({a[0], a[1]});
+    } else if (c.verb == "build") {
+        g.build_tower(a[0], a[1], a[2]);
+    } else if (c.verb == "upgrade") {
+        g.upgrade_tower({a[0], a[1]});
+    } else if (c.verb == "sell") {
+        g.start_sell_tower({a[0], a[1]});
+    } else if (c.verb == "wave") {
+        g.start_next_wave();
+    }
+}
+
+} // namespace
+
+std::vector<command> parse_script(std::istream& in)
+{
+    std::vector<command> out;
+    std::string line;
+    int number = 0;
+    long last_tick = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream s(line);
+        command c;
+        if (!(s >> c.tick)) {
+            std::string word;
+            std::istringstream t(line);
+            if (!(t >> word) || word[0] == '#')
+                continue;
+            throw std::invalid_argument("script line " + std::to_string(number) + ": no tick");
+        }
+        if (c.tick < last_tick)
+            throw std::invalid_argument("script line " + std::to_string(number) +
+                                        ": ticks must not go back");
+        last_tick = c.tick;
+        if (!(s >> c.verb))
+            throw std::invalid_argument("script line " + std::to_string(number) + ": no command");
+        const verb_info* info = nullptr;
+        for (const auto& v : verbs)
+            if (c.verb == v.name)
+                info = &v;
+        if (!info)
+            throw std::invalid_argument("script line " + std::to_string(number) +
+                                        ": unknown command " + c.verb);
+        int v;
+        while (s >> v)
+            c.args.push_back(v);
+        if (!s.eof() || c.args.size() != info->args)
+            throw std::invalid_argument("script line " + std::to_string(number) +
+                                        ": wrong arguments for " + c.verb);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+result run(const options& o, const std::vector<command>& script,
+           const std::function<void(long, std::uint64_t)>& per_tick)
+{
+    fix_board_geometry_for_area(o.area_width, o.area_height);
+    board_origin_x = 0;
+    board_origin_y = 0;
+    draw::scoped_draw_list list;
+    game_object::game g;
+    g.build_waves();
+    g.build_tower_models();
+    recorder hooks;
+    g.set_hooks(&hooks);
+
+    g.select_wave_block(o.difficulty);
+    g.game_started = true;
+    game_random::srand(o.seed);
+    g.paused = false;
+
+    result r;
+    std::size_t next = 0;
+    std::uint64_t chain = 0xcbf29ce484222325ull;
+    long tick = 0;
+    while (o.max_ticks < 0 || tick < o.max_ticks) {
+        while (next < script.size() && script[next].tick <= tick)
+            apply(g, script[next++]);
+        g.tick();
+        ++tick;
+        const std::uint64_t h = game_object::state_hash(g);
+        chain = (chain ^ h) * 0x100000001b3ull;
+        if (per_tick)
+            per_tick(tick, h);
+        r.last_hash = h;
+        if (hooks.ended)
+            break;
+    }
+    if (hooks.ended) {
+        const std::uint64_t last = r.last_hash;
+        r = hooks.r;
+        r.last_hash = last;
+    } else {
+        r.lives = g.lives;
+        r.money = g.money;
+        r.score = g.points.total;
+        r.bonus = g.bonus;
+        r.wave_index = g.wave_index;
+        r.towers = static_cast<int>(g.towers.towers.size());
+    }
+    r.ticks = tick;
+    r.chain_hash = chain;
+    game_object::reset_game_statics();
+    return r;
+}
+
+} // namespace sim

@@ -1,0 +1,57 @@
+#pragma once
+// Runs a game without a window: a difficulty, a seed and a list of player
+// commands, for a number of ticks or to the end of the game.
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// One line of a command script: "<ticks> <verb> [numbers]", carried out once
+// that many game ticks have run. Verbs:
+//   kind K        choose tower kind K for building and show the placement frame
+//   hide          hide the placement frame
+//   click R C     click board cell (R, C)
+//   build R C K   build kind K with its top-left cell at (R, C)
+//   upgrade R C   upgrade the tower on (R, C)
+//   sell R C      sell the tower on (R, C)
+//   wave          call the next wave early
+// Blank lines and lines starting with '#' are skipped.
+struct command {
+    long tick = 0;
+    std::string verb;
+    std::vector<int> args;
+};
+
+// Throws std::invalid_argument naming the line when a line is malformed.
+std::vector<command> parse_script(std::istream& in);
+
+struct options {
+    int difficulty = 0;
+    std::uint32_t seed = 1;
+    long max_ticks = -1; // -1: until the game ends
+    int area_width = 308;  // board area in pixels: 22 x 26 cells of 14
+    int area_height = 364;
+};
+
+struct result {
+    long ticks = 0;
+    bool ended = false;
+    bool won = false;
+    int lives = 0;
+    int money = 0;
+    int score = 0;
+    int bonus = 0;
+    int wave_index = 0;
+    int towers = 0;
+    std::uint64_t last_hash = 0;  // state after the last tick run
+    std::uint64_t chain_hash = 0; // every tick's hash folded in order
+};
+
+// per_tick (optional) sees each tick's number (from 1) and state hash.
+result run(const options& o, const std::vector<command>& script,
+           const std::function<void(long, std::uint64_t)>& per_tick = {});
+
+} // namespace sim
