@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,12 @@ void push_message(const message& m)
 using namespace detail;
 
 namespace {
+
+bool headless_driver(const char* name)
+{
+    return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0
+                    || std::strcmp(name, "evdev") == 0);
+}
 
 bool on_main_thread()
 {
@@ -703,6 +710,7 @@ bool post_message(window_handle window, std::uint32_t id, wparam w, lparam l)
             m.time = tick_count();
             s.queue.push_back(m);
         }
+        s.queue_filled.notify_all();
         SDL_Event wake{};
         wake.type = s.wake_event;
         SDL_PushEvent(&wake);
@@ -780,12 +788,19 @@ bool wait_message(std::uint32_t timeout_ms)
     }
     if (window_rec* m = find(s.main); m && !m->update.empty())
         return true;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_Delay(timeout_ms);
-        return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !headless_driver(SDL_GetCurrentVideoDriver())) {
+        const int timeout = static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
+        return SDL_WaitEventTimeout(nullptr, timeout) == 1;
     }
-    const int timeout = static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
-    return SDL_WaitEventTimeout(nullptr, timeout) == 1;
+    // SDL can only poll a headless driver every millisecond; nothing but
+    // our own posts and injected events can arrive there, so wait for those.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT))
+            return true;
+    }
+    std::unique_lock lock(s.queue_mutex);
+    return s.queue_filled.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !s.queue.empty(); });
 }
 
 // ---- focus ---------------------------------------------------------------
@@ -922,12 +937,6 @@ cursor_kind set_window_cursor(window_handle window, cursor_kind kind)
 }
 
 namespace {
-bool headless_driver(const char* name)
-{
-    return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0
-                    || std::strcmp(name, "evdev") == 0);
-}
-
 bool display_available()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))

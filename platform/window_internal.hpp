@@ -2,6 +2,7 @@
 // What the window layer's files share; not for use outside platform/.
 #include "platform/window.hpp"
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -50,6 +51,7 @@ struct layer_state {
 
     std::mutex queue_mutex; // guards `queue` only: posts may come from other threads
     std::deque<message> queue;
+    std::condition_variable queue_filled; // wakes a headless wait on posts from other threads
 
     bool quit_pending = false;
     int quit_code = 0;
