@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the platform demo on a real (virtual) X display: starts
 # Xvfb, opens the demo, clicks its text-entry control, types with xdotool and
-# saves what the screen shows as a PNG. Checks that the demo logged the typing
-# and that its control ended up holding the text.
+# saves what the screen shows as a PNG. Checks that the demo logged the typing,
+# that its control ended up holding the text, and that a termination request
+# closes it through the window's close message.
 #
 #   tools/platform_demo/screenshot.sh [BIN_DIR] [OUTPUT.png]
 #
@@ -18,7 +19,7 @@ unset SDL_VIDEODRIVER
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 bin=$1; out=$2; work=$3
-"$bin/platform_demo" --seconds 6 > "$work/log" 2>&1 &
+"$bin/platform_demo" --seconds 60 > "$work/log" 2>&1 &
 demo=$!
 wid=
 for _ in $(seq 100); do
@@ -35,11 +36,14 @@ xdotool type --delay 40 "Hello, Varnholt!!"
 xdotool key BackSpace
 sleep 0.5
 import -window root "$out"
+# A termination request reaches the demo as a close of its window.
+kill -TERM "$demo"
 wait "$demo"
 INSIDE
 
 xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work"
 grep -q "key_down" "$work/log" || { echo "no key messages were logged" >&2; exit 1; }
 grep -q "lbutton_down" "$work/log" || { echo "no click was logged" >&2; exit 1; }
+grep -q " close " "$work/log" || { echo "the demo was not closed through its window" >&2; exit 1; }
 grep -q "^text: Hello, Varnholt!$" "$work/log" || { echo "the control does not hold the typed text:" >&2; tail -n 3 "$work/log" >&2; exit 1; }
 echo "screenshot: $out"
