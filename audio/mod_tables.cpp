@@ -24,24 +24,16 @@ struct tables {
             428,  404,  381,  360,  339,  320,  302,  285,  269,  254,  240, 226,
             214,  202,  190,  180,  170,  160,  151,  143,  135,  127,  120, 113,
             107,  101,  95,   90,   85,   80,   76,   71,   67,   64,   60,  57};
-        static const std::uint16_t first[period_rows] = {1712, 1699, 1687, 1675, 1663, 1651, 1639, 1627,
-                                                         1813, 1800, 1787, 1774, 1762, 1749, 1736, 1724};
-        static const std::uint16_t last[period_rows] = {57, 56, 56, 55, 55, 54, 54, 54,
-                                                        60, 59, 59, 59, 58, 58, 57, 57};
+        // Each finetune row is the plain row shifted by f/8 of a semitone and
+        // truncated; this gives exactly the first and last entries the music
+        // was tuned with, and no row holds 142, which the nearest-entry lookup
+        // relies on.
         for (int r = 0; r < period_rows; ++r) {
             const int fine = r < 8 ? r : r - 16;
-            for (int n = 0; n < period_columns; ++n) {
-                std::uint16_t v;
-                if (r == 0)
-                    v = row0[n];
-                else if (n == 0)
-                    v = first[r];
-                else if (n == period_columns - 1)
-                    v = last[r];
-                else
-                    v = static_cast<std::uint16_t>(std::lround(1712.0 * std::pow(2.0, -(n + fine / 8.0) / 12.0)));
-                period[r * period_columns + n] = v;
-            }
+            const double factor = std::pow(2.0, -fine / 96.0);
+            for (int n = 0; n < period_columns; ++n)
+                period[r * period_columns + n] =
+                    r == 0 ? row0[n] : static_cast<std::uint16_t>(std::floor(row0[n] * factor));
         }
 
         for (int v = 0; v < period_limit; ++v) {

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "audio/engine.hpp"
+#include "platform/folders.hpp"
+#include "tests/audio/mod_fixtures.hpp"
+#include "tests/support/test_support.hpp"
+
+using audio_test::mod_builder;
+
+namespace {
+
+mod_builder two_samples()
+{
+    mod_builder m;
+    m.samples[1].data.assign(64, 30);
+    m.samples[2].data.assign(32, -30);
+    m.samples[2].loop_start_words = 4;
+    m.samples[2].loop_length_words = 12;
+    m.cell(0, 0, 0, 1, 428, 0, 0);
+    return m;
+}
+
+} // namespace
+
+TEST(ModReader, KeepsTheFileWithTwoZeroSpareBytes)
+{
+    const auto bytes = two_samples().build();
+    music::Module module;
+    ASSERT_TRUE(music::parse_module(bytes.data(), bytes.size(), module));
+    EXPECT_TRUE(module.loaded);
+    EXPECT_EQ(module.size, bytes.size());
+    EXPECT_EQ(module.data[bytes.size()], 0);
+    EXPECT_EQ(module.data[bytes.size() + 1], 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(module.data, module.data + bytes.size()), bytes);
+}
+
+TEST(ModReader, RefusesFilesThatWouldBeReadOutsideThemselves)
+{
+    struct refused {
+        const char* what;
+        std::function<void(mod_builder&, std::vector<std::uint8_t>&)> spoil;
+    };
+    const refused cases[] = {
+        {"shorter than the header", [](mod_builder&, std::vector<std::uint8_t>& b) { b.resize(1000); }},
+        {"not a four-track tag", [](mod_builder&, std::vector<std::uint8_t>& b) { b[1080] = '8'; }},
+        {"song longer than the order table", [](mod_builder&, std::vector<std::uint8_t>& b) { b[950] = 129; }},
+        {"order entry past 127", [](mod_builder&, std::vector<std::uint8_t>& b) { b[952] = 200; }},
+        {"pattern missing from the file", [](mod_builder&, std::vector<std::uint8_t>& b) { b[952] = 3; }},
+        {"sample data cut short", [](mod_builder&, std::vector<std::uint8_t>& b) { b.resize(b.size() - 1); }},
+        {"sample longer than the file", [](mod_builder&, std::vector<std::uint8_t>& b) { b[20 + 22] = 0x40; }},
+        {"loop past the sample's end",
+         [](mod_builder&, std::vector<std::uint8_t>& b) { b[20 + 30 + 29] = 13; }},
+    };
+    for (const auto& c : cases) {
+        mod_builder m = two_samples();
+        auto bytes = m.build();
+        c.spoil(m, bytes);
+        music::Module module;
+        EXPECT_FALSE(music::parse_module(bytes.data(), bytes.size(), module)) << c.what;
+        EXPECT_FALSE(module.loaded) << c.what;
+        EXPECT_EQ(module.data, nullptr) << c.what;
+    }
+    // Other four-track tags and trailing bytes are fine.
+    for (const char* tag : {"M!K!", "4CHN", "FLT4"}) {
+        mod_builder m = two_samples();
+        m.tag = tag;
+        auto bytes = m.build();
+        bytes.push_back(7);
+        music::Module module;
+        EXPECT_TRUE(music::parse_module(bytes.data(), bytes.size(), module)) << tag;
+    }
+}
+
+TEST(ModReader, LoadsFromFilesAndFreesWhatAFailedLoadTook)
+{
+    test_support::temp_dir dir;
+    const auto bytes = two_samples().build();
+    test_support::write_file(dir.path() / "good.mod", std::string(bytes.begin(), bytes.end()));
+    test_support::write_file(dir.path() / "cut.mod", std::string(bytes.begin(), bytes.begin() + 1500));
+    music::Module module;
+    EXPECT_TRUE(music::load_module(platform::from_path(dir.path() / "good.mod"), module));
+    EXPECT_EQ(module.size, bytes.size());
+    EXPECT_FALSE(music::load_module(platform::from_path(dir.path() / "cut.mod"), module));
+    EXPECT_FALSE(module.loaded);
+    EXPECT_EQ(module.data, nullptr);
+    EXPECT_FALSE(music::load_module(platform::from_path(dir.path() / "none.mod"), module));
+}
+
+TEST(ModReader, HostileCellsPlaySafely)
+{
+    mod_builder m = two_samples();
+    m.order = {0, 0};
+    m.cell(0, 0, 0, 40, 4095, 0, 0xFF);   // no such sample, highest period, arpeggio past the table
+    m.cell(0, 0, 1, 2, 1, 1, 0xFF);       // slide up below period 1
+    m.cell(0, 0, 2, 2, 4000, 2, 0xFF);    // slide down past every table
+    m.cell(0, 0, 3, 2, 113, 4, 0xFF);     // deep vibrato
+    m.cell(0, 1, 0, 2, 428, 9, 0xFF);     // offset far past the looped sample
+    m.cell(0, 1, 1, 1, 428, 9, 0xFF);     // and past the one-shot one
+    m.cell(0, 1, 2, 2, 57, 3, 0xFF);      // portamento toward a far target
+    m.cell(0, 2, 0, 0, 0, 13, 0x99);      // break to row 99
+    m.cell(0, 3, 0, 0, 0, 11, 0xC8);      // jump to order 200
+    m.cell(0, 4, 0, 0, 0, 15, 0x21);      // fastest tempo
+    auto bytes = m.build();
+    bytes[20 + 24] = 0xFF; // finetune byte past 15
+    music::Module module;
+    ASSERT_TRUE(music::parse_module(bytes.data(), bytes.size(), module));
+    module.loop = true;
+    module.volume = 64;
+    music::paused = false;
+    music::Engine e;
+    ASSERT_TRUE(e.open_headless());
+    ASSERT_EQ(e.play_module(module), 0);
+    std::vector<std::uint8_t> out(588 * 40);
+    e.render(out.data(), 40); // the sanitizers watch every read
+    const music::ModChannel& v = e.music_voices[0];
+    EXPECT_EQ(v.sample_number[0], 2u) << "sample 40 was ignored";
+    EXPECT_LT(v.row, 64u);
+    EXPECT_LT(v.order_position, 2u);
+    EXPECT_FALSE(v.finished);
+}
+
+TEST(MusicResources, BothModulesLoadAndPlay)
+{
+    const std::u16string folder = platform::from_path(test_support::resources_dir()) + u"/";
+    for (const char16_t* name : {u"menu_bg.mod", u"game_bg.mod"}) {
+        music::Module module;
+        ASSERT_TRUE(music::load_module(folder + name, module));
+        const std::uint8_t* d = module.data;
+        EXPECT_EQ(std::string(d + 1080, d + 1084), "M.K.");
+        music::paused = false;
+        music::Engine e;
+        ASSERT_TRUE(e.open_headless());
+        module.loop = true;
+        module.volume = 64;
+        ASSERT_EQ(e.play_module(module), 0);
+        e.set_music_volume(64);
+        std::vector<std::uint8_t> out(588 * 200);
+        e.render(out.data(), 200);
+        const auto [lo, hi] = std::minmax_element(out.begin(), out.end());
+        EXPECT_LT(*lo, 120) << "it makes sound";
+        EXPECT_GT(*hi, 136);
+        EXPECT_GT(*lo, 0) << "and does not clip at full music volume";
+        EXPECT_LT(*hi, 255);
+    }
+}
