@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "audio/engine.hpp"
 #include "platform/folders.hpp"
@@ -144,4 +145,70 @@ TEST(MusicResources, BothModulesLoadAndPlay)
         EXPECT_GT(*lo, 0) << "and does not clip at full music volume";
         EXPECT_LT(*hi, 255);
     }
+}
+
+TEST(MusicResources, TogetherTheyUseEveryEffectAndStayInsideThePlayersLimits)
+{
+    const std::u16string folder = platform::from_path(test_support::resources_dir()) + u"/";
+    std::set<unsigned> used; // command, or 0xE0 + x for the extended ones
+    for (const char16_t* name : {u"menu_bg.mod", u"game_bg.mod"}) {
+        music::Module module;
+        ASSERT_TRUE(music::load_module(folder + name, module));
+        const std::uint8_t* d = module.data;
+        const unsigned length = d[950];
+        for (unsigned o = 0; o < length; ++o)
+            for (unsigned c = 0; c < 256; ++c) {
+                const std::uint8_t* cell = d + 1084 + 1024 * d[952 + o] + 4 * c;
+                const unsigned command = cell[2] & 15, parameter = cell[3];
+                const unsigned period = ((cell[0] & 15) << 8) | cell[1];
+                if (period != 0) {
+                    EXPECT_GE(period, 57u);
+                    EXPECT_LE(period, 1712u);
+                }
+                if (command == 12) {
+                    EXPECT_LE(parameter, 64u);
+                }
+                if (command == 11) {
+                    EXPECT_LT(parameter, length);
+                }
+                if (command == 13) {
+                    EXPECT_LE(10 * (parameter >> 4) + (parameter & 15), 63u);
+                }
+                if (command == 14)
+                    used.insert(0xE0 + (parameter >> 4));
+                else if (command != 0 || parameter != 0)
+                    used.insert(command);
+            }
+
+        // Played for a minute, every note stays inside the period range and
+        // the song comes round to its restart position.
+        music::ModChannel voice;
+        voice.master_volume = 64;
+        voice.start(module.data, module.size, 20, 22050);
+        voice.loop = true;
+        voice.finished = false;
+        voice.set_volume(64);
+        std::set<unsigned> positions;
+        bool came_round = false;
+        unsigned last_order = 0;
+        for (unsigned i = 0; i < 22050 * 60; ++i) {
+            std::int32_t sum = 0;
+            voice.mix(sum);
+            ASSERT_FALSE(voice.finished);
+            positions.insert(voice.order_position);
+            if (voice.order_position < last_order)
+                came_round = true;
+            last_order = voice.order_position;
+            for (int t = 0; t < 4; ++t)
+                if (voice.sample_number[t] != 0 && voice.period[t] != 0) {
+                    ASSERT_GE(voice.period[t], 57u) << "track " << t << " at sample " << i;
+                    ASSERT_LE(voice.period[t], 1712u) << "track " << t << " at sample " << i;
+                    ASSERT_LE(voice.volume[t], 64);
+                }
+        }
+        EXPECT_EQ(positions.size(), length);
+        EXPECT_TRUE(came_round) << "the song loops";
+    }
+    const std::set<unsigned> supported = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 15, 0xEA, 0xEB, 0xEC, 0xED, 0xEE};
+    EXPECT_EQ(used, supported);
 }
