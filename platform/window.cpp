@@ -305,14 +305,10 @@ void convert(const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_LOST:
             push_message(make(keyboard_target(), msg::kill_focus, 0, 0));
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // Our own resizes were announced when made; only a size forced on
-            // the window from outside is news.
-            if (e.window.data1 != m->r.width() || e.window.data2 != m->r.height()) {
-                m->r = {0, 0, e.window.data1, e.window.data2};
-                push_message(make(s.main, msg::size, 0, make_lparam(e.window.data1, e.window.data2)));
-            }
-            break;
+        // The window cannot be resized by the player, and our own resizes
+        // are announced when made: the window system's late notices of them
+        // (an older size among them) are not news and must not start a
+        // tug of war with the buffer's owner.
         default:
             break;
         }
@@ -600,6 +596,8 @@ void destroy_window(window_handle window)
     s.windows.erase(it);
     if (window == s.main) {
         destroy_sdl_parts(*rec);
+        rec->back = {};
+        rec->back_owner.reset();
         s.main = window_handle::none;
         s.focus = window_handle::none;
         s.quit_pending = false;
@@ -829,12 +827,13 @@ window_handle get_focus()
 
 // ---- painting ------------------------------------------------------------
 
-void set_back_buffer(window_handle window, const pixel_view& buffer)
+void set_back_buffer(window_handle window, const pixel_view& buffer, std::shared_ptr<const void> keep_alive)
 {
     window_rec* rec = find(window);
     if (!rec || !rec->sdl)
         return;
     rec->back = buffer;
+    rec->back_owner = std::move(keep_alive);
 }
 
 rect present(window_handle window)

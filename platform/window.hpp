@@ -72,6 +72,7 @@
 #include "platform/gui_font.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -258,9 +259,11 @@ window_handle get_focus();
 
 // The main window's back buffer: 32-bit premultiplied B, G, R, A, rows
 // top-down. The layer keeps the view (not a copy) until it is replaced or the
-// window is destroyed; the owner must register a new one before freeing the
-// memory. Text-entry controls draw themselves into it.
-void set_back_buffer(window_handle window, const pixel_view& buffer);
+// window is destroyed, and with it `keep_alive` (for instance the buffer's own
+// shared pointer), so the memory cannot go while the layer may touch it;
+// without one the owner must register a new view before freeing the memory.
+// Text-entry controls draw themselves into it.
+void set_back_buffer(window_handle window, const pixel_view& buffer, std::shared_ptr<const void> keep_alive = {});
 // Copies the whole buffer, or a rectangle of it clamped to the buffer, to the
 // window (alpha ignored) and shows it. Returns the rectangle copied, empty
 // when nothing was.

@@ -33,6 +33,7 @@ struct window_rec {
     int texture_w = 0;
     int texture_h = 0;
     pixel_view back;
+    std::shared_ptr<const void> back_owner; // keeps the buffer's memory while it is registered
     rect update;
     cursor_kind cursor = cursor_kind::arrow;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -734,4 +735,19 @@ TEST_F(Window, CursorKindsSwapAndReportThePreviousOne)
 {
     EXPECT_EQ(set_window_cursor(main, cursor_kind::hand), cursor_kind::arrow);
     EXPECT_EQ(set_window_cursor(main, cursor_kind::arrow), cursor_kind::hand);
+}
+
+TEST_F(Window, TheRegisteredBufferStaysAliveUntilReplaced)
+{
+    auto owned = std::make_shared<std::vector<std::uint8_t>>(200 * 150 * 4, 0x33);
+    std::weak_ptr<std::vector<std::uint8_t>> watch = owned;
+    set_back_buffer(main, {owned->data(), 200, 150, 200 * 4}, owned);
+    owned.reset();
+    ASSERT_FALSE(watch.expired());
+    // A control repaints into it after its owner let go: still valid memory.
+    const window_handle e = create_edit_control(main, 5, 5, 50, 20);
+    set_window_text(e, u"ok");
+    EXPECT_EQ(present(main), (rect{0, 0, 200, 150}));
+    set_back_buffer(main, view());
+    EXPECT_TRUE(watch.expired());
 }
