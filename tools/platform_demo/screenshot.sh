@@ -19,31 +19,39 @@ unset SDL_VIDEODRIVER
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 bin=$1; out=$2; work=$3
-"$bin/platform_demo" --seconds 60 > "$work/log" 2>&1 &
+log=$work/log
+"$bin/platform_demo" --seconds 120 > "$log" 2>&1 &
 demo=$!
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --name "platform demo" 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "the demo window did not appear" >&2; cat "$work/log" >&2; exit 1; }
-sleep 0.5
-# The control lies at (40, 220)-(440, 244) of the client area.
+# Waits (up to 20 s, the machine may be busy) until the demo's log matches.
+wait_for() {
+  for _ in $(seq 200); do
+    grep -q -- "$1" "$log" && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for '$1' in the demo's log" >&2
+  return 1
+}
+wait_for " paint "
+wid=$(xdotool search --name "platform demo" | head -n1)
+# The control lies at (40, 220)-(440, 244) of the client area; the pointer
+# stays over the window, so the keys go to it.
 xdotool mousemove --window "$wid" 300 232 click 1
-sleep 0.2
+wait_for "lbutton_up"
 xdotool type --delay 40 "Hello, Varnholt!!"
 xdotool key BackSpace
-sleep 0.5
+wait_for "key_up .*w=0x8 "
+sleep 0.3
 import -window root "$out"
 # A termination request reaches the demo as a close of its window.
 kill -TERM "$demo"
 wait "$demo"
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work"
-grep -q "key_down" "$work/log" || { echo "no key messages were logged" >&2; exit 1; }
-grep -q "lbutton_down" "$work/log" || { echo "no click was logged" >&2; exit 1; }
-grep -q " close " "$work/log" || { echo "the demo was not closed through its window" >&2; exit 1; }
-grep -q "^text: Hello, Varnholt!$" "$work/log" || { echo "the control does not hold the typed text:" >&2; tail -n 3 "$work/log" >&2; exit 1; }
+fail() { echo "$1" >&2; tail -n 20 "$work/log" >&2 || true; exit 1; }
+# A random first display number keeps parallel runs from racing for :99.
+xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work" || fail "the demo run failed"
+grep -q "key_down" "$work/log" || fail "no key messages were logged"
+grep -q "lbutton_down" "$work/log" || fail "no click was logged"
+grep -q " close " "$work/log" || fail "the demo was not closed through its window"
+grep -q "^text: Hello, Varnholt!$" "$work/log" || fail "the control does not hold the typed text"
 echo "screenshot: $out"
