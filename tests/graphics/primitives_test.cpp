@@ -103,6 +103,44 @@ TEST_F(Primitives, RadiiShrinkUntilTheArcsMeet)
     EXPECT_EQ(snapshot(), scaled);
 }
 
+TEST_F(Primitives, EachRadiusPairRoundsItsOwnCorner)
+{
+    // One elliptic corner of 12 across by 4 down, the other three square, on
+    // the pixels 0..29 x 0..19. Pairs go top left, top right, bottom right,
+    // bottom left.
+    struct corner_case {
+        const char* what;
+        int x, y;  // the corner pixel
+        int step_x, step_y;  // towards the inside
+    };
+    const corner_case corners[] = {
+        {"top left", 0, 0, 1, 1},
+        {"top right", 29, 0, -1, 1},
+        {"bottom right", 29, 19, -1, -1},
+        {"bottom left", 0, 19, 1, -1},
+    };
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(corners[k].what);
+        double r[8] = {};
+        r[2 * k] = 12;
+        r[2 * k + 1] = 4;
+        screen().clear();
+        fill_rounded_rect_corners(no_origin, 0, 0, 30, 20, red, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+        for (int other = 0; other < 4; ++other) {
+            const bool rounded = other == k;
+            EXPECT_EQ(at(screen(), corners[other].x, corners[other].y).a == 255, !rounded) << corners[other].what;
+        }
+        // The x radius runs along the corner's row, the y radius down its column.
+        int row_gap = 0, column_gap = 0;
+        for (int i = 0; i < 12; ++i) {
+            row_gap += at(screen(), corners[k].x + i * corners[k].step_x, corners[k].y).a != 255;
+            column_gap += at(screen(), corners[k].x, corners[k].y + i * corners[k].step_y).a != 255;
+        }
+        EXPECT_GE(row_gap, 6);
+        EXPECT_LE(column_gap, 4);
+    }
+}
+
 TEST_F(Primitives, RoundedRectStrokeIsCentredOnTheEdge)
 {
     stroke_rounded_rect(no_origin, 5, 5, 25, 20, red, 255, 0.0, 2.0);
