@@ -65,7 +65,12 @@
 // | msg::user + 5      | 0x0405 | event code (posted)            | the receiving window object      |
 // | msg::user + 6      | 0x0406 | 0 (sent: size event)           | the window object                |
 //
-// There are no double-click messages: every press is a button-down. The
+// There are no double-click messages: every press is a button-down. An
+// unbroken run of moves waiting in the queue keeps only its latest position.
+// The application losing and regaining the keyboard (another program's window
+// in front) queues msg::kill_focus and msg::set_focus with wparam 0 for the
+// focused window; the layer's own focus stays where it was. Alt keys arrive
+// as vk::lmenu and vk::rmenu key messages like any other key. The
 // private messages WM_USER+4/+5/+6 are only carried; their meaning is the
 // GUI's. The text-entry control's notifications (msg::command) are
 // edit_notify::set_focus 0x100, kill_focus 0x200 and change 0x300.

@@ -751,3 +751,28 @@ TEST_F(Window, TheRegisteredBufferStaysAliveUntilReplaced)
     set_back_buffer(main, view());
     EXPECT_TRUE(watch.expired());
 }
+
+TEST_F(Window, AnIdleFrameLoopSleepsBetweenFramesInsteadOfSpinning)
+{
+    // The frame step's shape: take a message, else wait for the next 40 ms
+    // deadline. Left alone for 300 ms it should wake about once per frame.
+    message m;
+    int turns = 0;
+    const std::uint32_t start = tick_count();
+    std::uint32_t last_frame = start;
+    while (tick_count() - start < 300) {
+        ++turns;
+        if (peek_message(m)) {
+            dispatch_message(m);
+            continue;
+        }
+        const auto since = static_cast<std::int32_t>(tick_count() - last_frame);
+        if (since >= 40) {
+            last_frame = tick_count();
+            continue;
+        }
+        wait_message(static_cast<std::uint32_t>(40 - since));
+    }
+    EXPECT_LT(turns, 60);
+    EXPECT_GE(turns, 7);
+}
