@@ -147,13 +147,13 @@ unsigned Engine::play_effect(const Sample& sample)
 {
     if (paused || !open_ || sample.data == nullptr)
         return not_started;
-    // Only this thread claims voices and the mixer only ever finishes them,
-    // so the search may run before the lock is taken.
+    // The search runs under the lock too: the mixer writes the finished
+    // marks it reads, and the lock costs nothing here.
+    std::lock_guard<std::mutex> hold(lock_);
     for (unsigned k = 0; k < 8; ++k) {
         SFXChannel& v = effect_voices[k];
         if (!v.is_free())
             continue;
-        std::lock_guard<std::mutex> hold(lock_);
         v.start(sample, output_rate_);
         v.master_volume = effects_volume_;
         v.set_volume(sample.volume);
@@ -168,12 +168,11 @@ int Engine::play_module(const Module& module)
 {
     if (!open_ || module.data == nullptr)
         return static_cast<int>(not_started);
+    std::lock_guard<std::mutex> hold(lock_);
     for (int k = 0; k < 2; ++k) {
         ModChannel& v = music_voices[k];
         if (!v.is_free())
             continue;
-        std::lock_guard<std::mutex> hold(lock_);
-        v.finished = false;
         v.start(module.data, module.size, module.tick_period, output_rate_);
         v.loop = module.loop;
         v.master_volume = effects_volume_;

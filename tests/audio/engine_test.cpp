@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "audio/engine.hpp"
@@ -240,4 +242,32 @@ TEST(EngineDevice, OpensTheDummyDeviceAndShutsDownWhilePaused)
     EXPECT_EQ(music::engine, nullptr);
     EXPECT_FALSE(music::paused);
     music::shutdown(); // nothing left to do
+}
+
+TEST(EngineDevice, PauseAndPlayFromTheMainThreadWhileTheDeviceMixes)
+{
+    // Pausing once suspended the mixing thread, which could be holding the
+    // lock the next sound needs. Here the device's thread mixes all along
+    // while this thread plays, pauses, resumes and changes volumes.
+    audio_test::scoped_env driver("SDL_AUDIODRIVER", "dummy");
+    music::paused = false;
+    music::Engine e;
+    ASSERT_TRUE(e.open());
+    const music::Sample s = make_sample(std::vector<std::uint8_t>(3000, 170));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    unsigned started = 0;
+    for (unsigned i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        if (e.play_effect(s) != music::not_started)
+            ++started;
+        e.set_effects_volume(i % 65);
+        e.set_music_volume(64 - i % 65);
+        if (i % 7 == 0) {
+            e.pause();
+            EXPECT_EQ(e.play_effect(s), music::not_started);
+            e.resume();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(started, 8u) << "voices came free again as the device played them";
+    EXPECT_TRUE(e.close());
 }
