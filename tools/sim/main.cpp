@@ -1,7 +1,11 @@
 // varnholt_sim: plays a game headless and prints its state hash per tick and
 // its final state.
 //   varnholt_sim [--difficulty N] [--seed S] [--ticks N] [--script FILE]
-//                [--area WxH] [--quiet]
+//                [--area WxH] [--quiet] [--record FILE]
+//   varnholt_sim --replay FILE [--fast] [--difficulty N] [--ticks N] [--area WxH] [--quiet]
+// --record plays the script as the game screen would, recording it, and writes
+// the game to FILE as a replay; --replay plays such a file back (one pass per
+// frame, six with --fast) and prints a hash per frame.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "tools/sim/replay_runner.hpp"
 #include "tools/sim/sim_runner.hpp"
 
 namespace {
@@ -16,7 +21,9 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: varnholt_sim [--difficulty 0-3] [--seed S] [--ticks N] "
-                         "[--script FILE] [--area WxH] [--quiet]\n");
+                         "[--script FILE] [--area WxH] [--quiet] [--record FILE]\n"
+                         "       varnholt_sim --replay FILE [--fast] [--difficulty 0-3] [--ticks N] "
+                         "[--area WxH] [--quiet]\n");
     return 2;
 }
 
@@ -34,12 +41,20 @@ int main(int argc, char** argv)
     sim::options o;
     std::vector<sim::command> script;
     bool quiet = false;
+    std::string record_path, replay_path;
+    bool fast = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
         long v = 0;
         if (a == "--quiet") {
             quiet = true;
+        } else if (a == "--fast") {
+            fast = true;
+        } else if (a == "--record" && has_value) {
+            record_path = argv[++i];
+        } else if (a == "--replay" && has_value) {
+            replay_path = argv[++i];
         } else if (a == "--difficulty" && has_value && number(argv[++i], v) && v >= 0 && v <= 3) {
             o.difficulty = static_cast<int>(v);
         } else if (a == "--seed" && has_value && number(argv[++i], v)) {
@@ -65,12 +80,27 @@ int main(int argc, char** argv)
             return usage();
         }
     }
+    if (!record_path.empty() && !replay_path.empty())
+        return usage();
     sim::result r;
     try {
-        r = sim::run(o, script, [&](long tick, std::uint64_t h) {
+        const auto print = [&](long tick, std::uint64_t h) {
             if (!quiet)
-                std::printf("tick %ld %016" PRIx64 "\n", tick, h);
-        });
+                std::printf("%s %ld %016" PRIx64 "\n", replay_path.empty() ? "tick" : "frame", tick, h);
+        };
+        std::string error;
+        if (!record_path.empty()) {
+            if (!sim::run_recorded(o, script, record_path, r, error, print)) {
+                std::fprintf(stderr, "varnholt_sim: %s\n", error.c_str());
+                return 1;
+            }
+        } else if (!replay_path.empty()) {
+            // A damaged file is played up to the damage; say where it was.
+            if (!sim::run_replay(o, replay_path, fast, r, error, print))
+                std::fprintf(stderr, "varnholt_sim: %s\n", error.c_str());
+        } else {
+            r = sim::run(o, script, print);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varnholt_sim: %s\n", e.what());
         return 1;

@@ -1,0 +1,55 @@
+#include "game/game_over.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/commands.hpp"
+#include "game/game.hpp"
+#include "platform/folders.hpp"
+#include "player_data/users.hpp"
+
+#include <algorithm>
+
+std::int32_t hiscore_free_file_index(const hiscore_table& table) { return allocate_file_index(table); }
+
+int hiscore_insert_position(hiscore_table& table, std::int32_t score, const hiscore_entry& entry)
+{
+    return insert_ranked(table, score, entry);
+}
+
+game_over_result finish_game(game_object::game& g, game_over_poster* poster)
+{
+    game_over_result result;
+    result.points = g.points.total - g.bonus;
+    result.wave_index = g.wave_index;
+    result.bonus = g.bonus;
+    result.life_bonus = std::max(0, 10 * g.lives);
+
+    if (result.points > 0 && !g.replay_playing) {
+        hiscore_table table(g.difficulty);
+        // A damaged table keeps its readable records; the new one joins them.
+        table.load(board_margin);
+        const data_objects::users users;
+        hiscore_entry entry;
+        entry.name = users.active_user_name();
+        std::vector<game_object::tower_record> towers;
+        g.towers.collect_entries(towers);
+        for (const auto& t : towers)
+            entry.towers.push_back({t.row, t.col, t.type, t.upgrade});
+        entry.file_index = hiscore_free_file_index(table);
+        result.file_index = entry.file_index;
+        const std::int32_t score = result.points + result.bonus + result.life_bonus;
+        result.hiscore_row = hiscore_insert_position(table, score, entry);
+        if (result.hiscore_row >= 0) {
+            result.towers = entry.towers;
+            table.save(board_margin);
+            processor::serialize(get_settings_folder() + replay_file_name(g.difficulty, entry.file_index),
+                                 board_margin);
+        }
+    }
+
+    result.won = g.lives > 0;
+    result.difficulty = g.difficulty;
+    if (poster)
+        poster->post(result);
+    g.hooks().play_effect(g.lives > 0 ? game_object::sound::congratulation : game_object::sound::gameover);
+    return result;
+}

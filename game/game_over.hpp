@@ -1,0 +1,43 @@
+#pragma once
+// The end of a game: its result, its entry into the hiscore table of its
+// difficulty with the final towers, and its replay file.
+#include "player_data/hiscore_table.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace game_object {
+class game;
+}
+
+struct game_over_result {
+    int hiscore_row = -1; // place in the table, 0 for the top; -1 outside the first ten or not entered
+    bool won = false;
+    int points = 0; // score minus the early-wave bonus
+    int wave_index = 0;
+    int bonus = 0;
+    int life_bonus = 0;             // 10 per life left, never below 0
+    std::vector<tower_entry> towers; // filled only when the game entered the first ten
+    int difficulty = 0;
+    int file_index = -1; // the replay number given; -1 when the game was not entered at all
+};
+
+// The game-over screen, shown after the current tick; the screens install
+// theirs (it carries its own copy of the result).
+class game_over_poster {
+public:
+    virtual ~game_over_poster() = default;
+    virtual void post(const game_over_result& result) = 0;
+};
+
+// Settles a finished game (the game tick calls it through the game hooks just
+// before it resets the game): enters a game with points, played live, into
+// the hiscore table and, when it reached the first ten, writes the table and
+// the game's replay; posts the game-over screen and plays the win or loss
+// sound. Throws "There is no active user!" when the users list has none.
+game_over_result finish_game(game_object::game& g, game_over_poster* poster);
+
+// The smallest replay number no record of the table uses.
+std::int32_t hiscore_free_file_index(const hiscore_table& table);
+// Inserts the entry and returns its place when that is below ten, else -1.
+int hiscore_insert_position(hiscore_table& table, std::int32_t score, const hiscore_entry& entry);

@@ -1,0 +1,235 @@
+#include "player_data/hiscore_table.hpp"
+#include "player_data/user_management.hpp"
+#include "tests/game_commands/replay_fixture.hpp"
+
+#include <vector>
+
+using namespace replay_test;
+using namespace commands;
+
+namespace {
+
+std::vector<std::string> words(const command_list& list)
+{
+    std::vector<std::string> out;
+    for (const auto& c : list)
+        out.push_back(command_word(c, 0));
+    return out;
+}
+
+// Ticks run so far, read off the wave countdown, which falls by one per tick
+// until the first wave starts.
+class tick_counter {
+public:
+    explicit tick_counter(game_object::game& g) : g_(g), start_(g.wave_countdown) {}
+    int ticks() const { return start_ - g_.wave_countdown; }
+
+private:
+    game_object::game& g_;
+    int start_;
+};
+
+class scripted_hints : public hint_dialog {
+public:
+    void run_game_dialog(std::int32_t form_id, std::int32_t text_id) override
+    {
+        shown.push_back({form_id, text_id});
+        if (form_id == 999)
+            throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( 999,1)");
+    }
+    std::vector<std::pair<int, int>> shown;
+};
+
+} // namespace
+
+using recording = replay_fixture;
+
+TEST_F(recording, ticks_are_counted_into_a_trailing_wait)
+{
+    new_game();
+    replay_tick();
+    EXPECT_TRUE(processor::record_list.empty()) << "nothing is appended to an empty record list";
+
+    record_random_seed(7);
+    for (int i = 0; i < 5; ++i)
+        replay_tick();
+    record_board_click(3, 4);
+    replay_tick();
+    record_sell_tower(1, 1);
+    record_upgrade_tower(2, 2);
+    replay_tick();
+    replay_tick();
+    EXPECT_EQ(words(processor::record_list),
+              (std::vector<std::string>{"7,7", "1,4", "6,3,4", "1,0", "4,1,1", "5,2,2", "1,1"}));
+}
+
+TEST_F(recording, a_wait_plays_one_tick_per_pass)
+{
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        new_game();
+        processor::playback_list = {wait_command{5}};
+        game().replay_playing = true;
+        game().fast_replay = fast;
+        tick_counter t(game());
+        replay_tick();
+        EXPECT_EQ(t.ticks(), fast ? 6 : 1);
+        for (int frame = 1; frame < (fast ? 1 : 6); ++frame)
+            replay_tick();
+        EXPECT_EQ(t.ticks(), 6);
+        EXPECT_TRUE(processor::playback_list.empty());
+        EXPECT_TRUE(game().replay_playing);
+        replay_tick();
+        EXPECT_FALSE(game().replay_playing) << "the next pass finds the list empty";
+        EXPECT_EQ(t.ticks(), 6);
+        processor::clear();
+    }
+
+    // Fast mode: a list that runs out after the third pass ends in that frame.
+    new_game();
+    processor::playback_list = {wait_command{2}};
+    game().replay_playing = true;
+    game().fast_replay = true;
+    tick_counter t(game());
+    replay_tick();
+    EXPECT_EQ(t.ticks(), 3);
+    EXPECT_FALSE(game().replay_playing);
+}
+
+TEST_F(recording, commands_between_ticks_run_before_the_next_tick)
+{
+    new_game();
+    processor::playback_list = {random_seed_command{9}, wait_command{0}, upgrade_command{5, 5},
+                                sell_command{6, 6},     wait_command{1}, build_command{10, 10, 0}};
+    game().replay_playing = true;
+    game().fast_replay = false;
+    tick_counter t(game());
+
+    replay_tick();
+    EXPECT_EQ(t.ticks(), 1);
+    EXPECT_EQ(words(processor::record_list), (std::vector<std::string>{"7,9", "1,0"}));
+    replay_tick();
+    EXPECT_EQ(words(processor::record_list), (std::vector<std::string>{"7,9", "1,0", "5,5,5", "4,6,6", "1,0"}));
+    replay_tick();
+    EXPECT_EQ(t.ticks(), 3);
+    EXPECT_EQ(processor::playback_list.size(), 1u);
+
+    // The last build runs with no wait behind it; the next pass ends the replay.
+    replay_tick();
+    EXPECT_TRUE(processor::playback_list.empty());
+    EXPECT_EQ(t.ticks(), 3);
+    EXPECT_TRUE(game().replay_playing);
+    EXPECT_EQ(game().towers.towers.size(), 1u);
+    replay_tick();
+    EXPECT_FALSE(game().replay_playing);
+    replay_tick();
+    EXPECT_EQ(t.ticks(), 4) << "then the game goes on live";
+    EXPECT_EQ(words(processor::record_list).back(), "1,0");
+}
+
+TEST_F(recording, a_paused_replay_consumes_nothing)
+{
+    new_game();
+    processor::playback_list = {next_wave_command{}, wait_command{3}};
+    game().replay_playing = true;
+    game().paused = true;
+    replay_tick();
+    EXPECT_EQ(processor::playback_list.size(), 2u);
+    EXPECT_TRUE(processor::record_list.empty());
+}
+
+TEST_F(recording, hints_are_shown_and_a_hint_naming_nothing_ends_the_replay)
+{
+    scripted_hints hints;
+    set_hint_dialog(&hints);
+    new_game();
+    processor::playback_list = {show_hint_command{40, 500}, wait_command{0}, show_hint_command{999, 1},
+                                wait_command{7}};
+    game().replay_playing = true;
+    game().fast_replay = true;
+    tick_counter t(game());
+    EXPECT_NO_THROW(replay_tick());
+    EXPECT_EQ(hints.shown, (std::vector<std::pair<int, int>>{{40, 500}, {999, 1}}));
+    EXPECT_FALSE(game().replay_playing);
+    EXPECT_TRUE(processor::playback_list.empty());
+    EXPECT_EQ(t.ticks(), 1);
+    set_hint_dialog(nullptr);
+}
+
+using game_over = replay_fixture;
+
+TEST_F(game_over, result_figures)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    struct result_case {
+        const char* what;
+        int score, bonus, lives;
+        bool replay;
+        int points, life_bonus;
+        bool won, entered;
+    };
+    const result_case cases[] = {
+        {"a won game", 1200, 200, 7, false, 1000, 70, true, true},
+        {"a lost game", 300, 0, -2, false, 300, 0, false, true},
+        {"score equal to the bonus", 200, 200, 3, false, 0, 30, true, false},
+        {"a replay", 900, 0, 1, true, 900, 10, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(platform::to_path(hiscore_file_path(0)));
+        new_game();
+        game().points.total = c.score;
+        game().bonus = c.bonus;
+        game().lives = c.lives;
+        game().replay_playing = c.replay;
+        const game_over_result r = finish_game(game(), &catcher_);
+        EXPECT_EQ(r.points, c.points);
+        EXPECT_EQ(r.life_bonus, c.life_bonus);
+        EXPECT_EQ(r.won, c.won);
+        EXPECT_EQ(r.hiscore_row, c.entered ? 0 : -1);
+        EXPECT_EQ(r.file_index, c.entered ? 0 : -1);
+        EXPECT_EQ(hooks_.last_sound, c.won ? game_object::sound::congratulation : game_object::sound::gameover);
+        EXPECT_EQ(std::filesystem::exists(platform::to_path(hiscore_file_path(0))), c.entered);
+        if (c.entered) {
+            hiscore_table t(0);
+            ASSERT_TRUE(t.load(board_margin));
+            EXPECT_EQ(t.records.begin()->first, c.points + c.bonus + c.life_bonus);
+            EXPECT_EQ(t.records.begin()->second.name, u"Player 1");
+        }
+    }
+}
+
+TEST_F(game_over, a_full_table_and_a_damaged_one)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    hiscore_table full(1);
+    for (int i = 0; i < 10; ++i)
+        full.insert(5000 + i, hiscore_entry{i == 3 ? 10 : i, u"best", {}});
+    ASSERT_TRUE(full.save(board_margin));
+    const std::string before = test_support::read_file(platform::to_path(hiscore_file_path(1)));
+
+    new_game(1);
+    game().points.total = 100;
+    game_over_result r = finish_game(game(), &catcher_);
+    EXPECT_EQ(r.hiscore_row, -1);
+    EXPECT_EQ(r.file_index, 3);
+    EXPECT_TRUE(r.towers.empty());
+    EXPECT_EQ(test_support::read_file(platform::to_path(hiscore_file_path(1))), before);
+    EXPECT_FALSE(std::filesystem::exists(platform::to_path(get_settings_folder() + replay_file_name(1, 3))));
+
+    // One damaged record: the others stay and the new game still goes in.
+    test_support::write_file(platform::to_path(hiscore_file_path(1)),
+                             "<root><record name=\"a\" score=\"50\" file_index=\"0\" /><record name=\"b\" "
+                             "score=\"oops\" file_index=\"1\" /></root>");
+    new_game(1);
+    game().points.total = 100;
+    record_random_seed(1);
+    r = finish_game(game(), &catcher_);
+    EXPECT_EQ(r.hiscore_row, 0);
+    EXPECT_EQ(r.file_index, 1);
+    hiscore_table back(1);
+    ASSERT_TRUE(back.load(board_margin));
+    EXPECT_EQ(back.records.size(), 2u);
+    EXPECT_EQ(test_support::read_file(platform::to_path(get_settings_folder() + replay_file_name(1, 1))),
+              "0\n7,1\n");
+}

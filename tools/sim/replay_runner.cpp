@@ -1,0 +1,174 @@
+#include "tools/sim/replay_runner.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/commands.hpp"
+#include "game/game.hpp"
+#include "game/replay.hpp"
+#include "game/state_hash.hpp"
+#include "platform/folders.hpp"
+
+namespace sim {
+
+namespace {
+
+// Records the game's own actions; the end of the game is only noted, so the
+// simulation never touches a player's hiscores.
+class replay_hooks : public game_object::game_hooks {
+public:
+    void record_next_wave() override { ::record_next_wave(); }
+    void record_build(int row, int column, int kind) override { record_build_tower(row, column, kind); }
+    void game_over(game_object::game& g) override
+    {
+        ended = true;
+        r.ended = true;
+        r.won = g.lives > 0;
+        r.lives = g.lives;
+        r.money = g.money;
+        r.score = g.points.total;
+        r.bonus = g.bonus;
+        r.wave_index = g.wave_index;
+        r.towers = static_cast<int>(g.towers.towers.size());
+        r.last_hash = game_object::state_hash(g);
+    }
+    bool ended = false;
+    result r;
+};
+
+void apply_recorded(game_object::game& g, const command& c)
+{
+    const auto& a = c.args;
+    if (c.verb == "kind") {
+        g.select_tower_type(a[0]);
+        g.cursor.show(true);
+    } else if (c.verb == "hide") {
+        g.cursor.show(false);
+    } else if (c.verb == "click") {
+        record_board_click(a[0], a[1]);
+        g.board_click({a[0], a[1]});
+    } else if (c.verb == "build") {
+        record_build_tower(a[0], a[1], a[2]);
+        g.build_tower(a[0], a[1], a[2]);
+    } else if (c.verb == "upgrade") {
+        record_upgrade_tower(a[0], a[1]);
+        g.upgrade_tower({a[0], a[1]});
+    } else if (c.verb == "sell") {
+        record_sell_tower(a[0], a[1]);
+        g.start_sell_tower({a[0], a[1]});
+    } else if (c.verb == "wave") {
+        record_next_wave();
+        g.start_next_wave();
+    }
+}
+
+// Runs frames until the game ends or the frame limit; `before_frame` may act
+// on the game first.
+template <class BeforeFrame>
+result run_frames(const options& o, game_object::game& g, replay_hooks& hooks, BeforeFrame before_frame,
+                  const std::function<void(long, std::uint64_t)>& per_frame)
+{
+    std::uint64_t chain = 0xcbf29ce484222325ull;
+    long frame = 0;
+    std::uint64_t last = 0;
+    while (o.max_ticks < 0 || frame < o.max_ticks) {
+        before_frame(frame);
+        replay_tick();
+        ++frame;
+        const std::uint64_t h = hooks.ended ? hooks.r.last_hash : game_object::state_hash(g);
+        chain = (chain ^ h) * 0x100000001b3ull;
+        if (per_frame)
+            per_frame(frame, h);
+        last = h;
+        if (hooks.ended)
+            break;
+    }
+    result r = hooks.r;
+    if (!hooks.ended) {
+        r.lives = g.lives;
+        r.money = g.money;
+        r.score = g.points.total;
+        r.bonus = g.bonus;
+        r.wave_index = g.wave_index;
+        r.towers = static_cast<int>(g.towers.towers.size());
+    }
+    r.last_hash = last;
+    r.ticks = frame;
+    r.chain_hash = chain;
+    return r;
+}
+
+// The board geometry comes first: the game is built for it.
+struct board_geometry {
+    explicit board_geometry(const options& o)
+    {
+        fix_board_geometry_for_area(o.area_width, o.area_height);
+        board_origin_x = 0;
+        board_origin_y = 0;
+    }
+};
+
+struct sim_game {
+    explicit sim_game(const options& o) : geometry(o)
+    {
+        g.build_waves();
+        g.build_tower_models();
+        g.set_hooks(&hooks);
+        g.select_wave_block(o.difficulty);
+        g.difficulty = o.difficulty;
+        processor::clear();
+    }
+    ~sim_game()
+    {
+        processor::clear();
+        g.reset();
+    }
+    board_geometry geometry;
+    draw::scoped_draw_list list;
+    game_object::game g;
+    replay_hooks hooks;
+};
+
+} // namespace
+
+bool run_recorded(const options& o, const std::vector<command>& script, const std::string& replay_path,
+                  result& r, std::string& error, const std::function<void(long, std::uint64_t)>& per_frame)
+{
+    {
+        sim_game s(o);
+        commands::begin_recorded_game(static_cast<std::int32_t>(o.seed));
+        s.g.paused = false;
+        std::size_t next = 0;
+        r = run_frames(
+            o, s.g, s.hooks,
+            [&](long frame) {
+                while (next < script.size() && script[next].tick <= frame)
+                    apply_recorded(s.g, script[next++]);
+            },
+            per_frame);
+        if (!processor::serialize(platform::from_path(replay_path), board_margin)) {
+            error = "cannot write " + replay_path;
+            r = {};
+        }
+    }
+    game_object::reset_game_statics();
+    return error.empty();
+}
+
+bool run_replay(const options& o, const std::string& replay_path, bool fast, result& r, std::string& error,
+                const std::function<void(long, std::uint64_t)>& per_frame)
+{
+    {
+        sim_game s(o);
+        const processor::read_status status = processor::deserialize(platform::from_path(replay_path), board_margin);
+        if (!status.complete)
+            error = replay_path + ": " + status.error;
+        commands::start_playback();
+        s.g.replay_playing = true;
+        s.g.fast_replay = fast;
+        s.g.paused = false;
+        r = run_frames(o, s.g, s.hooks, [](long) {}, per_frame);
+    }
+    game_object::reset_game_statics();
+    return error.empty();
+}
+
+} // namespace sim
