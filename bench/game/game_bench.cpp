@@ -84,6 +84,62 @@ void BM_tick_board_full_of_creatures(benchmark::State& state)
 }
 BENCHMARK(BM_tick_board_full_of_creatures);
 
+// 60 towers of all kinds with corridors between them, 150 creatures of mixed
+// waves (flying and invisible among them), bullets and effects in flight.
+void BM_tick_heavy_mid_game(benchmark::State& state)
+{
+    bench_game b(308, 364);
+    auto& g = *b.g;
+    g.select_wave_block(1);
+    g.paused = false;
+    g.first_wave_started = true;
+    g.lives = 1 << 30;
+    g.money = 1 << 30;
+    int kind = 0;
+    for (int r = 1; r <= 23 && g.towers.towers.size() < 60; r += 2)
+        for (int c = 1; c <= 18 && g.towers.towers.size() < 60; c += 3) {
+            const auto before = g.towers.towers.size();
+            g.build_tower(r, c, kind);
+            if (g.towers.towers.size() > before)
+                kind = (kind + 1) % 7;
+        }
+    // Levels 0 to 4 spread over the towers.
+    for (int step = 1; step <= 4; ++step) {
+        int index = 0;
+        for (auto& t : g.towers.towers)
+            if (index++ % 5 >= step)
+                t->start_upgrade(1);
+        g.tick();
+        g.tick();
+    }
+    auto refill = [&] {
+        int wave = 20;
+        while (g.creatures.live_count < 150) {
+            g.wave_index = wave++ % 60;
+            g.start_next_wave();
+            for (int i = 0; i < 10; ++i)
+                g.tick();
+        }
+    };
+    refill();
+    for (int i = 0; i < 200; ++i)
+        g.tick();
+    refill();
+    for (auto _ : state) {
+        g.tick();
+        if (g.creatures.live_count < 120) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["towers"] = static_cast<double>(g.towers.towers.size());
+    state.counters["creatures"] = g.creatures.live_count;
+    state.counters["bullets"] = static_cast<double>(g.bullets.size());
+    report(state);
+}
+BENCHMARK(BM_tick_heavy_mid_game);
+
 void BM_route_flood(benchmark::State& state)
 {
     // Default board (26 x 22, 14-pixel cells) and the largest (32 x 28).

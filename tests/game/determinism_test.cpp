@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/support/test_support.hpp"
 #include "tools/sim/sim_runner.hpp"
 
 namespace {
@@ -64,4 +65,37 @@ TEST(sim_script, parses_commands_and_rejects_bad_lines)
         std::istringstream in(bad);
         EXPECT_THROW(sim::parse_script(in), std::invalid_argument) << bad;
     }
+}
+
+TEST(sim_script, committed_script_wins_the_easy_table)
+{
+    std::istringstream in(test_support::read_file(test_support::source_dir() /
+                                                  "tests/game/data/easy_win.txt"));
+    const auto script = sim::parse_script(in);
+    sim::options o; // easy, seed 1
+    const sim::result r = sim::run(o, script);
+    EXPECT_TRUE(r.ended);
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.wave_index, 30);
+    EXPECT_EQ(r.lives, 37);
+    EXPECT_EQ(r.money, 135);
+    EXPECT_EQ(r.score, 2527);
+    EXPECT_EQ(r.bonus, 40);
+    EXPECT_EQ(r.towers, 40);
+    EXPECT_EQ(r.ticks, 14829);
+    EXPECT_EQ(r.chain_hash, 0xac8370cebbc9b683ull);
+    EXPECT_EQ(sim::run(o, script).chain_hash, r.chain_hash);
+}
+
+TEST(sim_script, bad_kinds_and_cells_off_the_board_change_nothing)
+{
+    std::istringstream bad("0 build 5 5 9\n0 build 5 5 -1\n0 upgrade 99 99\n0 sell -1 -1\n"
+                           "0 click 400 2\n0 kind 12\n");
+    sim::options o;
+    o.max_ticks = 900;
+    const auto with_bad = sim::run(o, sim::parse_script(bad));
+    const auto without = sim::run(o, {});
+    EXPECT_EQ(with_bad.chain_hash, without.chain_hash);
+    EXPECT_EQ(with_bad.towers, 0);
+    EXPECT_EQ(with_bad.money, 100);
 }
