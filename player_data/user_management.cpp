@@ -81,7 +81,7 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain,
                            player_data::audio_settings_target* engine, player_data::delete_question* question,
                            settings_after_delete after)
 {
-    if (request.ask_confirmation && question && !question->ask())
+    if (request.ask_confirmation && (!question || !question->ask()))
         return;
     execute_delete_user(request, domain, engine, after);
 }

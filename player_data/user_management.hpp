@@ -87,8 +87,8 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
 void select_user(const select_user_request& request, user_state& domain,
                  player_data::audio_settings_target* engine);
 
-// Asks first when the request says so (a null question counts as OK), then
-// deletes the user and its files.
+// Asks first when the request says so, then deletes the user and its files.
+// A request to ask with no question to ask it deletes nothing.
 void delete_user_confirmed(delete_user_request& request, user_state& domain,
                            player_data::audio_settings_target* engine, player_data::delete_question* question,
                            settings_after_delete after = settings_after_delete::load_new_active);

@@ -213,6 +213,11 @@ TEST_F(user_management, the_question_and_refused_deletions)
     EXPECT_FALSE(cancelled.done);
     EXPECT_EQ(read("users.txt"), before);
 
+    delete_user_request unanswerable(u"b", true);
+    delete_user_confirmed(unanswerable, domain_, &engine_, nullptr);
+    EXPECT_FALSE(unanswerable.done) << "no question, no deletion";
+    EXPECT_EQ(read("users.txt"), before);
+
     delete_user_request unknown(u"zz");
     delete_user_confirmed(unknown, domain_, &engine_, &cancel);
     EXPECT_EQ(cancel.asked, 1) << "no question without ask_confirmation";
