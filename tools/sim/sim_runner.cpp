@@ -115,6 +115,7 @@ result run(const options& o, const std::vector<command>& script,
     g.set_hooks(&hooks);
 
     g.select_wave_block(o.difficulty);
+    g.difficulty = o.difficulty;
     g.game_started = true;
     game_random::srand(o.seed);
     g.paused = false;
