@@ -769,8 +769,14 @@ bool parse_document(TiXmlDocument& doc, std::string_view bytes)
 {
     doc.Clear();
     doc.ClearError();
+    // TinyXML reads text up to the first zero byte.
+    bytes = bytes.substr(0, bytes.find('\0'));
     if (nesting_bound(bytes) > static_cast<std::size_t>(TiSVGVisitor::max_depth)) return false;
-    const std::string text(bytes);
+    // TinyXML skips a whole UTF-8 sequence at a lead byte without looking for
+    // the end of the text; a lead byte among the last bytes would take it
+    // past the terminator. Zero padding longer than any sequence stops it there.
+    std::string text(bytes);
+    text.append(8, '\0');
     doc.Parse(text.c_str());
     if (doc.Error() || root_element(doc) == nullptr) {
         doc.Clear();
