@@ -3,7 +3,6 @@
 // subset of SVG the game uses into paths in a path_renderer; render_svg_node
 // fits the result into a box on a surface.
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +13,7 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_p.h>
 
+#include "foundation/ttl/function.hpp"
 #include "graphics/svg_path_renderer.hpp"
 
 namespace agg::svg {
@@ -55,9 +55,9 @@ private:
 // A TinyXML visitor that reports elements through three callbacks.
 class TiSVGVisitor : public TiXmlVisitor {
 public:
-    using start_callback = std::function<void(void*, const char*, const char**)>;
-    using end_callback = std::function<void(void*, const char*)>;
-    using content_callback = std::function<void(void*, const char*, int)>;
+    using start_callback = ttl::func::function3<void, void*, const char*, const char**>;
+    using end_callback = ttl::func::function2<void, void*, const char*>;
+    using content_callback = ttl::func::function3<void, void*, const char*, int>;
 
     TiSVGVisitor(start_callback start, end_callback end, content_callback content, void* user_data);
     ~TiSVGVisitor() override;
