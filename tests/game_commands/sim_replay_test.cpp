@@ -1,0 +1,67 @@
+// The simulation program's recording and playback, over the committed script
+// that wins the easy table: the replay ends exactly where the recorded game
+// ended, in normal and in fast mode.
+#include "tests/support/test_support.hpp"
+#include "tools/sim/replay_runner.hpp"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+void expect_same_end(const sim::result& a, const sim::result& b)
+{
+    EXPECT_EQ(a.ended, b.ended);
+    EXPECT_EQ(a.won, b.won);
+    EXPECT_EQ(a.lives, b.lives);
+    EXPECT_EQ(a.money, b.money);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.bonus, b.bonus);
+    EXPECT_EQ(a.wave_index, b.wave_index);
+    EXPECT_EQ(a.towers, b.towers);
+    EXPECT_EQ(a.last_hash, b.last_hash);
+}
+
+} // namespace
+
+TEST(sim_replay, the_won_easy_game_replays_to_the_same_end)
+{
+    std::istringstream in(test_support::read_file(test_support::source_dir() / "tests/game/data/easy_win.txt"));
+    const auto script = sim::parse_script(in);
+    test_support::temp_dir dir;
+    const std::string path = (dir.path() / "replay_0_0.txt").string();
+
+    sim::options o;
+    sim::result recorded;
+    std::string error;
+    ASSERT_TRUE(sim::run_recorded(o, script, path, recorded, error)) << error;
+    EXPECT_TRUE(recorded.ended);
+    EXPECT_TRUE(recorded.won);
+    EXPECT_EQ(recorded.score, sim::run(o, script).score) << "recording does not change the game";
+
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        sim::result played;
+        ASSERT_TRUE(sim::run_replay(o, path, fast, played, error)) << error;
+        expect_same_end(played, recorded);
+        if (fast)
+            EXPECT_LT(played.ticks, recorded.ticks / 5);
+        else
+            EXPECT_EQ(played.ticks, recorded.ticks);
+    }
+}
+
+TEST(sim_replay, a_damaged_file_plays_up_to_the_damage_and_goes_on_live)
+{
+    test_support::temp_dir dir;
+    const std::string path = (dir.path() / "damaged.txt").string();
+    test_support::write_file(path, "0\n7,1\n3,12,4,0\n1,99\n3,15,4\n1,5000\n");
+    sim::options o;
+    o.max_ticks = 400;
+    sim::result r;
+    std::string error;
+    EXPECT_FALSE(sim::run_replay(o, path, false, r, error));
+    EXPECT_NE(error.find("missing fields"), std::string::npos) << error;
+    EXPECT_EQ(r.ticks, 400) << "the game went on after the 100 recorded ticks";
+    EXPECT_EQ(r.towers, 1);
+}
