@@ -145,14 +145,15 @@ def rocket():
             f'd="M50 3 C62 14 66 28 66 44 V76 H34 V44 C34 28 38 14 50 3 Z"/>')
     window = f'<path fill="#3a7bc8" stroke="{INK}" stroke-width="3" d="{circle(50, 36, 7)}"/>'
     nose = f'<path fill="#b3261e" d="M50 3 C56 8 60 14 62.5 20 H37.5 C40 14 44 8 50 3 Z"/>'
-    return flame + fins + hull + nose + window
+    # Widened about its axis so that it still reads as a rocket at 16 pixels.
+    return f'<g transform="translate(50 0) scale(1.3 1) translate(-50 0)">{flame + fins + hull + nose + window}</g>'
 
 
 def artillery():
     # A long-range gun: a barrel raised to the upper right on a carriage.
     barrel = (f'<path fill="#5b6b3a" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
-              f'd="{poly([(30, 58), (82, 16), (91, 27), (40, 70)])}"/>')
-    muzzle = (f'<path fill="{INK}" d="{poly([(78, 12), (86, 6), (97, 20), (89, 26)])}"/>')
+              f'd="{poly([(24, 54), (80, 10), (93, 27), (38, 72)])}"/>')
+    muzzle = (f'<path fill="{INK}" d="{poly([(74, 10), (84, 2), (99, 21), (89, 29)])}"/>')
     carriage = (f'<path fill="#8a6a3a" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
                 f'd="{poly([(14, 76), (26, 52), (50, 52), (62, 76)])}"/>')
     wheel = (f'<path fill="{INK}" d="{circle(38, 76, 18)} {circle(38, 76, 8)}"/>'
@@ -193,11 +194,10 @@ def quake():
     # Ground split by a jagged crack, with tremor lines above it.
     left = [(6, 54), (44, 54), (36, 66), (48, 76), (38, 94), (6, 94)]
     right = [(94, 54), (54, 54), (46, 66), (58, 76), (48, 94), (94, 94)]
-    tremor = ("M12 40 L20 32 L28 40 L36 32 L44 40 M56 40 L64 32 L72 40 L80 32 L88 40 "
-              "M30 22 L38 14 L46 22 L54 14 L62 22 L70 14")
+    tremor = "M10 38 L20 26 L30 38 L40 26 L50 38 L60 26 L70 38 L80 26 L90 38"
     return (f'<path fill="{ground}" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
             f'd="{poly(left)} {poly(right)}"/>'
-            f'<path d="{tremor}" stroke="#c4500c" stroke-width="5" stroke-linecap="round" '
+            f'<path d="{tremor}" stroke="#c4500c" stroke-width="8" stroke-linecap="round" '
             f'stroke-linejoin="round" fill="none"/>')
 
 

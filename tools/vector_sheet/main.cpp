@@ -60,8 +60,8 @@ int main(int argc, char** argv)
         }
     }
 
-    // Glyphs at 24 and 48 pixels on the glyph button faces: pressed ids on
-    // the white pressed face.
+    // Glyphs at 16 and 48 pixels, the ends of the sizes they are made for, on
+    // the glyph button faces: pressed ids on the white pressed face.
     load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
     y += 6;
     int x = 10;
@@ -73,12 +73,12 @@ int main(int argc, char** argv)
             y += 96;
         }
         label(x, y, std::to_string(id));
-        fill_rect({}, x, y + 20, x + 25, y + 45, face, 255);
-        frame_rect({}, x, y + 20, x + 25, y + 45, agg::rgba8(57, 82, 24), 255);
-        draw_svg_glyph({}, id, {x + 1, y + 21}, {24, 24});
-        fill_rect({}, x + 30, y + 20, x + 79, y + 69, face, 255);
-        frame_rect({}, x + 30, y + 20, x + 79, y + 69, agg::rgba8(57, 82, 24), 255);
-        draw_svg_glyph({}, id, {x + 31, y + 21}, {48, 48});
+        fill_rect({}, x, y + 20, x + 17, y + 37, face, 255);
+        frame_rect({}, x, y + 20, x + 17, y + 37, agg::rgba8(57, 82, 24), 255);
+        draw_svg_glyph({}, id, {x + 1, y + 21}, {16, 16});
+        fill_rect({}, x + 22, y + 20, x + 71, y + 69, face, 255);
+        frame_rect({}, x + 22, y + 20, x + 71, y + 69, agg::rgba8(57, 82, 24), 255);
+        draw_svg_glyph({}, id, {x + 23, y + 21}, {48, 48});
         x += 92;
     }
 
