@@ -32,6 +32,9 @@ bool parse_document(TiXmlDocument& doc, std::string_view bytes)
 {
     if (!shallow_enough(bytes))
         return false;
+    // An editor may have put a byte-order mark in front of a hand-edited file.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
     doc.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_LEGACY);
     return !doc.Error();
 }

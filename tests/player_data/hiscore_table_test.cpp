@@ -136,6 +136,10 @@ TEST(hiscore_reader, files_that_are_no_table)
         deep += "<a>";
     EXPECT_TRUE(parse("<root><record name=\"x\" score=\"1\" file_index=\"0\" />" + deep, false).records.empty())
         << "refused before the recursive parser sees it";
+    EXPECT_EQ(parse("\xEF\xBB\xBF<root><record name=\"b\xC3\xA9\" score=\"4\" file_index=\"0\" /></root>", true)
+                  .records.begin()->second.name,
+              u"bé")
+        << "a byte-order mark in front is passed over";
     // A record without a name is kept with an empty one.
     const hiscore_table t = parse("<root><record score=\"4\" file_index=\"0\" /></root>", true);
     ASSERT_EQ(t.records.size(), 1u);
