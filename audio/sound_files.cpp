@@ -110,8 +110,9 @@ bool parse_wav(const std::uint8_t* bytes, std::size_t size, Sample& sample)
     if (bits != 8 || channels != 1)
         return false;
     // The effect voice steps rate * 65536 / 5644800 per output sample; a rate
-    // that gives step 0 would hold a voice forever without a sound.
-    if (rate * 65536ull / 5644800ull == 0 || rate > 0xFFFFFFFFull / 65536)
+    // that gives step 0 would hold a voice forever without a sound, and one
+    // far above any real file's could carry the position past 32 bits.
+    if (rate * 65536ull / 5644800ull == 0 || rate > max_wav_rate)
         return false;
     at += chunk_size;
     for (;;) {

@@ -45,6 +45,8 @@ extern const char* const sound_file_names[sound_count];
 
 // Largest sound we take: positions are kept in 1/256 of a byte in 32 bits.
 constexpr std::uint32_t max_wav_length = 0xFFFFFFu;
+// Highest sample rate we take (any real recording's).
+constexpr std::uint32_t max_wav_rate = 192000;
 // Largest module we take (the format cannot describe much more than this).
 constexpr std::size_t max_module_size = 1084 + 1024 * 128 + 31 * 131072;
 

@@ -48,8 +48,10 @@ TEST(WavReader, AcceptsTheLayoutsOfOrdinaryFiles)
     fmt18.fmt_size = 18;
     wav_spec fact;
     fact.between = chunk("fact", {0, 1, 0, 0});
+    wav_spec high_rate;
+    high_rate.rate = 96000;
     const accepted cases[] = {{"plain", wav_spec{}}, {"list chunk between", list_between},
-                              {"18-byte format", fmt18}, {"fact chunk", fact}};
+                              {"18-byte format", fmt18}, {"fact chunk", fact}, {"96 kHz", high_rate}};
     for (const auto& c : cases) {
         const auto bytes = make_wav(c.spec);
         music::Sample sample;
@@ -86,6 +88,7 @@ TEST(WavReader, RefusesWhatItCannotPlayAndLeavesTheRecordEmpty)
     add("data of three bytes", [](wav_spec& s) { s.samples.assign(3, 128); });
     add("rate zero", [](wav_spec& s) { s.rate = 0; });
     add("rate too low to move", [](wav_spec& s) { s.rate = 50; });
+    add("rate beyond any recording", [](wav_spec& s) { s.rate = 0x7FFFFFFF; });
 
     for (const auto& c : cases) {
         const auto bytes = make_wav(c.spec);
