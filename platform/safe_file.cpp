@@ -10,11 +10,13 @@ namespace platform {
 
 namespace {
 int injected_failure = 0;
+bool injected_failure_stays = false;
 
 bool should_fail(int step)
 {
     if (injected_failure == step) {
-        injected_failure = 0;
+        if (!injected_failure_stays)
+            injected_failure = 0;
         return true;
     }
     return false;
@@ -38,7 +40,17 @@ bool write_all(int fd, std::string_view bytes)
 }
 } // namespace
 
-void fail_next_save_at(int step) { injected_failure = step; }
+void fail_next_save_at(int step)
+{
+    injected_failure = step;
+    injected_failure_stays = false;
+}
+
+void fail_every_save_at(int step)
+{
+    injected_failure = step;
+    injected_failure_stays = step != 0;
+}
 
 bool save_file(const std::filesystem::path& path, std::string_view bytes)
 {

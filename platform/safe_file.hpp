@@ -19,7 +19,11 @@ bool load_file(const std::filesystem::path& path, std::string& bytes,
                std::size_t limit = 256u * 1024u * 1024u);
 
 // For tests: make the next save fail at the given step (1 = create the
-// temporary file, 2 = write, 3 = flush, 4 = rename); 0 turns it off.
+// temporary file, 2 = write, 3 = flush, 4 = rename); 0 turns it off, and
+// also ends a full disk.
 void fail_next_save_at(int step);
+// For tests: every save fails at the given step until turned off, as on a
+// full disk.
+void fail_every_save_at(int step);
 
 } // namespace platform

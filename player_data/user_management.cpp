@@ -69,7 +69,11 @@ void select_user(const select_user_request& request, user_state& domain,
     save_user_settings(domain);
     data_objects::users list;
     set_active_user(list, request.name); // throws for an unknown name
-    list.save();
+    // When the list cannot be written the outgoing user stays active, so the
+    // state must keep its settings: loading the new user's here would have them
+    // saved over the outgoing user's file later.
+    if (!list.save())
+        return;
     user_settings record(request.name);
     if (load_user_settings(record, list.active_id())) {
         copy_into_state(record, domain);
@@ -98,7 +102,12 @@ void execute_delete_user(delete_user_request& request, user_state& domain,
         request.failed = true;
         return;
     }
-    list.save();
+    // A list that cannot be written still holds the user: keep its files and
+    // let the caller keep its row.
+    if (!list.save()) {
+        request.failed = true;
+        return;
+    }
     delete_user_files(id);
     if (was_active && after == settings_after_delete::load_new_active)
         load_active_into_state(domain, engine);
@@ -133,9 +142,8 @@ bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
     if (name.empty())
         return false;
     data_objects::users list;
-    if (!list.add_user(name))
+    if (!list.add_user(name) || !list.save())
         return false;
-    list.save();
     added_name = name;
     return true;
 }

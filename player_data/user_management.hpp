@@ -83,12 +83,14 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
 
 // Saves the current user, makes the named one active and loads its settings.
 // A user that was never saved keeps the current options (and gets them written
-// at the next save). Throws "There is no such user!" for an unknown name.
+// at the next save). When the list cannot be written nothing is switched.
+// Throws "There is no such user!" for an unknown name.
 void select_user(const select_user_request& request, user_state& domain,
                  player_data::audio_settings_target* engine);
 
 // Asks first when the request says so, then deletes the user and its files.
-// A request to ask with no question to ask it deletes nothing.
+// A request to ask with no question to ask it deletes nothing. A list that
+// cannot be written counts as a refusal: `failed` is set and the files stay.
 void delete_user_confirmed(delete_user_request& request, user_state& domain,
                            player_data::audio_settings_target* engine, player_data::delete_question* question,
                            settings_after_delete after = settings_after_delete::load_new_active);
@@ -108,8 +110,8 @@ namespace player_data {
 bool create_default_user();
 
 // Runs the user-name editor for a new user and adds the entered name, cut to
-// the editor's length. False when the player cancelled, or the name is empty or
-// taken (the list is then unchanged).
+// the editor's length. False when the player cancelled, the name is empty or
+// taken, or the list could not be written (the list is then unchanged).
 bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name);
 
 // First start, after the language dialog: the player names their own user;

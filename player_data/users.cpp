@@ -64,8 +64,12 @@ void users::read(std::string_view bytes)
         p += name_bytes;
         if (!player_data::read_decimal(bytes, p, item->id))
             break;
-        items_.push_back(std::move(item));
         pos = p;
+        // Two users sharing an id would share their files, and deleting one
+        // would delete the other's; only the first keeps it.
+        if (std::any_of(items_.begin(), items_.end(), [&](const item_pointer& u) { return u->id == item->id; }))
+            continue;
+        items_.push_back(std::move(item));
     }
 
     if (items_.empty())

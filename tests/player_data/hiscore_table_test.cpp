@@ -168,3 +168,18 @@ TEST_F(hiscore_file, a_name_that_is_not_utf16_is_still_stored)
     ASSERT_TRUE(back.load(0));
     EXPECT_EQ(back.records.begin()->second.name, u"a\uFFFD");
 }
+
+// Some builds of the XML library copy a "&#x" in a value unescaped, as if it
+// were a character reference already; a name must come back as typed and must
+// never make the whole table unreadable.
+TEST_F(hiscore_file, names_that_look_like_character_references_round_trip)
+{
+    const std::u16string names[] = {u"a&#x41;", u"&#xq", u"b&#x", u"&#x;&amp;&"};
+    hiscore_table table(0);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        table.insert(static_cast<std::int32_t>(100 - i), entry(names[i], static_cast<std::int32_t>(i)));
+    ASSERT_TRUE(table.save(0));
+    hiscore_table back(0);
+    EXPECT_TRUE(back.load(0));
+    EXPECT_EQ(back.records, table.records);
+}

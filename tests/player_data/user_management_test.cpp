@@ -288,3 +288,34 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     player_data::first_start_user(another, false, domain_, &engine_);
     EXPECT_EQ(data_objects::users().size(), 3u);
 }
+
+// On a full disk no operation may leave the list and the files telling
+// different stories.
+TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
+{
+    make_users();
+    store(1, options_with_volume(5));
+    store(2, options_with_volume(9));
+    domain_.options = options_with_volume(44);
+    const std::string before = read("users.txt");
+    platform::fail_every_save_at(1);
+
+    select_user({u"b"}, domain_, &engine_);
+    EXPECT_EQ(domain_.options.music_volume, 44) << "a's settings stay with a, who stays active";
+
+    delete_user_request request(u"c");
+    execute_delete_user(request, domain_, &engine_);
+    EXPECT_TRUE(request.done);
+    EXPECT_TRUE(request.failed);
+    EXPECT_TRUE(exists("UserSettings2.xml"));
+
+    std::u16string added;
+    typed_name editor(u"Dana");
+    EXPECT_FALSE(player_data::add_user_with_editor(editor, added));
+
+    platform::fail_next_save_at(0);
+    EXPECT_EQ(read("users.txt"), before);
+    ASSERT_TRUE(save_user_settings(domain_));
+    EXPECT_EQ(stored(0).music_volume, 44);
+    EXPECT_EQ(stored(1).music_volume, 5) << "b's file is untouched";
+}

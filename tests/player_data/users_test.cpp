@@ -155,6 +155,7 @@ TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
         {"zero unit inside a name", "2\n1\n3\n" + utf16le(std::u16string(u"ab\0c", 4).substr(0, 3)) + "\n1",
          {{u"ab", 1}}, 2, 1},
         {"id counter below a stored id", "0\n5\n1\n" + utf16le(u"a") + "\n5", {{u"a", 5}}, 6, 5},
+        {"an id given twice", "2\n1" + a + "\n1\n" + utf16le(u"c") + "\n0" + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
         {"header only", "7\n3", {}, 7, 3},
         {"no header", "abc", {}, 0, 0},
         {"empty file", "", {}, 0, 0},
