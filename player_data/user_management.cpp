@@ -120,7 +120,12 @@ bool create_default_user()
     data_objects::users list;
     if (!list.empty())
         return false;
-    list.add_user(default_user_name);
+    // A hand-edited header may leave no id to give; with no user left there
+    // is nobody whose files a fresh count could meet.
+    if (!list.add_user(default_user_name)) {
+        list = data_objects::users(data_objects::users::empty_tag{});
+        list.add_user(default_user_name);
+    }
     // The header of a damaged file may name an active id that the new user
     // does not have.
     set_active_user(list, default_user_name);

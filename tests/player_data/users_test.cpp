@@ -180,12 +180,24 @@ TEST(users_reader, a_name_longer_than_the_editor_allows_is_kept_whole)
     EXPECT_EQ(parse(list.write()).active_user_name(), long_name);
 }
 
-TEST_F(users_file, default_user_replaces_a_header_only_file_with_a_stray_active_id)
+TEST_F(users_file, default_user_replaces_a_header_only_file)
 {
-    write("users.txt", "4\n9");
-    EXPECT_TRUE(player_data::create_default_user());
-    const users list;
-    EXPECT_EQ(list.active_user_name(), u"Player 1");
-    EXPECT_EQ(list.active_id(), 4);
-    EXPECT_EQ(list.next_id(), 5);
+    struct header_case {
+        const char* what;
+        std::string header;
+        std::int32_t id;
+    };
+    const header_case cases[] = {
+        {"a stray active id", "4\n9", 4},
+        {"no id left to give", "2147483647\n3", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("users.txt", c.header);
+        ASSERT_NO_THROW(EXPECT_TRUE(player_data::create_default_user()));
+        const users list;
+        EXPECT_EQ(list.active_user_name(), u"Player 1");
+        EXPECT_EQ(list.active_id(), c.id);
+        EXPECT_EQ(list.next_id(), c.id + 1);
+    }
 }
