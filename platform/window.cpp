@@ -656,8 +656,13 @@ lresult call_window_proc(window_proc proc, window_handle window, std::uint32_t m
     return proc ? proc(window, message, w, l) : 0;
 }
 
-lresult def_window_proc(window_handle, std::uint32_t, wparam, lparam)
+lresult def_window_proc(window_handle window, std::uint32_t message, wparam, lparam)
 {
+    // A paint left to the default still counts as painted, as on the desktop;
+    // otherwise the exposure would come back at every peek and a loop that
+    // waits for messages would never sleep.
+    if (message == msg::paint)
+        validate_window(window);
     return 0;
 }
 

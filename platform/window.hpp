@@ -228,7 +228,8 @@ int get_window_text_length(window_handle window);
 window_proc get_window_proc(window_handle window);
 window_proc set_window_proc(window_handle window, window_proc proc); // returns the previous one
 lresult call_window_proc(window_proc proc, window_handle window, std::uint32_t message, wparam w, lparam l);
-// What a procedure returns for messages it leaves alone: nothing happens, 0.
+// What a procedure returns for messages it leaves alone: 0. Nothing happens,
+// except that a paint left here validates the window.
 lresult def_window_proc(window_handle window, std::uint32_t message, wparam w, lparam l);
 
 // Named properties; a missing name reads as nullptr.

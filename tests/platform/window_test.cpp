@@ -509,6 +509,14 @@ TEST_F(Window, ExposurePaintsOnlyWhenNothingElseWaitsUntilValidated)
     EXPECT_EQ(begin_paint(main), (rect{0, 0, 200, 150}));
     EXPECT_FALSE(get_update_rect(main, r));
     EXPECT_FALSE(peek_message(m));
+
+    // A paint handed to the default procedure is done with too.
+    window_event(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(peek_message(m));
+    ASSERT_EQ(m.id, msg::paint);
+    def_window_proc(m.window, m.id, m.w, m.l);
+    EXPECT_FALSE(peek_message(m));
+    EXPECT_FALSE(wait_message(0));
 }
 
 TEST_F(Window, PresentCopiesAClampedRectangleAndIgnoresAlpha)
