@@ -19,6 +19,10 @@ void game::select_tower_type(int kind)
 void game::board_click(const matrix_coord_type& p)
 {
     hooks().post_code(screen_code::board_click);
+    // The clicked cell belongs to the block: testing it first keeps a cell
+    // from a replay file near the int limits from being stepped past them.
+    if (layout.outside_build_area(p))
+        return;
     cell_list clicked;
     if (cursor.shown)
         clicked = {{p.row, p.column},
@@ -58,6 +62,9 @@ void game::build_tower(int row, int column, int kind)
     // A kind from outside the game (a damaged replay) is refused before the
     // tower's random draw, so the rest of the game replays unchanged.
     if (kind < 0 || kind >= tower_kind_count)
+        return;
+    // Likewise for the top-left cell before the block beside it is worked out.
+    if (layout.outside_build_area(matrix_coord_type{row, column}))
         return;
     if (!can_place_tower(commands::check_tower_place(row, column)))
         return;

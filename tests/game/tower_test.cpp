@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "game/bullets.hpp"
@@ -176,6 +177,20 @@ TEST_F(towers, cells_off_the_board_and_kinds_outside_the_table_are_refused)
     EXPECT_EQ(g.towers.towers.front()->state, 0);
     EXPECT_EQ(game_random::thread_generator().state(), state) << "no random draw";
     EXPECT_EQ(g.cursor.price, 1000000);
+
+    // A replay file may carry any 32-bit cell; the block beside it must not
+    // be worked out past the largest int.
+    g.cursor.show(true);
+    constexpr int big = std::numeric_limits<int>::max();
+    for (auto cell : {matrix_coord_type{big, big}, matrix_coord_type{big, 5},
+                      matrix_coord_type{5, big}}) {
+        g.board_click(cell);
+        g.build_tower(cell.row, cell.column, 0);
+    }
+    EXPECT_EQ(g.money, money);
+    EXPECT_EQ(g.towers.towers.size(), 1u);
+    EXPECT_TRUE(hooks.builds.empty());
+    EXPECT_EQ(game_random::thread_generator().state(), state);
 }
 
 // ---- building ----
@@ -646,6 +661,71 @@ TEST_F(towers, targetless_towers_wait_ready_until_their_strike_counts)
     EXPECT_EQ(seen->reveal_countdown, 34);
     EXPECT_NE(seen->picture->strip, draw::creature::invisible_strip);
     EXPECT_EQ(hooks.sounds.back(), game_object::sound::radar_fire);
+}
+
+TEST_F(towers, dead_ground_creatures_alone_do_not_count_an_earthquake)
+{
+    auto quake = build(10, 10, 5);
+    auto dead = standing({10, 12}, 100);
+    dead->life = -1; // killed, not yet taken off its cell
+    const auto sounds = hooks.sounds.size();
+    quake->update();
+    EXPECT_GT(quake->reload_counter, 70) << "still ready";
+    EXPECT_EQ(hooks.sounds.size(), sounds) << "no earthquake sound";
+    EXPECT_EQ(dead->life, -1);
+}
+
+TEST_F(towers, an_idle_air_tower_keeps_its_last_frame_and_stays_ready)
+{
+    auto& g = game();
+    auto air = build(10, 10, 4);
+    air->drawable->frame_count = 4;
+    auto flyer = standing({10, 12}, 100, true);
+    air->update();
+    EXPECT_EQ(air->drawable->frame, 1) << "the volley restarts the animation";
+    g.creatures.remove_creature(*flyer);
+    standing({10, 12}, 100, false); // nothing for an air tower
+    for (int i = 0; i < 40; ++i)
+        air->update();
+    EXPECT_EQ(air->drawable->frame, 3);
+    EXPECT_EQ(air->reload_counter, 21) << "counts up to its reload time, then tries each tick";
+    EXPECT_EQ(g.bullets.size(), 1u);
+}
+
+TEST_F(towers, cell_area_lays_a_mask_around_its_centre)
+{
+    struct row {
+        matrix_coord_type centre;
+        int side;
+        std::size_t covered;
+        int radius_cells;
+    };
+    // A side-6 mask reaches 2 cells above and left, 3 below and right; at the
+    // board's corner only the cells from (0, 0) to (3, 3) that it covers stay.
+    for (const row& r : {row{{0, 0}, 6, 15, 3}, row{{10, 10}, 6, 32, 3}, row{{10, 10}, 18, 284, 9},
+                         row{{25, 21}, 8, 13, 4}}) {
+        game_object::cell_area a(26, 22, r.centre);
+        a.set(game_object::tower_models::mask(r.side), r.side);
+        EXPECT_EQ(a.covered.size(), r.covered) << r.side;
+        EXPECT_EQ(a.picture->radius, r.radius_cells * 16) << r.side;
+        EXPECT_TRUE(a.contains(r.centre)) << r.side;
+        for (const auto& p : a.covered)
+            EXPECT_TRUE(a.contains(p));
+    }
+    game_object::cell_area corner(26, 22, {0, 0});
+    corner.set(game_object::tower_models::mask(6), 6);
+    EXPECT_EQ(corner.covered.front(), (matrix_coord_type{0, 0}));
+    EXPECT_EQ(corner.covered.back(), (matrix_coord_type{3, 2}));
+    // Off the board, but under the mask: contains does not look at the limits.
+    EXPECT_TRUE(corner.contains({-1, -1}));
+    EXPECT_FALSE(corner.contains({-2, -2})) << "a stepped corner";
+    EXPECT_FALSE(corner.contains({4, 0}));
+    for (int side = 6; side <= 18; side += 2) {
+        game_object::cell_area a(26, 22, {12, 10});
+        a.set(game_object::tower_models::mask(side), side);
+        EXPECT_TRUE(a.contains({12, 10})) << side;
+        EXPECT_TRUE(a.contains({13, 11})) << "the whole block lies inside, side " << side;
+    }
 }
 
 TEST_F(towers, air_missile_follows_and_hits_by_launch_speed)
