@@ -39,16 +39,17 @@ function(varnholt_test)
     list(APPEND labels sanitize)
     set_property(GLOBAL APPEND PROPERTY VARNHOLT_SANITIZE_TESTS ${A_NAME})
   endif()
-  # Discovered tests take one label (a list would be split into property
-  # names), so the labels are joined; ctest -L takes a regular expression,
-  # and both "-L game" and "-L sanitize" find "game-sanitize".
+  # Discovered tests take one value per property (a list would be split into
+  # property names). So the labels are joined (ctest -L takes a regular
+  # expression: both "-L game" and "-L sanitize" find "game-sanitize"), and the
+  # headless drivers and the source folder are set by the tests' own main in
+  # tests/support rather than through ENVIRONMENT.
   string(REPLACE ";" "-" labels "${labels}")
   gtest_discover_tests(${A_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VARNHOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # varnholt_fuzz(NAME <exe> SOURCES ... LIBS ... [CORPUS <dir>])
