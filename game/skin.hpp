@@ -1,0 +1,90 @@
+#pragma once
+// The skin: every board sprite and icon, rendered once at start-up from the
+// vector shapes of resources/game_skin.xml at sizes taken from the cell size.
+// Rotation and effect strips are cached as BMP files in the settings folder
+// and read back at later starts.
+//
+// The tables are filled by the loader on its worker thread and read by the
+// main thread only after that thread has ended (see skin_loading.hpp).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/surface.hpp"
+
+class TiXmlElement;
+
+namespace skin {
+
+using image = notus::traits::device::offscreen;
+using image_ptr = std::shared_ptr<image>;
+
+// The one error of a skin the game cannot use. It is a plain string, like the
+// other start-up failures, so the program entry shows it as it stands.
+extern const char* const wrong_skin_data;
+
+// ---- the sprite tables ----
+extern std::vector<image_ptr> bullet_strips;          // 72 frames; 0 rocket, 1 range, 2 air, 3 slowdown
+extern std::vector<image_ptr> creature_strips;        // 24 frames per creature type
+extern image_ptr unvisible_creature_strip;            // 24 frames
+extern std::vector<image_ptr> creature_icons;         // one per type, then the invisible one
+extern std::vector<image_ptr> rotating_tower_strips;  // 180 frames of 2 cells, kinds 0-3
+extern image_ptr air_tower_strip;                     // 8 frames of 2 cells
+extern std::vector<image_ptr> earthquake_frames;      // shrinking pictures, last one 2 cells
+extern image_ptr radar_strip;                         // 30 frames of 2 cells
+extern image_ptr explosion_strip;                     // frames of 3 cells
+extern int explosion_frame_count;
+extern image_ptr spot_strip;                          // frames of 2 cells
+extern int spot_frame_count;
+extern image_ptr slowdown_effect_strip;               // 30 frames of 2 cells
+extern int slowdown_effect_frame_count;
+extern image_ptr tower_cage;                          // 2 cells
+extern image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon,
+    level_count_icon;                                 // one cell each
+
+// Frames of a strip (width / height); 0 for none.
+int frame_count(const image_ptr& strip);
+
+// ---- angle tables (radians) ----
+std::vector<double> make_angle_table_24();
+std::vector<double> make_angle_table_72();
+std::vector<double> make_angle_table_180();
+std::vector<double> make_angle_table_30();
+
+// ---- rendering ----
+
+// The shapes of the element's subtree fitted by their bounding box into a new
+// width x height surface, turned by `angle` about the centre, with `opacity`.
+image_ptr render_shape(const TiXmlElement& element, int width, int height, double opacity, double angle);
+
+// One fitted frame per angle side by side, or the cache file
+// <settings folder><name>.bmp when it holds a strip of exactly that size.
+// A rendered strip is saved to the cache; a failed save is not an error.
+image_ptr make_rotation_strip(const std::u16string& name, const TiXmlElement& element, int width, int height,
+                              const std::vector<double>& angles);
+// The same with the unturned base under each turned frame.
+image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlElement& base,
+                                      const TiXmlElement& element, int width, int height,
+                                      const std::vector<double>& angles);
+
+// ---- loading ----
+
+// Reads <resources folder><file_name> and fills every table at the current
+// cell size. Returns 1 when loaded. A missing or unreadable file, a file
+// without one of the named elements, or with fewer pictures than the game
+// draws (eight creature types, four bullets, four rotating towers, two
+// explosion frames, one spot frame, at most eight earthquake frames), a
+// "scale" outside (0, 4] or shapes the SVG reader refuses throw
+// wrong_skin_data; nothing is rendered before the checks pass.
+unsigned loader_thread(const std::u16string* file_name);
+// The same from a document already in memory; the cache folder is
+// get_settings_folder_copy().
+unsigned load_skin_document(const std::string& xml_bytes);
+
+// Copies the frame sizes and counts the game world puts into its drawables.
+void publish_sprite_metrics();
+
+// Deletes every surface of the tables and empties the vectors.
+void free_skin_images();
+
+}  // namespace skin

@@ -1,0 +1,116 @@
+// Renders the whole skin at one cell size and lays every sprite table out on
+// one sheet, row by row in the order of the tables, on the board's wash, so a
+// person can look at each frame. The caches go to a fresh temporary folder
+// unless --cached is given, so the sheet always shows what the skin file draws.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/skin.hpp"
+#include "platform/folders.hpp"
+#include "tools/png_io/png_io.hpp"
+
+namespace {
+
+struct row {
+    std::vector<skin::image_ptr> images;
+};
+
+constexpr int max_width = 1400;
+constexpr int gap = 6;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: skin_sheet <out.png> [cell size] [--cached]\n";
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    const int cell = argc > 2 ? std::atoi(argv[2]) : 20;
+    const bool cached = argc > 3 && std::string(argv[3]) == "--cached";
+    if (cell < 2 || cell > 200) {
+        std::cerr << "cell size out of range\n";
+        return 2;
+    }
+    std::filesystem::path temp;
+    if (!cached) {
+        temp = std::filesystem::temp_directory_path() / ("skin_sheet_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(temp);
+        ::setenv("XDG_DATA_HOME", temp.c_str(), 1);
+        platform::reset_folders();
+    }
+    cell_size = cell;
+    const std::u16string name = u"game_skin.xml";
+    try {
+        skin::loader_thread(&name);
+    } catch (const char* message) {
+        std::cerr << message << "\n";
+        return 1;
+    }
+
+    std::vector<row> rows;
+    rows.push_back({skin::creature_strips});
+    rows.back().images.push_back(skin::unvisible_creature_strip);
+    rows.push_back({skin::creature_icons});
+    rows.push_back({skin::bullet_strips});
+    for (const auto& s : skin::rotating_tower_strips) {
+        rows.push_back({{s}});
+    }
+    rows.push_back({{skin::air_tower_strip, skin::radar_strip}});
+    rows.push_back({skin::earthquake_frames});
+    rows.push_back({{skin::explosion_strip, skin::spot_strip}});
+    rows.push_back({{skin::slowdown_effect_strip, skin::tower_cage}});
+    rows.push_back({{skin::time_icon, skin::score_icon, skin::money_icon, skin::life_icon, skin::demage_icon,
+                     skin::demage_area_icon, skin::speed_icon, skin::level_count_icon}});
+
+    // Lay out: long strips wrap at max_width.
+    struct placed {
+        skin::image_ptr img;
+        agg::rect_i src;
+        int x, y;
+    };
+    std::vector<placed> items;
+    int y = gap, width = 0;
+    for (const auto& r : rows) {
+        int x = gap, row_h = 0;
+        for (const auto& img : r.images) {
+            if (!img) {
+                continue;
+            }
+            const int h = img->height();
+            for (int sx = 0; sx < img->width(); sx += h) {
+                if (x + h > max_width) {
+                    x = gap;
+                    y += row_h + 2;
+                    row_h = 0;
+                }
+                items.push_back({img, agg::rect_i(sx, 0, sx + h - 1, h - 1), x, y});
+                x += h + 1;
+                row_h = std::max(row_h, h);
+                width = std::max(width, x);
+            }
+            x += gap;
+        }
+        y += row_h + gap;
+    }
+    notus::traits::device::offscreen sheet(width + gap, y);
+    sheet.clear(agg::rgba8(202, 190, 162, 255));
+    for (const auto& p : items) {
+        sheet.blend_from(*p.img, &p.src, p.x - p.src.x1, p.y, 255);
+    }
+    std::string error;
+    const bool ok = png_io::write_png(out, sheet, error);
+    if (!temp.empty()) {
+        std::filesystem::remove_all(temp);
+    }
+    if (!ok) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    return 0;
+}
