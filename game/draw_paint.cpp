@@ -1,0 +1,422 @@
+// How every drawable puts itself on the screen device. Paints only read the
+// state the game world keeps, except the few animation counters named below
+// (turning frames, the spinning slow-down shot and mark, the fading spot and
+// popup). Without a screen device, or before the skin is loaded, a paint
+// draws nothing: the game also runs headless.
+#include <cstdint>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/draw_list.hpp"
+#include "game/draw_paint.hpp"
+#include "game/skin.hpp"
+#include "graphics/devices.hpp"
+#include "graphics/fonts.hpp"
+
+namespace draw {
+
+namespace {
+
+using screen_type = notus::impl::details::GDIBuffer;
+
+screen_type* screen()
+{
+    return notus::impl::details::screen_device().get();
+}
+
+int p(double v)
+{
+    return static_cast<int>(v);
+}
+
+void bar(screen_type& s, int x1, int y1, int x2, int y2, agg::rgba8 c)
+{
+    s.ren_prim.fill_color(c);
+    s.ren_prim.solid_rectangle(x1, y1, x2, y2);
+}
+
+void disc(screen_type& s, int x, int y, int r, agg::rgba8 c)
+{
+    s.ren_prim.fill_color(c);
+    s.ren_prim.solid_ellipse(x, y, r, r);
+}
+
+// Frame i of a strip of square frames, its top-left corner at (left, top).
+void frame_at(screen_type& s, const skin::image& strip, int i, int left, int top, int cover = 255)
+{
+    const int h = strip.height();
+    if (h <= 0 || i < 0) {
+        return;
+    }
+    const agg::rect_i src(i * h, 0, (i + 1) * h - 1, h - 1);
+    s.blend_from(strip, &src, left - i * h, top, static_cast<agg::cover_type>(cover));
+}
+
+void frame_centred(screen_type& s, const skin::image& strip, int i, int cx, int cy, int cover = 255)
+{
+    const int h = strip.height();
+    frame_at(s, strip, i, cx - h / 2, cy - h / 2, cover);
+}
+
+const skin::image* entry(const std::vector<skin::image_ptr>& v, int i)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= v.size()) {
+        return nullptr;
+    }
+    return v[static_cast<std::size_t>(i)].get();
+}
+
+void cage_and_marks(screen_type& s, const tower_base& t)
+{
+    const int c = cell_size;
+    if (t.disabled && skin::tower_cage) {
+        s.blend_from(*skin::tower_cage, nullptr, p(t.x) - c, p(t.y) - c, 255);
+    }
+    for (int i = 0; i < t.level; ++i) {
+        bar(s, p(t.x) - c + 2 + 4 * i, p(t.y) - c, p(t.x) - c + 4 + 4 * i, p(t.y) - c + 2, agg::rgba8(0, 0, 0, 255));
+    }
+}
+
+void paint_targetless(screen_type& s, const tower_base& t, const skin::image* strip)
+{
+    if (strip) {
+        frame_centred(s, *strip, t.frame, p(t.x), p(t.y));
+    }
+    cage_and_marks(s, t);
+}
+
+void paint_turning_bullet(double x, double y, double angle, int& frame, int strip_index)
+{
+    screen_type* s = screen();
+    frame = direction_frame(angle, 72);
+    const skin::image* strip = entry(skin::bullet_strips, strip_index);
+    if (s && strip) {
+        frame_centred(*s, *strip, frame, p(x), p(y));
+    }
+}
+
+}  // namespace
+
+int direction_frame(double angle, int frames)
+{
+    // 20000 pi keeps every angle the game produces positive.
+    const auto d = static_cast<std::int64_t>((angle + 62831.853071795864) * 180.0 / 3.141592653589793);
+    const int degrees = static_cast<int>(d % 360);
+    return frames == 180 ? degrees / 2 : degrees / 5;
+}
+
+agg::rgba8 radar_wave_colour(int alpha)
+{
+    const unsigned a = static_cast<unsigned>(alpha) & 0xFF;
+    if (a == 255) {
+        return agg::rgba8(153, 204, 0, 255);
+    }
+    return agg::rgba8(153 * a / 256, 204 * a / 256, 0, a);
+}
+
+// ---- towers ----
+
+void tower::paint()
+{
+    frame = direction_frame(angle, 180);
+    screen_type* s = screen();
+    if (!s) {
+        return;
+    }
+    if (const skin::image* strip = entry(skin::rotating_tower_strips, this->strip)) {
+        frame_at(*s, *strip, frame, p(x) - cell_size, p(y) - cell_size);
+    }
+    cage_and_marks(*s, *this);
+}
+
+void targetless_tower::paint()
+{
+    if (screen_type* s = screen()) {
+        paint_targetless(*s, *this, skin::air_tower_strip.get());
+    }
+}
+
+void radar_tower::paint()
+{
+    screen_type* s = screen();
+    if (!s) {
+        return;
+    }
+    const int n = frame_count;
+    const int f = frame;
+    if (f != n - 1 && !disabled && n > 2) {
+        const int big = (range_radius - 1) * cell_size;
+        const double step = big / (n - 2.0);
+        for (int k = 0; k < 2 * f; ++k) {
+            if (k % 4 == 0 && k < n && k > 2 * f - n) {
+                const int r = static_cast<int>(k * step) + cell_size;
+                int alpha = 6 * (k + 2 * (15 - f));
+                if (alpha < 0) {
+                    alpha = 0;
+                }
+                s->ren_prim.line_color(radar_wave_colour(alpha));
+                s->ren_prim.ellipse(p(x), p(y), r, r);
+            }
+        }
+    }
+    paint_targetless(*s, *this, skin::radar_strip.get());
+}
+
+void earthquake_tower::paint()
+{
+    screen_type* s = screen();
+    if (!s) {
+        return;
+    }
+    const auto& frames = skin::earthquake_frames;
+    if (!frames.empty()) {
+        const int last = static_cast<int>(frames.size()) - 1;
+        const int i = disabled ? last : frame;
+        if (const skin::image* picture = entry(frames, i)) {
+            const int w = picture->width();
+            s->blend_from(*picture, nullptr, p(x) - w / 2, p(y) - w / 2, 255);
+        }
+    }
+    cage_and_marks(*s, *this);
+}
+
+void tower_progress::paint()
+{
+    screen_type* s = screen();
+    if (!s || maximum == 0) {
+        return;
+    }
+    const int c = cell_size;
+    bar(*s, p(x) - c, p(y) - c, p(x) + c, p(y) + c, agg::rgba8(11, 11, 11, 70));
+    bar(*s, p(x) - c, p(y) - 5, p(x) + c, p(y) - 2, agg::rgba8(255, 0, 0, 255));
+    bar(*s, p(x) - c, p(y) - 5, p(x) - c + 2 * c * value / maximum, p(y) - 2, agg::rgba8(0, 255, 0, 255));
+}
+
+// ---- bullets ----
+
+template <>
+void bullet<0>::paint()
+{
+    if (screen_type* s = screen()) {
+        disc(*s, p(x), p(y), cell_size / 4, agg::rgba8(0, 0, 0, 128));
+    }
+}
+
+template <>
+void bullet<1>::paint()
+{
+    paint_turning_bullet(x, y, angle, frame, 0);
+}
+
+template <>
+void bullet<2>::paint()
+{
+    paint_turning_bullet(x, y, angle, frame, 1);
+}
+
+template <>
+void bullet<3>::paint()
+{
+    const skin::image* strip = entry(skin::bullet_strips, 3);
+    if (!strip) {
+        return;
+    }
+    const int n = skin::frame_count(skin::bullet_strips[3]);
+    frame = n > 0 ? (frame + 1) % n : 0;
+    if (screen_type* s = screen()) {
+        frame_centred(*s, *strip, frame, p(x), p(y));
+    }
+}
+
+template <>
+void bullet<4>::paint()
+{
+    paint_turning_bullet(x, y, angle, frame, 2);
+}
+
+// ---- creatures ----
+
+void creature::paint()
+{
+    screen_type* s = screen();
+    const skin::image* picture =
+        strip == invisible_strip ? skin::unvisible_creature_strip.get() : entry(skin::creature_strips, strip);
+    if (!s || !picture) {
+        return;
+    }
+    // The frame size is the game's (the strip's height when the skin is
+    // loaded); the strip is cut by it.
+    const int h = frame_size;
+    if (h <= 0) {
+        return;
+    }
+    const agg::rect_i src(facing * h, 0, (facing + 1) * h - 1, h - 1);
+    const int left = p(x) - jitter_x - half_frame_x;
+    const int top = p(y) - jitter_y - half_frame_y;
+    s->blend_from(*picture, &src, left - facing * h, top, 255);
+}
+
+void creature_life::paint()
+{
+    screen_type* s = screen();
+    if (!s || max_life == 0) {
+        return;
+    }
+    const int c = cell_size / 2;
+    const int left = p(x) - x_offset - c;
+    const int top = p(y) - y_offset - 3;
+    bar(*s, left, top, p(x) - x_offset + c, top + 1,
+        gate == 0 ? agg::rgba8(230, 0, 160, 255) : agg::rgba8(255, 0, 0, 255));
+    bar(*s, left, top, left + life * cell_size / max_life, top + 1,
+        gate == 0 ? agg::rgba8(0, 255, 0, 255) : agg::rgba8(0, 230, 160, 255));
+}
+
+// ---- effects ----
+
+void explosion_effect::paint()
+{
+    screen_type* s = screen();
+    if (s && skin::explosion_strip) {
+        frame_centred(*s, *skin::explosion_strip, frame, p(x), p(y), 200);
+    }
+}
+
+void slowdown_bullet_effect::paint()
+{
+    const int n = skin::slowdown_effect_frame_count;
+    frame = n > 0 ? (frame + 1) % n : 0;
+    screen_type* s = screen();
+    if (s && skin::slowdown_effect_strip) {
+        frame_centred(*s, *skin::slowdown_effect_strip, frame, p(x) - jitter_x, p(y) - jitter_y);
+    }
+}
+
+void range_bullet_effect::paint()
+{
+    const int i = static_cast<int>(phase);
+    screen_type* s = screen();
+    if (s && skin::spot_strip) {
+        frame_centred(*s, *skin::spot_strip, i, p(x), p(y), (2 * count) & 0xFF);
+    }
+    // A paused game keeps repainting without ticks; the spot then rests
+    // invisible instead of wrapping back to a bright cover.
+    if (count > 0) {
+        --count;
+    }
+    if (i < skin::spot_frame_count - 1) {
+        phase += 0.5;
+    }
+}
+
+void selection::paint()
+{
+    screen_type* s = screen();
+    if (!s) {
+        return;
+    }
+    const int c = cell_size;
+    disc(*s, p(x), p(y), range_radius, agg::rgba8(40, 40, 30, 65));
+    bar(*s, p(x) - c, p(y) - c, p(x) + c, p(y) + c,
+        valid ? agg::rgba8(128, 128, 30, 128) : agg::rgba8(128, 30, 128, 128));
+}
+
+void demage_area::paint()
+{
+    if (screen_type* s = screen()) {
+        disc(*s, p(x), p(y), radius, agg::rgba8(40, 50, 30, 65));
+    }
+}
+
+// ---- score popups ----
+
+namespace {
+escape_number_painter_type escape_painter;
+}
+
+escape_number_painter_type& escape_number_painter()
+{
+    return escape_painter;
+}
+
+void points::paint()
+{
+    screen_type* s = screen();
+    const int c = cell_size / 2;
+    if (s) {
+        if (value > 0) {
+            if (popup_font) {
+                popup_font->draw_outlined(text, *s, alpha & 0xFF, static_cast<double>(p(x) - c),
+                                          static_cast<double>(p(y) - c));
+            }
+        } else if (escape_painter) {
+            escape_painter(*s, -value, p(x) - c, p(y) - c);
+        }
+    }
+    // A paused replay keeps repainting; the text then stays faded out.
+    alpha = alpha >= 8 ? alpha - 8 : 0;
+}
+
+// ---- the board ----
+
+void board::render()
+{
+    ++renders;
+    const int w = board_columns * cell_size;
+    const int h = board_rows * cell_size;
+    if (!image || image->width() != w + 1 || image->height() != h + 1) {
+        image = std::make_shared<notus::traits::device::offscreen>(w + 1, h + 1);
+    }
+    image->reset_clipping();
+    image->clear(agg::rgba8(0, 0, 0, 0));
+    if (const auto& bg = background_surface()) {
+        const agg::rect_i src(board_origin_x, board_origin_y, board_origin_x + w, board_origin_y + h);
+        image->copy_from(*bg, &src, -board_origin_x, -board_origin_y);
+    }
+    image->ren_prim.fill_color(agg::rgba8(board_wash_colour.r, board_wash_colour.g, board_wash_colour.b,
+                                          board_wash_colour.a));
+    image->ren_prim.solid_rectangle(0, 0, w, h);
+
+    const skin::image_ptr* icons[] = {&skin::money_icon, &skin::score_icon, &skin::time_icon, &skin::life_icon};
+    const int corner_of[] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        const auto& icon = *icons[i];
+        if (!icon) {
+            continue;
+        }
+        const auto& corner = hud_corners[static_cast<std::size_t>(corner_of[i])];
+        const agg::rect_i src(0, 0, cell_size, cell_size);
+        image->blend_from(*icon, &src, corner.first - cell_size, corner.second, 255);
+    }
+
+    image->ren_prim.fill_color(agg::rgba8(111, 95, 60, 160));
+    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * cell_size, w / 2, h / 2 + 2 * cell_size);
+    image->ren_prim.solid_rectangle(w / 2 - 2 * cell_size, h / 2, w / 2 + 2 * cell_size, h / 2);
+}
+
+void board::stroke()
+{
+    ++strokes;
+    if (image && segments) {
+        stroke_segments(image->ren_prim, *segments, 0, 0);
+    }
+}
+
+void board::stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list,
+                            int dx, int dy)
+{
+    const agg::rgba8 wall(161, 152, 126, 255);
+    ren.fill_color(wall);
+    ren.line_color(wall);
+    for (const auto& seg : list) {
+        ren.rectangle(seg.x1 + dx, seg.y1 + dy, seg.x2 + dx, seg.y2 + dy);
+    }
+}
+
+void board::paint()
+{
+    screen_type* s = screen();
+    if (s && image) {
+        s->copy_from(*image, nullptr, board_origin_x, board_origin_y);
+    }
+}
+
+}  // namespace draw

@@ -1,0 +1,93 @@
+#pragma once
+// A screen device to paint on, and synthetic strips whose frames each carry
+// their own colour, so a painted pixel tells which frame went where.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/skin.hpp"
+#include "graphics/devices.hpp"
+#include "platform/folders.hpp"
+
+namespace paint_test {
+
+struct pixel {
+    int b, g, r, a;
+    friend bool operator==(const pixel&, const pixel&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const pixel& p)
+{
+    return os << "(r " << p.r << ", g " << p.g << ", b " << p.b << ", a " << p.a << ")";
+}
+
+// The game font as the build copies it beside the tests.
+inline std::filesystem::path test_support_font()
+{
+    return platform::to_path(get_resources_folder() + u"impact.ttf");
+}
+
+inline pixel at(const graphics::surface& s, int x, int y)
+{
+    const std::uint8_t* p = s.pixels() + (static_cast<std::size_t>(y) * s.width() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Frame i is filled with red i + 1, green 50, blue `tag`, opaque.
+inline skin::image_ptr strip(int frames, int size, int tag = 200)
+{
+    auto s = std::make_shared<skin::image>(frames * size, size);
+    for (int i = 0; i < frames; ++i) {
+        s->ren_base.copy_bar(i * size, 0, (i + 1) * size - 1, size - 1, agg::rgba8(i + 1, 50, tag, 255));
+    }
+    return s;
+}
+
+// Frame i is transparent except its row i, so even a faded frame shows by
+// where it lands which frame it was.
+inline skin::image_ptr row_strip(int frames, int size)
+{
+    auto s = std::make_shared<skin::image>(frames * size, size);
+    for (int i = 0; i < frames; ++i) {
+        s->ren_base.copy_bar(i * size, i, (i + 1) * size - 1, i, agg::rgba8(255, 255, 255, 255));
+    }
+    return s;
+}
+
+inline skin::image_ptr solid(int w, int h, agg::rgba8 c)
+{
+    auto s = std::make_shared<skin::image>(w, h);
+    s->ren_base.copy_bar(0, 0, w - 1, h - 1, c);
+    return s;
+}
+
+// The frame a pixel was painted from (its red - 1), -1 for an empty pixel.
+inline int frame_of(const pixel& p)
+{
+    return p.a == 0 ? -1 : p.r - 1;
+}
+
+class screen_fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cell_size = 16;
+        notus::impl::details::replace_screen_device(200, 200);
+        screen().clear(agg::rgba8(0, 0, 0, 0));
+    }
+    void TearDown() override
+    {
+        skin::free_skin_images();
+        notus::impl::details::screen_device().reset();
+        notus::impl::details::current_target().reset();
+        background_surface().reset();
+        reset_board_geometry();
+    }
+    graphics::surface& screen() { return *notus::impl::details::screen_device(); }
+    pixel px(int x, int y) { return at(screen(), x, y); }
+};
+
+}  // namespace paint_test

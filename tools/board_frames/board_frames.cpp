@@ -1,0 +1,147 @@
+// board_frames: plays a game headless with the simulation's script and writes
+// the board at chosen ticks to PNG files, painted through the draw list with
+// the real skin, fonts and board image:
+//   board_frames --out DIR --at T1,T2,... [--difficulty N] [--seed S]
+//                [--script FILE] [--area WxH]
+// The skin caches go to a temporary folder that is removed afterwards.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/draw_list.hpp"
+#include "game/skin.hpp"
+#include "graphics/devices.hpp"
+#include "graphics/fonts.hpp"
+#include "platform/folders.hpp"
+#include "tools/png_io/png_io.hpp"
+#include "tools/sim/sim_runner.hpp"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: board_frames --out DIR --at T1,T2,... [--difficulty 0-3] [--seed S] "
+                         "[--script FILE] [--area WxH]\n");
+    return 2;
+}
+
+// The item configs the fonts are sized from, as the resources give them at
+// the default window.
+void add_font_items()
+{
+    ItemConfig label;
+    label.form_id = 1;
+    label.control_id = 5;
+    label.right = 200;
+    label.bottom = 60;
+    ResourceManager::AddItemConfig(label);
+    ItemConfig name;
+    name.form_id = 2;
+    name.control_id = 10;
+    name.right = 100;
+    name.bottom = 20;
+    ResourceManager::AddItemConfig(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    sim::options o;
+    std::vector<sim::command> script;
+    std::filesystem::path out_dir;
+    std::set<long> at;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--out" && has_value) {
+            out_dir = argv[++i];
+        } else if (a == "--at" && has_value) {
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                at.insert(std::atol(item.c_str()));
+            }
+        } else if (a == "--difficulty" && has_value) {
+            o.difficulty = std::atoi(argv[++i]) & 3;
+        } else if (a == "--seed" && has_value) {
+            o.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (a == "--area" && has_value) {
+            if (std::sscanf(argv[++i], "%dx%d", &o.area_width, &o.area_height) != 2) {
+                return usage();
+            }
+        } else if (a == "--script" && has_value) {
+            std::ifstream in(argv[++i]);
+            if (!in) {
+                std::fprintf(stderr, "board_frames: cannot open %s\n", argv[i]);
+                return 1;
+            }
+            script = sim::parse_script(in);
+        } else {
+            return usage();
+        }
+    }
+    if (out_dir.empty() || at.empty()) {
+        return usage();
+    }
+    std::filesystem::create_directories(out_dir);
+    o.max_ticks = *at.rbegin();
+
+    const auto temp = std::filesystem::temp_directory_path() / ("board_frames_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(temp);
+    ::setenv("XDG_DATA_HOME", temp.c_str(), 1);
+    platform::reset_folders();
+
+    // The simulation fixes the same geometry again before it makes the game;
+    // the skin, the fonts and the screen are made for it first.
+    fix_board_geometry_for_area(o.area_width, o.area_height);
+    const int w = board_columns * cell_size + 1;
+    const int h = board_rows * cell_size + 1;
+    hud_corners = {{{3 * cell_size, cell_size / 4}, {8 * cell_size, cell_size / 4},
+                    {14 * cell_size, cell_size / 4}, {19 * cell_size, cell_size / 4}}};
+    notus::impl::details::replace_screen_device(w, h);
+    background_surface() = std::make_shared<notus::traits::device::offscreen>(w, h);
+    background_surface()->clear(agg::rgba8(90, 110, 70, 255));
+    add_font_items();
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
+    const std::u16string skin_file = u"game_skin.xml";
+    try {
+        skin::loader_thread(&skin_file);
+    } catch (const char* message) {
+        std::fprintf(stderr, "board_frames: %s\n", message);
+        return 1;
+    }
+    skin::publish_sprite_metrics();
+
+    int written = 0;
+    sim::run(o, script, [&](long tick, std::uint64_t) {
+        if (!at.count(tick)) {
+            return;
+        }
+        auto& screen = *notus::impl::details::screen_device();
+        screen.reset_clipping();
+        screen.clear(agg::rgba8(0, 0, 0, 255));
+        draw::paint_all();
+        char name[64];
+        std::snprintf(name, sizeof name, "tick_%05ld.png", tick);
+        std::string error;
+        if (!png_io::write_png(out_dir / name, screen, error)) {
+            std::fprintf(stderr, "board_frames: %s\n", error.c_str());
+        } else {
+            ++written;
+        }
+    });
+    unload_fonts();
+    skin::free_skin_images();
+    std::filesystem::remove_all(temp);
+    std::printf("%d frames written to %s\n", written, out_dir.c_str());
+    return 0;
+}
