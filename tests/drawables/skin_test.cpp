@@ -1,0 +1,282 @@
+// The skin loader on a tiny synthetic skin: the checks before rendering, the
+// sizes of every table, and the sprite caches in a temporary settings folder.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/game_hooks.hpp"
+#include "game/skin.hpp"
+#include "graphics/bitmap.hpp"
+#include "paint_support.hpp"
+#include "platform/folders.hpp"
+#include "tests/support/test_support.hpp"
+
+using namespace paint_test;
+
+namespace {
+
+// One small square per picture: enough for the loader, quick to render.
+struct tiny_skin {
+    int creatures = 8;
+    int bullets = 4;
+    int towers = 4;
+    int quake = 3;
+    int explosions = 5;
+    int spots = 2;
+    std::string bullet_scale = "1";
+    std::string creature_scale;
+    std::map<std::string, bool> omit;
+    bool board_after_creatures = false;
+
+    static std::string shape() { return "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/>"; }
+
+    std::string parent(const std::string& name, int n, const std::string& child_attrs = "") const
+    {
+        if (omit.count(name)) {
+            return "";
+        }
+        std::string s = "<" + name + ">";
+        for (int i = 0; i < n; ++i) {
+            s += "<c" + child_attrs + ">" + shape() + "</c>";
+        }
+        return s + "</" + name + ">";
+    }
+    std::string whole(const std::string& name) const
+    {
+        return omit.count(name) ? "" : "<" + name + ">" + shape() + "</" + name + ">";
+    }
+    std::string xml() const
+    {
+        std::string s = "<?xml version=\"1.0\"?><skin>";
+        s += parent("creatures", creatures,
+                    creature_scale.empty() ? std::string() : " scale=\"" + creature_scale + "\"");
+        if (board_after_creatures) {
+            s += parent("board", 9);
+        }
+        s += whole("unvisible_creature");
+        s += parent("rotating_towers", towers);
+        s += parent("bullets", bullets, " scale=\"" + bullet_scale + "\"");
+        s += parent("earthquake_tower", quake);
+        s += parent("explosion_effect", explosions);
+        s += parent("range_tower_spot", spots);
+        for (const char* name : {"rotating_towers_bg", "earthquake_tower_bg", "air_tower", "radar_tower",
+                                 "slowdown_bullet_effect", "tower_cage", "time_icon", "score_icon", "money_icon",
+                                 "life_icon", "demage_icon", "demage_area_icon", "speed_icon", "level_count_icon"}) {
+            s += whole(name);
+        }
+        return s + "</skin>";
+    }
+};
+
+class skin_loader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::reset_folders();
+        cell_size = 20;
+        info_panel_left = 0;
+        info_panel_top = 0;
+        info_panel_right = 50;
+        info_panel_bottom = 40;
+    }
+    void TearDown() override
+    {
+        skin::free_skin_images();
+        info_panel_right = info_panel_bottom = 0;
+        reset_board_geometry();
+        platform::reset_folders();
+    }
+    std::filesystem::path cache(const std::string& name)
+    {
+        return platform::to_path(get_settings_folder_copy()) / (name + ".bmp");
+    }
+    test_support::scoped_data_home home;
+};
+
+bool refused(const std::string& xml)
+{
+    try {
+        skin::load_skin_document(xml);
+    } catch (const char* message) {
+        return std::string(message) == "wrong game skin data file!";
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anything)
+{
+    struct row {
+        const char* what;
+        tiny_skin skin;
+    };
+    std::vector<row> rows;
+    const auto with = [&](const char* what, auto change) {
+        tiny_skin s;
+        change(s);
+        rows.push_back({what, s});
+    };
+    with("no tower cage", [](tiny_skin& s) { s.omit["tower_cage"] = true; });
+    with("no creatures", [](tiny_skin& s) { s.omit["creatures"] = true; });
+    with("no speed icon", [](tiny_skin& s) { s.omit["speed_icon"] = true; });
+    with("seven creature types", [](tiny_skin& s) { s.creatures = 7; });
+    with("three bullets", [](tiny_skin& s) { s.bullets = 3; });
+    with("three rotating towers", [](tiny_skin& s) { s.towers = 3; });
+    with("one explosion frame", [](tiny_skin& s) { s.explosions = 1; });
+    with("no spot frame", [](tiny_skin& s) { s.spots = 0; });
+    with("nine earthquake frames", [](tiny_skin& s) { s.quake = 9; });
+    with("scale 0", [](tiny_skin& s) { s.bullet_scale = "0"; });
+    with("negative scale", [](tiny_skin& s) { s.bullet_scale = "-1"; });
+    with("huge scale", [](tiny_skin& s) { s.creature_scale = "1e300"; });
+    with("scale below a pixel", [](tiny_skin& s) { s.bullet_scale = "0.01"; });
+    with("not a number", [](tiny_skin& s) { s.bullet_scale = "nan"; });
+    for (const auto& r : rows) {
+        EXPECT_TRUE(refused(r.skin.xml())) << r.what;
+        EXPECT_TRUE(skin::bullet_strips.empty()) << r.what;
+        EXPECT_FALSE(skin::tower_cage) << r.what;
+    }
+    EXPECT_TRUE(refused("")) << "no root";
+    EXPECT_TRUE(refused("<skin><creatures>")) << "broken XML";
+    EXPECT_TRUE(refused("<skin><rotating_towers_bg><path d=\"M0,0 A1,1 0 0 1 5,5 Z\"/></rotating_towers_bg></skin>"));
+    EXPECT_TRUE(std::filesystem::is_empty(platform::to_path(get_settings_folder())));
+
+    const std::u16string missing = u"no_such_skin.xml";
+    EXPECT_THROW(skin::loader_thread(&missing), const char*);
+
+    tiny_skin bad_shape;
+    bad_shape.omit["air_tower"] = true;
+    std::string xml = bad_shape.xml();
+    xml.insert(xml.find("</skin>"), "<air_tower><path d=\"M0,0 A5,5 0 0 1 10,10 Z\"/></air_tower>");
+    EXPECT_TRUE(refused(xml)) << "shapes the reader refuses";
+    EXPECT_TRUE(skin::rotating_tower_strips.empty()) << "nothing half-loaded is left";
+}
+
+TEST_F(skin_loader, renders_every_table_at_its_size)
+{
+    tiny_skin s;
+    s.bullet_scale = "0.45";
+    s.creature_scale = "not a number";
+    ASSERT_EQ(skin::load_skin_document(s.xml()), 1u);
+
+    ASSERT_EQ(skin::bullet_strips.size(), 4u);
+    EXPECT_EQ(skin::bullet_strips[0]->width(), 648);
+    EXPECT_EQ(skin::bullet_strips[0]->height(), 9);
+    ASSERT_EQ(skin::creature_strips.size(), 8u);
+    EXPECT_EQ(skin::creature_strips[0]->width(), 24 * 20) << "a scale that is no number leaves 1";
+    EXPECT_EQ(skin::creature_strips[0]->height(), 20);
+    ASSERT_EQ(skin::creature_icons.size(), 9u);
+    EXPECT_EQ(skin::creature_icons[0]->width(), 40) << "the smaller side of the info panel";
+    EXPECT_EQ(skin::creature_icons[8]->width(), 22) << "the invisible one comes last, a cell and two";
+    EXPECT_EQ(skin::unvisible_creature_strip->width(), 24 * 20);
+    ASSERT_EQ(skin::rotating_tower_strips.size(), 4u);
+    EXPECT_EQ(skin::rotating_tower_strips[3]->width(), 180 * 40);
+    EXPECT_EQ(skin::rotating_tower_strips[3]->height(), 40);
+    EXPECT_EQ(skin::air_tower_strip->width(), 8 * 40);
+    EXPECT_EQ(skin::radar_strip->width(), 30 * 40);
+    EXPECT_EQ(skin::slowdown_effect_frame_count, 30);
+
+    ASSERT_EQ(skin::earthquake_frames.size(), 4u);
+    const int sizes[] = {120, 110, 100, 40};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(skin::earthquake_frames[static_cast<std::size_t>(k)]->width(), sizes[k]) << k;
+    }
+    // The base lies centred in each frame: at (40, 40) in the first, (35, 35) in the second.
+    EXPECT_GT(at(*skin::earthquake_frames[0], 40, 40).a, 0);
+    EXPECT_GT(at(*skin::earthquake_frames[1], 35, 35).a, 0);
+
+    EXPECT_EQ(skin::explosion_frame_count, 5);
+    EXPECT_EQ(skin::explosion_strip->width(), 300);
+    EXPECT_EQ(skin::explosion_strip->height(), 60);
+    EXPECT_EQ(skin::spot_frame_count, 2);
+    EXPECT_EQ(skin::spot_strip->height(), 40);
+    EXPECT_EQ(skin::tower_cage->width(), 40);
+    for (const auto* icon : {&skin::time_icon, &skin::score_icon, &skin::money_icon, &skin::life_icon,
+                             &skin::demage_icon, &skin::demage_area_icon, &skin::speed_icon,
+                             &skin::level_count_icon}) {
+        ASSERT_TRUE(*icon);
+        EXPECT_EQ((*icon)->width(), 20);
+        EXPECT_EQ(at(**icon, 10, 10), (pixel{0, 0, 255, 255})) << "the red square fills the icon";
+    }
+
+    skin::publish_sprite_metrics();
+    const auto& m = game_object::sprites();
+    EXPECT_EQ(m.creatures[7].frame_size, 20);
+    EXPECT_EQ(m.creatures[7].frame_count, 24);
+    EXPECT_EQ(m.explosion_frames, 5);
+    EXPECT_EQ(m.rotating_tower_frames, 180);
+    EXPECT_EQ(m.earthquake_tower_frames, 4);
+    EXPECT_EQ(m.radar_tower_frames, 30);
+    game_object::sprites() = {};
+}
+
+TEST_F(skin_loader, board_after_creatures_takes_the_boards_children)
+{
+    tiny_skin s;
+    s.board_after_creatures = true;
+    skin::load_skin_document(s.xml());
+    EXPECT_EQ(skin::creature_strips.size(), 9u);
+}
+
+TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_another_size)
+{
+    tiny_skin s;
+    skin::load_skin_document(s.xml());
+    for (const char* name : {"bullet0", "bullet3", "_creature0", "_creature7", "unvisible_creature",
+                             "rodating_towers0", "rodating_towers3", "radar_tawer", "slowdown_bullet",
+                             "explosion_effect", "spot_effect"}) {
+        EXPECT_TRUE(std::filesystem::exists(cache(name))) << name;
+    }
+
+    // A cache of the right size is taken as it is.
+    auto marked = solid(30 * 40, 40, agg::rgba8(0, 255, 0, 255));
+    ASSERT_TRUE(save_bitmap_file(platform::from_path(cache("radar_tawer")), *marked));
+    // A cache written at another cell size, and a damaged one, are rendered again.
+    auto other_size = solid(180 * 30, 30, agg::rgba8(0, 255, 0, 255));
+    ASSERT_TRUE(save_bitmap_file(platform::from_path(cache("rodating_towers1")), *other_size));
+    test_support::write_file(cache("bullet2"), "BM garbage");
+    auto long_explosion = solid(480, 60, agg::rgba8(0, 0, 255, 255));
+    ASSERT_TRUE(save_bitmap_file(platform::from_path(cache("explosion_effect")), *long_explosion));
+
+    skin::load_skin_document(s.xml());
+    EXPECT_EQ(at(*skin::radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
+    EXPECT_EQ(skin::rotating_tower_strips[1]->height(), 40);
+    EXPECT_NE(at(*skin::rotating_tower_strips[1], 20, 20), (pixel{0, 255, 0, 255}));
+    EXPECT_EQ(skin::bullet_strips[2]->width(), 72 * 20);
+    EXPECT_EQ(skin::explosion_frame_count, 8) << "the cached strip's frames count";
+
+    auto reread = load_bitmap(platform::from_path(cache("rodating_towers1")));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->height(), 40) << "the stale cache is replaced";
+    EXPECT_TRUE(load_bitmap(platform::from_path(cache("bullet2"))));
+
+    // At another cell size every strip is rendered anew.
+    cell_size = 12;
+    skin::load_skin_document(s.xml());
+    EXPECT_EQ(skin::radar_strip->height(), 24);
+    EXPECT_NE(at(*skin::radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
+    EXPECT_EQ(skin::explosion_frame_count, 5);
+    EXPECT_EQ(skin::explosion_strip->height(), 36);
+}
+
+TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
+{
+    const std::u16string name = u"game_skin.xml";
+    for (int cell : {12, 24}) {
+        cell_size = cell;
+        ASSERT_EQ(skin::loader_thread(&name), 1u) << cell;
+        EXPECT_EQ(skin::creature_strips.size(), 8u);
+        EXPECT_EQ(skin::bullet_strips.size(), 4u);
+        EXPECT_EQ(skin::rotating_tower_strips.size(), 4u);
+        EXPECT_GE(skin::explosion_frame_count, 2);
+        EXPECT_LE(skin::earthquake_frames.size(), 9u);
+        // Every creature type draws something in each of its facings.
+        for (const auto& strip : skin::creature_strips) {
+            const int h = strip->height();
+            for (int f = 0; f < 24; ++f) {
+                EXPECT_GT(at(*strip, f * h + h / 2, h / 2).a, 0) << "cell " << cell << " facing " << f;
+            }
+        }
+    }
+}
