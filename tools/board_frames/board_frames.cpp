@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -133,6 +134,16 @@ int main(int argc, char** argv)
         char name[64];
         std::snprintf(name, sizeof name, "tick_%05ld.png", tick);
         std::string error;
+        // What is on the board, by layer, so a frame can be picked by its content.
+        std::map<int, int> per_layer;
+        for (const auto& d : draw::current_draw_list->items) {
+            ++per_layer[d->layer];
+        }
+        std::printf("%s:", name);
+        for (auto it = per_layer.rbegin(); it != per_layer.rend(); ++it) {
+            std::printf(" %d:%d", it->first, it->second);
+        }
+        std::printf("\n");
         if (!png_io::write_png(out_dir / name, screen, error)) {
             std::fprintf(stderr, "board_frames: %s\n", error.c_str());
         } else {
