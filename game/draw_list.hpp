@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/board_layout.hpp"
+#include "graphics/surface.hpp"
 
 namespace draw {
 
@@ -57,23 +58,31 @@ struct board : base {
     board(const game_object::cell_list* walls_, const game_object::segment_list* segments_)
         : base(11), walls(walls_), segments(segments_) {}
     // A fresh image without walls.
-    virtual void render() { ++renders; }
+    virtual void render();
     // The current wall segments onto the image.
-    virtual void stroke() { ++strokes; }
+    virtual void stroke();
+    void paint() override;
+    // Outlines every segment moved by (dx, dy) in the wall colour.
+    static void stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list,
+                                int dx, int dy);
     const game_object::cell_list* walls;
     const game_object::segment_list* segments;
     int renders = 0;
     int strokes = 0;
+    // board_columns * cell_size + 1 by board_rows * cell_size + 1.
+    std::shared_ptr<notus::traits::device::offscreen> image;
 };
 
 struct selection : base {
     selection() : base(1) {}
+    void paint() override;
     bool valid = false;
     int range_radius = 30;
 };
 
 struct creature : base {
     creature() : base(0) {}
+    void paint() override;
     int creature_type = 0;
     int strip = 0; // creature strip index, or invisible_strip
     int frame_size = 0;
@@ -88,6 +97,7 @@ struct creature : base {
 
 struct creature_life : base {
     creature_life() : base(4) {}
+    void paint() override;
     int max_life = 0;
     int life = 0;
     int y_offset = 0;
@@ -105,16 +115,24 @@ struct tower_base : base {
 };
 struct tower : tower_base {
     explicit tower(int strip_) : strip(strip_) {}
+    void paint() override;
     int strip;
 };
-struct targetless_tower : tower_base {};
-struct earthquake_tower : tower_base {};
-struct radar_tower : tower_base {
-    radar_tower() : tower_base(8) {}
+struct targetless_tower : tower_base {
+    using tower_base::tower_base;
+    void paint() override;
+};
+struct earthquake_tower : tower_base {
+    void paint() override;
+};
+struct radar_tower : targetless_tower {
+    radar_tower() : targetless_tower(8) {}
+    void paint() override;
 };
 
 struct tower_progress : base {
     tower_progress() : base(9) {}
+    void paint() override;
     int maximum = 1;
     int value = 1;
 };
@@ -122,34 +140,42 @@ struct tower_progress : base {
 template <int Kind>
 struct bullet : base {
     bullet() : base(3) {}
+    void paint() override;
+    int frame = 0;
 };
 
 struct range_bullet_effect : base {
     range_bullet_effect() : base(10) {}
+    void paint() override;
     int count = 60;
     double phase = 0.0;
 };
 
 struct slowdown_bullet_effect : base {
     slowdown_bullet_effect() : base(5) {}
+    void paint() override;
     int jitter_x = 0;
     int jitter_y = 0;
+    int frame = 0;
 };
 
 struct explosion_effect : base {
     explosion_effect() : base(9) {}
+    void paint() override;
     int frame = 0;
 };
 
 struct demage_area : base {
     explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_)
         : base(1), cells(cells_) {}
+    void paint() override;
     int radius = 30;
     const std::vector<path_algorithm::matrix_coord_type>* cells;
 };
 
 struct points : base {
     points() : base(2) {}
+    void paint() override;
     int value = 0;
     int alpha = 255;
     std::u16string text;
