@@ -23,11 +23,21 @@ def f(v):
     return "0" if s in ("-0", "") else s
 
 
+def premultiplied(colour, opacity):
+    # The game blends colours into its premultiplied pixels as they stand, so
+    # a translucent colour must carry its opacity already or it brightens
+    # whatever lies under it.
+    if opacity is None:
+        return colour
+    v = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#%02x%02x%02x" % tuple(int(c * opacity) for c in v)
+
+
 def style(fill=None, stroke=None, width=None, fill_opacity=None, stroke_opacity=None, join=None):
     parts = []
-    parts.append('fill="%s"' % (fill if fill else "none"))
+    parts.append('fill="%s"' % (premultiplied(fill, fill_opacity) if fill else "none"))
     if stroke:
-        parts.append('stroke="%s"' % stroke)
+        parts.append('stroke="%s"' % premultiplied(stroke, stroke_opacity))
         parts.append('stroke-width="%s"' % f(width if width else 4))
         if join:
             parts.append('stroke-linejoin="%s"' % join)
