@@ -10,6 +10,7 @@
 #include "game/draw_paint.hpp"
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
+#include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 
 namespace draw {
@@ -335,6 +336,15 @@ escape_number_painter_type escape_painter;
 escape_number_painter_type& escape_number_painter()
 {
     return escape_painter;
+}
+
+void use_escape_digits(const digit_images* orange)
+{
+    if (!orange) {
+        escape_painter = nullptr;
+        return;
+    }
+    escape_painter = [orange](graphics::surface&, int value, int x, int y) { draw_number(x, *orange, y, value, 0); };
 }
 
 void points::paint()

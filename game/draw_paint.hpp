@@ -4,6 +4,8 @@
 
 #include "graphics/surface.hpp"
 
+struct digit_images;
+
 namespace draw {
 
 // The frame of a turning strip for a direction: 180 frames of 2 degrees for
@@ -19,5 +21,9 @@ agg::rgba8 radar_wave_colour(int alpha);
 // it makes its digit strip; without one such popups draw nothing.
 using escape_number_painter_type = std::function<void(graphics::surface&, int value, int x, int y)>;
 escape_number_painter_type& escape_number_painter();
+
+// Installs the painter that draws with `orange` (the game's "#e15520" digit
+// strip, which must outlive its use) without leading zeros; null removes it.
+void use_escape_digits(const digit_images* orange);
 
 }  // namespace draw

@@ -5,6 +5,7 @@
 #include "game/draw_list.hpp"
 #include "game/draw_paint.hpp"
 #include "game/score.hpp"
+#include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 #include "paint_support.hpp"
 #include "platform/folders.hpp"
@@ -173,4 +174,34 @@ TEST_F(popups, an_escape_or_zero_is_drawn_with_the_orange_digits)
     EXPECT_EQ(calls[1].value, 0);
     EXPECT_EQ(calls[1].x, 42);
     EXPECT_EQ(calls[1].y, 32);
+}
+
+TEST_F(popups, the_game_digit_strip_draws_an_escape_as_a_one)
+{
+    digit_cell_size = 10;
+    digit_images orange;
+    load_digit_images(orange, "#e15520", platform::to_path(get_resources_folder() + u"digits.dat"));
+    ASSERT_TRUE(orange.strip);
+    draw::use_escape_digits(&orange);
+    score.add_points(-1, 100.0, 80.0);
+    score.popups.front()->picture->paint();
+    int orange_pixels = 0, outside = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const pixel p = px(x, y);
+            if (p.a == 0) {
+                continue;
+            }
+            // One digit cell from (92, 72), in the orange of the strip.
+            if (x < 92 || y < 72 || x >= 92 + orange.cell_width || y >= 72 + orange.cell_height) {
+                ++outside;
+            } else if (p.r > p.g && p.g > p.b) {
+                ++orange_pixels;
+            }
+        }
+    }
+    EXPECT_GT(orange_pixels, 5);
+    EXPECT_EQ(outside, 0) << "no minus sign and no second digit";
+    draw::use_escape_digits(nullptr);
+    EXPECT_FALSE(draw::escape_number_painter());
 }

@@ -18,8 +18,10 @@
 
 #include "app/shell/shell_globals.hpp"
 #include "game/draw_list.hpp"
+#include "game/draw_paint.hpp"
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
+#include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 #include "platform/folders.hpp"
 #include "tools/png_io/png_io.hpp"
@@ -121,6 +123,10 @@ int main(int argc, char** argv)
         return 1;
     }
     skin::publish_sprite_metrics();
+    // The escapes' popups in the game's orange digits.
+    digit_images orange;
+    load_digit_images(orange, "#e15520");
+    draw::use_escape_digits(&orange);
 
     int written = 0;
     sim::run(o, script, [&](long tick, std::uint64_t) {
@@ -150,6 +156,7 @@ int main(int argc, char** argv)
             ++written;
         }
     });
+    draw::use_escape_digits(nullptr);
     unload_fonts();
     skin::free_skin_images();
     std::filesystem::remove_all(temp);
