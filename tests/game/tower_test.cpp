@@ -35,6 +35,15 @@ protected:
         for (int i = 0; i < cells; ++i)
             c->route->push_back({c->cell.row, c->cell.column});
     }
+    // How many values the game's generator has given since it stood at `from`.
+    static int draws_since(std::uint32_t from)
+    {
+        game_random::lcg g(from);
+        for (int n = 0; n < 1000; ++n, g.next())
+            if (g.state() == game_random::thread_generator().state())
+                return n;
+        return -1;
+    }
     static constexpr double pi = std::numbers::pi;
 };
 
@@ -462,6 +471,38 @@ TEST_F(towers, range_shell_strikes_where_the_target_stood)
     (void)walker;
 }
 
+TEST_F(towers, each_kind_fires_its_own_bullet_from_the_tower)
+{
+    auto& g = game();
+    struct row {
+        int kind;
+        int sound;
+        bool takes_angle;
+    };
+    for (const row& r : {row{0, game_object::sound::sniper_fire, false},
+                         row{1, game_object::sound::rocket_fire, false},
+                         row{2, game_object::sound::range_fire, true},
+                         row{3, game_object::sound::slowdown_fire, false}}) {
+        g.reset();
+        auto t = build(10, 10, r.kind);
+        // Straight below the tower's corner: the shell's angle is pi / 2.
+        auto c = standing({14, 10}, 1000);
+        c->picture->x = t->drawable->x;
+        const game_object::fire_order order{6.5, 0, 1, 0, 17, t.get(), c};
+        EXPECT_TRUE(game_object::fire_bullet(r.kind, order));
+        ASSERT_EQ(g.bullets.size(), 1u) << r.kind;
+        const auto& b = g.bullets.back();
+        EXPECT_EQ(b->target, c);
+        EXPECT_EQ(b->launch_speed, 6.5);
+        EXPECT_EQ(b->damage, 17);
+        EXPECT_EQ(b->picture->x, t->drawable->x);
+        EXPECT_EQ(b->picture->y, t->drawable->y);
+        EXPECT_TRUE(draw::contains(b->picture));
+        EXPECT_DOUBLE_EQ(b->picture->angle, r.takes_angle ? pi / 2 : 0.0) << r.kind;
+        EXPECT_EQ(hooks.sounds.back(), r.sound);
+    }
+}
+
 TEST_F(towers, reset_empties_bullets_and_their_pools)
 {
     auto& g = game();
@@ -577,6 +618,21 @@ TEST_F(towers, blast_pushes_away_but_never_into_walls)
     EXPECT_EQ(g.board_matrix.at(c->cell), 0);
 }
 
+TEST_F(towers, a_blast_draws_once_for_each_ground_creature_it_reaches)
+{
+    auto& g = game();
+    auto boom = standing({10, 10}, 0);
+    boom->explodes = true;
+    standing({11, 11}, 100);
+    standing({9, 10}, 100, true); // a flyer is passed over
+    standing({12, 12}, 100);
+    standing({20, 20}, 100); // out of reach
+    const std::uint32_t before = game_random::thread_generator().state();
+    game_object::damage_creature({boom, 1});
+    EXPECT_EQ(draws_since(before), 2);
+    EXPECT_EQ(g.explosions.size(), 1u);
+}
+
 TEST_F(towers, blast_never_strands_a_creature_in_a_pocket)
 {
     auto& g = game();
@@ -617,8 +673,10 @@ TEST_F(towers, air_volley_stops_one_above_the_volley_size)
     for (int i = 0; i < 8; ++i)
         flyers.push_back(standing({10 + i % 2, 11 + i / 2}, 100, true));
     standing({11, 12}, 100, false); // ground creatures are not targets
+    const std::uint32_t before = game_random::thread_generator().state();
     t->update();
     ASSERT_EQ(g.bullets.size(), 6u);
+    EXPECT_EQ(draws_since(before), 12) << "two offsets per missile";
     const double tx = t->drawable->x, ty = t->drawable->y;
     for (const auto& b : g.bullets) {
         const double dx = b->picture->x - tx, dy = b->picture->y - ty;
