@@ -57,6 +57,42 @@ TEST_F(grid, jamming_counts_per_covered_cell)
     EXPECT_FALSE(t->drawable->disabled);
 }
 
+TEST_F(grid, jamming_creatures_switch_towers_off_as_they_walk)
+{
+    auto& g = game();
+    auto t = tower_at(5, 5); // covers (5, 5), (5, 6), (6, 6), (6, 5)
+    g.towers.place(t);
+    auto walker = [&](matrix_coord_type from) {
+        auto c = add_creature(from);
+        c->jamming = true;
+        c->gate_state = 1;
+        return c;
+    };
+    auto step = [&](const game_object::creature_ptr& c, matrix_coord_type to) {
+        c->route->push_back(to);
+        game_object::move_creature_to_cell(c, to.row, to.column);
+    };
+    auto a = walker({4, 3}), b = walker({7, 3});
+    EXPECT_EQ(t->disabled, 0) << "being registered alone jams nothing";
+    step(a, {4, 4}); // (5, 5) is its down-right neighbour
+    step(b, {7, 4}); // (6, 5) is its up-right neighbour
+    EXPECT_EQ(t->disabled, 2);
+    step(a, {4, 3});
+    EXPECT_EQ(t->disabled, 1);
+    EXPECT_TRUE(t->drawable->disabled);
+    step(b, {7, 3});
+    EXPECT_EQ(t->disabled, 0);
+    EXPECT_FALSE(t->drawable->disabled);
+
+    // Beside the block a creature touches two of its cells: counted twice,
+    // and leaving the board gives both back.
+    step(a, {5, 4});
+    EXPECT_EQ(t->disabled, 2);
+    game_object::creature_leaves(a);
+    EXPECT_EQ(t->disabled, 0);
+    EXPECT_FALSE(t->drawable->disabled);
+}
+
 TEST_F(grid, neighbour_cells_order_and_edges)
 {
     cell_list out;
@@ -137,4 +173,29 @@ TEST_F(cursor, showing_the_frame_forgets_the_selected_tower)
     EXPECT_FALSE(draw::contains(t->area.picture));
     EXPECT_EQ(g.cursor.selected_tower(), nullptr);
     EXPECT_EQ(g.cursor.selected_creature(), nullptr);
+}
+
+TEST_F(cursor, block_becomes_valid_in_the_tick_its_creature_moves_off)
+{
+    // Creatures step before the frame is refreshed, so the frame is valid in
+    // the very tick in which the last creature goes on to a cell outside it.
+    auto& g = game();
+    g.paused = false;
+    g.select_tower_type(0);
+    g.cursor.set_cell({5, 5});
+    auto c = add_creature({6, 6});
+    c->gate_state = 1;
+    c->route->push_back({6, 7});
+    c->picture->x -= 1.5; // two ticks from its cell centre at speed 1
+    g.tick();
+    EXPECT_FALSE(g.cursor.picture->valid);
+    EXPECT_EQ(c->cell, (matrix_coord_type{6, 6}));
+    g.tick();
+    EXPECT_EQ(c->cell, (matrix_coord_type{6, 7}));
+    EXPECT_TRUE(g.cursor.picture->valid);
+    // While paused the flag keeps its last value.
+    g.paused = true;
+    g.money = 0;
+    g.tick();
+    EXPECT_TRUE(g.cursor.picture->valid);
 }

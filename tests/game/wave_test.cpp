@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -209,4 +210,62 @@ TEST_F(waves, creatures_three_on_start_up_to_sixteen_cells_out)
         }
     EXPECT_GE(exact, 2);
     EXPECT_EQ(g.creatures.live_count, 20);
+}
+
+// Replays depend on every draw of a wave launch: per creature that is not
+// split, the entry draws (row or column; with the random flag entrance,
+// distance, then row or column), then its two jitter draws. The expected
+// creatures are worked out from a copy of the generator, and the launched
+// ones must match them one for one.
+TEST_F(waves, launch_draws_entry_and_jitter_per_creature_in_order)
+{
+    struct row {
+        int difficulty, wave;
+    };
+    // easy wave 1 (one entrance), normal wave 1 (two), easy boss wave 20,
+    // easy flying wave 10.
+    for (const row& t : {row{0, 0}, row{1, 0}, row{0, 19}, row{0, 9}}) {
+        SCOPED_TRACE(::testing::Message() << "difficulty " << t.difficulty << ", wave " << t.wave + 1);
+        auto& g = game();
+        g.select_wave_block(t.difficulty);
+        g.reset();
+        g.wave_index = t.wave;
+        const game_object::wave_data& w = (*g.current_waves)[static_cast<std::size_t>(t.wave)];
+        ASSERT_FALSE(w.split);
+        const int s = 16, entrances = g.layout.entrances;
+        const int a = g.layout.gate_row, b = g.layout.gate_column;
+
+        game_random::srand(99 + static_cast<std::uint32_t>(t.wave));
+        game_random::lcg draws(99 + static_cast<std::uint32_t>(t.wave));
+        // gate, row, column, start x, start y, jitter x, jitter y
+        std::multiset<std::vector<double>> expected;
+        for (int i = 0; i < w.count; ++i) {
+            int entrance = i == 0 ? 0 : std::min(1, entrances - 1);
+            double out = s;
+            if (i >= 2) {
+                entrance = draws.next() % entrances;
+                out += draws.next() % (15 * s);
+            }
+            int r = 0, c = 0;
+            if (entrance == 0)
+                r = a + draws.next() % 9;
+            else
+                c = b + draws.next() % 8;
+            const double jx = draws.next() % (s / 2) - s / 4;
+            const double jy = draws.next() % (s / 2) - s / 4;
+            const double x = c * s + s / 2 - (entrance == 0 ? out : 0.0);
+            const double y = r * s + s / 2 - (entrance == 1 ? out : 0.0);
+            expected.insert({double(entrance), double(r), double(c), x, y, jx, jy});
+        }
+        ASSERT_TRUE(g.start_next_wave());
+        EXPECT_EQ(game_random::thread_generator().state(), draws.state()) << "number of draws";
+
+        std::multiset<std::vector<double>> launched;
+        for (const auto& rec : g.creatures.cells)
+            for (const auto& c : rec.creatures)
+                launched.insert({double(c->gate), double(c->cell.row), double(c->cell.column),
+                                 c->picture->x, c->picture->y, double(c->picture->jitter_x),
+                                 double(c->picture->jitter_y)});
+        EXPECT_EQ(launched, expected);
+    }
 }
