@@ -75,6 +75,40 @@ TEST(board_geometry, walls_of_the_default_board)
     reset_board_geometry();
 }
 
+TEST(board_geometry, wall_segments_of_the_default_board)
+{
+    // Cell 16, a = 9, b = 7; worked out by hand: yt = 16, yb = 400.
+    using seg = game_object::wall_segment;
+    cell_size = 16;
+    board_layout l(26, 22, 0);
+    cell_list cells;
+    segment_list one = {{9, 9, 9, 9}}; // emptied first
+    l.build_walls(cells, one);
+    // 4 corridor sides, 8 + 7 ring rows on each side, 21 top and bottom pairs.
+    ASSERT_EQ(one.size(), 4u + 2 * 8 + 2 * 7 + 2 * 21);
+    EXPECT_EQ(one[2], (seg{16 * 21 + 1, 16 * 9 - 1, 16 * 21 + 15, 16 * 9}));
+    EXPECT_EQ(one[4], (seg{15, 16, 16, 30}));           // left ring side, row 1
+    EXPECT_EQ(one[20], (seg{15, 16 * 18 + 2, 16, 16 * 18 + 16})); // below the opening
+    // Column 1 is stroked twice, the first time one pixel shorter at the corner.
+    EXPECT_EQ(one[34], (seg{17, 15, 30, 16}));
+    EXPECT_EQ(one[35], (seg{17, 400, 30, 401}));
+    EXPECT_EQ(one[36], (seg{18, 15, 32, 16}));
+    EXPECT_EQ(one.back(), (seg{16 * 20 + 2, 400, 16 * 20 + 15, 401}));
+
+    l.entrances = 2;
+    cells.clear();
+    segment_list two;
+    l.build_walls(cells, two);
+    // Top and bottom sides only beside the openings: columns 1-6 and 15-20.
+    ASSERT_EQ(two.size(), 8u + 2 * 8 + 2 * 7 + 2 * 12);
+    EXPECT_EQ(two[4], (seg{16 * 7 - 1, 1, 16 * 7, 15}));
+    EXPECT_EQ(two[38], (seg{17, 15, 30, 16}));
+    EXPECT_EQ(two[40], (seg{32, 15, 46, 16}));
+    EXPECT_EQ(two[50], (seg{16 * 15 + 2, 15, 16 * 15 + 16, 16}));
+    EXPECT_EQ(two.back(), (seg{16 * 20 + 2, 400, 16 * 20 + 15, 401}));
+    reset_board_geometry();
+}
+
 TEST(board_geometry, margin_corridors_gates_and_build_area)
 {
     cell_size = 14;
