@@ -136,6 +136,28 @@ TEST(hiscore_reader, files_that_are_no_table)
         deep += "<a>";
     EXPECT_TRUE(parse("<root><record name=\"x\" score=\"1\" file_index=\"0\" />" + deep, false).records.empty())
         << "refused before the recursive parser sees it";
+    // Closing marks that close nothing (in text, in a value, before the
+    // document element) must not buy extra depth.
+    std::string empty_closings, end_tags;
+    for (int i = 0; i < 100000; ++i) {
+        empty_closings += "/>";
+        end_tags += "</a>";
+    }
+    const std::string disguised[] = {
+        "<root>" + empty_closings + deep,
+        "<root x=\"" + end_tags + "\">" + deep,
+        end_tags + deep,
+        "<root><!-- > " + end_tags + " -->" + deep,
+        "<root><?xml version=\">" + end_tags + "\"?>" + deep,
+    };
+    for (const auto& bytes : disguised)
+        EXPECT_TRUE(parse(bytes, false).records.empty());
+    // Markup the library passes over is still fine in a real table.
+    EXPECT_EQ(parse("<?xml version=\"1.0\"?><!-- <a> --><root><![CDATA[<x>]]><!x><record score=\"4\" "
+                    "file_index=\"0\" name=\"a>b\" /></root>",
+                    true)
+                  .records.begin()->second.name,
+              u"a>b");
     EXPECT_EQ(parse("\xEF\xBB\xBF<root><record name=\"b\xC3\xA9\" score=\"4\" file_index=\"0\" /></root>", true)
                   .records.begin()->second.name,
               u"bé")
