@@ -798,4 +798,22 @@ TEST_F(towers, air_missile_follows_and_hits_by_launch_speed)
     m->finish(m);
     auto again = game_object::take_bullet<game_object::air_missile_bullet>();
     EXPECT_EQ(again, m);
+
+    // A target faster than the missile: it is followed where it is now, and
+    // caught once it stops.
+    c->life = 100;
+    again->launch(c, 12.0, 20);
+    again->picture->x = c->picture->x - 50.0;
+    again->picture->y = c->picture->y;
+    const double start = c->picture->x;
+    for (int i = 0; i < 10; ++i) {
+        c->picture->x += 20.0;
+        EXPECT_FALSE(again->update()) << i;
+    }
+    int updates = 0;
+    while (!again->update() && updates < 100)
+        ++updates;
+    EXPECT_LT(updates, 100);
+    EXPECT_GT(again->picture->x, start + 150.0) << "caught where the target stopped";
+    EXPECT_EQ(c->life, 80);
 }
