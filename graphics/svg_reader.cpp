@@ -1,5 +1,7 @@
 #include "graphics/svg_reader.hpp"
 
+#include "foundation/xml_nesting.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -709,69 +711,13 @@ void parser::parse_transform(const char* str)
 
 // ---------------------------------------------------------------- documents
 
-namespace {
-
-// The deepest element nesting the bytes can hold, counted generously: every
-// start tag counts, end tags and empty-element tags count back only where
-// they are plainly outside attribute values. Comments, CDATA, declarations
-// and processing instructions are skipped.
-std::size_t nesting_bound(std::string_view s)
-{
-    long depth = 0, deepest = 0;
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    auto starts = [&](std::size_t at, std::string_view what) { return s.substr(at, what.size()) == what; };
-    while (i < n) {
-        if (s[i] != '<') { ++i; continue; }
-        if (starts(i, "<!--")) {
-            std::size_t e = s.find("-->", i + 4);
-            i = e == std::string_view::npos ? n : e + 3;
-            continue;
-        }
-        if (starts(i, "<![CDATA[")) {
-            std::size_t e = s.find("]]>", i + 9);
-            i = e == std::string_view::npos ? n : e + 3;
-            continue;
-        }
-        if (i + 1 < n && (s[i + 1] == '!' || s[i + 1] == '?')) { i += 2; continue; }
-        if (i + 1 < n && s[i + 1] == '/') { --depth; i += 2; continue; }
-        // A start tag: count it, then walk to its end minding quotes.
-        deepest = std::max(deepest, ++depth);
-        ++i;
-        char quote = 0;
-        while (i < n) {
-            char c = s[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-                else if (c == '<') break; // no value holds '<': count it as a new tag
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '<') {
-                break; // a new tag starts; this one never closed
-            } else if (c == '/' && i + 1 < n && s[i + 1] == '>') {
-                --depth;
-                i += 2;
-                break;
-            } else if (c == '>') {
-                ++i;
-                break;
-            }
-            ++i;
-        }
-        if (depth < 0) depth = 0;
-    }
-    return static_cast<std::size_t>(deepest);
-}
-
-} // namespace
-
 bool parse_document(TiXmlDocument& doc, std::string_view bytes)
 {
     doc.Clear();
     doc.ClearError();
     // TinyXML reads text up to the first zero byte.
     bytes = bytes.substr(0, bytes.find('\0'));
-    if (nesting_bound(bytes) > static_cast<std::size_t>(TiSVGVisitor::max_depth)) return false;
+    if (!xml_nesting_within(bytes, TiSVGVisitor::max_depth)) return false;
     // TinyXML skips a whole UTF-8 sequence at a lead byte without looking for
     // the end of the text; a lead byte among the last bytes would take it
     // past the terminator. Zero padding longer than any sequence stops it there.

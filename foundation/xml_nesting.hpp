@@ -1,0 +1,14 @@
+#pragma once
+// The XML library parses nested elements by recursion, so a deep enough
+// document overflows the stack. Every reader of outside XML (player files,
+// SVG shapes, downloaded documents) asks this first.
+#include <string_view>
+
+// True when no element of the document nests deeper than max_depth. The
+// scan follows the XML library's own reading of each construct closely
+// enough that nothing can hide an opening from the count or fake a closing:
+// comments, character data and other markup are passed over as the library
+// passes over them, an end tag or an empty element closes one level (never
+// below the top), and a quoted value cannot end a start tag. Like the
+// library, it reads up to the first zero byte.
+bool xml_nesting_within(std::string_view bytes, int max_depth);
