@@ -3,13 +3,25 @@
 #include <stdexcept>
 
 #include "app/shell/shell_globals.hpp"
+#include "game/draw_paint.hpp"
 #include "game/towers.hpp"
 
 namespace game_object {
 
 namespace {
 game* registered_game = nullptr;
+
+std::shared_ptr<digit_images> make_digit_strip(const char* colour)
+{
+    auto strip = std::make_shared<digit_images>();
+    load_digit_images(*strip, colour);
+    return strip;
 }
+} // namespace
+
+std::shared_ptr<digit_images> orange_digits;
+std::shared_ptr<digit_images> yellow_digits;
+std::shared_ptr<digit_images> black_digits;
 
 sprite_metrics& sprites()
 {
@@ -55,6 +67,10 @@ game::game()
     layout.entrances = 1;
 
     registered_game = this;
+    orange_digits = make_digit_strip("#e15520");
+    yellow_digits = make_digit_strip("yellow");
+    black_digits = make_digit_strip("black");
+    draw::use_escape_digits(orange_digits.get());
     reset();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/board_layout.hpp"
+#include "graphics/digit_images.hpp"
 #include "game/bullets.hpp"
 #include "game/creatures.hpp"
 #include "game/draw_list.hpp"
@@ -103,5 +104,12 @@ void free_cells(path_algorithm::wave_matrix& m, const cell_list& cells);
 
 // Empties every object pool; called once at shut-down.
 void reset_game_statics();
+
+// The game's three digit strips, rendered when the game is constructed at the
+// digit cell size of the board: the score popups draw with the orange one, the
+// game screen its counters and prices with all three.
+extern std::shared_ptr<digit_images> orange_digits;
+extern std::shared_ptr<digit_images> yellow_digits;
+extern std::shared_ptr<digit_images> black_digits;
 
 } // namespace game_object

@@ -21,7 +21,6 @@
 #include "game/draw_paint.hpp"
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
-#include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 #include "platform/folders.hpp"
 #include "tools/png_io/png_io.hpp"
@@ -123,10 +122,6 @@ int main(int argc, char** argv)
         return 1;
     }
     skin::publish_sprite_metrics();
-    // The escapes' popups in the game's orange digits.
-    digit_images orange;
-    load_digit_images(orange, "#e15520");
-    draw::use_escape_digits(&orange);
 
     int written = 0;
     sim::run(o, script, [&](long tick, std::uint64_t) {
@@ -156,7 +151,6 @@ int main(int argc, char** argv)
             ++written;
         }
     });
-    draw::use_escape_digits(nullptr);
     unload_fonts();
     skin::free_skin_images();
     std::filesystem::remove_all(temp);
