@@ -5,12 +5,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 bin="$top/build/bin"
-# The game window is not there yet: start the most complete program we have.
-for prog in varnholt varnholt_sim; do
-  if [ -x "$bin/$prog" ]; then
-    cd "$bin"
-    exec "./$prog" "$@"
-  fi
-done
-echo "play: nothing runnable has been built yet" >&2
-exit 1
+cd "$bin"
+if [ -x ./varnholt ]; then
+  exec ./varnholt "$@"
+fi
+# The game window is not there yet: the most complete program we have is the
+# headless game. With no arguments it plays the committed scripted easy game
+# to its end and prints the final state.
+if [ $# -eq 0 ]; then
+  set -- --script "$top/tests/game/data/easy_win.txt" --quiet
+fi
+exec ./varnholt_sim "$@"
