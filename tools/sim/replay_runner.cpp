@@ -20,45 +20,12 @@ public:
     void game_over(game_object::game& g) override
     {
         ended = true;
-        r.ended = true;
-        r.won = g.lives > 0;
-        r.lives = g.lives;
-        r.money = g.money;
-        r.score = g.points.total;
-        r.bonus = g.bonus;
-        r.wave_index = g.wave_index;
-        r.towers = static_cast<int>(g.towers.towers.size());
+        fill_result(g, r);
         r.last_hash = game_object::state_hash(g);
     }
     bool ended = false;
     result r;
 };
-
-void apply_recorded(game_object::game& g, const command& c)
-{
-    const auto& a = c.args;
-    if (c.verb == "kind") {
-        g.select_tower_type(a[0]);
-        g.cursor.show(true);
-    } else if (c.verb == "hide") {
-        g.cursor.show(false);
-    } else if (c.verb == "click") {
-        record_board_click(a[0], a[1]);
-        g.board_click({a[0], a[1]});
-    } else if (c.verb == "build") {
-        record_build_tower(a[0], a[1], a[2]);
-        g.build_tower(a[0], a[1], a[2]);
-    } else if (c.verb == "upgrade") {
-        record_upgrade_tower(a[0], a[1]);
-        g.upgrade_tower({a[0], a[1]});
-    } else if (c.verb == "sell") {
-        record_sell_tower(a[0], a[1]);
-        g.start_sell_tower({a[0], a[1]});
-    } else if (c.verb == "wave") {
-        record_next_wave();
-        g.start_next_wave();
-    }
-}
 
 // Runs frames until the game ends or the frame limit; `before_frame` may act
 // on the game first.
@@ -141,7 +108,7 @@ bool run_recorded(const options& o, const std::vector<command>& script, const st
             o, s.g, s.hooks,
             [&](long frame) {
                 while (next < script.size() && script[next].tick <= frame)
-                    apply_recorded(s.g, script[next++]);
+                    apply(s.g, script[next++], true);
             },
             per_frame);
         if (!processor::serialize(platform::from_path(replay_path), board_margin)) {

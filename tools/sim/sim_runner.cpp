@@ -6,6 +6,7 @@
 #include "app/shell/shell_globals.hpp"
 #include "foundation/game_random.hpp"
 #include "game/game.hpp"
+#include "game/replay.hpp"
 #include "game/state_hash.hpp"
 
 namespace sim {
@@ -24,20 +25,27 @@ public:
     void game_over(game_object::game& g) override
     {
         ended = true;
-        r.ended = true;
-        r.won = g.lives > 0;
-        r.lives = g.lives;
-        r.money = g.money;
-        r.score = g.points.total;
-        r.bonus = g.bonus;
-        r.wave_index = g.wave_index;
-        r.towers = static_cast<int>(g.towers.towers.size());
+        fill_result(g, r);
     }
     bool ended = false;
     result r;
 };
 
-void apply(game_object::game& g, const command& c)
+} // namespace
+
+void fill_result(const game_object::game& g, result& r)
+{
+    r.ended = true;
+    r.won = g.lives > 0;
+    r.lives = g.lives;
+    r.money = g.money;
+    r.score = g.points.total;
+    r.bonus = g.bonus;
+    r.wave_index = g.wave_index;
+    r.towers = static_cast<int>(g.towers.towers.size());
+}
+
+void apply(game_object::game& g, const command& c, bool record)
 {
     const auto& a = c.args;
     if (c.verb == "kind") {
@@ -46,17 +54,29 @@ void apply(game_object::game& g, const command& c)
     } else if (c.verb == "hide") {
         g.cursor.show(false);
     } else if (c.verb == "click") {
+        if (record)
+            record_board_click(a[0], a[1]);
         g.board_click({a[0], a[1]});
     } else if (c.verb == "build") {
+        if (record)
+            record_build_tower(a[0], a[1], a[2]);
         g.build_tower(a[0], a[1], a[2]);
     } else if (c.verb == "upgrade") {
+        if (record)
+            record_upgrade_tower(a[0], a[1]);
         g.upgrade_tower({a[0], a[1]});
     } else if (c.verb == "sell") {
+        if (record)
+            record_sell_tower(a[0], a[1]);
         g.start_sell_tower({a[0], a[1]});
     } else if (c.verb == "wave") {
+        if (record)
+            record_next_wave();
         g.start_next_wave();
     }
 }
+
+namespace {
 
 } // namespace
 

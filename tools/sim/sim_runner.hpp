@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace game_object {
+class game;
+}
+
 namespace sim {
 
 // One line of a command script: "<ticks> <verb> [numbers]", carried out once
@@ -49,6 +53,13 @@ struct result {
     std::uint64_t last_hash = 0;  // state after the last tick run
     std::uint64_t chain_hash = 0; // every tick's hash folded in order
 };
+
+// Carries out one script command; with `record`, it is first appended to the
+// game's record list, as a player's action on the game screen is.
+void apply(game_object::game& g, const command& c, bool record = false);
+
+// The figures of a game that has just ended.
+void fill_result(const game_object::game& g, result& r);
 
 // per_tick (optional) sees each tick's number (from 1) and state hash.
 result run(const options& o, const std::vector<command>& script,
