@@ -50,12 +50,7 @@ result run_frames(const options& o, game_object::game& g, replay_hooks& hooks, B
     }
     result r = hooks.r;
     if (!hooks.ended) {
-        r.lives = g.lives;
-        r.money = g.money;
-        r.score = g.points.total;
-        r.bonus = g.bonus;
-        r.wave_index = g.wave_index;
-        r.towers = static_cast<int>(g.towers.towers.size());
+        fill_figures(g, r);
     }
     r.last_hash = last;
     r.ticks = frame;

@@ -33,16 +33,21 @@ public:
 
 } // namespace
 
-void fill_result(const game_object::game& g, result& r)
+void fill_figures(const game_object::game& g, result& r)
 {
-    r.ended = true;
-    r.won = g.lives > 0;
     r.lives = g.lives;
     r.money = g.money;
     r.score = g.points.total;
     r.bonus = g.bonus;
     r.wave_index = g.wave_index;
     r.towers = static_cast<int>(g.towers.towers.size());
+}
+
+void fill_result(const game_object::game& g, result& r)
+{
+    r.ended = true;
+    r.won = g.lives > 0;
+    fill_figures(g, r);
 }
 
 void apply(game_object::game& g, const command& c, bool record)
@@ -162,12 +167,7 @@ result run(const options& o, const std::vector<command>& script,
         r = hooks.r;
         r.last_hash = last;
     } else {
-        r.lives = g.lives;
-        r.money = g.money;
-        r.score = g.points.total;
-        r.bonus = g.bonus;
-        r.wave_index = g.wave_index;
-        r.towers = static_cast<int>(g.towers.towers.size());
+        fill_figures(g, r);
     }
     r.ticks = tick;
     r.chain_hash = chain;

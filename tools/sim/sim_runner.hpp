@@ -58,7 +58,9 @@ struct result {
 // game's record list, as a player's action on the game screen is.
 void apply(game_object::game& g, const command& c, bool record = false);
 
-// The figures of a game that has just ended.
+// The lives, money, score, bonus, wave and tower count of a game as it stands.
+void fill_figures(const game_object::game& g, result& r);
+// The figures of a game that has just ended, with its end and outcome.
 void fill_result(const game_object::game& g, result& r);
 
 // per_tick (optional) sees each tick's number (from 1) and state hash.
