@@ -70,7 +70,10 @@ bool xml_nesting_within(std::string_view bytes, int max_depth)
         if (++depth > max_depth)
             return false;
         // The rest of the start tag; a '>' inside a quoted value does not end it.
+        // Every attribute the library reads has an '=' outside quotes, so their
+        // count bounds the attributes from above.
         char quote = 0;
+        int attributes = 0;
         std::size_t j = i + 1;
         for (; j < n; ++j) {
             const char c = bytes[j];
@@ -79,6 +82,9 @@ bool xml_nesting_within(std::string_view bytes, int max_depth)
                     quote = 0;
             } else if (c == '"' || c == '\'') {
                 quote = c;
+            } else if (c == '=') {
+                if (++attributes > xml_max_attributes)
+                    return false;
             } else if (c == '>') {
                 if (bytes[j - 1] == '/')
                     --depth;

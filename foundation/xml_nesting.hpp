@@ -11,4 +11,9 @@
 // passes over them, an end tag or an empty element closes one level (never
 // below the top), and a quoted value cannot end a start tag. Like the
 // library, it reads up to the first zero byte.
+//
+// It also refuses a start tag with more than xml_max_attributes attributes:
+// the library checks each new attribute against all earlier ones, so a few
+// hundred thousand on one element take it minutes.
+inline constexpr int xml_max_attributes = 256;
 bool xml_nesting_within(std::string_view bytes, int max_depth);

@@ -43,3 +43,21 @@ TEST(XmlNesting, HostileDepthIsRefusedQuickly)
     EXPECT_FALSE(xml_nesting_within(repeat("<a>", 1000000), 256));
     EXPECT_TRUE(xml_nesting_within(repeat("<a/>", 1000000), 1));
 }
+
+TEST(XmlNesting, RefusesAStartTagWithTooManyAttributes)
+{
+    auto attributes = [](int count) {
+        std::string tag = "<svg><rect";
+        for (int k = 0; k < count; ++k)
+            tag += " a" + std::to_string(k) + "=\"1\"";
+        return tag + "/></svg>";
+    };
+    EXPECT_TRUE(xml_nesting_within(attributes(xml_max_attributes), 8));
+    EXPECT_FALSE(xml_nesting_within(attributes(xml_max_attributes + 1), 8));
+    // An '=' inside a quoted value or in text is no attribute.
+    EXPECT_TRUE(xml_nesting_within("<a b=\"" + repeat("=", 1000) + "\">" + repeat("=", 1000) + "</a>", 8));
+    // Each tag is counted on its own.
+    EXPECT_TRUE(xml_nesting_within("<r>" + repeat("<a b='1' c='2'/>", 1000) + "</r>", 8));
+    // A hundred thousand attributes would keep the library busy for most of a minute.
+    EXPECT_FALSE(xml_nesting_within(attributes(100000), 8));
+}
