@@ -59,7 +59,11 @@ void path_renderer::end_path()
     path_attributes attr = cur_attr();
     unsigned idx = attr_storage_[attr_storage_.size() - 1].index;
     attr.index = idx;
-    attr_storage_[attr_storage_.size() - 1] = attr;
+    // A shape that added no vertex (a rect without height, an empty d) has no
+    // stop of its own: its index is where the next shape will begin, so its
+    // record would draw that shape a second time in its own colours.
+    if (storage_.total_vertices() == idx) attr_storage_.remove_last();
+    else attr_storage_[attr_storage_.size() - 1] = attr;
     pop_attr();
 }
 

@@ -154,6 +154,7 @@ public:
     {
         ras.clip_box(cb.x1, cb.y1, cb.x2, cb.y2);
         curved_count_.count(0);
+        area_ = 0;
         const double extent = curve_extent();
 
         for (unsigned i = 0; i < attr_storage_.size(); ++i) {
@@ -177,7 +178,7 @@ public:
                     ras.add_path(src, attr.index);
                 }
                 ren.color(with_opacity(attr.fill_color, opacity));
-                render_scanlines(ras, sl, ren);
+                if (!render_within_budget(ras, sl, ren)) return;
             }
 
             if (attr.stroke_flag) {
@@ -193,14 +194,39 @@ public:
                 conv_finite<curved_stroked_trans> src(curved_stroked_trans_);
                 ras.add_path(src, attr.index);
                 ren.color(with_opacity(attr.stroke_color, opacity));
-                render_scanlines(ras, sl, ren);
+                if (!render_within_budget(ras, sl, ren)) return;
             }
         }
     }
 
     static rgba8 with_opacity(rgba8 c, double opacity);
 
+    // Pixels one render may cover, counted over every fill and stroke. The
+    // vertex budget alone does not bound the work: a few vertices can cover a
+    // whole surface, and many such paths stacked up would blend the same
+    // pixels for minutes. Thirty-two layers of 1024 x 1024 are far more than
+    // any picture of the game needs (a sheet of large sprites covers 300,000).
+    static constexpr std::uint64_t area_budget = std::uint64_t{1} << 25;
+
 private:
+    // AGG's render_scanlines with the covered area counted: false, with the
+    // rest of the path left out, once the budget is spent.
+    template <class Rasterizer, class Scanline, class Renderer>
+    bool render_within_budget(Rasterizer& ras, Scanline& sl, Renderer& ren)
+    {
+        if (!ras.rewind_scanlines()) return true;
+        sl.reset(ras.min_x(), ras.max_x());
+        ren.prepare();
+        while (ras.sweep_scanline(sl)) {
+            auto span = sl.begin();
+            for (unsigned n = sl.num_spans(); n != 0; --n, ++span)
+                area_ += static_cast<std::uint64_t>(span->len < 0 ? -span->len : span->len);
+            if (area_ > area_budget) return false;
+            ren.render(sl);
+        }
+        return true;
+    }
+
     static bool finite(const trans_affine& m);
     double curve_extent();
     static double flattening_scale(const trans_affine& m, double extent);
@@ -217,6 +243,7 @@ private:
     curved_stroked_trans curved_stroked_trans_;
     curved_trans curved_trans_;
     curved_trans_contour curved_trans_contour_;
+    std::uint64_t area_ = 0;
 };
 
 } // namespace agg::svg

@@ -1,53 +1,57 @@
 // Rendering what the reader read: fitting into a box, fill rules, strokes,
 // opacity, the clip around the box, and documents built to hurt.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <agg_pixfmt_rgba.h>
-#include <agg_rendering_buffer.h>
-
+#include "graphics/surface.hpp"
 #include "tests/vector/svg_test_support.hpp"
 
 namespace {
 
-// A plain premultiplied BGRA buffer, cleared to transparent.
+// A surface of the game's own, cleared to transparent: drawing goes through
+// its pixel format and so through the game's blend rule.
 struct canvas {
-    canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0)
+    canvas(int w, int h) : width(w), height(h), surface(w, h) {}
+    const std::uint8_t* pixel(int x, int y) const
     {
-        buffer.attach(pixels.data(), w, h, w * 4);
+        return surface.pixels() + static_cast<std::size_t>(y) * surface.stride() + x * 4;
     }
-    int alpha(int x, int y) const { return pixels[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; }
-    int channel(int x, int y, int c) const { return pixels[(static_cast<std::size_t>(y) * width + x) * 4 + c]; }
+    int alpha(int x, int y) const { return pixel(x, y)[3]; }
+    int channel(int x, int y, int c) const { return pixel(x, y)[c]; }
+    std::vector<std::uint8_t> bytes() const
+    {
+        return {surface.pixels(), surface.pixels() + surface.byte_size()};
+    }
     bool empty() const
     {
-        for (std::uint8_t b : pixels)
+        for (std::uint8_t b : bytes())
             if (b) return false;
         return true;
     }
     void draw(const std::string& xml, int w, int h, double x, double y)
     {
         TiXmlDocument doc;
-        ASSERT_TRUE(agg::svg::parse_document(doc, xml)) << xml;
-        agg::pixfmt_bgra32_pre pixf(buffer);
-        agg::svg::render_svg_node(*agg::svg::root_element(doc), pixf, w, h, x, y);
+        ASSERT_TRUE(agg::svg::parse_document(doc, xml)) << xml.substr(0, 80);
+        draw_document(doc, w, h, x, y);
+    }
+    void draw_document(const TiXmlDocument& doc, int w, int h, double x, double y)
+    {
+        agg::svg::render_svg_node(*agg::svg::root_element(doc), surface.pixf, w, h, x, y);
     }
     // Renders the paths as they are, with only the given matrix.
     void draw_unfitted(agg::svg::path_renderer& path, double opacity)
     {
-        agg::pixfmt_bgra32_pre pixf(buffer);
-        agg::renderer_base<agg::pixfmt_bgra32_pre> rb(pixf);
-        agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32_pre>> ren(rb);
         agg::svg::svg_rasterizer ras;
         agg::scanline_p8 sl;
-        path.render(ras, sl, ren, agg::trans_affine(), agg::rect_i(0, 0, width, height), opacity);
+        path.render(ras, sl, surface.ren_solid, agg::trans_affine(), agg::rect_i(0, 0, width, height), opacity);
     }
 
     int width, height;
-    std::vector<std::uint8_t> pixels;
-    agg::rendering_buffer buffer;
+    notus::traits::device::offscreen surface;
 };
 
 TEST(SvgRender, AWideShapeFillsTheBoxWidthAndIsCentredVertically)
@@ -108,7 +112,9 @@ TEST(SvgRender, OpacityScalesTheAlpha)
     auto path = svg_test::read(R"~(<rect width="10" height="10" fill="white"/>)~");
     canvas c(10, 10);
     c.draw_unfitted(*path, 0.5);
-    EXPECT_EQ(c.alpha(5, 5), 128);
+    EXPECT_EQ(agg::svg::path_renderer::with_opacity(agg::rgba8(255, 255, 255, 255), 0.5).a, 128);
+    // The game's blend of alpha 128 over transparent: 255 - (255 * 127 >> 8).
+    EXPECT_EQ(c.alpha(5, 5), 129);
 }
 
 TEST(SvgRender, LaterPathsCoverEarlierOnesAndStrokesCoverFills)
@@ -159,6 +165,98 @@ TEST(SvgRender, HostileGeometryIsSurvived)
         } catch (const agg::svg::exception& e) {
             ADD_FAILURE() << xml << ": " << e.msg();
         }
+    }
+}
+
+TEST(SvgRender, AnEmptyElementDrawsNothingAndLeavesTheNextShapeAlone)
+{
+    // The shape is a lime square in the middle of a box framed by a rectangle
+    // without fill; each empty element in front of it has a red fill and a
+    // wide blue stroke that would show around the square.
+    const std::string frame = R"~(<rect width="40" height="40" fill="none"/>)~";
+    const std::string shape = R"~(<rect x="10" y="10" width="20" height="20" fill="lime"/>)~";
+    const std::string paint = R"~( fill="red" stroke="blue" stroke-width="6")~";
+    const std::string empties[] = {
+        "<rect width=\"10\" height=\"0\"" + paint + "/>",
+        "<rect width=\"0\" height=\"10\"" + paint + "/>",
+        "<rect" + paint + "/>",
+        "<path d=\"\"" + paint + "/>",
+        "<path d=\" ,, \"" + paint + "/>",
+        "<path" + paint + "/>",
+    };
+    canvas alone(40, 40);
+    alone.draw("<g>" + frame + shape + "</g>", 40, 40, 0.0, 0.0);
+    ASSERT_EQ(alone.channel(20, 20, 1), 255);
+    ASSERT_EQ(alone.alpha(5, 5), 0);
+    for (const std::string& empty : empties) {
+        for (const std::string& xml : {"<g>" + frame + empty + shape + "</g>", "<g>" + empty + frame + shape + empty + "</g>"}) {
+            canvas c(40, 40);
+            c.draw(xml, 40, 40, 0.0, 0.0);
+            EXPECT_TRUE(c.bytes() == alone.bytes()) << xml;
+        }
+    }
+}
+
+// How long a call takes, in seconds. Unoptimised and sanitizer builds run
+// several times slower; the bounds below allow for that.
+template <class F>
+double seconds_taken(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr double time_bound = 1.0;
+#else
+constexpr double time_bound = 10.0;
+#endif
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    out.reserve(s.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Documents that once kept the reader busy for minutes: each is read and
+// drawn quickly and still draws what it can. Parsing them is the XML library's
+// own linear work and is left out of the time.
+TEST(SvgRender, LongDocumentsAreDrawnQuickly)
+{
+    {
+        // A million empty elements in front of one shape.
+        TiXmlDocument doc;
+        ASSERT_TRUE(agg::svg::parse_document(
+            doc, "<g>" + repeat("<rect/>", 1000000) + R"~(<rect width="8" height="8" fill="blue"/></g>)~"));
+        canvas c(32, 32);
+        EXPECT_LT(seconds_taken([&] { c.draw_document(doc, 32, 32, 0.0, 0.0); }), time_bound);
+        EXPECT_EQ(c.channel(16, 16, 0), 255);
+        EXPECT_EQ(c.alpha(16, 16), 255);
+    }
+    {
+        // Three hundred thousand small shapes on top of each other, each of
+        // which the fit makes as large as the box.
+        TiXmlDocument doc;
+        ASSERT_TRUE(agg::svg::parse_document(
+            doc, "<g>" + repeat(R"~(<path d="M0 0 L4 0 4 4 0 4z" fill="#ff0000"/>)~", 300000) + "</g>"));
+        canvas c(256, 256);
+        EXPECT_LT(seconds_taken([&] { c.draw_document(doc, 256, 256, 0.0, 0.0); }), time_bound);
+        EXPECT_EQ(c.channel(128, 128, 2), 255);
+        EXPECT_EQ(c.channel(1, 254, 2), 255);
+    }
+    {
+        // A hundred thousand attributes on one element are refused before the
+        // XML library compares each with all the others.
+        std::string xml = "<svg><rect";
+        for (int k = 0; k < 100000; ++k) xml += " a" + std::to_string(k) + "=\"1\"";
+        xml += "/></svg>";
+        TiXmlDocument doc;
+        bool parsed = true;
+        EXPECT_LT(seconds_taken([&] { parsed = agg::svg::parse_document(doc, xml); }), time_bound);
+        EXPECT_FALSE(parsed);
     }
 }
 
