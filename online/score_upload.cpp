@@ -1,0 +1,97 @@
+#include "online/score_upload.hpp"
+
+#include <stdexcept>
+
+#include <tinyxml.h>
+
+#include "foundation/utf.hpp"
+#include "online/statistics_identity.hpp"
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+
+namespace online {
+
+const char score_upload_path[] = "/products/varnholt/hiscore_record.php";
+
+namespace {
+
+// A replay of a long game is a few hundred kilobytes.
+constexpr std::size_t max_replay_file = 64u * 1024u * 1024u;
+
+std::string text_line(const std::u16string& text)
+{
+    if (!is_publishable_text(text))
+        throw std::invalid_argument("UTF convertion failed.");
+    return text.empty() ? std::string("-") : wstring_to_utf8(text);
+}
+
+} // namespace
+
+bool is_publishable_text(const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string game_map_text(const std::vector<tower_entry>& towers, std::int32_t board_offset)
+{
+    TiXmlElement record("record");
+    hiscore_table::write_towers(towers, record, board_offset);
+    TiXmlPrinter printer;
+    printer.SetIndent("\t");
+    printer.SetLineBreak("\n");
+    record.Accept(&printer);
+    return printer.Str();
+}
+
+std::vector<upload_part> build_upload_parts(const score_upload& upload,
+                                            const std::filesystem::path& settings_folder)
+{
+    const std::string name = text_line(upload.name);
+    const std::string group = text_line(upload.group);
+
+    std::string replay;
+    if (!platform::load_file(settings_folder / platform::to_path(replay_file_name(upload.difficulty, upload.file_index)),
+                             replay, max_replay_file))
+        replay.clear();
+
+    std::string identity = read_identity(settings_folder);
+    if (identity.empty())
+        identity = "00000";
+
+    std::string info;
+    info += std::to_string(upload.difficulty) + "\r\n";
+    info += std::to_string(upload.total_score) + "\r\n";
+    info += name + "\r\n";
+    info += group + "\r\n";
+    info += std::string(upload.taller_than_wide ? "1" : "0") + "\r\n";
+    info += get_os_name() + "\r\n";
+    info += identity;
+
+    return {{"replay", std::move(replay)},
+            {"game_map", game_map_text(upload.towers, upload.board_offset)},
+            {"game_info", std::move(info)}};
+}
+
+bool upload_score(const score_upload& upload, const std::filesystem::path& settings_folder)
+{
+    if (!is_publishable_text(upload.name) || !is_publishable_text(upload.group))
+        return false;
+    std::string answer;
+    if (http_post_multipart(score_upload_path, build_upload_parts(upload, settings_folder), answer) != 0)
+        return false;
+    return answer == "ok\n";
+}
+
+} // namespace online
