@@ -27,7 +27,6 @@ struct transfer {
     std::string body;
     std::size_t cap = 0;
     bool over_cap = false;
-    const std::atomic<bool>* cancel = nullptr;
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
@@ -40,12 +39,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     }
     t->body.append(data, n);
     return n;
-}
-
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    auto* t = static_cast<transfer*>(user);
-    return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
 curl_socket_t on_open_socket(void*, curlsocktype, curl_sockaddr* address)
@@ -83,6 +76,40 @@ struct slist_deleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+struct multi_deleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+CURLcode perform(CURL* c, const std::atomic<bool>* cancel)
+{
+    std::unique_ptr<CURLM, multi_deleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi.get(), &left))
+                if (m->msg == CURLMSG_DONE)
+                    result = m->data.result;
+            break;
+        }
+        if (cancel && cancel->load())
+            break;
+        if (curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), c);
+    return result;
+}
+
 } // namespace
 
 std::size_t http_sockets_opened()
@@ -105,7 +132,6 @@ bool http_exchange(const http_request& request, std::string& answer, const http_
 
     transfer t;
     t.cap = limits.max_answer;
-    t.cancel = limits.cancel;
 
     // Curl adds "Accept: */*" and, for a POST, "Expect:" on its own; the game
     // sends neither.
@@ -135,9 +161,6 @@ bool http_exchange(const http_request& request, std::string& answer, const http_
                                 static_cast<curl_off_t>(limits.max_answer)) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
-    ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress) == CURLE_OK;
-    ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
-    ok = ok && curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, on_open_socket) == CURLE_OK;
     if (request.method == "POST") {
         ok = ok && curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK;
@@ -148,9 +171,13 @@ bool http_exchange(const http_request& request, std::string& answer, const http_
     if (!ok)
         return false;
 
+    // Driven through a multi handle so that a cancel is seen within a poll
+    // interval rather than at curl's next progress report (about a second
+    // when the server is silent).
+    const CURLcode result = perform(c, limits.cancel);
     // A body shorter than its Content-Length ends in CURLE_PARTIAL_FILE, so
     // CURLE_OK means the body is whole.
-    if (curl_easy_perform(c) != CURLE_OK || t.over_cap)
+    if (result != CURLE_OK || t.over_cap)
         return false;
     long status = 0;
     if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 || status > 299)

@@ -20,9 +20,8 @@ struct http_limits {
     std::chrono::milliseconds connect_timeout{10'000};
     std::chrono::milliseconds total_timeout{30'000};
     std::size_t max_answer = 1024u * 1024u;
-    // When set and true, the exchange is abandoned as soon as curl next
-    // reports progress (a few times a second): shut-down need not wait out a
-    // slow server.
+    // When set and true, the exchange is abandoned within about 50 ms:
+    // shut-down need not wait out a slow server.
     const std::atomic<bool>* cancel = nullptr;
 };
 
