@@ -1,5 +1,6 @@
 #include "online/score_upload.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <tinyxml.h>
@@ -8,6 +9,7 @@
 #include "online/statistics_identity.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "player_data/xml_text.hpp"
 
 namespace online {
 
@@ -29,19 +31,9 @@ std::string text_line(const std::u16string& text)
 
 bool is_publishable_text(const std::u16string& text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-            return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return false;
-            ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-    }
-    return true;
+    const bool control = std::any_of(text.begin(), text.end(),
+                                     [](char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+    return !control && player_data::is_valid_utf16(text);
 }
 
 std::string game_map_text(const std::vector<tower_entry>& towers, std::int32_t board_offset)
