@@ -28,18 +28,10 @@ class SFXChannel : public Channel {
 public:
     unsigned set_volume(unsigned volume) override;
     void start(const Sample& sample, unsigned output_rate);
-    // Adds this voice's share of one output sample to the sum.
-    void mix(std::int32_t& sum)
-    {
-        if (loop && position > end)
-            position -= end;
-        if (position < end) {
-            sum += (static_cast<std::int32_t>(data[position >> 8]) - 128) * static_cast<std::int32_t>(effective_volume);
-            position += step;
-        } else {
-            finished = true;
-        }
-    }
+    // Adds this voice's share of the next n output samples to acc[0..n). A
+    // sound that is not looped ends on the sample at which its position
+    // reaches its end: that sample gets nothing and the voice is finished.
+    void mix(std::int32_t* acc, std::size_t n);
 
     std::uint32_t step = 0;
     std::uint32_t position = 0;
@@ -57,9 +49,10 @@ public:
     // Sets the player up on a module file of `size` bytes followed by two
     // spare bytes (the module must have passed validate_module).
     void start(const std::uint8_t* file, std::size_t size, unsigned tick_period_ms, unsigned output_rate);
-    // One output sample: advances the clock, reads a row when one is due and
-    // adds the four tracks to the sum.
-    void mix(std::int32_t& sum);
+    // The next n output samples: for each, advances the clock, reads a row
+    // when one is due and adds the four tracks to acc[i]. Stops early when the
+    // song ends without the loop flag.
+    void mix(std::int32_t* acc, std::size_t n);
 
     // Module player state, public so tests can follow it.
     const std::uint8_t* patterns = nullptr;
@@ -123,6 +116,8 @@ private:
     void vibrato(int t);
     void slide_volume(int t);
     void set_pattern_from_order();
+    void clock_event();
+    void mix_track(int t, std::int32_t* acc, std::size_t n);
     std::uint32_t finetuned(std::uint32_t cell_period, int t) const;
     void update_track_volume(int t)
     {

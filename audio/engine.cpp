@@ -1,5 +1,7 @@
 #include "audio/engine.hpp"
 
+#include <algorithm>
+
 namespace music {
 
 Engine* engine = nullptr;
@@ -64,20 +66,23 @@ void Engine::render(std::uint8_t* out, std::size_t chunks)
 
 void Engine::mix(std::uint8_t* out, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::int32_t sum = 0;
+    // Each voice adds a whole block into integer sums; the sums are shifted
+    // and clipped once at the end. Integer sums do not depend on the order of
+    // the additions, so this gives the bytes a sample-by-sample mix gives.
+    std::int32_t sums[chunk_length];
+    while (count > 0) {
+        const std::size_t n = std::min(count, chunk_length);
+        std::fill(sums, sums + n, 0);
         for (ModChannel& v : music_voices)
             if (!v.finished && !v.paused)
-                v.mix(sum);
+                v.mix(sums, n);
         for (SFXChannel& v : effect_voices)
             if (!v.finished && !v.paused)
-                v.mix(sum);
-        std::int32_t s = sum >> 7;
-        if (s < -128)
-            s = -128;
-        if (s > 127)
-            s = 127;
-        out[i] = static_cast<std::uint8_t>(s + 128);
+                v.mix(sums, n);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(std::clamp(sums[i] >> 7, -128, 127) + 128);
+        out += n;
+        count -= n;
     }
 }
 
@@ -103,45 +108,22 @@ void Engine::resume()
     output_.pause(false);
 }
 
-void Engine::pause_effect_voices()
+// Marks every voice of one kind that is playing as paused or not.
+template <class Voice, std::size_t count>
+void Engine::mark_paused(Voice (&voices)[count], bool pause)
 {
     if (!open_)
         return;
     std::lock_guard<std::mutex> hold(lock_);
-    for (SFXChannel& v : effect_voices)
+    for (Voice& v : voices)
         if (!v.finished)
-            v.paused = true;
+            v.paused = pause;
 }
 
-void Engine::pause_music_voices()
-{
-    if (!open_)
-        return;
-    std::lock_guard<std::mutex> hold(lock_);
-    for (ModChannel& v : music_voices)
-        if (!v.finished)
-            v.paused = true;
-}
-
-void Engine::resume_effect_voices()
-{
-    if (!open_)
-        return;
-    std::lock_guard<std::mutex> hold(lock_);
-    for (SFXChannel& v : effect_voices)
-        if (!v.finished)
-            v.paused = false;
-}
-
-void Engine::resume_music_voices()
-{
-    if (!open_)
-        return;
-    std::lock_guard<std::mutex> hold(lock_);
-    for (ModChannel& v : music_voices)
-        if (!v.finished)
-            v.paused = false;
-}
+void Engine::pause_effect_voices() { mark_paused(effect_voices, true); }
+void Engine::pause_music_voices() { mark_paused(music_voices, true); }
+void Engine::resume_effect_voices() { mark_paused(effect_voices, false); }
+void Engine::resume_music_voices() { mark_paused(music_voices, false); }
 
 unsigned Engine::play_effect(const Sample& sample)
 {

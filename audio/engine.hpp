@@ -49,14 +49,15 @@ public:
     // Mixes `chunks` chunks of 588 samples into out, under the engine lock.
     void render(std::uint8_t* out, std::size_t chunks);
 
-    // Mixes `count` output samples; the caller holds the lock.
-    void mix(std::uint8_t* out, std::size_t count);
-
     ModChannel music_voices[2];
     SFXChannel effect_voices[8];
 
 private:
     static void device_callback(void* engine, std::uint8_t* out, int length);
+    // Mixes `count` output samples; the caller holds the lock.
+    void mix(std::uint8_t* out, std::size_t count);
+    template <class Voice, std::size_t count>
+    void mark_paused(Voice (&voices)[count], bool pause);
     void prepare();
 
     platform::audio_output output_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/channels.hpp"
+#include "audio/mix_runs.hpp"
 #include "audio/mod_tables.hpp"
 
 namespace music {
@@ -373,49 +374,111 @@ void ModChannel::tick_effects(int t)
     }
 }
 
-void ModChannel::mix(std::int32_t& sum)
+// One clock event: a row is due (or a pattern delay repeats the row), or a
+// tick ends.
+void ModChannel::clock_event()
 {
     if (tick_counter == speed) {
         if (pattern_delay > 0) {
             --pattern_delay;
-            tick_counter = 0;
         } else {
             read_row();
             advance_song();
-            tick_counter = 0;
         }
-    } else if (sample_counter < samples_per_tick) {
-        ++sample_counter;
-    } else {
-        ++tick_counter;
-        sample_counter = 0;
-        if (tick_counter != speed)
-            for (int t = 0; t < 4; ++t)
-                tick_effects(t);
-    }
-    if (finished)
+        tick_counter = 0;
         return;
-
-    for (int t = 0; t < 4; ++t) {
-        const std::uint32_t s = sample_number[t];
-        const std::int8_t* d = sample_data[s];
-        if (d == nullptr)
-            continue;
-        std::uint32_t& pos = position[t];
-        std::uint32_t index;
-        if (loop_length[s] != 0) {
-            if (pos > loop_start[s] + loop_length[s])
-                pos -= loop_length[s];
-            index = pos >> 8;
-            if (index < readable[s])
-                sum += track_effective_volume[t] * d[index];
-        } else {
-            index = pos >> 8;
-            if (pos <= sample_length[s] && index < readable[s])
-                sum += track_effective_volume[t] * d[index];
-        }
-        pos += step[t];
     }
+    ++tick_counter;
+    sample_counter = 0;
+    if (tick_counter != speed)
+        for (int t = 0; t < 4; ++t)
+            tick_effects(t);
+}
+
+void ModChannel::mix(std::int32_t* acc, std::size_t n)
+{
+    // Between two clock events every track keeps its step and volume, so the
+    // tracks are mixed a whole stretch at a time.
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = 0;
+        if (tick_counter == speed || sample_counter >= samples_per_tick) {
+            clock_event();
+            if (finished)
+                return;
+            run = 1;
+        }
+        if (tick_counter != speed && sample_counter < samples_per_tick) {
+            const std::size_t quiet = std::min<std::size_t>(samples_per_tick - sample_counter, n - i - run);
+            sample_counter += static_cast<std::uint32_t>(quiet);
+            run += quiet;
+        }
+        for (int t = 0; t < 4; ++t)
+            mix_track(t, acc + i, run);
+        i += run;
+    }
+}
+
+// A looped sample folds back by its loop length once its position has passed
+// the loop's end; a one-shot sample sounds while its position is at or below
+// its length, and its position runs on (round 32 bits) until a new note.
+void ModChannel::mix_track(int t, std::int32_t* acc, std::size_t n)
+{
+    const std::uint32_t s = sample_number[t];
+    const std::int8_t* d = sample_data[s];
+    if (d == nullptr)
+        return;
+    const std::int32_t volume = track_effective_volume[t];
+    const std::uint32_t step_ = step[t];
+    std::uint32_t pos = position[t];
+    const std::uint32_t limit = readable[s];
+    std::size_t i = 0;
+    // Adds a run whose positions all lie at or below `last`.
+    auto run_through = [&](std::uint32_t last) {
+        const std::size_t k = mix_runs::count_through(pos, last, step_, n - i);
+        if (volume != 0) {
+            if ((last >> 8) < limit) {
+                mix_runs::add(acc + i, k, d, pos, step_, volume, 0);
+            } else {
+                std::uint32_t p = pos;
+                for (std::size_t j = 0; j < k; ++j, p += step_)
+                    if ((p >> 8) < limit)
+                        acc[i + j] += volume * d[p >> 8];
+            }
+        }
+        pos += static_cast<std::uint32_t>(k * step_);
+        i += k;
+    };
+    if (loop_length[s] != 0) {
+        const std::uint32_t loop_end = loop_start[s] + loop_length[s];
+        while (i < n) {
+            if (pos <= loop_end) {
+                run_through(loop_end);
+                continue;
+            }
+            pos -= loop_length[s];
+            if ((pos >> 8) < limit)
+                acc[i] += volume * d[pos >> 8];
+            pos += step_;
+            ++i;
+        }
+    } else {
+        const std::uint32_t length = sample_length[s];
+        while (i < n) {
+            if (pos <= length) {
+                run_through(length);
+                continue;
+            }
+            // Silent until the position runs round 32 bits.
+            if (step_ == 0)
+                break;
+            const std::uint64_t to_wrap = ((std::uint64_t{1} << 32) - pos + step_ - 1) / step_;
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(to_wrap, n - i));
+            pos += static_cast<std::uint32_t>(k * step_);
+            i += k;
+        }
+    }
+    position[t] = pos;
 }
 
 } // namespace music

@@ -49,7 +49,7 @@ struct player {
         for (unsigned i = 0; i < n; ++i, ++made) {
             sum = 0;
             if (!voice.finished)
-                voice.mix(sum);
+                voice.mix(&sum, 1);
         }
         return sum;
     }
@@ -177,20 +177,20 @@ TEST(ModPlayer, TrackMixAndSampleEnd)
     std::vector<int> heard;
     for (int i = 0; i < 16; ++i) {
         std::int32_t sum = 0;
-        p.voice.mix(sum);
+        p.voice.mix(&sum, 1);
         heard.push_back((sum - 40 * 10) / 64);
     }
     // At exactly the loop's end the byte after the sample is read: the
     // module's spare byte, zero.
     const std::vector<int> expected = {1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 0, 3};
     std::int32_t more = 0;
-    p.voice.mix(more);
+    p.voice.mix(&more, 1);
     heard.push_back((more - 40 * 10) / 64);
     EXPECT_EQ(heard, expected);
     // The one-shot sample on track 0 ends silent and stays so.
     p.run(400);
     std::int32_t sum = 0;
-    p.voice.mix(sum);
+    p.voice.mix(&sum, 1);
     EXPECT_EQ(p.voice.position[0] > 200u * 256, true);
     EXPECT_EQ(sum % 64, 0) << "only track 1 still sounds";
 }

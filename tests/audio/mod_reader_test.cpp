@@ -193,7 +193,7 @@ TEST(MusicResources, TogetherTheyUseEveryEffectAndStayInsideThePlayersLimits)
         unsigned last_order = 0;
         for (unsigned i = 0; i < 22050 * 60; ++i) {
             std::int32_t sum = 0;
-            voice.mix(sum);
+            voice.mix(&sum, 1);
             ASSERT_FALSE(voice.finished);
             positions.insert(voice.order_position);
             if (voice.order_position < last_order)
