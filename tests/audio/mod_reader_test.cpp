@@ -4,6 +4,7 @@
 #include <set>
 
 #include "audio/engine.hpp"
+#include "audio/mod_tables.hpp"
 #include "platform/folders.hpp"
 #include "tests/audio/mod_fixtures.hpp"
 #include "tests/support/test_support.hpp"
@@ -147,68 +148,120 @@ TEST(MusicResources, BothModulesLoadAndPlay)
     }
 }
 
-TEST(MusicResources, TogetherTheyUseEveryEffectAndStayInsideThePlayersLimits)
+namespace {
+
+// Follows one module row by row as the player reads it, from the start until
+// the song has come round to its restart position once and played one more
+// pattern.
+struct song_walk {
+    std::set<unsigned> executed; // command, or 0xE0 + x for the extended ones
+    std::vector<std::string> wrong_notes;
+    std::vector<std::string> out_of_range;
+    std::set<unsigned> positions;
+    bool came_round = false;
+};
+
+// The column of a score note in the table's row 0 (the score writes periods of finetune 0).
+int note_column(unsigned period)
+{
+    for (int n = 0; n < 60; ++n)
+        if (music::period_table[n] == period)
+            return n;
+    return -1;
+}
+
+song_walk walk(const music::Module& module)
+{
+    song_walk w;
+    const std::uint8_t* d = module.data;
+    music::ModChannel voice;
+    voice.master_volume = 64;
+    voice.start(module.data, module.size, 20, 22050);
+    voice.loop = true;
+    voice.finished = false;
+    voice.set_volume(64);
+    // The pitch each track should have reached when its next note comes: the
+    // note as written, glided to or not; none after a slide away from it.
+    std::uint32_t expected[4] = {};
+    std::string written_at[4];
+    unsigned last_order = 0, rows_after = 0;
+    std::vector<std::int32_t> sums(4096);
+    for (unsigned i = 0; i < 22050 * 240 && rows_after < 64;) {
+        const bool reads_row = voice.tick_counter == voice.speed && voice.pattern_delay == 0;
+        // Between rows, one call runs to the end of the next tick, where pitches change.
+        std::size_t n = 1;
+        if (!reads_row && voice.tick_counter != voice.speed && voice.sample_counter < voice.samples_per_tick)
+            n = std::min<std::size_t>(voice.samples_per_tick - voice.sample_counter + 1, sums.size());
+        const std::uint8_t* cells = d + 1084 + 1024 * voice.pattern + 16 * voice.row;
+        const std::string where = "order " + std::to_string(voice.order_position) + " row " + std::to_string(voice.row);
+        std::uint32_t before[4];
+        std::copy(voice.period, voice.period + 4, before);
+        voice.mix(sums.data(), n);
+        i += static_cast<unsigned>(n);
+        for (int t = 0; t < 4; ++t)
+            if (voice.sample_number[t] != 0 && voice.period[t] != 0 &&
+                (voice.period[t] < 57 || voice.period[t] > 1712 || voice.volume[t] > 64))
+                w.out_of_range.push_back(where + ": track " + std::to_string(t) + " leaves the period or volume range");
+        if (!reads_row)
+            continue;
+        if (w.came_round)
+            ++rows_after;
+        for (int t = 0; t < 4; ++t) {
+            const std::uint8_t* c = cells + 4 * t;
+            const unsigned command = c[2] & 15, parameter = c[3];
+            const unsigned period = ((c[0] & 15) << 8) | c[1];
+            if (command == 14)
+                w.executed.insert(0xE0 + (parameter >> 4));
+            else if (command != 0 || parameter != 0)
+                w.executed.insert(command);
+            if (period != 0) {
+                if (expected[t] != 0 && before[t] != expected[t])
+                    w.wrong_notes.push_back("track " + std::to_string(t) + ", note of " + written_at[t] + ": period " +
+                                            std::to_string(before[t]) + ", meant " + std::to_string(expected[t]));
+                const int column = note_column(period);
+                if (column < 0) {
+                    w.out_of_range.push_back(where + ": period " + std::to_string(period) + " is no note");
+                    expected[t] = 0;
+                    continue;
+                }
+                const unsigned sample = voice.sample_number[t];
+                const bool delayed = command == 14 && (parameter >> 4) == 13;
+                expected[t] = delayed ? period : music::period_table[60 * voice.finetune[sample] + column];
+                written_at[t] = where;
+            }
+            if (command == 1 || command == 2)
+                expected[t] = 0;
+            if (command == 12 && parameter > 64)
+                w.out_of_range.push_back(where + ": volume above 64");
+        }
+        w.positions.insert(voice.order_position);
+        if (voice.order_position < last_order)
+            w.came_round = true;
+        last_order = voice.order_position;
+    }
+    EXPECT_FALSE(voice.finished);
+    return w;
+}
+
+} // namespace
+
+TEST(MusicResources, EveryNotePlaysAsWrittenAndTogetherTheyRunEveryEffect)
 {
     const std::u16string folder = platform::from_path(test_support::resources_dir()) + u"/";
-    std::set<unsigned> used; // command, or 0xE0 + x for the extended ones
+    std::set<unsigned> executed;
     for (const char16_t* name : {u"menu_bg.mod", u"game_bg.mod"}) {
         music::Module module;
         ASSERT_TRUE(music::load_module(folder + name, module));
-        const std::uint8_t* d = module.data;
-        const unsigned length = d[950];
-        for (unsigned o = 0; o < length; ++o)
-            for (unsigned c = 0; c < 256; ++c) {
-                const std::uint8_t* cell = d + 1084 + 1024 * d[952 + o] + 4 * c;
-                const unsigned command = cell[2] & 15, parameter = cell[3];
-                const unsigned period = ((cell[0] & 15) << 8) | cell[1];
-                if (period != 0) {
-                    EXPECT_GE(period, 57u);
-                    EXPECT_LE(period, 1712u);
-                }
-                if (command == 12) {
-                    EXPECT_LE(parameter, 64u);
-                }
-                if (command == 11) {
-                    EXPECT_LT(parameter, length);
-                }
-                if (command == 13) {
-                    EXPECT_LE(10 * (parameter >> 4) + (parameter & 15), 63u);
-                }
-                if (command == 14)
-                    used.insert(0xE0 + (parameter >> 4));
-                else if (command != 0 || parameter != 0)
-                    used.insert(command);
-            }
-
-        // Played for a minute, every note stays inside the period range and
-        // the song comes round to its restart position.
-        music::ModChannel voice;
-        voice.master_volume = 64;
-        voice.start(module.data, module.size, 20, 22050);
-        voice.loop = true;
-        voice.finished = false;
-        voice.set_volume(64);
-        std::set<unsigned> positions;
-        bool came_round = false;
-        unsigned last_order = 0;
-        for (unsigned i = 0; i < 22050 * 60; ++i) {
-            std::int32_t sum = 0;
-            voice.mix(&sum, 1);
-            ASSERT_FALSE(voice.finished);
-            positions.insert(voice.order_position);
-            if (voice.order_position < last_order)
-                came_round = true;
-            last_order = voice.order_position;
-            for (int t = 0; t < 4; ++t)
-                if (voice.sample_number[t] != 0 && voice.period[t] != 0) {
-                    ASSERT_GE(voice.period[t], 57u) << "track " << t << " at sample " << i;
-                    ASSERT_LE(voice.period[t], 1712u) << "track " << t << " at sample " << i;
-                    ASSERT_LE(voice.volume[t], 64);
-                }
-        }
-        EXPECT_EQ(positions.size(), length);
-        EXPECT_TRUE(came_round) << "the song loops";
+        const song_walk w = walk(module);
+        const std::string file(name, name + std::char_traits<char16_t>::length(name));
+        EXPECT_TRUE(w.came_round) << file << ": the song loops";
+        EXPECT_EQ(w.positions.size(), module.data[950]) << file << ": every order entry plays";
+        for (const std::string& wrong : w.wrong_notes)
+            ADD_FAILURE() << file << ": " << wrong;
+        for (const std::string& bad : w.out_of_range)
+            ADD_FAILURE() << file << ": " << bad;
+        executed.insert(w.executed.begin(), w.executed.end());
     }
     const std::set<unsigned> supported = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 15, 0xEA, 0xEB, 0xEC, 0xED, 0xEE};
-    EXPECT_EQ(used, supported);
+    EXPECT_EQ(executed, supported) << "the commands the player ran over both songs";
 }

@@ -240,6 +240,10 @@ void add_token(pattern& p, unsigned track, const std::string& token, int line)
         c.parameter = static_cast<unsigned>(std::stoul(cmd.substr(1), nullptr, 16));
         check_command(c.command, c.parameter, line);
     }
+    // The player takes no note from a cell that slides toward the target and
+    // fades: the glide would go to whatever note the last #3 set.
+    if (c.period != 0 && c.command == 5)
+        fail(line, "a note on #5 is ignored: write the note with #3, then continue with #5: " + token);
     if (c.sample > 31)
         fail(line, "sample number above 31");
     if (p.cursor[track] + rows > 64)
