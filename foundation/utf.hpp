@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Result codes of the low-level routines.
 enum utf_result : int {
@@ -30,3 +31,18 @@ bool is_legal_utf8(const std::uint8_t* bytes, std::size_t length);
 // result ends at the first U+0000 (or 00 byte), as stored texts always have.
 std::u16string utf8_to_wstring(const std::string& text);
 std::string wstring_to_utf8(const std::u16string& text);
+
+// One character of UTF-16 text: its code point and how many units it takes.
+// A lone surrogate is one unit with `lone` set and U+FFFD as its code point.
+struct utf16_char {
+    char32_t code_point;
+    int units;
+    bool lone;
+};
+// The character that begins at `at` (which must be inside the text).
+utf16_char read_utf16_char(std::u16string_view text, std::size_t at);
+
+// UTF-16 to UTF-8 for texts that must be shown or stored even when damaged
+// (a window title, a name from a hand-edited users list): every lone
+// surrogate becomes U+FFFD and the rest is kept. Ends at the first U+0000.
+std::string utf16_to_utf8_lossy(std::u16string_view text);

@@ -2,6 +2,7 @@
 // edit control stood: a child of the main window with a procedure of its own
 // (which the GUI subclasses), drawing itself into the main window's back
 // buffer and showing the change at once.
+#include "foundation/utf.hpp"
 #include "platform/window_internal.hpp"
 
 #include <algorithm>
@@ -44,9 +45,7 @@ int step_right(const std::u16string& t, int caret)
     const int n = static_cast<int>(t.size());
     if (caret >= n)
         return n;
-    if (caret + 1 < n && is_high(t[caret]) && is_low(t[caret + 1]))
-        return caret + 2;
-    return caret + 1;
+    return caret + read_utf16_char(t, static_cast<std::size_t>(caret)).units;
 }
 
 // Keeps the caret inside the visible part of the line.
@@ -172,22 +171,27 @@ void on_key(window_rec& rec, wparam key)
     }
 }
 
-// The caret position nearest to a point of the control.
+// The caret position nearest to a point of the control. Widths are summed one
+// character at a time (the width of a text is the sum of its advances), so a
+// click costs one pass over the text however long it is.
 int caret_at(const window_rec& rec, int x)
 {
     const int target = x - text_inset + rec.scroll;
     int best = 0;
     int best_distance = std::abs(target);
-    const int n = static_cast<int>(rec.text.size());
-    for (int i = step_right(rec.text, 0); i <= n && i > 0;) {
-        const int d = std::abs(text_width(rec.text, i) - target);
+    const std::u16string_view text(rec.text);
+    int width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const int units = read_utf16_char(text, i).units;
+        width += gui_font::measure(text.substr(i, static_cast<std::size_t>(units))).cx;
+        i += static_cast<std::size_t>(units);
+        const int d = std::abs(width - target);
         if (d < best_distance) {
-            best = i;
+            best = static_cast<int>(i);
             best_distance = d;
         }
-        if (i == n)
-            break;
-        i = step_right(rec.text, i);
+        if (width - target > best_distance)
+            break; // every later position is further right still
     }
     return best;
 }

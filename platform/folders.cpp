@@ -158,15 +158,22 @@ bool read_screen_size(int& width, int& height)
 {
     width = 480;
     height = 480;
-    std::ifstream in(platform::to_path(get_resources_folder() + u"screen.txt"));
+    const auto file = platform::to_path(get_resources_folder() + u"screen.txt");
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return true; // no file: the default size, as intended
+    std::ifstream in(file);
+    bool whole = false;
     if (in) {
         in.imbue(std::locale::classic());
         int w = 480;
         int h = 480;
         if (in >> w) {
             width = w;
-            if (in >> h)
+            if (in >> h) {
                 height = h;
+                whole = true;
+            }
         }
     }
     auto clamp = [](int v) {
@@ -174,7 +181,8 @@ bool read_screen_size(int& width, int& height)
              : v > platform::max_window_size ? platform::max_window_size
                                              : v;
     };
+    const bool in_range = clamp(width) == width && clamp(height) == height;
     width = clamp(width);
     height = clamp(height);
-    return true;
+    return whole && in_range;
 }

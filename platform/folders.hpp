@@ -23,6 +23,8 @@ void free_cached_paths();
 // Window size from resources/screen.txt: two decimal integers, default 480 x 480.
 // Absurd sizes are clamped so the board can never get a cell below a usable size
 // or a buffer larger than memory allows.
+// False when the file is there but does not hold two usable numbers: the
+// sizes given are then what could be read, the rest 480, all clamped.
 bool read_screen_size(int& width, int& height);
 
 namespace platform {

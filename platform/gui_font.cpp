@@ -1,5 +1,6 @@
 #include "platform/gui_font.hpp"
 
+#include "foundation/utf.hpp"
 #include "platform/folders.hpp"
 
 #include <ft2build.h>
@@ -131,22 +132,15 @@ face_holder& holder()
     return h;
 }
 
-// Calls f(code_point) for each character; lone surrogates are skipped.
+// Calls f(code_point) for each character; a lone surrogate draws nothing.
 template <class F>
 void for_each_code_point(std::u16string_view text, F&& f)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                f(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-                ++i;
-            }
-            continue;
-        }
-        if (c >= 0xDC00 && c <= 0xDFFF)
-            continue;
-        f(static_cast<char32_t>(c));
+    for (std::size_t i = 0; i < text.size();) {
+        const utf16_char c = read_utf16_char(text, i);
+        i += static_cast<std::size_t>(c.units);
+        if (!c.lone)
+            f(c.code_point);
     }
 }
 

@@ -33,36 +33,6 @@ window_rec* find(window_handle h)
     return it == s.windows.end() ? nullptr : it->second.get();
 }
 
-std::string to_utf8_lossy(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
 lresult call_proc(window_handle h, std::uint32_t id, wparam w, lparam l)
 {
     window_rec* rec = find(h);
@@ -122,6 +92,13 @@ void ensure_video()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+    // With no display SDL falls back to a driver that shows nothing, and the
+    // game would run unseen. Only a caller that asked for such a driver by
+    // name (tests, benchmarks) gets one.
+    if (headless_driver(SDL_GetCurrentVideoDriver()) && !headless_driver(std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the display: no display is available");
+    }
 }
 
 window_handle new_handle()
@@ -460,7 +437,7 @@ window_handle create_main_window(std::u16string_view title, int client_width, in
     s.main_thread = std::this_thread::get_id();
     if (s.wake_event == 0)
         s.wake_event = SDL_RegisterEvents(1);
-    const std::string utf8 = to_utf8_lossy(title);
+    const std::string utf8 = utf16_to_utf8_lossy(title);
     SDL_Window* sdl = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(client_width, 1), std::max(client_height, 1), SDL_WINDOW_SHOWN);
     if (!sdl)
@@ -619,7 +596,7 @@ void set_window_text(window_handle window, std::u16string_view text)
         return;
     if (rec->sdl) {
         rec->text = std::u16string(text);
-        SDL_SetWindowTitle(rec->sdl, to_utf8_lossy(text).c_str());
+        SDL_SetWindowTitle(rec->sdl, utf16_to_utf8_lossy(text).c_str());
         return;
     }
     edit_set_text(*rec, text);
@@ -955,8 +932,8 @@ bool display_available()
 
 void show_error_box(std::u16string_view caption, std::u16string_view text)
 {
-    const std::string c = to_utf8_lossy(caption);
-    const std::string t = to_utf8_lossy(text);
+    const std::string c = utf16_to_utf8_lossy(caption);
+    const std::string t = utf16_to_utf8_lossy(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     if (!display_available())

@@ -73,7 +73,6 @@ layer_state& state();
 window_rec* find(window_handle h);
 lresult call_proc(window_handle h, std::uint32_t id, wparam w, lparam l);
 void push_message(const message& m);
-std::string to_utf8_lossy(std::u16string_view text);
 
 // Text-entry control (edit_control.cpp).
 void edit_refresh(window_rec& rec);

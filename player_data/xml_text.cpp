@@ -52,23 +52,7 @@ bool is_valid_utf16(const std::u16string& text)
 
 std::string encode_utf8(const std::u16string& text)
 {
-    if (is_valid_utf16(text))
-        return wstring_to_utf8(text);
-    std::u16string mended;
-    mended.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            mended.push_back(c);
-            mended.push_back(text[++i]);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            mended.push_back(u'\uFFFD');
-        } else {
-            mended.push_back(c);
-        }
-    }
-    return wstring_to_utf8(mended);
+    return utf16_to_utf8_lossy(text);
 }
 
 } // namespace player_data

@@ -134,3 +134,35 @@ TEST(Utf, ByteSequencesAndTheirVerdicts)
         }
     }
 }
+
+TEST(Utf, LossyConversionKeepsWhatItCanAndMarksEachBrokenUnit)
+{
+    const struct {
+        const char* what;
+        std::u16string in;
+        std::string out;
+    } rows[] = {
+        {"plain", u"Ren\u00E9 \u20AC", "Ren\xC3\xA9 \xE2\x82\xAC"},
+        {"a pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"a lone high surrogate", std::u16string(u"a") + char16_t(0xD83D) + u"b", "a\xEF\xBF\xBD" "b"},
+        {"a lone low surrogate at the end", std::u16string(u"a") + char16_t(0xDE00), "a\xEF\xBF\xBD"},
+        {"a reversed pair", std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"ends at U+0000", std::u16string(u"ab\0cd", 5), "ab"},
+        {"empty", u"", ""},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(utf16_to_utf8_lossy(r.in), r.out) << r.what;
+}
+
+TEST(Utf, CharactersAreReadWholeAndLoneSurrogatesMarked)
+{
+    const std::u16string text = std::u16string(u"x\U0001D400") + char16_t(0xDC00);
+    const utf16_char a = read_utf16_char(text, 0), b = read_utf16_char(text, 1), c = read_utf16_char(text, 3);
+    EXPECT_EQ(a.code_point, U'x');
+    EXPECT_EQ(a.units, 1);
+    EXPECT_EQ(b.code_point, U'\U0001D400');
+    EXPECT_EQ(b.units, 2);
+    EXPECT_FALSE(b.lone);
+    EXPECT_TRUE(c.lone);
+    EXPECT_EQ(c.units, 1);
+}

@@ -89,15 +89,18 @@ TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST(ScreenSize, ReadsClampsAndDefaults)
+TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
 {
-    // The table of screen.txt contents and the size each gives.
+    // The table of screen.txt contents, the size each gives and whether the
+    // file was usable as it stands.
     struct row {
         const char* text;
         int w, h;
+        bool ok;
     } rows[] = {
-        {"800 600", 800, 600},   {"800", 800, 480},       {"abc", 480, 480},
-        {"0 0", 120, 120},       {"99999 -5", 4096, 120}, {"  640\n\t360 junk", 640, 360},
+        {"800 600", 800, 600, true},   {"800", 800, 480, false},       {"abc", 480, 480, false},
+        {"0 0", 120, 120, false},      {"99999 -5", 4096, 120, false}, {"  640\n\t360 junk", 640, 360, true},
+        {"", 480, 480, false},         {"4096 120", 4096, 120, true},
     };
     const auto res = platform::to_path(get_resources_folder());
     fs::create_directories(res);
@@ -109,15 +112,20 @@ TEST(ScreenSize, ReadsClampsAndDefaults)
     for (const auto& r : rows) {
         test_support::write_file(file, r.text);
         int w = 0, h = 0;
-        EXPECT_TRUE(read_screen_size(w, h));
+        EXPECT_EQ(read_screen_size(w, h), r.ok) << r.text;
         EXPECT_EQ(w, r.w) << r.text;
         EXPECT_EQ(h, r.h) << r.text;
     }
     fs::remove(file);
     int w = 0, h = 0;
-    read_screen_size(w, h);
+    EXPECT_TRUE(read_screen_size(w, h)) << "no file is the usual case";
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 480);
+    fs::create_directory(file); // there, but nothing can be read from it
+    EXPECT_FALSE(read_screen_size(w, h));
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 480);
+    fs::remove(file);
     if (existed)
         test_support::write_file(file, saved);
 }

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -685,6 +689,24 @@ TEST_F(Window, TheControlDrawsItselfAndIsFocusedByAClick)
     EXPECT_GE(caret_column, 100) << "the caret is drawn near the right edge, inside the control";
 }
 
+TEST_F(Window, AClickInAVeryLongTextPlacesTheCaretAtOnce)
+{
+    const window_handle e = create_edit_control(main, 20, 30, 120, 22);
+    const int n = 100000;
+    set_window_text(e, std::u16string(n, u'W')); // scrolled to its end
+    const auto t0 = std::chrono::steady_clock::now();
+    button(20 + 115, 30 + 5, SDL_BUTTON_LEFT, true);
+    drain();
+    EXPECT_EQ(get_edit_caret(e), n);
+    // Near the left edge: a control's width of characters before the end.
+    button(20 + 4, 30 + 5, SDL_BUTTON_LEFT, true);
+    drain();
+    const int caret = get_edit_caret(e);
+    EXPECT_LT(caret, n - 5);
+    EXPECT_GT(caret, n - 120);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+}
+
 TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
 {
     using clock = std::chrono::steady_clock;
@@ -718,17 +740,62 @@ TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
     EXPECT_LT(clock::now() - t0, std::chrono::seconds(2));
 }
 
-TEST(Ticks, CountMillisecondsIn32BitsWithWrappingDifferences)
+TEST(Ticks, AreTheMillisecondsSinceBootCutTo32Bits)
 {
+    // The original counter is the uptime in milliseconds, wrapping every 49.7
+    // days; the steady clock counts from boot too, so both read the same.
+    using namespace std::chrono;
+    auto uptime_ms = [] {
+        return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    const std::uint32_t before = uptime_ms();
+    const std::uint32_t tick = tick_count();
+    const std::uint32_t after = uptime_ms();
+    EXPECT_LE(static_cast<std::int32_t>(before - tick), 0);
+    EXPECT_LE(static_cast<std::int32_t>(tick - after), 0);
+
     const std::uint32_t a = tick_count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const std::uint32_t b = tick_count();
-    const std::uint32_t elapsed = b - a;
+    std::this_thread::sleep_for(milliseconds(30));
+    const std::uint32_t elapsed = tick_count() - a;
     EXPECT_GE(elapsed, 29u);
     EXPECT_LT(elapsed, 2000u);
-    // The frame test reads the difference as signed 32-bit, so it survives
-    // the counter's wrap.
-    EXPECT_EQ(static_cast<std::int32_t>(std::uint32_t{0x10} - std::uint32_t{0xFFFFFFDE}), 50);
+}
+
+TEST_F(Window, MessagesAreStampedWithTheTickCountOfTheirArrival)
+{
+    const std::uint32_t before = tick_count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    post_message(main, msg::user + 1, 0, 0);
+    motion(10, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uint32_t after = tick_count();
+    const auto taken = drain();
+    ASSERT_EQ(taken.size(), 2u);
+    for (const message& m : taken) {
+        EXPECT_GE(m.time - before, 20u) << m.id;
+        EXPECT_LE(m.time - before, after - before) << m.id;
+    }
+    EXPECT_GE(after - taken[0].time, 15u) << "a post is stamped when it comes, not when it is taken";
+}
+
+TEST(NoDisplay, WithoutOneTheWindowFailsInsteadOfRunningUnseen)
+{
+    // The video layer is set up once per process: a fresh one is needed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("DISPLAY", ":47913", 1); // no server there
+            try {
+                create_main_window(u"Varnholt", 200, 150, main_proc);
+            } catch (const std::runtime_error& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "cannot open the display");
 }
 
 TEST(ErrorBox, WithoutADisplayItGoesToStandardErrorAlone)
@@ -739,10 +806,20 @@ TEST(ErrorBox, WithoutADisplayItGoesToStandardErrorAlone)
     EXPECT_NE(err.find("Orrindale: Index out of range."), std::string::npos) << err;
 }
 
-TEST_F(Window, CursorKindsSwapAndReportThePreviousOne)
+TEST_F(Window, TheCursorShownFollowsTheKind)
 {
+    // Only a real display has cursors; CTest runs this under Xvfb too.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)
+        GTEST_SKIP() << "no cursors on the dummy driver";
+    SDL_Cursor* const at_start = SDL_GetCursor();
     EXPECT_EQ(set_window_cursor(main, cursor_kind::hand), cursor_kind::arrow);
+    SDL_Cursor* const hand = SDL_GetCursor();
+    EXPECT_NE(hand, at_start);
     EXPECT_EQ(set_window_cursor(main, cursor_kind::arrow), cursor_kind::hand);
+    SDL_Cursor* const arrow = SDL_GetCursor();
+    EXPECT_NE(arrow, hand);
+    EXPECT_EQ(set_window_cursor(main, cursor_kind::hand), cursor_kind::arrow);
+    EXPECT_EQ(SDL_GetCursor(), hand) << "the hand is made once and shown again";
 }
 
 TEST_F(Window, TheRegisteredBufferStaysAliveUntilReplaced)
