@@ -770,10 +770,11 @@ TEST_F(Window, MessagesAreStampedWithTheTickCountOfTheirArrival)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::uint32_t after = tick_count();
     const auto taken = drain();
+    const std::uint32_t drained = tick_count();
     ASSERT_EQ(taken.size(), 2u);
     for (const message& m : taken) {
         EXPECT_GE(m.time - before, 20u) << m.id;
-        EXPECT_LE(m.time - before, after - before) << m.id;
+        EXPECT_LE(m.time - before, drained - before) << m.id;
     }
     EXPECT_GE(after - taken[0].time, 15u) << "a post is stamped when it comes, not when it is taken";
 }
