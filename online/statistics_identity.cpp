@@ -36,7 +36,7 @@ std::string read_identity(const std::filesystem::path& settings_folder)
     return is_identity_text(line) ? line : std::string();
 }
 
-std::string make_identity(const std::string& key_text)
+std::string make_identity_plain()
 {
     std::string plain;
     while (plain.size() < identity_plain_length) {
@@ -50,6 +50,14 @@ std::string make_identity(const std::string& key_text)
             plain += static_cast<char>(first_plain_char + b % plain_alphabet);
         }
     }
+    return plain;
+}
+
+std::string make_identity(const std::string& key_text)
+{
+    const std::string plain = make_identity_plain();
+    if (plain.empty())
+        return {};
     std::string identity;
     pc1_encrypt_to_text(key_text, plain, identity);
     return identity;

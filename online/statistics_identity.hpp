@@ -22,6 +22,10 @@ std::string read_identity(const std::filesystem::path& settings_folder);
 // only when no new one can be made (no random source) or saved.
 std::string read_or_make_identity(const std::filesystem::path& settings_folder);
 
+// Eight characters drawn uniformly from '1'..'Z' with the operating system's
+// random source; empty when the source fails.
+std::string make_identity_plain();
+
 // A new scrambled identity: eight characters drawn uniformly from '1'..'Z'
 // with the operating system's random source, scrambled under the key text
 // (the local date's day number). Empty when the random source fails.

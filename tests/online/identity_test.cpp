@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 #include "online/identity_cipher.hpp"
@@ -197,4 +198,25 @@ TEST(IdentityFile, NewIdentitiesDiffer)
     for (int k = 0; k < 50; ++k)
         seen.insert(online::make_identity("2461389"));
     EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(IdentityFile, PlainCharactersAreUniformOverTheirAlphabet)
+{
+    // 42 characters '1'..'Z', 100 expected of each in 4200 draws. The old
+    // formula's fold of everything past 'Z' put about 30 % on '1' and 'Z'.
+    std::map<char, int> counts;
+    for (int k = 0; k < 525; ++k) {
+        const std::string plain = online::make_identity_plain();
+        ASSERT_EQ(plain.size(), 8u);
+        for (char c : plain)
+            ++counts[c];
+    }
+    ASSERT_EQ(counts.size(), 42u);
+    EXPECT_EQ(counts.begin()->first, '1');
+    EXPECT_EQ(counts.rbegin()->first, 'Z');
+    for (const auto& [c, n] : counts) {
+        // 60 either side is six standard deviations (about 9.9 each): only a fault gets there.
+        EXPECT_GT(n, 40) << c;
+        EXPECT_LT(n, 160) << c;
+    }
 }
