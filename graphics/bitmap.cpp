@@ -13,7 +13,6 @@
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
 
-#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -68,10 +67,13 @@ std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8
     // Pixels are always taken from offset 54: a file whose headers say
     // otherwise would be read as garbage, so it is refused.
     if (get32(data + 10) != pixel_offset || get32(data + 14) != info_header_size) return nullptr;
-    if (get16(data + 28) != 32) return nullptr;
+    // Compressed or bit-field files would otherwise be taken as raw pixels.
+    if (get16(data + 28) != 32 || get32(data + 30) != 0) return nullptr;
+    // Sizes are kept where every pixel offset and every coordinate a drawing
+    // adds to them stays far inside an int; an empty picture means nothing.
     const auto width = static_cast<std::int32_t>(get32(data + 18));
     const auto height = static_cast<std::int32_t>(get32(data + 22));
-    if (width < 0 || height < 0 || width > INT_MAX / 4) return nullptr;
+    if (width < 1 || height < 1 || width > max_bitmap_side || height > max_bitmap_side) return nullptr;
     const std::size_t image_size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (image_size > size - pixel_offset) return nullptr;
 

@@ -23,8 +23,9 @@ std::string encode_bitmap(const graphics::surface& surface);
 
 // A surface from a file's bytes, or null when they are not a file this game
 // can read: anything but "BM" with a 40-byte information header, pixels at
-// offset 54, 32 bits per pixel, a non-negative width and height, and all
-// width * height * 4 pixel bytes present is refused.
+// offset 54, 32 bits per pixel without compression, a width and height from 1
+// to max_bitmap_side, and all width * height * 4 pixel bytes present is refused.
+inline constexpr int max_bitmap_side = 32767;
 std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8_t* data, std::size_t size);
 
 // Writes the file safely (a temporary file renamed over the old one). False

@@ -146,6 +146,32 @@ TEST(BitmapFile, DecodesOnlyWhatTheBytesHold)
     EXPECT_FALSE(decode_bitmap(nullptr, 100));
 }
 
+TEST(BitmapFile, SidesFromOneTo32767AreReadAndNoOthers)
+{
+    struct size_case {
+        std::int32_t width, height;
+        bool loads;
+    } cases[] = {
+        {1, 1, true}, {32767, 1, true}, {1, 32767, true},
+        {32768, 1, false}, {1, 32768, false}, {0, 1, false}, {1, 0, false}, {-1, 1, false},
+    };
+    for (const size_case& c : cases) {
+        // A header that says the size, followed by every pixel byte it asks for.
+        offscreen one(1, 1);
+        std::string bytes = encode_bitmap(one).substr(0, 54);
+        for (int k = 0; k < 4; ++k) {
+            bytes[18 + k] = static_cast<char>((static_cast<std::uint32_t>(c.width) >> (8 * k)) & 0xFF);
+            bytes[22 + k] = static_cast<char>((static_cast<std::uint32_t>(c.height) >> (8 * k)) & 0xFF);
+        }
+        if (c.loads) bytes.append(static_cast<std::size_t>(c.width) * c.height * 4, '\x11');
+        const auto loaded = decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(static_cast<bool>(loaded), c.loads) << c.width << " x " << c.height;
+        if (loaded) {
+            EXPECT_EQ(at(*loaded, c.width - 1, c.height - 1), (bgra{0x11, 0x11, 0x11, 0x11}));
+        }
+    }
+}
+
 TEST(ScaledDrawing, StretchesTheSourceOverTheWholeDestination)
 {
     // Quadrants of a 100 x 50 source, stretched twice across and four times down.

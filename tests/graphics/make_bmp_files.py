@@ -9,8 +9,8 @@ here = os.path.dirname(os.path.abspath(__file__))
 top = os.path.dirname(os.path.dirname(here))
 
 
-def bmp(width, height, pixels, bpp=32, info_size=40, offset=54, file_size=None, magic=b"BM"):
-    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bpp, 0, len(pixels), 0, 0, 0, 0)
+def bmp(width, height, pixels, bpp=32, info_size=40, offset=54, file_size=None, magic=b"BM", compression=0):
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bpp, compression, len(pixels), 0, 0, 0, 0)
     info += b"\0" * (info_size - 40)
     body = info + b"\0" * (offset - 14 - len(info)) + pixels
     if file_size is None:
@@ -28,7 +28,10 @@ def pix(n, seed=1):
 
 files = {
     "load_2x2.bmp": bmp(2, 2, pix(4)),
-    "load_0x0.bmp": bmp(0, 0, b""),
+    "refuse_0x0.bmp": bmp(0, 0, b""),
+    "refuse_0x2147483647.bmp": bmp(0, 0x7FFFFFFF, b""),
+    "refuse_rle8.bmp": bmp(2, 2, pix(4), compression=1),
+    "refuse_bitfields.bmp": bmp(2, 2, pix(4), compression=3),
     "load_bottom_up_3x2.bmp": bmp(3, 2, pix(6, 2)),
     "load_lying_file_size.bmp": bmp(2, 1, pix(2), file_size=0xFFFFFFFF),
     "load_trailing_bytes.bmp": bmp(1, 1, pix(1)) + b"extra",
