@@ -303,8 +303,12 @@ BULLETS = [(bullet_rocket, "0.8"), (bullet_shell, "0.5"), (bullet_air, "0.7"), (
 
 
 def tower_base():
-    return [frame(), rect(3, 3, 94, 94, fill="#6e6452", stroke=OUT, width=5),
-            rect(12, 12, 76, 76, fill="#9a8f76", stroke="#4a4232", width=3),
+    # The earthquake tower's resting frame lays this base over its gear, so
+    # the plate inside the rim is only tinted glass: the gear shows through,
+    # and under the turning towers the board shows a little.
+    rim = poly_d([(3, 3), (97, 3), (97, 97), (3, 97)]) + " " + poly_d([(12, 12), (88, 12), (88, 88), (12, 88)])
+    return [frame(), path(rim, fill="#6e6452"), rect(3, 3, 94, 94, stroke=OUT, width=5),
+            rect(12, 12, 76, 76, fill="#9a8f76", fill_opacity=0.3, stroke="#4a4232", width=3),
             poly([(3, 3), (97, 3), (88, 12), (12, 12)], fill="#b4aa90"),
             poly([(3, 3), (12, 12), (12, 88), (3, 97)], fill="#a59a80"),
             circle(10, 10, 3.5, fill=OUT), circle(90, 10, 3.5, fill=OUT),
