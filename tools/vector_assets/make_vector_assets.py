@@ -150,15 +150,17 @@ def rocket():
 
 
 def artillery():
-    # A long-range gun: a barrel raised to the upper right on a carriage.
-    barrel = (f'<path fill="#5b6b3a" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
-              f'd="{poly([(24, 54), (80, 10), (93, 27), (38, 72)])}"/>')
-    muzzle = (f'<path fill="{INK}" d="{poly([(74, 10), (84, 2), (99, 21), (89, 29)])}"/>')
-    carriage = (f'<path fill="#8a6a3a" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
-                f'd="{poly([(14, 76), (26, 52), (50, 52), (62, 76)])}"/>')
-    wheel = (f'<path fill="{INK}" d="{circle(38, 76, 18)} {circle(38, 76, 8)}"/>'
-             f'<path fill="#8a6a3a" d="{circle(38, 76, 8)}"/>')
-    return barrel + muzzle + carriage + wheel
+    # A long-range gun: a thick barrel raised to the upper right over one large
+    # wheel. Few, heavy parts in dark outlines, so it keeps its shape at 16 px.
+    bronze = "#a8682a"
+    barrel = (f'<path fill="{bronze}" stroke="{INK}" stroke-width="6" stroke-linejoin="round" '
+              f'd="{poly([(20, 62), (76, 12), (92, 30), (36, 80)])}"/>')
+    muzzle = (f'<path fill="{INK}" d="{poly([(70, 8), (80, 0), (100, 22), (90, 30)])}"/>')
+    trail = (f'<path d="M44 72 L90 94" stroke="{INK}" stroke-width="12" stroke-linecap="round" fill="none"/>')
+    wheel = (f'<path fill="{INK}" d="{circle(34, 70, 26)} {circle(34, 70, 12)}"/>'
+             f'<path fill="#f0d080" d="{circle(34, 70, 12)}"/>'
+             f'<path fill="{INK}" d="{circle(34, 70, 5)}"/>')
+    return trail + barrel + muzzle + wheel
 
 
 def snowflake():
@@ -190,29 +192,30 @@ def jet():
 
 
 def quake():
-    ground = "#8a5a2b"
-    # Ground split by a jagged crack, with tremor lines above it.
-    left = [(6, 54), (44, 54), (36, 66), (48, 76), (38, 94), (6, 94)]
-    right = [(94, 54), (54, 54), (46, 66), (58, 76), (48, 94), (94, 94)]
-    tremor = "M10 38 L20 26 L30 38 L40 26 L50 38 L60 26 L70 38 L80 26 L90 38"
-    return (f'<path fill="{ground}" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
+    ground = "#9a6430"
+    # Ground torn open by a wide crack, with one bold tremor line above it.
+    # The crack is four strokes wide, so it stays open at 16 px.
+    left = [(4, 50), (40, 50), (30, 66), (42, 80), (32, 96), (4, 96)]
+    right = [(96, 50), (64, 50), (54, 66), (66, 80), (56, 96), (96, 96)]
+    tremor = "M8 30 L24 12 L40 30 L56 12 L72 30 L88 12"
+    return (f'<path fill="{ground}" stroke="{INK}" stroke-width="6" stroke-linejoin="round" '
             f'd="{poly(left)} {poly(right)}"/>'
-            f'<path d="{tremor}" stroke="#c4500c" stroke-width="8" stroke-linecap="round" '
+            f'<path d="{tremor}" stroke="#d03a10" stroke-width="12" stroke-linecap="round" '
             f'stroke-linejoin="round" fill="none"/>')
 
 
 def radar():
     green = "#1f7a4a"
-    # A dish on a small base, open to the upper right, sending two waves.
-    base = (f'<path fill="{green}" stroke="{INK}" stroke-width="4" stroke-linejoin="round" '
-            f'd="{poly([(22, 80), (46, 80), (54, 96), (14, 96)])}"/>')
-    dish = (f'<path fill="#dfe4e8" stroke="{INK}" stroke-width="5" stroke-linejoin="round" '
-            f'd="M6 28 C6 64 32 90 68 90 Z"/>')
-    feed = f'<path d="M37 59 L58 38" stroke="{INK}" stroke-width="6" stroke-linecap="round" fill="none"/>'
-    tip = f'<path fill="#b3261e" stroke="{INK}" stroke-width="3" d="{circle(58, 38, 7)}"/>'
-    waves = (f'<path d="M68 20 C75 23 79 27 82 34 M73 5 C85 10 92 17 97 30" stroke="{green}" '
-             f'stroke-width="8" stroke-linecap="round" fill="none"/>')
-    return base + dish + feed + tip + waves
+    # A large dish on a squat block, open to the upper right, sending two
+    # thick waves: the white bowl in a dark rim stands out on the button face.
+    post = f'<path fill="{INK}" d="{poly([(22, 74), (52, 74), (60, 98), (14, 98)])}"/>'
+    dish = (f'<path fill="#ffffff" stroke="{INK}" stroke-width="9" stroke-linejoin="round" '
+            f'd="M4 16 C2 64 34 94 80 86 Z"/>')
+    feed = f'<path d="M34 62 L56 40" stroke="{INK}" stroke-width="10" stroke-linecap="round" fill="none"/>'
+    tip = f'<path fill="#d02a1e" d="{circle(58, 38, 11)}"/>'
+    waves = (f'<path d="M68 16 C78 20 82 26 84 34 M74 0 C90 6 98 16 100 30" stroke="{green}" '
+             f'stroke-width="12" stroke-linecap="round" fill="none"/>')
+    return post + dish + feed + tip + waves
 
 
 GLYPHS = [
