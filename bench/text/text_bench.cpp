@@ -2,6 +2,7 @@
 // six renderers (glyphs per second), and measuring a line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/shell/shell_globals.hpp"
@@ -11,6 +12,7 @@
 namespace {
 
 const std::u16string line = u"Wave 12: Sniper tower level 3, 1250 gold"; // 40 characters
+constexpr int margin = 40;
 
 ItemConfig item(int form, int control, int width, int height) {
     ItemConfig c;
@@ -42,15 +44,26 @@ text_renderer* renderer(int index) {
     }
 }
 
+// The side of a square buffer that holds the line drawn with any of the
+// renderers, upright or turned, with a margin: a glyph clipped away would be
+// counted without being drawn. The turned renderers use the upright faces.
+int buffer_side() {
+    int longest = 0;
+    for (text_renderer* r : {label_font.get(), small_label_font.get(), popup_font.get(), name_font.get()})
+        longest = std::max(longest, r->measure(line));
+    return longest + 2 * margin;
+}
+
 void draw_line(benchmark::State& state, int index) {
     load_default_fonts();
     text_renderer* r = renderer(index);
     const bool popup = r == popup_font.get();
     const bool rotated = r == label_font_rotated.get() || r == name_font_rotated.get();
-    notus::impl::details::GDIBuffer screen(480, 480);
+    const int side = buffer_side();
+    notus::impl::details::GDIBuffer screen(side, side);
     screen.clear(agg::rgba8(0xE1, 0xE1, 0xE1, 0xE1));
     // Upright lines start at the left, rotated ones at the bottom.
-    const double x = rotated ? 240 : 5, y = rotated ? 470 : 200;
+    const double x = rotated ? side / 2 : margin, y = rotated ? side - margin : side / 2;
     auto draw = [&] {
         if (popup)
             r->draw_outlined(line, screen, 255, x, y);
@@ -63,6 +76,7 @@ void draw_line(benchmark::State& state, int index) {
         benchmark::DoNotOptimize(screen.pixels());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(line.size()));
+    state.counters["side"] = side;
 }
 BENCHMARK_CAPTURE(draw_line, label_font, 0);
 BENCHMARK_CAPTURE(draw_line, label_font_rotated, 1);

@@ -1,11 +1,13 @@
-// The SVG renderer: every button glyph at 32 and 64 pixels, and a document of
-// 2,000 paths fitted into 480 x 480; the same documents through rsvg-convert
-// in the same run, with the ratio printed at the end.
+// The SVG renderer: every button glyph at 32 and 64 pixels, and documents of
+// 1,000 and 3,000 paths fitted into 480 x 480; the same documents through
+// rsvg-convert in the same run, with the ratios printed at the end.
 //
-// rsvg-convert runs as a separate program per image, so its figure includes
-// starting the program and writing a PNG; the figure for an empty document is
-// given too, and the ratios are printed both raw and with that start-up cost
-// taken off.
+// rsvg-convert runs as a separate program per image, so its figures include
+// starting the program, reading the file and writing a PNG. The ratio that
+// compares the renderers is therefore taken on the marginal cost: what the
+// 2,000 paths that the larger document adds cost each program. Every
+// benchmark runs five times; each repetition gives its own ratio.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +46,19 @@ std::filesystem::path work_dir()
     return dir;
 }
 
-// 2,000 filled and stroked paths of lines and curves over a 1000 x 1000 area.
-std::string many_paths_document()
+// Filled and stroked paths of lines and curves over a 1000 x 1000 area; the
+// first paths are the same whatever the count, so two counts differ only by
+// the paths added. The root asks for even-odd filling, the only rule the
+// game's renderer knows, so rsvg-convert fills the same pixels.
+std::string many_paths_document(int count)
 {
     game_random::lcg rng(2024);
     auto r = [&](int n) { return rng.next() % n; };
-    std::string xml = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\" width=\"1000\" height=\"1000\">";
+    std::string xml = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\" width=\"1000\" "
+                      "height=\"1000\" fill-rule=\"evenodd\">";
     xml += "<rect width=\"1000\" height=\"1000\" fill=\"none\"/>";
     char buf[512];
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int x = r(900), y = r(900);
         std::snprintf(buf, sizeof buf,
                       "<path fill=\"#%02x%02x%02x\" fill-opacity=\"0.8\" stroke=\"#203040\" stroke-width=\"%d\" "
@@ -64,11 +70,14 @@ std::string many_paths_document()
     return xml + "</svg>";
 }
 
+constexpr int few_paths = 1000;
+constexpr int more_paths = 3000;
+
 struct documents {
     TiXmlDocument glyphs;
-    std::string many_paths;
+    std::map<int, std::string> many_paths;                          // by path count
+    std::map<int, std::filesystem::path> many_paths_files;          // for rsvg-convert
     std::vector<std::pair<int, std::filesystem::path>> glyph_files; // for rsvg-convert
-    std::filesystem::path many_paths_file, empty_file;
 
     documents()
     {
@@ -82,11 +91,11 @@ struct documents {
                                 << printer.CStr() << "</svg>";
             glyph_files.emplace_back(id, file);
         }
-        many_paths = many_paths_document();
-        many_paths_file = work_dir() / "many_paths.svg";
-        std::ofstream(many_paths_file) << many_paths;
-        empty_file = work_dir() / "empty.svg";
-        std::ofstream(empty_file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"/>";
+        for (int count : {few_paths, more_paths}) {
+            many_paths[count] = many_paths_document(count);
+            many_paths_files[count] = work_dir() / ("many_paths_" + std::to_string(count) + ".svg");
+            std::ofstream(many_paths_files[count]) << many_paths[count];
+        }
     }
 };
 
@@ -132,11 +141,12 @@ void BM_glyphs_rsvg(benchmark::State& state)
 
 void BM_many_paths_ours(benchmark::State& state)
 {
+    const std::string& text = docs().many_paths.at(static_cast<int>(state.range(0)));
     notus::traits::device::offscreen image(480, 480);
     for (auto _ : state) {
         // Reading the text is part of the work, as it is for rsvg-convert.
         TiXmlDocument doc;
-        agg::svg::parse_document(doc, docs().many_paths);
+        agg::svg::parse_document(doc, text);
         image.clear();
         agg::svg::render_svg_node(*agg::svg::root_element(doc), image.pixf, 480, 480, 0.0, 0.0);
         benchmark::DoNotOptimize(image.pixels());
@@ -146,33 +156,52 @@ void BM_many_paths_ours(benchmark::State& state)
 void BM_many_paths_rsvg(benchmark::State& state)
 {
     if (!have_rsvg()) { state.SkipWithError("rsvg-convert is not installed"); return; }
-    for (auto _ : state) run_rsvg(docs().many_paths_file, 480, 480);
+    const auto& file = docs().many_paths_files.at(static_cast<int>(state.range(0)));
+    for (auto _ : state) run_rsvg(file, 480, 480);
 }
 
-void BM_empty_rsvg(benchmark::State& state)
-{
-    if (!have_rsvg()) { state.SkipWithError("rsvg-convert is not installed"); return; }
-    for (auto _ : state) run_rsvg(docs().empty_file, 1, 1);
-}
+constexpr int repetitions = 5;
 
-BENCHMARK(BM_glyphs_ours)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_glyphs_rsvg)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_many_paths_ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_many_paths_rsvg)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_empty_rsvg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_glyphs_ours)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->Repetitions(repetitions);
+BENCHMARK(BM_glyphs_rsvg)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_many_paths_ours)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_many_paths_rsvg)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(repetitions);
 
-// Keeps each benchmark's wall time per iteration for the ratios.
+// Keeps each repetition's wall time per iteration, by benchmark, for the ratios.
 class recording_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(
+                    run.real_accumulated_time / static_cast<double>(run.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, std::vector<double>> seconds;
 };
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One ratio per repetition, theirs over ours, and their median.
+void print_ratios(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs)
+{
+    const std::size_t n = std::min(ours.size(), theirs.size());
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < n; ++i)
+        if (ours[i] > 0) ratios.push_back(theirs[i] / ours[i]);
+    if (ratios.empty()) return;
+    std::printf("%-44s ours %9.3f ms  rsvg-convert %9.3f ms  ratio %6.1fx  (repetitions:", what,
+                median(ours) * 1e3, median(theirs) * 1e3, median(ratios));
+    for (double r : ratios) std::printf(" %.1f", r);
+    std::printf(")\n");
+}
 
 } // namespace
 
@@ -184,30 +213,28 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     auto& s = reporter.seconds;
-    struct pair {
-        const char* what;
-        const char* ours;
-        const char* theirs;
-        int images;
-    };
-    const pair pairs[] = {
-        {"15 glyphs at 32 px", "BM_glyphs_ours/32", "BM_glyphs_rsvg/32/real_time", 15},
-        {"15 glyphs at 64 px", "BM_glyphs_ours/64", "BM_glyphs_rsvg/64/real_time", 15},
-        {"2,000 paths in 480 x 480", "BM_many_paths_ours", "BM_many_paths_rsvg/real_time", 1},
-    };
-    if (s.count("BM_empty_rsvg/real_time")) {
-        const double start = s["BM_empty_rsvg/real_time"];
-        std::printf("\nrsvg-convert start-up (empty document): %.2f ms\n", start * 1e3);
-        for (const pair& p : pairs) {
-            if (!s.count(p.ours) || !s.count(p.theirs)) continue;
-            const double ours = s[p.ours], theirs = s[p.theirs];
-            const double net = theirs - p.images * start;
-            std::printf("%-26s ours %9.3f ms  rsvg-convert %9.3f ms  ratio %7.1fx", p.what, ours * 1e3,
-                        theirs * 1e3, theirs / ours);
-            // Under load the start-up alone can vary more than the drawing.
-            if (net > 0) std::printf("  without start-up %6.1fx\n", net / ours);
-            else std::printf("  without start-up: lost in the start-up's variation\n");
-        }
+    auto have = [&](const std::string& name) { return s.count(name) != 0; };
+    std::printf("\n");
+    for (int size : {32, 64}) {
+        const std::string ours = "BM_glyphs_ours/" + std::to_string(size);
+        const std::string theirs = "BM_glyphs_rsvg/" + std::to_string(size);
+        if (have(ours) && have(theirs))
+            print_ratios(("15 glyphs at " + std::to_string(size) + " px, with rsvg's start-ups").c_str(), s[ours],
+                         s[theirs]);
+    }
+    // The marginal cost of the added paths, repetition by repetition.
+    const std::string few = "/" + std::to_string(few_paths), more = "/" + std::to_string(more_paths);
+    const std::string names[] = {"BM_many_paths_ours" + few, "BM_many_paths_ours" + more,
+                                 "BM_many_paths_rsvg" + few, "BM_many_paths_rsvg" + more};
+    if (std::all_of(std::begin(names), std::end(names), have)) {
+        auto added = [](const std::vector<double>& small, const std::vector<double>& large) {
+            std::vector<double> out;
+            for (std::size_t i = 0; i < std::min(small.size(), large.size()); ++i) out.push_back(large[i] - small[i]);
+            return out;
+        };
+        print_ratios("paths in 480 x 480, 3,000 in one document", s[names[1]], s[names[3]]);
+        print_ratios("the 2,000 paths added (marginal cost)", added(s[names[0]], s[names[1]]),
+                     added(s[names[2]], s[names[3]]));
     }
     std::filesystem::remove_all(work_dir());
     return 0;
