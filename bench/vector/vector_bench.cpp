@@ -3,7 +3,8 @@
 // rsvg-convert in the same run, with the ratios printed at the end.
 //
 // rsvg-convert runs as a separate program per image, so its figures include
-// starting the program, reading the file and writing a PNG. The ratio that
+// starting the program, reading the file and writing a PNG. Both sides are
+// measured in processor time. The ratio that
 // compares the renderers is therefore taken on the marginal cost: what the
 // 2,000 paths that the larger document adds cost each program. Every
 // benchmark runs five times; each repetition gives its own ratio.
@@ -16,6 +17,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -111,11 +114,24 @@ bool have_rsvg()
     return present;
 }
 
-void run_rsvg(const std::filesystem::path& file, int w, int h)
+double children_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The processor time rsvg-convert took for one image (with the small shell
+// that starts it). Processor time rather than the clock's, for both programs:
+// on a shared machine the wall clock mostly measures the waiting.
+double run_rsvg(const std::filesystem::path& file, int w, int h)
 {
     const std::string cmd = "rsvg-convert -w " + std::to_string(w) + " -h " + std::to_string(h) + " \"" +
                             file.string() + "\" -o \"" + (work_dir() / "out.png").string() + "\"";
+    const double before = children_cpu_seconds();
     if (std::system(cmd.c_str()) != 0) std::abort();
+    return children_cpu_seconds() - before;
 }
 
 void BM_glyphs_ours(benchmark::State& state)
@@ -135,8 +151,11 @@ void BM_glyphs_rsvg(benchmark::State& state)
 {
     if (!have_rsvg()) { state.SkipWithError("rsvg-convert is not installed"); return; }
     const int size = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        for (const auto& [id, file] : docs().glyph_files) run_rsvg(file, size + 1, size + 1);
+    for (auto _ : state) {
+        double seconds = 0;
+        for (const auto& [id, file] : docs().glyph_files) seconds += run_rsvg(file, size + 1, size + 1);
+        state.SetIterationTime(seconds);
+    }
 }
 
 void BM_many_paths_ours(benchmark::State& state)
@@ -157,27 +176,33 @@ void BM_many_paths_rsvg(benchmark::State& state)
 {
     if (!have_rsvg()) { state.SkipWithError("rsvg-convert is not installed"); return; }
     const auto& file = docs().many_paths_files.at(static_cast<int>(state.range(0)));
-    for (auto _ : state) run_rsvg(file, 480, 480);
+    for (auto _ : state) state.SetIterationTime(run_rsvg(file, 480, 480));
 }
 
 constexpr int repetitions = 5;
 
+// Ours report their processor time ("CPU"), rsvg-convert's theirs as the
+// manual time ("Time").
 BENCHMARK(BM_glyphs_ours)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->Repetitions(repetitions);
-BENCHMARK(BM_glyphs_rsvg)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_glyphs_rsvg)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Repetitions(repetitions);
 BENCHMARK(BM_many_paths_ours)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Repetitions(repetitions);
+    ->Repetitions(repetitions);
 BENCHMARK(BM_many_paths_rsvg)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Repetitions(repetitions);
+    ->UseManualTime()->Repetitions(repetitions);
 
-// Keeps each repetition's wall time per iteration, by benchmark, for the ratios.
+// Keeps each repetition's processor time per iteration, by benchmark, for the ratios.
 class recording_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(
-                    run.real_accumulated_time / static_cast<double>(run.iterations));
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+            const bool theirs = run.run_name.function_name.find("_rsvg") != std::string::npos;
+            const double total = theirs ? run.real_accumulated_time : run.cpu_accumulated_time;
+            seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(
+                total / static_cast<double>(run.iterations));
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> seconds;
