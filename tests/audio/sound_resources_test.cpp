@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/sound_files.hpp"
 #include "platform/folders.hpp"
@@ -32,4 +33,57 @@ TEST(SoundResources, SixteenEffectsLoadInTheGamesFormat)
     music::unload_sounds();
     for (const music::Sample& s : music::sounds)
         EXPECT_EQ(s.data, nullptr);
+}
+
+namespace {
+
+// Values around silence of one loaded sound.
+std::vector<int> centred_values(const music::Sample& s)
+{
+    std::vector<int> v(s.data, s.data + s.length);
+    for (int& x : v)
+        x -= 128;
+    return v;
+}
+
+} // namespace
+
+TEST(SoundResources, EffectsAreCentredAndEquallyLoud)
+{
+    const std::filesystem::path folder = test_support::resources_dir();
+    music::load_sounds(platform::from_path(folder) + u"/");
+    constexpr std::size_t window = 2205; // a tenth of a second
+    double quietest = 1e9, loudest = 0;
+    const char* quietest_name = "";
+    const char* loudest_name = "";
+    for (int i = 0; i < music::sound_count; ++i) {
+        const char* name = music::sound_file_names[i];
+        const std::vector<int> v = centred_values(music::sounds[i]);
+        ASSERT_GE(v.size(), window) << name;
+        // Over any tenth of a second the wave averages to silence: no offset
+        // that wastes headroom or clicks where it starts.
+        double worst_offset = 0, most_energy = 0;
+        for (std::size_t start = 0; start + window <= v.size(); start += 50) {
+            double sum = 0, energy = 0;
+            for (std::size_t k = start; k < start + window; ++k) {
+                sum += v[k];
+                energy += static_cast<double>(v[k]) * v[k];
+            }
+            worst_offset = std::max(worst_offset, std::abs(sum / window));
+            most_energy = std::max(most_energy, energy);
+        }
+        EXPECT_LE(worst_offset, 2.0) << name;
+        const double level = std::sqrt(most_energy / window);
+        if (level < quietest) {
+            quietest = level;
+            quietest_name = name;
+        }
+        if (level > loudest) {
+            loudest = level;
+            loudest_name = name;
+        }
+    }
+    EXPECT_LE(20 * std::log10(loudest / quietest), 6.0)
+        << loudest_name << " against " << quietest_name << ": the loudest tenth of a second of each effect";
+    music::unload_sounds();
 }

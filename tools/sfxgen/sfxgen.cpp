@@ -18,7 +18,11 @@ namespace {
 using namespace synth;
 
 constexpr double rate = 22050;
-constexpr double peak = 0.36; // about +-46 around 128: eight effects and music leave headroom
+// Every effect is made equally loud (the root mean square of its loudest
+// tenth of a second), unless that would take a peak past the cap: about +-48
+// around 128, so eight effects and music leave headroom.
+constexpr double loudness_target = 13.0 / 127;
+constexpr double peak_cap = 48.0 / 127;
 
 buffer make(double seconds, const std::function<double(double)>& f)
 {
@@ -282,7 +286,7 @@ const effect effects[] = {
 std::string render(const effect& e)
 {
     buffer b = e.make();
-    normalise(b, peak);
+    normalise_loudness(b, loudness_target, peak_cap);
     return wav_file(to_u8(b), static_cast<std::uint32_t>(rate));
 }
 

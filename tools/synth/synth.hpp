@@ -20,7 +20,13 @@ struct oscillator {
     double phase = 0; // 0..1
     // Advances by one sample at `hz` and returns the waveform value.
     double sine(double hz, double rate) { return std::sin(2 * pi * step(hz, rate)); }
-    double square(double hz, double rate, double duty = 0.5) { return step(hz, rate) < duty ? 1.0 : -1.0; }
+    // A pulse whose two levels are 2 apart and average to zero over a cycle:
+    // an off-centre pulse would carry a constant offset that wastes headroom
+    // and clicks where the note starts.
+    double square(double hz, double rate, double duty = 0.5)
+    {
+        return step(hz, rate) < duty ? 2 * (1 - duty) : -2 * duty;
+    }
     double saw(double hz, double rate) { return 2 * step(hz, rate) - 1; }
     double triangle(double hz, double rate)
     {
@@ -103,6 +109,37 @@ inline void normalise(buffer& b, double peak, double fade_in = 0.0005, double fa
             g *= static_cast<double>(b.size() - i - 1) / out;
         b[i] *= g;
     }
+}
+
+// Root mean square of the loudest stretch of `window` seconds: how loud a
+// short sound seems, where a peak says little (a crack and a hum of one peak
+// sound far apart).
+inline double loudness(const buffer& b, double window = 0.1, double rate = 22050)
+{
+    const std::size_t w = std::max<std::size_t>(1, std::min(b.size(), static_cast<std::size_t>(window * rate)));
+    double sum = 0, best = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        sum += b[i] * b[i];
+        if (i >= w)
+            sum -= b[i - w] * b[i - w];
+        if (i + 1 >= w)
+            best = std::max(best, sum);
+    }
+    return std::sqrt(std::max(best, 0.0) / static_cast<double>(w));
+}
+
+// Scales the buffer to the given loudness, or less where its largest
+// magnitude would pass `peak_cap`, with the fades of `normalise`.
+inline void normalise_loudness(buffer& b, double target, double peak_cap, double fade_in = 0.0005,
+                               double fade_out = 0.004, double rate = 22050)
+{
+    double m = 0;
+    for (double v : b)
+        m = std::max(m, std::abs(v));
+    const double l = loudness(b, 0.1, rate);
+    if (m <= 0 || l <= 0)
+        return;
+    normalise(b, std::min(peak_cap, m * target / l), fade_in, fade_out, rate);
 }
 
 // Unsigned 8-bit bytes, 128 = silence.
