@@ -166,6 +166,15 @@ int Engine::play_module(const Module& module)
     return static_cast<int>(not_started);
 }
 
+bool Engine::effects_playing()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const SFXChannel& v : effect_voices)
+        if (!v.finished)
+            return true;
+    return false;
+}
+
 void Engine::stop_music()
 {
     if (!open_)

@@ -45,6 +45,9 @@ public:
     void set_music_volume(unsigned volume);
     void set_effects_volume(unsigned volume);
     unsigned effects_volume() const { return effects_volume_; }
+    // True while an effect voice is still playing. Takes the engine lock, as
+    // the mixer marks voices finished while the device plays.
+    bool effects_playing();
 
     // Mixes `chunks` chunks of 588 samples into out, under the engine lock.
     void render(std::uint8_t* out, std::size_t chunks);

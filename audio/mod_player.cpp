@@ -7,12 +7,11 @@
 #include "audio/channels.hpp"
 #include "audio/mix_runs.hpp"
 #include "audio/mod_tables.hpp"
+#include "audio/sound_files.hpp"
 
 namespace music {
 
 namespace {
-
-std::uint32_t be16(const std::uint8_t* p) { return static_cast<std::uint32_t>((p[0] << 8) | p[1]); }
 
 constexpr std::uint32_t all_bits = 0xFFFFFFFFu;
 

@@ -83,7 +83,9 @@ TEST_F(EngineTest, EffectEndsOnTheSampleThatReachesItsEnd)
 {
     const music::Sample s = make_sample({200, 60, 160});
     EXPECT_EQ(engine.play_effect(s), 2u);
+    EXPECT_TRUE(engine.effects_playing());
     const auto out = render(engine);
+    EXPECT_FALSE(engine.effects_playing());
     EXPECT_EQ(out[0], 128 + (72 * 64 >> 7));
     EXPECT_EQ(out[1], 128 + ((-68 * 64) >> 7));
     EXPECT_EQ(out[2], 128 + (32 * 64 >> 7));

@@ -61,4 +61,29 @@ struct mod_builder {
     }
 };
 
+// A module whose cells drive the player everywhere a damaged file could: no
+// such sample, periods at and past the table's ends, slides past every table,
+// deep vibrato, offsets past both samples, a far glide, a break to row 99, a
+// jump to order 200 and the fastest tempo.
+inline mod_builder hostile_cells()
+{
+    mod_builder m;
+    m.samples[1].data.assign(64, 30);
+    m.samples[2].data.assign(32, -30);
+    m.samples[2].loop_start_words = 4;
+    m.samples[2].loop_length_words = 12;
+    m.order = {0, 0};
+    m.cell(0, 0, 0, 40, 4095, 0, 0xFF);
+    m.cell(0, 0, 1, 2, 1, 1, 0xFF);
+    m.cell(0, 0, 2, 2, 4000, 2, 0xFF);
+    m.cell(0, 0, 3, 2, 113, 4, 0xFF);
+    m.cell(0, 1, 0, 2, 428, 9, 0xFF);
+    m.cell(0, 1, 1, 1, 428, 9, 0xFF);
+    m.cell(0, 1, 2, 2, 57, 3, 0xFF);
+    m.cell(0, 2, 0, 0, 0, 13, 0x99);
+    m.cell(0, 3, 0, 0, 0, 11, 0xC8);
+    m.cell(0, 4, 0, 0, 0, 15, 0x21);
+    return m;
+}
+
 } // namespace audio_test

@@ -191,7 +191,7 @@ TEST(ModPlayer, TrackMixAndSampleEnd)
     p.run(400);
     std::int32_t sum = 0;
     p.voice.mix(&sum, 1);
-    EXPECT_EQ(p.voice.position[0] > 200u * 256, true);
+    EXPECT_GT(p.voice.position[0], 200u * 256);
     EXPECT_EQ(sum % 64, 0) << "only track 1 still sounds";
 }
 
@@ -292,21 +292,38 @@ TEST(ModPlayer, VolumeEffects)
             EXPECT_EQ(p.voice.volume[0], expected[r]) << "row " << r;
         }
     }
-    {   // 5 and 6: portamento or vibrato, each with a volume slide
+    {   // 5 and 6: a glide and a vibrato set up on earlier rows go on, each with a volume slide
+        mod_builder m = basic();
+        m.cell(0, 0, 0, 1, 428, 0, 0);    // a plain note
+        m.cell(0, 0, 1, 1, 428, 4, 0x48); // vibrato: speed 4, depth 8
+        m.cell(0, 1, 0, 0, 214, 3, 0x10); // glide toward 214 by 16 a tick
+        m.cell(0, 2, 0, 0, 0, 5, 0x03);   // glide on, volume -3 a tick
+        m.cell(0, 2, 1, 0, 0, 6, 0x20);   // vibrato on, volume +2 a tick
+        player p(m);
+        p.run_to(after(1, 5));
+        EXPECT_EQ(p.voice.period[0], 348u);
+        EXPECT_EQ(p.voice.vibrato_position[1], 20u) << "row 1 has no vibrato";
+        p.run_to(after(2, 1));
+        EXPECT_EQ(p.voice.period[0], 332u);
+        EXPECT_EQ(p.voice.volume[0], 37);
+        EXPECT_EQ(p.voice.volume[1], 42);
+        EXPECT_EQ(p.voice.step[1], clock_step(434)) << "428 + 212 x 8 / 256, from sine entry 20";
+        EXPECT_EQ(p.voice.vibrato_position[1], 24u);
+        p.run_to(after(2, 5));
+        EXPECT_EQ(p.voice.period[0], 268u);
+        EXPECT_EQ(p.voice.volume[0], 25);
+        EXPECT_EQ(p.voice.volume[1], 50);
+    }
+    {   // a glide on the very first row starts from period 0: no note was started
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 3, 0x10);
-        m.cell(0, 0, 1, 1, 428, 4, 0x48);
-        m.cell(0, 1, 0, 0, 214, 5, 0x03);
-        m.cell(0, 1, 1, 0, 0, 6, 0x20);
         player p(m);
-        p.run(row + 1);
-        const std::uint32_t period0 = p.voice.period[0];
-        const std::uint32_t vib = p.voice.vibrato_position[1];
-        p.run(tick);
-        EXPECT_EQ(p.voice.volume[0], 37);
-        EXPECT_EQ(p.voice.period[0], period0 > p.voice.porta_target[0] ? period0 - 16 : period0 + 16);
-        EXPECT_EQ(p.voice.volume[1], 42);
-        EXPECT_EQ(p.voice.vibrato_position[1], (vib + 4) % 64);
+        p.run(1);
+        EXPECT_EQ(p.voice.period[0], 0u);
+        EXPECT_EQ(p.voice.porta_target[0], 428u);
+        p.run_to(after(0, 2));
+        EXPECT_EQ(p.voice.period[0], 32u);
+        EXPECT_EQ(p.voice.step[0], clock_step(32));
     }
     {   // 14/12: note cut after y ticks, volume kept
         mod_builder m = basic();

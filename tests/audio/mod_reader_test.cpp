@@ -92,18 +92,7 @@ TEST(ModReader, LoadsFromFilesAndFreesWhatAFailedLoadTook)
 
 TEST(ModReader, HostileCellsPlaySafely)
 {
-    mod_builder m = two_samples();
-    m.order = {0, 0};
-    m.cell(0, 0, 0, 40, 4095, 0, 0xFF);   // no such sample, highest period, arpeggio past the table
-    m.cell(0, 0, 1, 2, 1, 1, 0xFF);       // slide up below period 1
-    m.cell(0, 0, 2, 2, 4000, 2, 0xFF);    // slide down past every table
-    m.cell(0, 0, 3, 2, 113, 4, 0xFF);     // deep vibrato
-    m.cell(0, 1, 0, 2, 428, 9, 0xFF);     // offset far past the looped sample
-    m.cell(0, 1, 1, 1, 428, 9, 0xFF);     // and past the one-shot one
-    m.cell(0, 1, 2, 2, 57, 3, 0xFF);      // portamento toward a far target
-    m.cell(0, 2, 0, 0, 0, 13, 0x99);      // break to row 99
-    m.cell(0, 3, 0, 0, 0, 11, 0xC8);      // jump to order 200
-    m.cell(0, 4, 0, 0, 0, 15, 0x21);      // fastest tempo
+    mod_builder m = audio_test::hostile_cells();
     auto bytes = m.build();
     bytes[20 + 24] = 0xFF; // finetune byte past 15
     music::Module module;

@@ -84,29 +84,6 @@ music::Sample synthetic_sound(std::uint32_t n, std::uint32_t rate, bool loop, st
     return s;
 }
 
-// Hostile modules: every cell below drives the player somewhere a damaged
-// file could.
-mod_builder hostile_cells()
-{
-    mod_builder m;
-    m.samples[1].data.assign(64, 30);
-    m.samples[2].data.assign(32, -30);
-    m.samples[2].loop_start_words = 4;
-    m.samples[2].loop_length_words = 12;
-    m.order = {0, 0};
-    m.cell(0, 0, 0, 40, 4095, 0, 0xFF);
-    m.cell(0, 0, 1, 2, 1, 1, 0xFF);
-    m.cell(0, 0, 2, 2, 4000, 2, 0xFF);
-    m.cell(0, 0, 3, 2, 113, 4, 0xFF);
-    m.cell(0, 1, 0, 2, 428, 9, 0xFF);
-    m.cell(0, 1, 1, 1, 428, 9, 0xFF);
-    m.cell(0, 1, 2, 2, 57, 3, 0xFF);
-    m.cell(0, 2, 0, 0, 0, 13, 0x99);
-    m.cell(0, 3, 0, 0, 0, 11, 0xC8);
-    m.cell(0, 4, 0, 0, 0, 15, 0x21);
-    return m;
-}
-
 // Tiny periods, tiny loops and one-shots whose positions run round 32 bits.
 mod_builder runaway_positions()
 {
@@ -176,7 +153,7 @@ TEST(RenderFixtures, TheMixerMakesTheSameBytesAsTheFirstOne)
         synthetic_sound(7777, 44100, false, 3), synthetic_sound(999, 22050, true, 4),
         synthetic_sound(1500, 192000, true, 5),
     };
-    const music::Module hostile = from_builder(hostile_cells(), true);
+    const music::Module hostile = from_builder(audio_test::hostile_cells(), true);
     const music::Module runaway = from_builder(runaway_positions(), true);
     const music::Module ending = from_builder(ending_song(), false);
 

@@ -49,14 +49,6 @@ bool start(music::Engine& e, const std::string& what, unsigned volume)
     return i >= 0 && e.play_effect(music::sounds[i]) != music::not_started;
 }
 
-bool busy(const music::Engine& e)
-{
-    for (const auto& v : e.effect_voices)
-        if (!v.finished)
-            return true;
-    return false;
-}
-
 int render_to_file(const std::string& what, double seconds, const std::string& out, unsigned volume)
 {
     music::Engine e;
@@ -135,7 +127,7 @@ int main(int argc, char** argv)
                 status = 1;
                 continue;
             }
-            while (busy(*music::engine))
+            while (music::engine->effects_playing())
                 std::this_thread::sleep_for(10ms);
             std::this_thread::sleep_for(300ms);
         }
