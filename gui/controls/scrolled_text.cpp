@@ -65,6 +65,13 @@ bool update_help_page(html::control_model& model, scrollbar_model& bar, int view
 
 scroll_key_result scroll_by_key(int key, std::size_t& line, std::size_t count, scrollbar_model& bar)
 {
+    // The bar answers every change with its position, which the text then
+    // follows: the first shown line always ends where the bar stands.
+    auto follow = [&](int position) {
+        const bool changed = bar.set_position(position);
+        line = static_cast<std::size_t>(bar.position);
+        return changed ? scroll_key_result::scrolled : scroll_key_result::nothing;
+    };
     switch (key) {
     case key_left:
         return scroll_key_result::focus_previous_group;
@@ -73,15 +80,11 @@ scroll_key_result scroll_by_key(int key, std::size_t& line, std::size_t count, s
     case key_up:
         if (line == 0)
             return scroll_key_result::nothing;
-        --line;
-        bar.set_position(bar.clamp_position(bar.position - 1));
-        return scroll_key_result::scrolled;
+        return follow(bar.clamp_position(bar.position - 1));
     case key_down:
         if (bar.page < 0 || static_cast<std::size_t>(bar.page) + line >= count)
             return scroll_key_result::nothing;
-        ++line;
-        bar.set_position(bar.clamp_position(bar.position + 1));
-        return scroll_key_result::scrolled;
+        return follow(bar.clamp_position(bar.position + 1));
     default:
         return scroll_key_result::nothing;
     }

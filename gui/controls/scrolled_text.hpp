@@ -43,9 +43,9 @@ bool update_help_page(html::control_model& model, scrollbar_model& bar, int view
 
 enum class scroll_key_result { nothing, scrolled, focus_previous_group, focus_next_group };
 
-// Up and Down move the first shown line by one and the bar with it while
-// there is more to see; Left and Right ask for the focus to move.
-// `line` is the first shown line, `count` the number of lines.
+// Up and Down move the bar by one while there is more to see and the first
+// shown line with it (`line` ends at the bar's position); Left and Right ask
+// for the focus to move. `count` is the number of lines.
 scroll_key_result scroll_by_key(int key, std::size_t& line, std::size_t count, scrollbar_model& bar);
 
 }  // namespace notus::ownerdraw
