@@ -6,21 +6,21 @@ void scroll_bar_core::resize(int width, int height)
 {
     width_ = width;
     height_ = height;
-    geometry_.layout({0, 0, width, height}, model_);
+    geometry_.layout({0, 0, width, height}, *model_);
 }
 
 void scroll_bar_core::place_thumb()
 {
     geometry_.set_track({0, 0, width_, height_});
-    geometry_.set_thumb(geometry_.thumb_rect(model_));
+    geometry_.set_thumb(geometry_.thumb_rect(*model_));
 }
 
 bool scroll_bar_core::step(int delta)
 {
-    const long long wanted = static_cast<long long>(model_.position) + static_cast<long long>(delta) * model_.line_step;
-    const int last = model_.last_first_position();
-    const int p = wanted < model_.minimum ? model_.minimum : wanted > last ? last : static_cast<int>(wanted);
-    return model_.set_position(p);
+    const long long wanted = static_cast<long long>(model_->position) + static_cast<long long>(delta) * model_->line_step;
+    const int last = model_->last_first_position();
+    const int p = wanted < model_->minimum ? model_->minimum : wanted > last ? last : static_cast<int>(wanted);
+    return model_->set_position(p);
 }
 
 scroll_bar_core::outcome scroll_bar_core::mouse(int action, part_point& point, bool holds_capture)
@@ -31,13 +31,13 @@ scroll_bar_core::outcome scroll_bar_core::mouse(int action, part_point& point, b
         if (geometry_.thumb().contains(point.x, point.y)) {
             geometry_.begin_drag(point);
         } else if (geometry_.track_length() > 0 && geometry_.track().contains(point.x, point.y)) {
-            if (model_.set_position(geometry_.page_step(model_, point))) {
+            if (model_->set_position(geometry_.page_step(*model_, point))) {
                 point = {-3333, -3333};
                 out.update = true;
             }
         }
     } else if (action == mouse_move && dragging()) {
-        const bool changed = model_.set_position(geometry_.drag_position(model_, point));
+        const bool changed = model_->set_position(geometry_.drag_position(*model_, point));
         if (changed) {
             out.update = true;
             place_thumb();
@@ -46,7 +46,7 @@ scroll_bar_core::outcome scroll_bar_core::mouse(int action, part_point& point, b
         if (!changed)
             out.dirty = true;
     } else if (action == mouse_up && dragging()) {
-        model_.set_position(geometry_.drag_position(model_, point));
+        model_->set_position(geometry_.drag_position(*model_, point));
         out.update = true;  // the thumb snaps to the final position
     }
 

@@ -36,10 +36,13 @@ public:
         bool thumb_follows_pointer = false;
     };
 
-    explicit scroll_bar_core(scroll_axis axis) : geometry_(axis) {}
+    // The range model lives with the control's view; the core keeps only a
+    // reference to it.
+    scroll_bar_core(scroll_axis axis, scrollbar_model& model) : model_(&model), geometry_(axis) {}
 
-    scrollbar_model& model() { return model_; }
-    const scrollbar_model& model() const { return model_; }
+    scrollbar_model& model() { return *model_; }
+    const scrollbar_model& model() const { return *model_; }
+    void rebind(scrollbar_model& model) { model_ = &model; }
     scroll_geometry& geometry() { return geometry_; }
     const scroll_geometry& geometry() const { return geometry_; }
     const scroll_part_state& part(part_index i) const { return parts_[i]; }
@@ -67,7 +70,7 @@ private:
     void part_mouse(part_index i, const part_rect& r, int action, part_point p, bool& holds_capture,
                     outcome& out);
 
-    scrollbar_model model_;
+    scrollbar_model* model_;
     scroll_geometry geometry_;
     scroll_part_state parts_[3];
     int width_ = 0;

@@ -120,7 +120,8 @@ TEST_F(Looks, HighlightedRowIsWashedInsideTheList)
 
 TEST_F(Looks, ScrollBarArrowsPointTheirWay)
 {
-    scroll_bar_core bar(scroll_axis::vertical);
+    scrollbar_model model;
+    scroll_bar_core bar(scroll_axis::vertical, model);
     bar.model().set_range(10, 4, 0);
     bar.resize(20, 100);
     looks::scroll_bar(origin, bar);
@@ -143,7 +144,8 @@ TEST_F(Looks, ScrollBarArrowsPointTheirWay)
 
     // A bar with no track shows its arrows and no thumb.
     screen_device()->clear(agg::rgba8(255, 255, 255, 255));
-    scroll_bar_core flat(scroll_axis::vertical);
+    scrollbar_model flat_model;
+    scroll_bar_core flat(scroll_axis::vertical, flat_model);
     flat.model().set_range(10, 4, 0);
     flat.resize(20, 40);
     looks::scroll_bar(origin, flat);

@@ -9,7 +9,8 @@ namespace {
 // A 20 x 160 bar over maximum 10, page 4 (positions 0 to 6), driven the way
 // its window would drive it: the capture it asks for is kept for it.
 struct driven_bar {
-    scroll_bar_core core{scroll_axis::vertical};
+    scrollbar_model model;
+    scroll_bar_core core{scroll_axis::vertical, model};
     bool capture = false;
     int updates = 0;
 

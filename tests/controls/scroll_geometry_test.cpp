@@ -137,7 +137,8 @@ TEST(ScrollGeometry, TrackWithoutLengthKeepsTheMinimumAndHasNoThumb)
         EXPECT_EQ(g.drag_position(m, {5, 100}), 0);
         EXPECT_NO_THROW(g.drag_thumb_origin({5, 100}));
 
-        scroll_bar_core core(scroll_axis::vertical);
+        scrollbar_model model;
+        scroll_bar_core core(scroll_axis::vertical, model);
         core.model().set_range(10, 4, 0);
         core.resize(20, height);
         part_point p{10, 25};
