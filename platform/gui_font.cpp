@@ -20,8 +20,11 @@ namespace platform::gui_font {
 
 namespace {
 
-// 13 pixels per em gives DejaVu Sans a 17-pixel line (ascent 13, descent 4),
-// the size of the classic desktop dialog font the layouts were made for.
+// 13 pixels per em gives DejaVu Sans an ascent of 13 and a descent of just
+// over 3 pixels. The line is cut to 16 (the descent rounded down), the cell
+// of the classic desktop dialog font the layouts were made for: the text
+// box's 20-pixel pitch and the help viewer's rows follow from it. Only the
+// lowest sliver of a descender can reach below the line.
 constexpr int pixel_size = 13;
 
 struct glyph {
@@ -77,7 +80,9 @@ public:
         library_ = lib;
         face_ = face;
         ascent_ = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
-        const int descent = static_cast<int>((-face_->size->metrics.descender + 63) >> 6);
+        // The size metrics come rounded up; the face's own descender scaled
+        // to the size keeps the fraction, which is dropped here.
+        const int descent = static_cast<int>((-FT_MulFix(face_->descender, face_->size->metrics.y_scale)) >> 6);
         line_height_ = ascent_ + descent;
     }
 

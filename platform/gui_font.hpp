@@ -1,6 +1,6 @@
 #pragma once
 // The default GUI font: one bundled TrueType face (resources/gui_font.ttf, a
-// copy of DejaVu Sans) at one fixed size, a line of about 16 pixels (17). It serves
+// copy of DejaVu Sans) at one fixed size, a line of 16 pixels. It serves
 // both measuring and drawing for the single-line text calls of the graphics
 // layer, the help viewer and our text-entry control, so that what is measured
 // is exactly what is drawn.
