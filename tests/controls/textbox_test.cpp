@@ -1,5 +1,7 @@
 #include "gui/controls/scrolled_text.hpp"
 
+#include "graphics/primitives.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,4 +113,19 @@ TEST(TextBox, ANewTextAfterScrollingKeepsThePositionInItsRange)
     EXPECT_TRUE(b.show(u""));
     EXPECT_EQ(b.bar.position, 0);
     EXPECT_EQ(b.model.wrapper.current_line(), 0u);
+}
+
+TEST(TextBox, TheDefaultFontGivesA20PixelPitch)
+{
+    // The layouts count on a 16-pixel line: a text box row is 20 pixels, a
+    // 200-pixel help viewer has 10 rows.
+    notus::size extent;
+    get_text_extent(u"height", extent);
+    EXPECT_EQ(extent.cy, 16);
+    EXPECT_EQ(visible_rows(200, extent.cy), 10);
+    notus::size with_ampersand;
+    get_text_extent(u"a&b", with_ampersand);  // '&' is an ordinary character
+    notus::size plain;
+    get_text_extent(u"ab", plain);
+    EXPECT_GT(with_ampersand.cx, plain.cx);
 }
