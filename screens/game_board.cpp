@@ -1,0 +1,157 @@
+#include "screens/game_board.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/game.hpp"
+#include "game/replay.hpp"
+#include "game/skin.hpp"
+#include "graphics/devices.hpp"
+#include "graphics/digit_images.hpp"
+#include "graphics/primitives.hpp"
+
+namespace GameForm {
+
+namespace {
+
+constexpr int fade_paints = 35;
+
+// Key codes and mouse values of the framework's event records.
+constexpr int key_enter = 3, key_space = 5, key_left = 13, key_right = 14, key_up = 15, key_down = 16;
+constexpr int mouse_move = 0, mouse_down = 3, mouse_up = 4, right_button = 3;
+
+void draw_counter(const digit_images* digits, int item, int value)
+{
+    if (!digits)
+        return;
+    const auto& corner = hud_corners[static_cast<std::size_t>(item)];
+    const int x = board_origin_x + corner.first;
+    const int y = board_origin_y + corner.second + (cell_size - digit_cell_size) / 2;
+    draw_number(x, *digits, y, value, 0);
+}
+
+// The sprite a wave shows: its creature's, or the invisible creature's when
+// the wave's creatures cannot be seen.
+const skin::image* wave_sprite(const game_object::wave_data& w)
+{
+    if (w.visible && w.type >= 0 && static_cast<std::size_t>(w.type) < skin::creature_strips.size())
+        return skin::creature_strips[static_cast<std::size_t>(w.type)].get();
+    return skin::unvisible_creature_strip.get();
+}
+
+void paint_coming_waves(const game_object::game& g, graphics::surface& screen)
+{
+    if (!g.current_waves || skin::creature_strips.empty() || !skin::creature_strips.front())
+        return;
+    const auto& waves = *g.current_waves;
+    const int s = skin::creature_strips.front()->height();
+    int dx = info_panel_taller_than_wide ? 0 : -s;
+    int dy = info_panel_taller_than_wide ? -s : 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t index = static_cast<std::size_t>(g.wave_index) + 1 + static_cast<std::size_t>(i);
+        if (g.wave_index < 0 || index >= waves.size())
+            break;
+        if (const skin::image* sprite = wave_sprite(waves[index])) {
+            const agg::rect_i frame(0, 0, s - 1, s - 1);
+            screen.blend_from(*sprite, &frame, info_panel_left + dx, info_panel_bottom + dy,
+                              static_cast<agg::cover_type>(255 - 75 * i));
+        }
+        if (info_panel_taller_than_wide)
+            dy -= s;
+        else
+            dx -= s;
+    }
+}
+
+} // namespace
+
+music_fade::step music_fade::on_paint()
+{
+    step s;
+    if (volume_ <= 0)
+        return s;
+    counter_ = (counter_ + 1) % fade_paints;
+    if (counter_ != 0)
+        return s;
+    volume_ -= 1;
+    s.set_volume = true;
+    s.volume = volume_;
+    s.stop_music = volume_ == 0;
+    return s;
+}
+
+void paint_board(const game_object::game& g)
+{
+    auto& screen = notus::impl::details::screen_device();
+    if (!screen)
+        return;
+    draw::paint_all();
+
+    const int seconds = g.wave_countdown / 20;
+    draw_counter(seconds < 6 ? game_object::orange_digits.get() : game_object::black_digits.get(), 2, seconds);
+    draw_counter(game_object::black_digits.get(), 3, g.lives);
+    draw_counter(game_object::black_digits.get(), 0, g.money);
+    draw_counter(game_object::black_digits.get(), 1, g.points.total);
+
+    if (g.cursor.focused) {
+        const auto r = g.cursor.cell_rect();
+        frame_rect({}, r.left, r.top, r.right, r.bottom, agg::rgba8(255, 155, 0), 255);
+    }
+    paint_coming_waves(g, *screen);
+}
+
+board_key_result board_key(game_object::game& g, int key_code)
+{
+    auto& c = g.cursor;
+    switch (key_code) {
+    case key_up:
+        if (c.row > 1) {
+            c.set_cell({c.row - 1, c.column});
+            return board_key_result::moved;
+        }
+        return board_key_result::focus_previous_group;
+    case key_down:
+        if (c.row < board_rows - 1) {
+            c.set_cell({c.row + 1, c.column});
+            return board_key_result::moved;
+        }
+        return board_key_result::focus_next_group;
+    case key_left:
+        if (c.column > 1) {
+            c.set_cell({c.row, c.column - 1});
+            return board_key_result::moved;
+        }
+        return board_key_result::focus_previous_group;
+    case key_right:
+        if (c.column < board_columns - 1) {
+            c.set_cell({c.row, c.column + 1});
+            return board_key_result::moved;
+        }
+        return board_key_result::focus_next_group;
+    case key_enter:
+    case key_space: {
+        const game_object::matrix_coord_type cell{c.row, c.column};
+        record_board_click(cell.row, cell.column);
+        g.board_click(cell);
+        return board_key_result::clicked;
+    }
+    default:
+        return board_key_result::none;
+    }
+}
+
+bool board_mouse(game_object::game& g, int action, int button, int x, int y)
+{
+    if (button == right_button)
+        return true;
+    const int wx = x + board_origin_x;
+    const int wy = y + board_origin_y;
+    if (action == mouse_move || action == mouse_down) {
+        g.cursor.follow_point(wx, wy);
+    } else if (action == mouse_up) {
+        const auto cell = game_object::selection::cell_from_point(wx, wy);
+        record_board_click(cell.row, cell.column);
+        g.board_click(cell);
+    }
+    return false;
+}
+
+} // namespace GameForm

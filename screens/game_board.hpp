@@ -1,0 +1,52 @@
+#pragma once
+// The game screen's board: what its paint draws over the game world's draw
+// list (the head-up counters, the keyboard cursor and the coming waves), the
+// slow fade of the game music, and how mouse and keys become board clicks and
+// cursor moves. The view types of the screen call these from their strategies.
+namespace game_object {
+class game;
+}
+
+namespace GameForm {
+
+// Fades the game music out during the first minutes of play: one volume step
+// every 35 paints (1.4 s at 25 frames a second).
+class music_fade {
+public:
+    // The fade starts from the music volume when sound is on, else from 0
+    // (nothing to fade: the paint never touches the audio then).
+    explicit music_fade(int start_volume) : volume_(start_volume > 0 ? start_volume : 0) {}
+
+    struct step {
+        bool set_volume = false; // set the music volume to `volume`
+        int volume = 0;
+        bool stop_music = false; // the fade has reached 0
+    };
+    // One paint.
+    step on_paint();
+    int volume() const { return volume_; }
+
+private:
+    int counter_ = 0;
+    int volume_;
+};
+
+// The board, everything the draw list holds, the four counters, the keyboard
+// cursor while it is shown and the strip of coming waves, on the screen device
+// in window coordinates.
+void paint_board(const game_object::game& g);
+
+// What a key on the board did.
+enum class board_key_result { none, moved, focus_previous_group, focus_next_group, clicked };
+
+// Arrow keys move the cursor inside rows and columns 1 to count - 1 and hand
+// the focus on at the edges; Return and Space click the cursor's cell (the
+// click is recorded first). Key codes are the framework's translated codes.
+board_key_result board_key(game_object::game& g, int key_code);
+
+// A mouse event in the board view's own coordinates. Returns true when it was
+// a right-button event: the screen then clears the selection and nothing else
+// happens. Moves and presses make the cursor follow; a release clicks.
+bool board_mouse(game_object::game& g, int action, int button, int x, int y);
+
+} // namespace GameForm

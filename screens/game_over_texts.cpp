@@ -1,0 +1,32 @@
+#include "screens/game_over_texts.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/game_over.hpp"
+
+#include <cstdint>
+
+namespace gameOverForm {
+
+namespace {
+std::u16string decimal(std::int64_t v)
+{
+    const std::string s = std::to_string(v);
+    return std::u16string(s.begin(), s.end());
+}
+} // namespace
+
+result_texts texts_for(const game_over_result& r)
+{
+    result_texts t;
+    t.title = ResourceManager::GetString(r.won ? 203 : 202);
+    t.difficulty = ResourceManager::GetString(204 + r.difficulty);
+    t.waves = decimal(r.wave_index);
+    t.points = decimal(r.points);
+    t.bonus = decimal(r.bonus);
+    t.life_bonus = decimal(r.life_bonus);
+    t.total = decimal(static_cast<std::int64_t>(r.points) + r.bonus + r.life_bonus);
+    t.can_publish = r.hiscore_row >= 0;
+    return t;
+}
+
+} // namespace gameOverForm

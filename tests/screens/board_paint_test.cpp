@@ -1,0 +1,136 @@
+// The game screen's board paint on a headless game: the draw list, the
+// counters, the keyboard cursor and the coming waves, probed pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "game/skin.hpp"
+#include "game/towers.hpp"
+#include "graphics/devices.hpp"
+#include "screens/game_board.hpp"
+#include "tests/drawables/paint_support.hpp"
+#include "tests/game/game_fixture.hpp"
+
+namespace {
+
+using paint_test::at;
+using paint_test::pixel;
+
+class board_paint : public game_test::game_fixture {
+protected:
+    void SetUp() override
+    {
+        // The digit strips are made with the game, at the digit cell size.
+        digit_cell_size = 2 * 16 / 3;
+        game_fixture::SetUp();
+        notus::impl::details::replace_screen_device(480, 480);
+        screen().clear(agg::rgba8(0, 0, 0, 255));
+        skin::rotating_tower_strips = {paint_test::strip(180, 32, 10), paint_test::strip(180, 32, 11),
+                                       paint_test::strip(180, 32, 12), paint_test::strip(180, 32, 13)};
+        // Every creature sprite its own blue; the invisible one 99.
+        skin::creature_strips.clear();
+        for (int type = 0; type < 8; ++type)
+            skin::creature_strips.push_back(paint_test::strip(24, 16, 60 + type));
+        skin::unvisible_creature_strip = paint_test::strip(24, 16, 99);
+        hud_corners = {{{48, 4}, {128, 4}, {224, 4}, {304, 4}}};
+        info_panel_left = 400;
+        info_panel_top = 100;
+        info_panel_right = 416;
+        info_panel_bottom = 300;
+        info_panel_taller_than_wide = true;
+        game().select_wave_block(0);
+    }
+    void TearDown() override
+    {
+        skin::rotating_tower_strips.clear();
+        skin::creature_strips.clear();
+        skin::unvisible_creature_strip.reset();
+        game_fixture::TearDown();
+        digit_cell_size = 0;
+    }
+    graphics::surface& screen() { return *notus::impl::details::screen_device(); }
+};
+
+TEST_F(board_paint, a_built_tower_is_drawn_on_its_block)
+{
+    GameForm::paint_board(game());
+    const pixel before = at(screen(), 16 * 9, 16 * 7);
+    game().build_tower(6, 8, 2);
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_board(game());
+    // The block's shared corner lies in the middle of the tower's picture.
+    const pixel p = at(screen(), 16 * 9, 16 * 7);
+    EXPECT_NE(p, before);
+    EXPECT_EQ(p.b, 12) << p;
+}
+
+TEST_F(board_paint, the_keyboard_cursor_shows_only_while_the_board_has_the_focus)
+{
+    const pixel orange{0, 155, 255, 255};
+    game().cursor.set_cell({5, 7});
+    GameForm::paint_board(game());
+    EXPECT_NE(at(screen(), 16 * 7, 16 * 5), orange);
+    game().cursor.focused = true;
+    GameForm::paint_board(game());
+    // The outline of the 2 x 2 block: top-left, top-right and bottom-left corners.
+    EXPECT_EQ(at(screen(), 16 * 7, 16 * 5), orange);
+    EXPECT_EQ(at(screen(), 16 * 9, 16 * 5), orange);
+    EXPECT_EQ(at(screen(), 16 * 7, 16 * 7), orange);
+    EXPECT_NE(at(screen(), 16 * 8, 16 * 6), orange);
+}
+
+TEST_F(board_paint, the_coming_waves_stack_up_from_the_panel_bottom_and_fade)
+{
+    const auto& waves = *game().current_waves;
+    ASSERT_GE(waves.size(), 6u);
+    game().wave_index = 0;
+    GameForm::paint_board(game());
+    // Waves 1 to 4 after the next one, each one sprite higher, 255, 180, 105, 30.
+    const int covers[] = {255, 180, 105, 30};
+    for (int i = 0; i < 4; ++i) {
+        const auto& w = waves[static_cast<std::size_t>(1 + i)];
+        const int blue = w.visible ? 60 + w.type : 99;
+        const pixel p = at(screen(), 400 + 8, 300 - 16 * (i + 1) + 8);
+        // Blended over opaque black: the sprite's blue scaled by the cover.
+        EXPECT_NEAR(p.b, blue * (covers[i] + 1) / 256, 1) << "wave " << i + 1;
+    }
+    // Nothing above the fourth.
+    EXPECT_EQ(at(screen(), 408, 300 - 16 * 5 + 8), (pixel{0, 0, 0, 255}));
+}
+
+TEST_F(board_paint, no_coming_waves_past_the_end_of_the_list)
+{
+    const int count = static_cast<int>(game().current_waves->size());
+    game().wave_index = count - 2;
+    GameForm::paint_board(game());
+    EXPECT_NE(at(screen(), 408, 300 - 8), (pixel{0, 0, 0, 255}));
+    EXPECT_EQ(at(screen(), 408, 300 - 16 - 8), (pixel{0, 0, 0, 255}));
+    game().wave_index = count - 1;
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_board(game());
+    EXPECT_EQ(at(screen(), 408, 300 - 8), (pixel{0, 0, 0, 255}));
+}
+
+// The counters' digits are red while under six seconds are left: the colour
+// of the first digit cell tells which strip drew it.
+TEST_F(board_paint, the_time_to_the_next_wave_turns_red_under_six_seconds)
+{
+    ASSERT_TRUE(game_object::black_digits && game_object::black_digits->strip);
+    // Red above green: the board's pale wash has little, the black digits none.
+    auto reddest = [&] {
+        int best = 0;
+        const int x0 = hud_corners[2].first, y0 = hud_corners[2].second;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 12; ++x)
+                best = std::max(best, at(screen(), x, y).r - at(screen(), x, y).g);
+        return best;
+    };
+    game().wave_countdown = 120; // 6 s: black
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_board(game());
+    EXPECT_LT(reddest(), 40);
+    game().wave_countdown = 119; // 5 s: red
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_board(game());
+    EXPECT_GT(reddest(), 100);
+}
+
+} // namespace
