@@ -2,6 +2,8 @@
 // Globals fixed by the main run at start-up and read by the graphics layer,
 // the game world and the screens. They are plain globals on purpose: the game
 // world reads them on every tick and they never change after start-up.
+#include "gui/item_config.hpp"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -39,20 +41,6 @@ extern std::int32_t info_panel_top;
 extern std::int32_t info_panel_right;
 extern std::int32_t info_panel_bottom;
 extern bool info_panel_taller_than_wide;
-
-// One control of a form definition, with its rectangle already scaled to the
-// screen (right and bottom exclusive).
-struct ItemConfig {
-    std::int32_t form_id = 0;
-    std::int32_t control_id = 0;
-    std::int32_t order_index = 0;
-    std::int32_t tab_index = 0;
-    std::u16string text;
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
 
 class ResourceManager {
 public:

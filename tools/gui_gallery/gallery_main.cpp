@@ -1,0 +1,107 @@
+// gui_gallery: opens the main window on one page of the gallery and runs it,
+// with optional scripted input and a screenshot of the back buffer.
+//
+//   gui_gallery [--page NAME] [--moves "x,y ..."] [--clicks "x,y ..."]
+//               [--keys "Tab Return ..."] [--shot out.png] [--frames N] [--list]
+//
+// Input options are played in the order given, one action every three
+// frames. --frames N ends the run at frame N (with the shot, if asked); a
+// shot without --frames is taken once the script has been played and the
+// opening band has finished.
+#include "gui/app.hpp"
+#include "gui/display.hpp"
+#include "gui/view.hpp"
+#include "gui/window_procedure.hpp"
+#include "tools/gui_gallery/demo_widgets.hpp"
+#include "tools/gui_gallery/gallery.hpp"
+#include "tools/gui_gallery/script.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+platform::lresult gallery_proc(platform::window_handle window, std::uint32_t message, platform::wparam w,
+                               platform::lparam l)
+{
+    if (message == platform::msg::close) {
+        platform::post_quit_message(0);
+        return 0;
+    }
+    if (message == platform::msg::set_focus || message == platform::msg::kill_focus)
+        return 0;
+    return notus::framework_window_proc(window, message, w, l);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: gui_gallery [--page NAME] [--moves \"x,y ...\"] [--clicks \"x,y ...\"] "
+                         "[--keys \"Tab Return ...\"] [--shot out.png] [--frames N] [--list]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gallery::register_all_pages();
+    notus::set_item_config_source(&gallery::items());
+    std::string page_name = "framework";
+    std::string shot;
+    std::uint64_t frames = 0;
+    gallery::input_script& script = gallery::script();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--list") {
+            for (const auto& p : gallery::pages())
+                std::printf("%-16s %s\n", p.name.c_str(), p.description.c_str());
+            return 0;
+        } else if (arg == "--page" && has_value) {
+            page_name = argv[++i];
+        } else if (arg == "--clicks" && has_value) {
+            if (!script.add_clicks(argv[++i]))
+                return std::fprintf(stderr, "gui_gallery: %s\n", script.error().c_str()), 2;
+        } else if (arg == "--moves" && has_value) {
+            if (!script.add_moves(argv[++i]))
+                return std::fprintf(stderr, "gui_gallery: %s\n", script.error().c_str()), 2;
+        } else if (arg == "--keys" && has_value) {
+            if (!script.add_keys(argv[++i]))
+                return std::fprintf(stderr, "gui_gallery: %s\n", script.error().c_str()), 2;
+        } else if (arg == "--shot" && has_value) {
+            shot = argv[++i];
+        } else if (arg == "--frames" && has_value) {
+            const char* v = argv[++i];
+            auto r = std::from_chars(v, v + std::strlen(v), frames);
+            if (r.ec != std::errc() || *r.ptr != '\0')
+                return usage();
+        } else {
+            return usage();
+        }
+    }
+    const gallery::page* page = gallery::find_page(page_name);
+    if (!page) {
+        std::fprintf(stderr, "gui_gallery: no page named %s (--list shows them)\n", page_name.c_str());
+        return 2;
+    }
+    if (frames == 0 && !shot.empty())
+        frames = script.length() + 15;
+    script.set_shot(shot, frames);
+
+    const int width = 480, height = 480;
+    platform::window_handle main = platform::create_main_window(u"Varnholt GUI gallery", width, height, gallery_proc);
+    notus::impl::details::application().set_main_window(main);
+    {
+        // The main frame: stands for the main window, behind every form.
+        auto frame = std::make_shared<gallery::backdrop>();
+        frame->window_object().resize(width, height);
+        platform::resize_client(main, width, height);
+        std::shared_ptr<void> shown = page->build(frame->display_ptr());
+        gallery::run_loop();
+        shown.reset();
+    }
+    platform::destroy_window(main);
+    return 0;
+}
