@@ -34,7 +34,10 @@ bool paint_form_background(under_buttons_model& model, notus::impl::details::win
     const auto& colours = notus::theme_colours();
     const agg::rgba8& band = colours[2];
     const agg::rgba8& edge = colours[3];
-    // The fill takes inclusive corners: the last column and row are the view's own.
+    // The fill takes inclusive corners (and would swap reversed ones): an
+    // empty view paints nothing, and the last column and row are the view's own.
+    if (right <= left || bottom <= top)
+        return grew;
     fill_rect(device, left, top, right - 1, bottom - 1, band, band.a);
     fill_rect(device, left, top, std::min(left + 3, right) - 1, bottom - 1, edge, edge.a);
     fill_rect(device, std::max(right - 3, left), top, right - 1, bottom - 1, edge, edge.a);

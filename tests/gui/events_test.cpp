@@ -114,14 +114,18 @@ TEST(EventRecord, OtherMessagesBecomeStatesSizesCommandsOrRawRecords)
         }
         ASSERT_FALSE(e.empty()) << std::hex << r.message;
         EXPECT_EQ(e.kind(), r.kind) << std::hex << r.message << " " << r.w;
-        if (auto* s = e.get<ev_state>())
+        if (auto* s = e.get<ev_state>()) {
             EXPECT_EQ(s->state, r.value) << std::hex << r.message;
-        if (auto* c = e.get<ev_command>())
+        }
+        if (auto* c = e.get<ev_command>()) {
             EXPECT_EQ(c->code, r.value);
-        if (auto* t = e.get<ev_timer>())
+        }
+        if (auto* t = e.get<ev_timer>()) {
             EXPECT_EQ(t->timer, r.value);
-        if (auto* u = e.get<ev_user>())
+        }
+        if (auto* u = e.get<ev_user>()) {
             EXPECT_EQ(u->code, r.value);
+        }
         if (auto* raw = e.get<ev_message>()) {
             EXPECT_EQ(raw->message.message, r.message);
             EXPECT_EQ(raw->message.w, r.w);

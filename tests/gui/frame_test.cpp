@@ -1,4 +1,5 @@
 // The repaint pass, the dirty rectangle, the tick and the frame step.
+#include "graphics/primitives.hpp"
 #include "gui/form_background.hpp"
 #include "gui_fixture.hpp"
 
@@ -17,6 +18,24 @@ int count(const std::string& word)
 }
 
 std::vector<int> box(const platform::rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// Marks itself dirty in every paint.
+struct again {
+    template <class V>
+    void on_event(V& v, notus::impl::ev_paint&)
+    {
+        v.window_object().dirty = 1;
+        journal().push_back("again:paint");
+    }
+};
+
+struct sizes {
+    template <class V>
+    void on_event(V&, notus::impl::ev_size& s)
+    {
+        journal().push_back("size " + std::to_string(s.width) + "x" + std::to_string(s.height));
+    }
+};
 
 } // namespace
 
@@ -66,14 +85,6 @@ TEST_F(Gui, AHiddenDirtyDisplayIsValidatedWithoutAPaintAndWhatLiesBeneathIsRepai
 
 TEST_F(Gui, ADisplayThatMarksItselfDirtyWhilePaintingIsPaintedAgainNextPass)
 {
-    struct again {
-        template <class V>
-        void on_event(V& v, notus::impl::ev_paint&)
-        {
-            v.window_object().dirty = 1;
-            journal().push_back("again:paint");
-        }
-    };
     using again_view = notus::view<notus::displays::virtual_window, std::tuple<again>, record_model>;
     auto v = std::make_shared<again_view>();
     place(*v, 0, 0, 10, 10, "again");
@@ -99,8 +110,9 @@ TEST_F(Gui, EveryDisplayOfTheCurrentScopeGetsOneTickPerFrameAndOuterScopesNone)
     EXPECT_EQ(count("hidden:tick"), 1);
     // The next one is not due before 40 ms.
     EXPECT_FALSE(fresh.pump_message_step());
-    if (fresh.frames() == 1)
+    if (fresh.frames() == 1) {
         EXPECT_EQ(count("shown:tick"), 1);
+    }
     {
         display_scope nested;
         auto inner = std::make_shared<label_view>();
@@ -151,13 +163,6 @@ TEST_F(Gui, RepaintNowPaintsAtOnceWithoutATick)
 
 TEST_F(Gui, ResizeAndNotifyDeliversOneSizeEvent)
 {
-    struct sizes {
-        template <class V>
-        void on_event(V&, notus::impl::ev_size& s)
-        {
-            journal().push_back("size " + std::to_string(s.width) + "x" + std::to_string(s.height));
-        }
-    };
     auto v = std::make_shared<notus::view<notus::displays::virtual_window, std::tuple<sizes>, record_model>>();
     journal().clear();
     v->display().resize_and_notify(33, 44);

@@ -188,8 +188,9 @@ TEST_F(Gui, SetFocusTellsTheNewObjectBeforeTheOldOneAndPointsTheScopeLast)
     scope().set_focus(&a->window_object());
     journal().clear();
     EXPECT_TRUE(scope().set_focus(&b->window_object()));
+    // While both hear of it, the scope still names the old object.
     EXPECT_EQ(journal(), (std::vector<std::string>{"b:state3 (scope points elsewhere)",
-                                                   "a:state4 (scope points elsewhere)"}));
+                                                   "a:state4 (scope points here)"}));
     EXPECT_EQ(scope().focused(), &b->window_object());
     EXPECT_FALSE(scope().set_focus(&b->window_object()));
     EXPECT_TRUE(b->window_object().focused);

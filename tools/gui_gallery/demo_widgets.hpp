@@ -4,6 +4,7 @@
 // through its display, a text label and a plain backdrop. They exist to show
 // and test the framework; the game's own controls live in gui/controls.
 #include "gui/common_strategies.hpp"
+#include "gui/dialog_parts.hpp"
 #include "gui/device.hpp"
 #include "gui/display.hpp"
 #include "gui/view.hpp"
@@ -158,7 +159,8 @@ using dialog_button = notus::view<notus::displays::virtual_window,
                                   std::tuple<button_look_strategy, click_strategy, button_paint_strategy,
                                              notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
                                   button_model>;
-using dialog_box = notus::view<notus::displays::virtual_window_label, std::tuple<label_paint_strategy>, label_model>;
+using dialog_box = notus::view<notus::displays::virtual_window_label,
+                               std::tuple<common_controls_types::box_label_paint_strategy_>, label_model>;
 using backdrop = notus::view<notus::displays::virtual_window_frame, std::tuple<backdrop_strategy>, std::u16string>;
 
 } // namespace gallery

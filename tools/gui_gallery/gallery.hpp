@@ -52,4 +52,8 @@ bool step();
 // Runs steps until one reports the quit (a dialog's loop).
 void run_loop();
 
+// Opens the main window (width x height) with the main frame behind the page,
+// builds the page and runs it until the window is closed.
+void run_page(const page& p, int width = 480, int height = 480);
+
 } // namespace gallery

@@ -1,8 +1,16 @@
 #include "tools/gui_gallery/gallery.hpp"
 
+#include "app/shell/shell_globals.hpp"
+#include "foundation/utf.hpp"
+#include "graphics/fonts.hpp"
 #include "gui/app.hpp"
+#include "platform/folders.hpp"
+#include "gui/window_procedure.hpp"
+#include "tools/gui_gallery/demo_widgets.hpp"
 #include "tools/gui_gallery/script.hpp"
 
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace gallery {
@@ -73,6 +81,58 @@ void run_loop()
 {
     while (!step()) {
     }
+}
+
+namespace {
+
+platform::lresult gallery_proc(platform::window_handle window, std::uint32_t message, platform::wparam w,
+                               platform::lparam l)
+{
+    // What the application adds to the framework's procedure: the close ends
+    // every loop; the focus of the application is only remembered.
+    if (message == platform::msg::close) {
+        platform::post_quit_message(0);
+        return 0;
+    }
+    if (message == platform::msg::set_focus || message == platform::msg::kill_focus)
+        return 0;
+    return notus::framework_window_proc(window, message, w, l);
+}
+
+// The dialogs' prompt is drawn in the game font: load it as start-up does,
+// with the two items its sizes come from. Without it the prompts stay empty.
+void load_game_fonts()
+{
+    ResourceManager::AddItemConfig(gallery::item(1, 5, 0, 0, u"", 0, 0, 100, 48));
+    ResourceManager::AddItemConfig(gallery::item(2, 10, 0, 0, u"", 0, 0, 100, 20));
+    try {
+        load_fonts_from(std::filesystem::path(wstring_to_utf8(get_resources_folder())) / "impact.ttf");
+    } catch (...) {
+        std::fprintf(stderr, "gui_gallery: the game font could not be loaded\n");
+    }
+}
+
+} // namespace
+
+void run_page(const page& p, int width, int height)
+{
+    notus::set_item_config_source(&items());
+    if (!small_label_font)
+        load_game_fonts();
+    const platform::window_handle main =
+        platform::create_main_window(u"Varnholt GUI gallery", width, height, gallery_proc);
+    notus::impl::details::application().set_main_window(main);
+    {
+        // The main frame: stands for the main window, behind every form.
+        auto frame = std::make_shared<backdrop>();
+        frame->window_object().resize(width, height);
+        platform::resize_client(main, width, height);
+        std::shared_ptr<void> shown = p.build(frame->display_ptr());
+        run_loop();
+        shown.reset();
+    }
+    platform::destroy_window(main);
+    notus::impl::details::application().set_main_window(platform::window_handle::none);
 }
 
 } // namespace gallery

@@ -8,11 +8,6 @@
 // frames. --frames N ends the run at frame N (with the shot, if asked); a
 // shot without --frames is taken once the script has been played and the
 // opening band has finished.
-#include "gui/app.hpp"
-#include "gui/display.hpp"
-#include "gui/view.hpp"
-#include "gui/window_procedure.hpp"
-#include "tools/gui_gallery/demo_widgets.hpp"
 #include "tools/gui_gallery/gallery.hpp"
 #include "tools/gui_gallery/script.hpp"
 
@@ -22,18 +17,6 @@
 #include <string>
 
 namespace {
-
-platform::lresult gallery_proc(platform::window_handle window, std::uint32_t message, platform::wparam w,
-                               platform::lparam l)
-{
-    if (message == platform::msg::close) {
-        platform::post_quit_message(0);
-        return 0;
-    }
-    if (message == platform::msg::set_focus || message == platform::msg::kill_focus)
-        return 0;
-    return notus::framework_window_proc(window, message, w, l);
-}
 
 int usage()
 {
@@ -90,18 +73,6 @@ int main(int argc, char** argv)
         frames = script.length() + 15;
     script.set_shot(shot, frames);
 
-    const int width = 480, height = 480;
-    platform::window_handle main = platform::create_main_window(u"Varnholt GUI gallery", width, height, gallery_proc);
-    notus::impl::details::application().set_main_window(main);
-    {
-        // The main frame: stands for the main window, behind every form.
-        auto frame = std::make_shared<gallery::backdrop>();
-        frame->window_object().resize(width, height);
-        platform::resize_client(main, width, height);
-        std::shared_ptr<void> shown = page->build(frame->display_ptr());
-        gallery::run_loop();
-        shown.reset();
-    }
-    platform::destroy_window(main);
+    gallery::run_page(*page);
     return 0;
 }

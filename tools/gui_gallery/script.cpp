@@ -121,9 +121,16 @@ void input_script::set_shot(std::string path, std::uint64_t at_frame)
 
 std::uint64_t input_script::length() const { return (actions_.size() + 1) * frames_per_action_; }
 
+void input_script::reset() { *this = input_script(); }
+
 void input_script::advance()
 {
-    const std::uint64_t frame = notus::impl::details::application().frames();
+    const std::uint64_t now = notus::impl::details::application().frames();
+    if (!started_) {
+        started_ = true;
+        start_ = now;
+    }
+    const std::uint64_t frame = now - start_;
     const platform::window_handle main = platform::main_window();
     while (next_ < actions_.size() && frame >= (next_ + 1) * frames_per_action_) {
         const action& a = actions_[next_++];

@@ -22,6 +22,9 @@ public:
     // Frames the script needs before its last action has been handled.
     std::uint64_t length() const;
 
+    // Forgets every action and the shot; frames count from the next step.
+    void reset();
+
     // Called after every frame step: posts the due action, takes the shot.
     void advance();
     bool shot_taken() const { return shot_taken_; }
@@ -36,6 +39,8 @@ private:
     };
     std::vector<action> actions_;
     std::size_t next_ = 0;
+    std::uint64_t start_ = 0;
+    bool started_ = false;
     std::uint64_t frames_per_action_ = 3;
     std::string shot_path_;
     std::uint64_t shot_frame_ = 0;
