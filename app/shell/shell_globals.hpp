@@ -56,6 +56,17 @@ public:
     static void SetStrings(std::map<std::int32_t, std::u16string> strings);
     static void Unload();
 
+    // Reads the layouts and texts of one language for a screen of W x H from
+    // the resource document, through the settings folder's cache (see
+    // resources.cpp). The tables are replaced only when everything was read;
+    // false leaves them as they were and LoadError() says why.
+    static bool Load(const std::u16string& language, std::int32_t width, std::int32_t height);
+    static bool Load(const std::u16string& language, std::int32_t width, std::int32_t height,
+                     const std::u16string& source_path, const std::u16string& cache_path);
+    static const std::string& LoadError();
+    // The language codes of the document last loaded, in document order.
+    static bool GetLanguages(std::vector<std::u16string>& languages);
+
     static std::vector<ItemConfig>& item_configs();
     static std::map<std::int32_t, std::u16string>& strings();
 };

@@ -1,0 +1,361 @@
+// The resource document: per language, the layout of every form for one or
+// more screen sizes and the numbered texts.
+//
+//   <resources>
+//     <language value="en">
+//       <Forms> <layout width="480" height="480"> <form id="1">
+//         <control id=".." tabIndex=".." orderIndex=".." top=".." left=".." bottom=".." right="..">text</control>
+//       </form> ... </layout> </Forms>
+//       <Strings> <text id="200">Play</text> ... </Strings>
+//     </language> ...
+//   </resources>
+//
+// The first load writes a pruned copy (one language filled, one layout set)
+// to the settings folder, and later starts read that instead. The copy records
+// what it was made from, a checksum of resources.dat and the screen size, so a
+// new resources.dat or a new screen.txt can never be answered from a stale
+// copy; a copy that cannot be read for any reason is made again.
+#include "app/shell/resource_document.hpp"
+#include "app/shell/shell_globals.hpp"
+
+#include "foundation/utf.hpp"
+#include "foundation/xml_nesting.hpp"
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <tinyxml.h>
+
+namespace {
+
+constexpr int max_document_depth = 32;
+constexpr std::size_t max_document_bytes = 16u * 1024u * 1024u;
+
+std::string& load_error()
+{
+    static std::string text;
+    return text;
+}
+
+std::vector<std::u16string>& languages()
+{
+    static std::vector<std::u16string> list;
+    return list;
+}
+
+bool parse(TiXmlDocument& doc, const std::string& bytes)
+{
+    if (!xml_nesting_within(bytes, max_document_depth))
+        return false;
+    doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error() && doc.FirstChildElement();
+}
+
+std::u16string attribute_text(const TiXmlElement& e, const char* name)
+{
+    const char* v = e.Attribute(name);
+    return v ? utf8_to_wstring(v) : std::u16string();
+}
+
+std::u16string first_text(const TiXmlElement& e)
+{
+    const TiXmlNode* child = e.FirstChild();
+    const TiXmlText* text = child ? child->ToText() : nullptr;
+    if (!text || !text->Value())
+        return {};
+    return utf8_to_wstring(text->Value());
+}
+
+bool read_int(const TiXmlElement& e, const char* name, std::int32_t& out)
+{
+    const char* v = e.Attribute(name);
+    return v && resources::string_to_int(out, v);
+}
+
+// The chosen language section: the one whose value equals the code, else the
+// first. Every other section is emptied, so the cache keeps each language's
+// element and code but only one language's content.
+TiXmlElement* choose_language(TiXmlElement& root, const std::string& code)
+{
+    TiXmlElement* chosen = nullptr;
+    TiXmlElement* first_other = nullptr;
+    for (TiXmlElement* section = root.FirstChildElement(); section; section = section->NextSiblingElement()) {
+        const char* value = section->Attribute("value");
+        if (!value)
+            break;
+        if (code == value) {
+            chosen = section;
+        } else if (!first_other) {
+            first_other = section;
+        } else {
+            section->Clear();
+        }
+    }
+    if (chosen) {
+        if (first_other)
+            first_other->Clear();
+        return chosen;
+    }
+    return first_other;
+}
+
+// The layout set drawn for exactly this screen, else the first one; the
+// others are removed. Sets the declared size of the chosen set.
+TiXmlElement* choose_layout(TiXmlElement& forms, std::int32_t width, std::int32_t height,
+                            std::int32_t& declared_width, std::int32_t& declared_height)
+{
+    TiXmlElement* exact = nullptr;
+    TiXmlElement* first = nullptr;
+    std::int32_t first_width = 0, first_height = 0;
+    std::vector<TiXmlElement*> doomed;
+    for (TiXmlElement* set = forms.FirstChildElement(); set; set = set->NextSiblingElement()) {
+        std::int32_t w = 0, h = 0;
+        if (!read_int(*set, "width", w) || !read_int(*set, "height", h))
+            return nullptr;
+        if (w == width && h == height) {
+            if (exact)
+                doomed.push_back(exact);
+            exact = set;
+        } else if (!first) {
+            first = set;
+            first_width = w;
+            first_height = h;
+        } else {
+            doomed.push_back(set);
+        }
+    }
+    if (exact && first)
+        doomed.push_back(first);
+    for (TiXmlElement* set : doomed)
+        forms.RemoveChild(set);
+    if (exact) {
+        declared_width = width;
+        declared_height = height;
+        return exact;
+    }
+    declared_width = first_width;
+    declared_height = first_height;
+    return first;
+}
+
+struct loaded_tables {
+    std::vector<ItemConfig> items;
+    std::map<std::int32_t, std::u16string> strings;
+    std::vector<std::u16string> languages;
+};
+
+// Reads one language and layout out of the document (pruning it as it goes);
+// an empty text when it worked, else why not. Throws std::invalid_argument on
+// a text that is not UTF-8.
+std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_t width, std::int32_t height,
+                        loaded_tables& out)
+{
+    TiXmlElement* root = doc.FirstChildElement();
+    if (!root)
+        return "it holds no document";
+    for (const TiXmlElement* s = root->FirstChildElement(); s; s = s->NextSiblingElement()) {
+        const char* value = s->Attribute("value");
+        if (!value)
+            break;
+        out.languages.push_back(utf8_to_wstring(value));
+    }
+    TiXmlElement* section = choose_language(*root, code);
+    if (!section || !section->FirstChildElement())
+        return "it holds no language";
+
+    TiXmlElement* forms = nullptr;
+    bool have_strings = false;
+    for (TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = e->ValueStr();
+        if (name == "Forms") {
+            forms = e;
+        } else if (name == "Strings") {
+            have_strings = true;
+            out.strings.clear();
+            for (const TiXmlElement* t = e->FirstChildElement(); t; t = t->NextSiblingElement()) {
+                std::int32_t number = 100;
+                if (const char* id = t->Attribute("id"))
+                    resources::string_to_int(number, id);
+                out.strings[number] = first_text(*t);
+            }
+        }
+    }
+    (void)have_strings;
+    if (!forms)
+        return "its language has no forms";
+
+    std::int32_t declared_width = 0, declared_height = 0;
+    TiXmlElement* set = choose_layout(*forms, width, height, declared_width, declared_height);
+    if (!set)
+        return "its forms have no layout with a size";
+    if (declared_width <= 0 || declared_height <= 0)
+        return "its layout has no usable size";
+
+    for (const TiXmlElement* form = set->FirstChildElement(); form; form = form->NextSiblingElement()) {
+        std::int32_t form_id = 0;
+        if (!read_int(*form, "id", form_id))
+            return "a form has no id";
+        for (const TiXmlElement* c = form->FirstChildElement(); c; c = c->NextSiblingElement()) {
+            ItemConfig item;
+            item.form_id = form_id;
+            read_int(*c, "id", item.control_id);
+            read_int(*c, "tabIndex", item.tab_index);
+            read_int(*c, "orderIndex", item.order_index);
+            read_int(*c, "top", item.top);
+            read_int(*c, "left", item.left);
+            read_int(*c, "bottom", item.bottom);
+            read_int(*c, "right", item.right);
+            item.top = resources::scale(item.top, height, declared_height);
+            item.left = resources::scale(item.left, width, declared_width);
+            item.bottom = resources::scale(item.bottom, height, declared_height);
+            item.right = resources::scale(item.right, width, declared_width);
+            item.text = first_text(*c);
+            out.items.push_back(std::move(item));
+        }
+    }
+    return {};
+}
+
+std::string print(const TiXmlDocument& doc)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("  ");
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+std::string narrow_path(const std::u16string& path)
+{
+    try {
+        return platform::to_path(path).string();
+    } catch (const std::invalid_argument&) {
+        return "resources.dat";
+    }
+}
+
+} // namespace
+
+namespace resources {
+
+bool string_to_int(std::int32_t& out, const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::int32_t value = 0;
+    if (!(in >> value))
+        return false;
+    out = value;
+    return true;
+}
+
+std::int32_t scale(std::int32_t value, std::int32_t screen, std::int32_t declared)
+{
+    if (declared == 0)
+        return value;
+    const std::int64_t v = std::int64_t(value) * screen / declared;
+    if (v > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (v < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+std::string checksum(const std::string& bytes)
+{
+    // FNV-1a, 64 bits: enough to tell one resources.dat from the next.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+} // namespace resources
+
+bool ResourceManager::Load(const std::u16string& language, std::int32_t width, std::int32_t height)
+{
+    return Load(language, width, height, get_resources_dat_path(), get_cached_resources_dat_path());
+}
+
+bool ResourceManager::Load(const std::u16string& language, std::int32_t width, std::int32_t height,
+                           const std::u16string& source_path, const std::u16string& cache_path)
+{
+    // Texts keep their spaces and line breaks exactly as written.
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    load_error().clear();
+    const std::string code = wstring_to_utf8(language);
+    const std::string source_name = narrow_path(source_path);
+
+    std::string source_bytes;
+    if (!platform::load_file(platform::to_path(source_path), source_bytes, max_document_bytes)) {
+        load_error() = "The resource file " + source_name + " is missing or cannot be read.";
+        return false;
+    }
+    const std::string sum = resources::checksum(source_bytes);
+    const std::string width_text = std::to_string(width);
+    const std::string height_text = std::to_string(height);
+
+    loaded_tables tables;
+    bool loaded = false;
+    std::string cache_bytes;
+    if (platform::load_file(platform::to_path(cache_path), cache_bytes, max_document_bytes)) {
+        TiXmlDocument cache;
+        try {
+            if (parse(cache, cache_bytes)) {
+                const TiXmlElement* root = cache.FirstChildElement();
+                const char* made_from = root->Attribute("source");
+                const char* made_width = root->Attribute("screenWidth");
+                const char* made_height = root->Attribute("screenHeight");
+                if (made_from && sum == made_from && made_width && width_text == made_width && made_height &&
+                    height_text == made_height)
+                    loaded = read_tables(cache, code, width, height, tables).empty();
+            }
+        } catch (const std::invalid_argument&) {
+            loaded = false;
+        }
+        if (!loaded)
+            tables = loaded_tables{};
+    }
+
+    if (!loaded) {
+        TiXmlDocument doc;
+        if (!parse(doc, source_bytes)) {
+            load_error() = "The resource file " + source_name + " is damaged: it is not a readable document.";
+            return false;
+        }
+        std::string why;
+        try {
+            why = read_tables(doc, code, width, height, tables);
+        } catch (const std::invalid_argument&) {
+            why = "it holds text that is not UTF-8";
+        }
+        if (!why.empty()) {
+            load_error() = "The resource file " + source_name + " is damaged: " + why + ".";
+            return false;
+        }
+        TiXmlElement* root = doc.FirstChildElement();
+        root->SetAttribute("source", sum);
+        root->SetAttribute("screenWidth", width_text);
+        root->SetAttribute("screenHeight", height_text);
+        // A cache that cannot be written only costs the next start a little time.
+        platform::save_file(platform::to_path(cache_path), print(doc));
+    }
+
+    item_configs() = std::move(tables.items);
+    strings() = std::move(tables.strings);
+    languages() = std::move(tables.languages);
+    return true;
+}
+
+const std::string& ResourceManager::LoadError() { return load_error(); }
+
+bool ResourceManager::GetLanguages(std::vector<std::u16string>& list)
+{
+    list = languages();
+    return true;
+}

@@ -1,0 +1,251 @@
+#include "app/shell/resource_document.hpp"
+#include "app/shell/shell_globals.hpp"
+#include "platform/folders.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using test_support::read_file;
+using test_support::write_file;
+
+// Two languages; English has a layout drawn for 480 x 480 and one for
+// 240 x 240, German only the 480 x 480 one.
+const char* const two_languages = R"(<?xml version="1.0" encoding="UTF-8"?>
+<resources>
+  <language value="en">
+    <Forms>
+      <layout width="240" height="240">
+        <form id="0"><control id="1" tabIndex="0" orderIndex="0" top="0" left="0" bottom="240" right="240"/></form>
+      </layout>
+      <layout width="480" height="480">
+        <form id="0"><control id="1" tabIndex="0" orderIndex="0" top="0" left="0" bottom="480" right="480"/></form>
+        <form id="1">
+          <control id="4" tabIndex="1" orderIndex="2" top="10" left="10" bottom="30" right="110">Play</control>
+          <control id="4" tabIndex="9" orderIndex="9" top="0" left="0" bottom="1" right="1">second</control>
+          <control id="5" tabIndex="1" orderIndex="3" top="-5" left="-5" bottom="31" right="111">  two
+lines </control>
+          <control id="6" tabIndex="1" orderIndex="4" top="1" left="1" bottom="2" right="2"><!-- note -->x</control>
+        </form>
+      </layout>
+    </Forms>
+    <Strings>
+      <text id="200">Continue</text>
+      <text id="201"> Play </text>
+      <text id="x7">not a number</text>
+    </Strings>
+  </language>
+  <language value="de">
+    <Forms>
+      <layout width="480" height="480">
+        <form id="0"><control id="1" tabIndex="0" orderIndex="0" top="0" left="0" bottom="480" right="480"/></form>
+        <form id="1"><control id="4" tabIndex="1" orderIndex="2" top="10" left="10" bottom="30" right="110">Spielen</control></form>
+      </layout>
+    </Forms>
+    <Strings><text id="200">Weiter</text></Strings>
+  </language>
+</resources>
+)";
+
+class ResourceLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        source_ = platform::from_path(dir_.path() / "resources.dat");
+        cache_ = platform::from_path(dir_.path() / "cached_resources.dat");
+        write_file(dir_.path() / "resources.dat", two_languages);
+    }
+    void TearDown() override { ResourceManager::Unload(); }
+
+    bool load(const std::u16string& language, int w = 480, int h = 480)
+    {
+        return ResourceManager::Load(language, w, h, source_, cache_);
+    }
+    std::string cache_text() const { return read_file(dir_.path() / "cached_resources.dat"); }
+
+    test_support::temp_dir dir_;
+    std::u16string source_, cache_;
+};
+
+TEST_F(ResourceLoad, FirstLoadReadsTheSourceAndCachesOneLanguageAndOneLayout)
+{
+    ASSERT_TRUE(load(u"en"));
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+    EXPECT_EQ(ResourceManager::GetString(200), u"Continue");
+
+    const std::string cache = cache_text();
+    EXPECT_NE(cache.find("value=\"de\""), std::string::npos) << "every language keeps its section";
+    EXPECT_EQ(cache.find("Spielen"), std::string::npos) << "only the chosen language keeps its content";
+    EXPECT_EQ(cache.find("width=\"240\""), std::string::npos) << "only the chosen layout set stays";
+    EXPECT_NE(cache.find("Play"), std::string::npos);
+
+    // The second load finds everything in the cache, even with the source's
+    // content gone, as long as the source is the same file.
+    ResourceManager::Unload();
+    ASSERT_TRUE(load(u"en"));
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+    std::vector<std::u16string> codes;
+    ASSERT_TRUE(ResourceManager::GetLanguages(codes));
+    EXPECT_EQ(codes, (std::vector<std::u16string>{u"en", u"de"}));
+}
+
+TEST_F(ResourceLoad, LanguageChoice)
+{
+    struct row {
+        std::u16string asked;
+        std::u16string button;
+        std::u16string text200;
+    } rows[] = {
+        {u"de", u"Spielen", u"Weiter"},
+        {u"fr", u"Play", u"Continue"}, // no such section: the first one
+        {u"EN", u"Play", u"Continue"}, // codes compare exactly
+        {u"en", u"Play", u"Continue"},
+        {u"de", u"Spielen", u"Weiter"}, // changing back: the cache has de empty, the source is read again
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(load(r.asked));
+        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, r.button);
+        EXPECT_EQ(ResourceManager::GetString(200), r.text200);
+    }
+}
+
+TEST_F(ResourceLoad, TextsAndItemsAsWritten)
+{
+    ASSERT_TRUE(load(u"en"));
+    const ItemConfig& play = ResourceManager::GetItemConfig(1, 4);
+    EXPECT_EQ(play.tab_index, 1) << "of two items with one pair, the first in document order";
+    EXPECT_EQ(play.order_index, 2);
+    EXPECT_EQ((std::array{play.left, play.top, play.right, play.bottom}), (std::array{10, 10, 110, 30}));
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 5).text, u"  two\nlines ") << "spaces and line breaks survive";
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 6).text, u"") << "a text that starts with a comment";
+    EXPECT_EQ(ResourceManager::GetItemConfig(0, 1).text, u"");
+    EXPECT_EQ(ResourceManager::GetString(201), u" Play ");
+    EXPECT_EQ(ResourceManager::GetString(100), u"not a number") << "an id that is no number counts as 100";
+    EXPECT_EQ(ResourceManager::GetString(999), u"");
+}
+
+TEST_F(ResourceLoad, ScalingToTheScreen)
+{
+    ASSERT_TRUE(load(u"de", 960, 720));
+    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    EXPECT_EQ((std::array{whole.left, whole.top, whole.right, whole.bottom}), (std::array{0, 0, 960, 720}))
+        << "German has only the 480 x 480 set, stretched to 960 x 720";
+    const ItemConfig& play = ResourceManager::GetItemConfig(1, 4);
+    EXPECT_EQ((std::array{play.left, play.top, play.right, play.bottom}), (std::array{20, 15, 220, 45}));
+
+    struct row {
+        std::int32_t value, screen, declared, expected;
+    } rows[] = {
+        {10, 960, 480, 20},       {10, 720, 480, 15},  {110, 960, 480, 220}, {30, 720, 480, 45},
+        {-5, 720, 480, -7},       {7, 480, 480, 7},    {5, 2, 3, 3},         {-5, 2, 3, -3},
+        // 64-bit intermediates: the product no longer wraps around.
+        {3'000'000, 4096, 480, 25'600'000}, {2'000'000'000, 4096, 1, 2'147'483'647},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(resources::scale(r.value, r.screen, r.declared), r.expected) << r.value << " " << r.screen;
+}
+
+TEST_F(ResourceLoad, AStaleCacheIsRebuilt)
+{
+    ASSERT_TRUE(load(u"en"));
+    // A new resources.dat: the cache was made from the old one.
+    std::string changed = two_languages;
+    changed.replace(changed.find(">Play<"), 6, ">Start<");
+    write_file(dir_.path() / "resources.dat", changed);
+    ASSERT_TRUE(load(u"en"));
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Start");
+    EXPECT_NE(cache_text().find("Start"), std::string::npos);
+
+    // Another screen size: the cache is made again, with the set drawn for it.
+    ASSERT_TRUE(load(u"en", 240, 240));
+    EXPECT_EQ(ResourceManager::GetItemConfig(0, 1).right, 240);
+    EXPECT_THROW(ResourceManager::GetItemConfig(1, 4), std::invalid_argument);
+    ASSERT_TRUE(load(u"en", 480, 480));
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Start");
+}
+
+TEST_F(ResourceLoad, ACorruptCacheIsIgnoredAndRewritten)
+{
+    ASSERT_TRUE(load(u"en"));
+    const std::string good = cache_text();
+    const std::string damaged[] = {
+        "",
+        "<resources",
+        good.substr(0, good.size() / 2),
+        std::string(100000, '<'),
+        // the right stamp, but nothing usable inside
+        "<resources source=\"" + resources::checksum(two_languages) + "\" screenWidth=\"480\" screenHeight=\"480\"/>",
+        "<resources source=\"" + resources::checksum(two_languages) +
+            "\" screenWidth=\"480\" screenHeight=\"480\"><l value=\"en\"><Forms><s width=\"0\" height=\"0\"/>"
+            "</Forms></l></resources>",
+        // not UTF-8 in a text
+        "<resources source=\"" + resources::checksum(two_languages) +
+            "\" screenWidth=\"480\" screenHeight=\"480\"><l value=\"en\"><Forms><s width=\"480\" height=\"480\">"
+            "<f id=\"1\"><c id=\"4\">\xff\xfe</c></f></s></Forms></l></resources>",
+    };
+    for (const std::string& bytes : damaged) {
+        write_file(dir_.path() / "cached_resources.dat", bytes);
+        ResourceManager::Unload();
+        ASSERT_TRUE(load(u"en")) << bytes.substr(0, 60);
+        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+        EXPECT_EQ(cache_text(), good) << "rewritten from the source";
+    }
+}
+
+TEST_F(ResourceLoad, AnUnwritableCacheStillLoads)
+{
+    const std::u16string nowhere = platform::from_path(dir_.path() / "no" / "such" / "cached_resources.dat");
+    ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480, source_, nowhere));
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+}
+
+TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
+{
+    ASSERT_TRUE(load(u"en"));
+    struct row {
+        const char* bytes; // nullptr: no file at all
+        const char* says;
+    } rows[] = {
+        {nullptr, "missing"},
+        {"<resources", "damaged"},
+        {"<resources/>", "no language"},
+        {"<r><l value=\"en\"><Strings/></l></r>", "no forms"},
+        {"<r><l value=\"en\"><Forms><s width=\"480\"/></Forms></l></r>", "no layout"},
+        {"<r><l value=\"en\"><Forms><s width=\"0\" height=\"480\"/></Forms></l></r>", "no usable size"},
+        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f/></s></Forms></l></r>", "no id"},
+        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"1\"><c>\xed\xa0\x80</c></f></s></Forms></l></r>",
+         "UTF-8"},
+    };
+    for (const auto& r : rows) {
+        std::filesystem::remove(dir_.path() / "cached_resources.dat");
+        std::filesystem::remove(dir_.path() / "resources.dat");
+        if (r.bytes)
+            write_file(dir_.path() / "resources.dat", r.bytes);
+        EXPECT_FALSE(load(u"en"));
+        EXPECT_NE(ResourceManager::LoadError().find("resources.dat"), std::string::npos) << ResourceManager::LoadError();
+        EXPECT_NE(ResourceManager::LoadError().find(r.says), std::string::npos) << r.says << ": " << ResourceManager::LoadError();
+        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play") << "the tables stay as they were";
+    }
+}
+
+TEST(ResourceNumbers, StringToInt)
+{
+    struct row {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+    } rows[] = {
+        {"12", true, 12}, {"  -7", true, -7}, {"12px", true, 12}, {"px", false, 99}, {"", false, 99},
+        {"+3", true, 3},  {"99999999999", false, 99},
+    };
+    for (const auto& r : rows) {
+        std::int32_t v = 99;
+        EXPECT_EQ(resources::string_to_int(v, r.text), r.ok) << r.text;
+        EXPECT_EQ(v, r.value) << r.text;
+    }
+}
+
+} // namespace
