@@ -1,0 +1,262 @@
+// The committed resources.dat: every form, control and text the screens and
+// the start-up read, in every language, and layouts that work at 480 x 480.
+#include "app/shell/shell_globals.hpp"
+#include "platform/folders.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <tinyxml.h>
+
+namespace {
+
+const std::filesystem::path shipped = test_support::source_dir() / "resources" / "resources.dat";
+
+struct form_items {
+    int form;
+    std::vector<int> items;
+};
+
+// What the start-up and the screens look up, form by form.
+const form_items named_items[] = {
+    {0, {1}},                                                          // the whole window
+    {1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},                             // menu
+    {2, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},             // game screen
+    {3, {1, 2, 3, 4, 5, 6, 7, 8}},                                     // new game
+    {4, {1, 2, 3, 4}},                                                 // help page
+    {9, {1, 2, 3, 4, 5, 6, 7}},                                        // publish score
+    {10, {1}},                                                         // hiscore map, replay
+    {11, {1, 2, 3, 4, 5, 6, 7}},                                       // users
+    {13, {1, 2, 3, 4, 6, 7}},                                          // help topics
+    {14, {1, 2, 3, 4}},                                                // about
+    {15, {1, 2, 3, 4}},                                                // ok/cancel
+    {16, {1, 2, 3, 4, 5, 6, 7, 8, 9}},                                 // options
+    {17, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}, // game over
+    {18, {1, 3, 4, 5, 6, 7, 8}},                                       // hiscores
+    {20, {1, 2, 3, 4}},                                                // user-name editor
+    {23, {1, 3, 4, 5}},                                                // language
+    {24, {1, 2}},                                                      // wait
+    {27, {1, 4}},                                                      // first-start message
+    {28, {1, 2, 4}},                                                   // hint box
+};
+
+// Controls that show their item text (buttons, labels, boxes, the checkbox).
+const form_items items_with_text[] = {
+    {1, {3, 4, 5, 6, 7, 8, 9, 10}},
+    {3, {1, 2, 3, 4, 5, 7, 8}},
+    {4, {1, 3}},
+    {9, {1, 2, 3, 6, 7}},
+    {10, {1}},
+    {11, {1, 2, 3, 4, 6}},
+    {13, {1, 2, 3, 4, 6}},
+    {14, {1, 3}},
+    {15, {1, 2, 3, 4}},
+    {16, {1, 2, 3, 5, 7, 9}},
+    {17, {3, 4, 6, 7, 8, 9, 14, 15, 17}},
+    {18, {1, 3, 4, 7}},
+    {20, {2, 3}},
+    {23, {1, 3, 4}},
+    {24, {1, 2}},
+    {28, {2}},
+};
+
+const std::vector<int> named_texts = [] {
+    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251, 400, 401, 403, 404, 405, 406,
+                          407, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
+    for (int n = 260; n <= 266; ++n) t.push_back(n); // tower kinds
+    for (int n = 280; n <= 288; ++n) t.push_back(n); // creature types and the unseen one
+    for (int n = 1100; n <= 1113; ++n) t.push_back(n); // first-start messages
+    return t;
+}();
+
+// Our hint forms are numbered from 30: item 1 is the box, item 2 the arrow.
+constexpr int first_hint_form = 30;
+
+class ShippedResources : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        const std::u16string cache = platform::from_path(dir_.path() / "cached_resources.dat");
+        language_ = platform::from_path(GetParam());
+        ASSERT_TRUE(ResourceManager::Load(language_, 480, 480, platform::from_path(shipped), cache))
+            << ResourceManager::LoadError();
+    }
+    void TearDown() override
+    {
+        ResourceManager::Unload();
+        reset_board_geometry();
+    }
+
+    test_support::temp_dir dir_;
+    std::u16string language_;
+};
+
+TEST_P(ShippedResources, EveryNamedItemAndTextExists)
+{
+    for (const auto& f : named_items)
+        for (int item : f.items)
+            EXPECT_NO_THROW(ResourceManager::GetItemConfig(f.form, item)) << f.form << "/" << item;
+    for (const auto& f : items_with_text)
+        for (int item : f.items)
+            EXPECT_FALSE(ResourceManager::GetItemConfig(f.form, item).text.empty()) << f.form << "/" << item;
+    for (int n : named_texts)
+        EXPECT_FALSE(ResourceManager::GetString(n).empty()) << "text " << n;
+}
+
+TEST_P(ShippedResources, TextsAreClean)
+{
+    auto clean = [](const std::u16string& t) {
+        return t.find(u'&') == std::u16string::npos &&
+               (t.empty() || (t.front() != u' ' && t.back() != u' '));
+    };
+    for (const ItemConfig& item : ResourceManager::item_configs())
+        EXPECT_TRUE(clean(item.text)) << item.form_id << "/" << item.control_id;
+    for (const auto& [n, text] : ResourceManager::strings())
+        EXPECT_TRUE(clean(text)) << "text " << n;
+    // The help topics name page files.
+    for (int n : {403, 404, 405})
+        EXPECT_TRUE(ResourceManager::GetString(n).ends_with(u".xml")) << n;
+}
+
+TEST_P(ShippedResources, EveryItemLiesInTheWindow)
+{
+    for (const ItemConfig& i : ResourceManager::item_configs()) {
+        EXPECT_TRUE(0 <= i.left && i.left < i.right && i.right <= 480 && 0 <= i.top && i.top < i.bottom &&
+                    i.bottom <= 480)
+            << i.form_id << "/" << i.control_id;
+    }
+}
+
+TEST_P(ShippedResources, BoardAndHeadUpItemsGiveTheDefaultBoard)
+{
+    // Replays and the tutorial reproduce only at the geometry they were
+    // recorded with: 22 x 26 cells of 14 pixels.
+    fix_board_geometry();
+    EXPECT_EQ(board_columns, 22);
+    EXPECT_EQ(board_rows, 26);
+    EXPECT_EQ(cell_size, 14);
+    EXPECT_EQ(board_margin, 0);
+    const ItemConfig& board = ResourceManager::GetItemConfig(2, 6);
+    for (int i = 11; i <= 14; ++i) {
+        const ItemConfig& hud = ResourceManager::GetItemConfig(2, i);
+        // The counter and its icon, one cell to its left, stand on the board.
+        EXPECT_GE(hud.left - cell_size, board.left) << i;
+        EXPECT_LE(hud.right, board.right) << i;
+        EXPECT_GE(hud.top, board.top) << i;
+        EXPECT_LE(hud.top + cell_size, board.bottom) << i;
+    }
+    // The coming waves stack upwards from the bottom of a tall item, four
+    // creature icons of its width.
+    EXPECT_TRUE(info_panel_taller_than_wide);
+    EXPECT_GE(info_panel_bottom - info_panel_top, 4 * (info_panel_right - info_panel_left));
+    // The panel font is a third of item (1, 5); the name font the height of (2, 10).
+    const ItemConfig& label = ResourceManager::GetItemConfig(1, 5);
+    EXPECT_GE((label.bottom - label.top) / 3, 10);
+    const ItemConfig& name = ResourceManager::GetItemConfig(2, 10);
+    EXPECT_GE(name.bottom - name.top, 16);
+}
+
+TEST_P(ShippedResources, ListsCombosAndSlidersHaveRoomForTheirParts)
+{
+    constexpr int row = 25, closed_row = 20, arrow = 20;
+    std::vector<std::u16string> languages;
+    ResourceManager::GetLanguages(languages);
+    struct list_item {
+        int form, item;
+        bool combo;
+        std::size_t rows; // the rows that must show without scrolling
+    } lists[] = {
+        {18, 6, true, 4},                 // the four difficulties
+        {23, 5, true, languages.size()},  // every language
+        {11, 5, false, 4},                // a few users
+    };
+    for (const auto& l : lists) {
+        const ItemConfig& i = ResourceManager::GetItemConfig(l.form, l.item);
+        const int list_height = i.bottom - i.top - (l.combo ? closed_row : 0);
+        EXPECT_GE(list_height / row, static_cast<int>(l.rows)) << l.form << "/" << l.item;
+        // The scroll bar's two arrows and a thumb between them.
+        EXPECT_GE(list_height, 3 * arrow) << l.form << "/" << l.item;
+        // The rows keep some width beside the 20-pixel scroll bar.
+        EXPECT_GE(i.right - i.left - arrow, 100) << l.form << "/" << l.item;
+    }
+    for (int item : {6, 8}) {
+        const ItemConfig& s = ResourceManager::GetItemConfig(16, item);
+        const int h = s.bottom - s.top;
+        // Two square arrows of the slider's height, and a track with two
+        // pixels for each of the 64 volume steps.
+        EXPECT_GE(s.right - s.left - 2 * h, 128) << "16/" << item;
+        EXPECT_GE(h, 12) << "16/" << item;
+    }
+}
+
+TEST_P(ShippedResources, HintFormsHaveABoxAndAnArrowWithADirection)
+{
+    std::set<int> hint_forms;
+    for (const ItemConfig& i : ResourceManager::item_configs())
+        if (i.form_id >= first_hint_form)
+            hint_forms.insert(i.form_id);
+    EXPECT_GE(hint_forms.size(), 1u);
+    const std::set<std::u16string> directions = {u"UP", u"RIGHT", u"DOWN", u"LEFT"};
+    for (int f : hint_forms) {
+        EXPECT_FALSE(ResourceManager::GetItemConfig(f, 1).text.empty()) << f;
+        const ItemConfig& arrow = ResourceManager::GetItemConfig(f, 2);
+        EXPECT_TRUE(directions.count(arrow.text)) << f;
+        const int w = arrow.right - arrow.left, h = arrow.bottom - arrow.top;
+        // The head is as long as the rectangle is wide (up, down) or high
+        // (left, right): the shaft needs the rest.
+        if (arrow.text == u"UP" || arrow.text == u"DOWN")
+            EXPECT_GT(h, w) << f;
+        else
+            EXPECT_GT(w, h) << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShippedResources, ::testing::Values("en", "de"));
+
+TEST(ShippedResourceDocument, EnglishFirstAndEveryControlWithItsSevenAttributes)
+{
+    TiXmlDocument doc;
+    const std::string bytes = test_support::read_file(shipped);
+    doc.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_FALSE(doc.Error());
+    const TiXmlElement* root = doc.FirstChildElement();
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> codes;
+    std::map<std::string, std::set<std::pair<int, int>>> controls_of;
+    std::map<std::string, std::set<int>> texts_of;
+    for (const TiXmlElement* lang = root->FirstChildElement(); lang; lang = lang->NextSiblingElement()) {
+        ASSERT_NE(lang->Attribute("value"), nullptr);
+        const std::string code = lang->Attribute("value");
+        codes.push_back(code);
+        const TiXmlElement* forms = lang->FirstChildElement("Forms");
+        ASSERT_NE(forms, nullptr) << code;
+        for (const TiXmlElement* set = forms->FirstChildElement(); set; set = set->NextSiblingElement())
+            for (const TiXmlElement* form = set->FirstChildElement(); form; form = form->NextSiblingElement()) {
+                int form_id = -1;
+                ASSERT_EQ(form->QueryIntAttribute("id", &form_id), TIXML_SUCCESS);
+                for (const TiXmlElement* c = form->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                    int value = 0;
+                    for (const char* a : {"id", "tabIndex", "orderIndex", "top", "left", "bottom", "right"})
+                        EXPECT_EQ(c->QueryIntAttribute(a, &value), TIXML_SUCCESS) << code << " form " << form_id << " " << a;
+                    int id = -1;
+                    c->QueryIntAttribute("id", &id);
+                    controls_of[code].insert({form_id, id});
+                }
+            }
+        const TiXmlElement* strings = lang->FirstChildElement("Strings");
+        ASSERT_NE(strings, nullptr) << code;
+        for (const TiXmlElement* t = strings->FirstChildElement(); t; t = t->NextSiblingElement()) {
+            int id = -1;
+            EXPECT_EQ(t->QueryIntAttribute("id", &id), TIXML_SUCCESS);
+            texts_of[code].insert(id);
+        }
+    }
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], "en");
+    for (const std::string& code : codes) {
+        EXPECT_EQ(controls_of[code], controls_of["en"]) << code << ": the same controls in every language";
+        EXPECT_EQ(texts_of[code], texts_of["en"]) << code << ": the same texts in every language";
+    }
+}
+
+} // namespace
