@@ -6,7 +6,9 @@
 #include "graphics/primitives.hpp"
 #include "platform/folders.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -144,12 +146,44 @@ void draw_logo(int w, int h)
     title("VARNHOLT", left, Y(28), scale, 10 * sx, agg::rgba8(236, 188, 72));
 }
 
+// One word of the title for the intro: gold block letters with a dark
+// shadow on a transparent ground, at their natural proportions and centred,
+// so the intro can stretch the picture into its band without distorting them.
+void draw_word(const char* word, int w, int h)
+{
+    notus::impl::details::screen_device()->clear(agg::rgba8(0, 0, 0, 0));
+    const int letters = static_cast<int>(std::strlen(word));
+    const double scale = std::min(h * 0.8 / 60.0, w / (letters * 52.0 - 12.0));
+    const double stroke_width = 10 * scale;
+    const double text_width = (letters * 52 - 12) * scale;
+    const double left = (w - text_width) / 2, top = (h - 60 * scale) / 2;
+    const double shadow = std::max(1.0, 3 * scale);
+    title(word, left + shadow, top + shadow, scale, stroke_width, agg::rgba8(16, 12, 20));
+    title(word, left, top, scale, stroke_width, agg::rgba8(236, 188, 72));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--word") == 0) {
+        const int width = std::atoi(argv[4]);
+        const int height = std::atoi(argv[5]);
+        if (width < 16 || height < 16 || width > 4096 || height > 4096) {
+            std::fprintf(stderr, "size out of range\n");
+            return 2;
+        }
+        notus::impl::details::replace_screen_device(width, height);
+        draw_word(argv[2], width, height);
+        if (!save_bitmap_file(platform::from_path(argv[3]), *notus::impl::details::screen_device())) {
+            std::fprintf(stderr, "%s: cannot write\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <out.bmp> [width height]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <out.bmp> [width height]\n       %s --word TEXT <out.bmp> width height\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const int width = argc == 4 ? std::atoi(argv[2]) : 480;
