@@ -53,12 +53,6 @@ bool parse(TiXmlDocument& doc, const std::string& bytes)
     return !doc.Error() && doc.FirstChildElement();
 }
 
-std::u16string attribute_text(const TiXmlElement& e, const char* name)
-{
-    const char* v = e.Attribute(name);
-    return v ? utf8_to_wstring(v) : std::u16string();
-}
-
 std::u16string first_text(const TiXmlElement& e)
 {
     const TiXmlNode* child = e.FirstChild();
@@ -166,13 +160,11 @@ std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_
         return "it holds no language";
 
     TiXmlElement* forms = nullptr;
-    bool have_strings = false;
     for (TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = e->ValueStr();
         if (name == "Forms") {
             forms = e;
         } else if (name == "Strings") {
-            have_strings = true;
             out.strings.clear();
             for (const TiXmlElement* t = e->FirstChildElement(); t; t = t->NextSiblingElement()) {
                 std::int32_t number = 100;
@@ -182,7 +174,6 @@ std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_
             }
         }
     }
-    (void)have_strings;
     if (!forms)
         return "its language has no forms";
 
