@@ -7,11 +7,9 @@
 
 namespace app {
 
-namespace {
-
 // Our own messages are UTF-8 (a path can be in any language); a text that is
 // not is widened byte by byte.
-std::u16string widen(const char* text)
+std::u16string widen_message(const char* text)
 {
     if (!text)
         return {};
@@ -25,20 +23,18 @@ std::u16string widen(const char* text)
     }
 }
 
-} // namespace
-
 std::u16string error_message(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::out_of_range& e) {
-        return widen(e.what());
+        return widen_message(e.what());
     } catch (const std::invalid_argument& e) {
-        return widen(e.what());
+        return widen_message(e.what());
     } catch (const std::logic_error& e) {
-        return widen(e.what());
+        return widen_message(e.what());
     } catch (const char* text) {
-        return widen(text);
+        return widen_message(text);
     } catch (...) {
         return u"Not enough memory or unknown error!";
     }

@@ -15,4 +15,8 @@ std::u16string error_message(std::exception_ptr error);
 // "unknown exception".
 std::string error_detail(std::exception_ptr error);
 
+// An exception's text for the message box: UTF-8 decoded, or byte by byte
+// when it is not UTF-8.
+std::u16string widen_message(const char* text);
+
 } // namespace app
