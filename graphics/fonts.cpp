@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 
 #include "app/shell/shell_globals.hpp"
 #include "platform/folders.hpp"
@@ -23,7 +24,7 @@ const std::vector<char>& font_file_buffer() { return font_bytes; }
 
 agg::trans_affine upward_rotation() {
     agg::trans_affine m;
-    m *= agg::trans_affine_rotation(-M_PI / 2.0);
+    m *= agg::trans_affine_rotation(-std::numbers::pi / 2.0);
     return m;
 }
 

@@ -121,9 +121,11 @@ void path_renderer::curve4(double x1, double y1, double x2, double y2, double x,
     storage_.vertices().add_vertex(x, y, path_cmd_curve4);
 }
 
+namespace {
+
 // The smooth forms reflect the previous control point through the current
 // point when a curve came before, and start from the current point otherwise.
-static bool reflected_control(const path_storage& s, double* cx, double* cy)
+bool reflected_control(const path_storage& s, double* cx, double* cy)
 {
     if (s.total_vertices() == 0) return false;
     double x0 = 0.0, y0 = 0.0;
@@ -139,6 +141,8 @@ static bool reflected_control(const path_storage& s, double* cx, double* cy)
     }
     return true;
 }
+
+} // namespace
 
 void path_renderer::curve3(double x, double y, bool rel)
 {
@@ -185,11 +189,15 @@ void path_renderer::stroke(const rgba8& c)
 void path_renderer::fill_none() { cur_attr().fill_flag = false; }
 void path_renderer::stroke_none() { cur_attr().stroke_flag = false; }
 
-static int8u opacity_byte(double op)
+namespace {
+
+int8u opacity_byte(double op)
 {
     op = std::clamp(op, 0.0, 1.0);
     return static_cast<int8u>(op * 255.0 + 0.5);
 }
+
+} // namespace
 
 void path_renderer::fill_opacity(double op) { cur_attr().fill_color.a = opacity_byte(op); }
 void path_renderer::stroke_opacity(double op) { cur_attr().stroke_color.a = opacity_byte(op); }

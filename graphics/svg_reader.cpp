@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace agg::svg {
@@ -83,7 +84,11 @@ double parse_decimal(const char* text)
     return negative ? -value : value;
 }
 
-static double convert_number(const char* text) { return g_number_parser(text); }
+namespace {
+
+double convert_number(const char* text) { return g_number_parser(text); }
+
+} // namespace
 
 // ---------------------------------------------------------------- tokenizer
 
@@ -368,11 +373,15 @@ void parser::parse_attr(const char** attr)
     }
 }
 
-static double parse_double(const char* str)
+namespace {
+
+double parse_double(const char* str)
 {
     while (*str == ' ') ++str;
     return convert_number(str);
 }
+
+} // namespace
 
 bool parser::parse_attr(const char* name, const char* value)
 {
@@ -621,8 +630,6 @@ unsigned parse_transform_args(const char* str, double* args, unsigned max_na, un
     return static_cast<unsigned>(end - str) + 1;
 }
 
-constexpr double pi = 3.14159265358979323846;
-
 } // namespace
 
 unsigned parser::parse_matrix(const char* str)
@@ -651,10 +658,10 @@ unsigned parser::parse_rotate(const char* str)
     unsigned na = 0;
     unsigned len = parse_transform_args(str, args, 3, &na);
     if (na == 1) {
-        path_.transform().premultiply(trans_affine_rotation(args[0] * pi / 180.0));
+        path_.transform().premultiply(trans_affine_rotation(args[0] * std::numbers::pi / 180.0));
     } else if (na == 3) {
         trans_affine t = trans_affine_translation(-args[1], -args[2]);
-        t *= trans_affine_rotation(args[0] * pi / 180.0);
+        t *= trans_affine_rotation(args[0] * std::numbers::pi / 180.0);
         t *= trans_affine_translation(args[1], args[2]);
         path_.transform().premultiply(t);
     } else {
@@ -678,7 +685,7 @@ unsigned parser::parse_skew_x(const char* str)
     double arg = 0.0;
     unsigned na = 0;
     unsigned len = parse_transform_args(str, &arg, 1, &na);
-    path_.transform().premultiply(trans_affine_skewing(arg * pi / 180.0, 0.0));
+    path_.transform().premultiply(trans_affine_skewing(arg * std::numbers::pi / 180.0, 0.0));
     return len;
 }
 
@@ -687,7 +694,7 @@ unsigned parser::parse_skew_y(const char* str)
     double arg = 0.0;
     unsigned na = 0;
     unsigned len = parse_transform_args(str, &arg, 1, &na);
-    path_.transform().premultiply(trans_affine_skewing(0.0, arg * pi / 180.0));
+    path_.transform().premultiply(trans_affine_skewing(0.0, arg * std::numbers::pi / 180.0));
     return len;
 }
 

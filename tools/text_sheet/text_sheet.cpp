@@ -5,47 +5,16 @@
 //
 //   text_sheet [out.png]   (default text_sheet.png; run from the folder that
 //                           holds resources/, e.g. build/bin)
-#include <png.h>
-
-#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "app/shell/shell_globals.hpp"
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
+#include "tools/png_io/png_io.hpp"
 
 namespace {
-
-bool write_png(const graphics::surface& s, const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, s.width(), s.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t(s.width()) * 3);
-    for (int y = 0; y < s.height(); ++y) {
-        const std::uint8_t* p = s.pixels() + y * s.stride();
-        for (int x = 0; x < s.width(); ++x) {
-            row[x * 3 + 0] = p[x * 4 + 2];
-            row[x * 3 + 1] = p[x * 4 + 1];
-            row[x * 3 + 2] = p[x * 4 + 0];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
 
 // Pastes a glyph image `zoom` times enlarged, composited over what is there,
 // so the popups' dark layer and body can be told apart by eye.
@@ -73,6 +42,13 @@ ItemConfig item(int form, int control, int width, int height) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        // An option is never taken for the name of the sheet.
+        const bool asked = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+        (asked ? std::cout : std::cerr) << "usage: text_sheet [out.png]   (default text_sheet.png; run from the "
+                                           "folder that holds resources/, e.g. build/bin)\n";
+        return asked ? 0 : 2;
+    }
     const std::string out = argc > 1 ? argv[1] : "text_sheet.png";
     // The default layout's sizes: a label box 40 high (13-pixel labels), a
     // 24-pixel name strip and 20-pixel board cells.
@@ -125,8 +101,9 @@ int main(int argc, char** argv) {
         x += g->image->width() * 4 + 12;
     }
 
-    if (!write_png(sheet, out)) {
-        std::cerr << "text_sheet: cannot write " << out << "\n";
+    std::string error;
+    if (!png_io::write_png(out, sheet, error)) {
+        std::cerr << "text_sheet: " << out << ": " << error << "\n";
         return 1;
     }
     std::cout << "wrote " << out << "\n";
