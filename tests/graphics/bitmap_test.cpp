@@ -2,7 +2,7 @@
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
-#include "surface_pixels.hpp"
+#include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #pragma once
-// Reading and writing single pixels of a surface in the tests.
+// Reading and writing single pixels of a surface in the tests of the graphics,
+// text and vector suites.
 #include "graphics/surface.hpp"
 
 #include <array>
@@ -18,9 +19,15 @@ struct bgra {
     }
 };
 
+// The four bytes of a pixel as they lie in memory.
+inline const std::uint8_t* pixel(const graphics::surface& s, int x, int y)
+{
+    return s.pixels() + static_cast<std::size_t>(y) * s.stride() + x * 4;
+}
+
 inline bgra at(const graphics::surface& s, int x, int y)
 {
-    const std::uint8_t* p = s.pixels() + static_cast<std::size_t>(y) * s.stride() + x * 4;
+    const std::uint8_t* p = pixel(s, x, y);
     return {p[0], p[1], p[2], p[3]};
 }
 

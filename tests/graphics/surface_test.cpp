@@ -1,6 +1,6 @@
 #include "graphics/devices.hpp"
 #include "graphics/surface.hpp"
-#include "surface_pixels.hpp"
+#include "tests/graphics/surface_pixels.hpp"
 
 #include <gtest/gtest.h>
 

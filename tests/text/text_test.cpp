@@ -11,7 +11,10 @@
 #include "app/shell/shell_globals.hpp"
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
+#include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
+
+using surface_pixels::pixel;
 
 using offscreen = notus::traits::device::offscreen;
 
@@ -42,8 +45,6 @@ protected:
         reset_board_geometry();
     }
 };
-
-const std::uint8_t* pixel(const graphics::surface& s, int x, int y) { return s.pixels() + y * s.stride() + x * 4; }
 
 // `dest` is painted exactly where the glyph image, put at (left, top), has
 // coverage, and transparent elsewhere.

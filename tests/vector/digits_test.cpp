@@ -9,6 +9,7 @@
 #include "graphics/devices.hpp"
 #include "graphics/digit_images.hpp"
 #include "graphics/svg_reader.hpp"
+#include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {
@@ -46,11 +47,7 @@ protected:
         return images;
     }
 
-    static int alpha(int x, int y)
-    {
-        const auto& s = *notus::impl::details::screen_device();
-        return s.pixels()[(static_cast<std::size_t>(y) * s.width() + x) * 4 + 3];
-    }
+    static int alpha(int x, int y) { return surface_pixels::at(*notus::impl::details::screen_device(), x, y).a; }
 
     // The cell drawn with its top-left corner at (x, y): -1 for none, -2 for
     // more than one opaque row in its middle column.

@@ -8,6 +8,7 @@
 #include "graphics/devices.hpp"
 #include "graphics/image_cache.hpp"
 #include "graphics/svg_reader.hpp"
+#include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {
@@ -44,10 +45,7 @@ protected:
         load_glyph_document(dir_.path() / "glyphs.dat");
     }
 
-    static const std::uint8_t* pixel(int x, int y)
-    {
-        return screen_device()->pixels() + (static_cast<std::size_t>(y) * screen_device()->width() + x) * 4;
-    }
+    static const std::uint8_t* pixel(int x, int y) { return surface_pixels::pixel(*screen_device(), x, y); }
 
     test_support::temp_dir dir_;
 };

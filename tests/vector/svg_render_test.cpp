@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/surface.hpp"
+#include "tests/graphics/surface_pixels.hpp"
 #include "tests/vector/svg_test_support.hpp"
 
 namespace {
@@ -16,12 +17,8 @@ namespace {
 // its pixel format and so through the game's blend rule.
 struct canvas {
     canvas(int w, int h) : width(w), height(h), surface(w, h) {}
-    const std::uint8_t* pixel(int x, int y) const
-    {
-        return surface.pixels() + static_cast<std::size_t>(y) * surface.stride() + x * 4;
-    }
-    int alpha(int x, int y) const { return pixel(x, y)[3]; }
-    int channel(int x, int y, int c) const { return pixel(x, y)[c]; }
+    int alpha(int x, int y) const { return surface_pixels::at(surface, x, y).a; }
+    int channel(int x, int y, int c) const { return surface_pixels::pixel(surface, x, y)[c]; }
     std::vector<std::uint8_t> bytes() const
     {
         return {surface.pixels(), surface.pixels() + surface.byte_size()};
