@@ -34,11 +34,17 @@ void put32(std::string& out, std::size_t at, std::uint32_t v)
     put16(out, at + 2, v >> 16);
 }
 
-std::uint32_t get16(const std::uint8_t* p) { return p[0] | (static_cast<std::uint32_t>(p[1]) << 8); }
+std::uint32_t get16(const std::uint8_t* p)
+{
+    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8);
+}
 
-std::uint32_t get32(const std::uint8_t* p) { return get16(p) | (get16(p + 2) << 16); }
+std::uint32_t get32(const std::uint8_t* p)
+{
+    return get16(p) | (get16(p + 2) << 16);
+}
 
-}  // namespace
+} // namespace
 
 std::string encode_bitmap(const graphics::surface& surface)
 {
@@ -62,20 +68,26 @@ std::string encode_bitmap(const graphics::surface& surface)
 
 std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8_t* data, std::size_t size)
 {
-    if (!data || size < pixel_offset) return nullptr;
-    if (data[0] != 'B' || data[1] != 'M') return nullptr;
+    if (!data || size < pixel_offset)
+        return nullptr;
+    if (data[0] != 'B' || data[1] != 'M')
+        return nullptr;
     // Pixels are always taken from offset 54: a file whose headers say
     // otherwise would be read as garbage, so it is refused.
-    if (get32(data + 10) != pixel_offset || get32(data + 14) != info_header_size) return nullptr;
+    if (get32(data + 10) != pixel_offset || get32(data + 14) != info_header_size)
+        return nullptr;
     // Compressed or bit-field files would otherwise be taken as raw pixels.
-    if (get16(data + 28) != 32 || get32(data + 30) != 0) return nullptr;
+    if (get16(data + 28) != 32 || get32(data + 30) != 0)
+        return nullptr;
     // Sizes are kept where every pixel offset and every coordinate a drawing
     // adds to them stays far inside an int; an empty picture means nothing.
     const auto width = static_cast<std::int32_t>(get32(data + 18));
     const auto height = static_cast<std::int32_t>(get32(data + 22));
-    if (width < 1 || height < 1 || width > max_bitmap_side || height > max_bitmap_side) return nullptr;
+    if (width < 1 || height < 1 || width > max_bitmap_side || height > max_bitmap_side)
+        return nullptr;
     const std::size_t image_size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (image_size > size - pixel_offset) return nullptr;
+    if (image_size > size - pixel_offset)
+        return nullptr;
 
     auto surface = std::make_unique<notus::traits::device::offscreen>(width, height);
     if (image_size != 0) {
@@ -89,7 +101,7 @@ bool save_bitmap_file(const std::u16string& path, const graphics::surface& surfa
     try {
         return platform::save_file(platform::to_path(path), encode_bitmap(surface));
     } catch (const std::invalid_argument&) {
-        return false;  // a path that is not valid UTF-16 names no file
+        return false; // a path that is not valid UTF-16 names no file
     }
 }
 
@@ -97,33 +109,37 @@ std::unique_ptr<notus::traits::device::offscreen> load_bitmap_file(const std::u1
 {
     std::string bytes;
     try {
-        if (!platform::load_file(platform::to_path(path), bytes)) return nullptr;
+        if (!platform::load_file(platform::to_path(path), bytes))
+            return nullptr;
     } catch (const std::invalid_argument&) {
         return nullptr;
     }
     return decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-offscreen_ptr load_bitmap(const std::u16string& path) { return offscreen_ptr(load_bitmap_file(path)); }
+offscreen_ptr load_bitmap(const std::u16string& path)
+{
+    return offscreen_ptr(load_bitmap_file(path));
+}
 
 void draw_surface_scaled(graphics::surface& destination, const graphics::surface& source)
 {
     destination.reset_clipping();
     destination.clear(agg::rgba8(0, 0, 0, 0));
-    if (destination.width() == 0 || destination.height() == 0) return;
+    if (destination.width() == 0 || destination.height() == 0)
+        return;
 
     // The accessor wants a pixel format it could write through; it only reads.
-    agg::rendering_buffer source_rows(const_cast<std::uint8_t*>(source.pixels()),
-                                      static_cast<unsigned>(source.width()),
+    agg::rendering_buffer source_rows(const_cast<std::uint8_t*>(source.pixels()), static_cast<unsigned>(source.width()),
                                       static_cast<unsigned>(source.height()), source.stride());
     graphics::pixfmt_bgra32_pre source_format(source_rows);
     using accessor_type = agg::image_accessor_clip<graphics::pixfmt_bgra32_pre>;
     accessor_type accessor(source_format, agg::rgba8(1, 1, 1, 255));
 
     // Destination pixel to source pixel.
-    agg::trans_affine to_source = agg::trans_affine_scaling(
-        static_cast<double>(source.width()) / destination.width(),
-        static_cast<double>(source.height()) / destination.height());
+    agg::trans_affine to_source =
+        agg::trans_affine_scaling(static_cast<double>(source.width()) / destination.width(),
+                                  static_cast<double>(source.height()) / destination.height());
     using interpolator_type = agg::span_interpolator_linear<agg::trans_affine>;
     interpolator_type interpolator(to_source);
     agg::span_image_filter_rgba_bilinear<accessor_type, interpolator_type> filter(accessor, interpolator);

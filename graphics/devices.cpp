@@ -24,7 +24,7 @@ void replace_screen_device(int width, int height, void* window)
     current_target() = buffer;
 }
 
-}  // namespace notus::impl::details
+} // namespace notus::impl::details
 
 std::shared_ptr<notus::traits::device::offscreen>& background_surface()
 {

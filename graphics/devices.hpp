@@ -20,7 +20,7 @@ std::shared_ptr<GDIBuffer>& current_target();
 // The old buffer's drawings are lost.
 void replace_screen_device(int width, int height, void* window = nullptr);
 
-}  // namespace notus::impl::details
+} // namespace notus::impl::details
 
 // The start-up background: a surface of the screen's size holding the logo
 // stretched to the window (see bitmap.hpp). Empty until the main run makes it.

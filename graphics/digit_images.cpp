@@ -33,17 +33,20 @@ void load_digit_images(digit_images& images, const char* fill_colour, const std:
     images.strip->clear(agg::rgba8(0, 0, 0, 0));
 
     std::ifstream in(file, std::ios::binary);
-    if (!in) return;
+    if (!in)
+        return;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
 
     TiXmlDocument doc;
-    if (!agg::svg::parse_document(doc, bytes)) return;
+    if (!agg::svg::parse_document(doc, bytes))
+        return;
     TiXmlElement* root = doc.FirstChildElement();
     int i = 0;
     for (TiXmlElement* shape = root->FirstChildElement(); shape; shape = shape->NextSiblingElement(), ++i) {
         // Shapes past the eleventh would land outside the strip anyway.
-        if (i >= 11) break;
+        if (i >= 11)
+            break;
         shape->SetAttribute("fill", fill_colour);
         agg::svg::render_svg_node(*shape, images.strip->pixf, images.cell_width, images.cell_height,
                                   static_cast<double>(i * images.cell_width), 0.0);
@@ -58,7 +61,8 @@ namespace {
 void draw_cell(const digit_images& images, int k, int x, int y)
 {
     auto& screen = notus::impl::details::screen_device();
-    if (!screen || !images.strip) return;
+    if (!screen || !images.strip)
+        return;
     const int left = k * images.cell_width;
     const agg::rect_i source(left, 0, left + images.cell_width, images.cell_height - 1);
     screen->blend_from(*images.strip, &source, x - left, y, agg::cover_full);
@@ -68,14 +72,18 @@ void draw_cell(const digit_images& images, int k, int x, int y)
 std::string magnitude_digits(int value)
 {
     std::int64_t v = value;
-    if (v < 0) v = -v;
+    if (v < 0)
+        v = -v;
     char buf[24];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     (void)ec;
     return std::string(buf, end);
 }
 
-int cell_of(char digit) { return digit - '/'; }
+int cell_of(char digit)
+{
+    return digit - '/';
+}
 
 } // namespace
 
@@ -87,7 +95,8 @@ void draw_number_right_aligned(int x, const digit_images& images, int y, int val
         draw_cell(images, cell_of(*it), at, y);
         at -= images.cell_width;
     }
-    if (value < 0) draw_cell(images, 0, at, y);
+    if (value < 0)
+        draw_cell(images, 0, at, y);
 }
 
 void draw_number(int x, const digit_images& images, int y, int value, int zero_count)

@@ -20,24 +20,34 @@ std::vector<char> font_bytes;
 
 } // namespace
 
-const std::vector<char>& font_file_buffer() { return font_bytes; }
+const std::vector<char>& font_file_buffer()
+{
+    return font_bytes;
+}
 
-agg::trans_affine upward_rotation() {
+agg::trans_affine upward_rotation()
+{
     agg::trans_affine m;
     m *= agg::trans_affine_rotation(-std::numbers::pi / 2.0);
     return m;
 }
 
-void load_fonts() { load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf")); }
+void load_fonts()
+{
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
+}
 
-void load_fonts_from(const std::filesystem::path& font_file) {
+void load_fonts_from(const std::filesystem::path& font_file)
+{
     unload_fonts();
 
     std::ifstream in(font_file, std::ios::binary);
-    if (!in) throw "missing font file!";
+    if (!in)
+        throw "missing font file!";
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0) throw "missing font file!";
+    if (size < 0)
+        throw "missing font file!";
     font_bytes.assign(std::size_t(size) + 1, 0);
     in.seekg(0, std::ios::beg);
     in.read(font_bytes.data(), size);
@@ -65,7 +75,8 @@ void load_fonts_from(const std::filesystem::path& font_file) {
     name_font_rotated->transform(upward_rotation());
 }
 
-void unload_fonts() {
+void unload_fonts()
+{
     label_font.reset();
     label_font_rotated.reset();
     name_font.reset();

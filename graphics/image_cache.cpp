@@ -35,9 +35,11 @@ std::shared_ptr<notus::impl::details::GDIBuffer> begin_entry(int number, int wid
 bool draw(agg::point_i point, const notus::gdi::paint_origin& device, int number, notus::size size)
 {
     const auto found = entries().find(make_key(size.cx, size.cy, number));
-    if (found == entries().end()) return false;
+    if (found == entries().end())
+        return false;
     auto& screen = notus::impl::details::screen_device();
-    if (!screen) return true;
+    if (!screen)
+        return true;
     int x = point.x, y = point.y;
     if (notus::impl::details::current_target() == screen) {
         x += device.x;
@@ -60,7 +62,8 @@ void load_glyph_document(const std::filesystem::path& path)
     TiXmlDocument& doc = glyph_document();
     doc.Clear();
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    if (!in)
+        return;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     agg::svg::parse_document(doc, bytes);
 }
@@ -71,12 +74,15 @@ const TiXmlElement& find_glyph_node(const TiXmlDocument& document, int glyph_id)
     if (root) {
         for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
             const char* id = e->Attribute("id");
-            if (id == nullptr) continue;
+            if (id == nullptr)
+                continue;
             std::istringstream in(id);
             in.imbue(std::locale::classic());
             int value = 0;
-            if (!(in >> value)) value = 0;
-            if (value == glyph_id) return *e;
+            if (!(in >> value))
+                value = 0;
+            if (value == glyph_id)
+                return *e;
         }
     }
     throw "No such SVG node!";
@@ -84,7 +90,8 @@ const TiXmlElement& find_glyph_node(const TiXmlDocument& document, int glyph_id)
 
 void draw_svg_glyph(const notus::gdi::paint_origin& device, int glyph_id, agg::point_i point, notus::size size)
 {
-    if (image_cache::draw(point, device, glyph_id, size)) return;
+    if (image_cache::draw(point, device, glyph_id, size))
+        return;
     auto entry = image_cache::begin_entry(glyph_id, size.cx, size.cy);
     try {
         const TiXmlElement& element = find_glyph_node(glyph_document(), glyph_id);

@@ -52,8 +52,7 @@ void render(GDIBuffer& target, VertexSource& shape, const agg::rgba8& colour, st
 }
 
 template <class VertexSource>
-void render_stroke(GDIBuffer& target, VertexSource& shape, double width, const agg::rgba8& colour,
-                   std::uint8_t alpha)
+void render_stroke(GDIBuffer& target, VertexSource& shape, double width, const agg::rgba8& colour, std::uint8_t alpha)
 {
     agg::conv_stroke<VertexSource> stroke(shape);
     stroke.width(width);
@@ -74,13 +73,15 @@ struct corner_radii {
 // radii scaled down together so that no two arcs overlap.
 agg::rounded_rect make_rounded_rect(const placement& p, int x1, int y1, int x2, int y2, corner_radii r)
 {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
     const double w = static_cast<double>(x2) - x1;
     const double h = static_cast<double>(y2) - y1;
     double k = 1.0;
-    for (auto [side, sum] : {std::pair{w, r.rx1 + r.rx2}, std::pair{w, r.rx3 + r.rx4},
-                             std::pair{h, r.ry1 + r.ry2}, std::pair{h, r.ry3 + r.ry4}}) {
+    for (auto [side, sum] : {std::pair{w, r.rx1 + r.rx2}, std::pair{w, r.rx3 + r.rx4}, std::pair{h, r.ry1 + r.ry2},
+                             std::pair{h, r.ry3 + r.ry4}}) {
         if (sum > 0.0 && side / sum < k) {
             k = side / sum;
         }
@@ -93,15 +94,19 @@ agg::rounded_rect make_rounded_rect(const placement& p, int x1, int y1, int x2, 
     return shape;
 }
 
-corner_radii uniform(double r) { return {r, r, r, r, r, r, r, r}; }
+corner_radii uniform(double r)
+{
+    return {r, r, r, r, r, r, r, r};
+}
 
-}  // namespace
+} // namespace
 
 void fill_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const agg::rgba8& colour,
                std::uint8_t alpha)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     p.target->ren_prim.fill_color(agg::rgba8(colour.r, colour.g, colour.b, alpha));
     p.target->ren_prim.solid_rectangle(x1 + p.dx, y1 + p.dy, x2 + p.dx, y2 + p.dy);
 }
@@ -110,26 +115,29 @@ void frame_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, 
                 std::uint8_t alpha)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     p.target->ren_prim.line_color(agg::rgba8(colour.r, colour.g, colour.b, alpha));
     p.target->ren_prim.rectangle(x1 + p.dx, y1 + p.dy, x2 + p.dx, y2 + p.dy);
 }
 
-void fill_rounded_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                       const agg::rgba8& colour, std::uint8_t alpha, double radius)
+void fill_rounded_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const agg::rgba8& colour,
+                       std::uint8_t alpha, double radius)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     agg::rounded_rect shape = make_rounded_rect(p, x1, y1, x2, y2, uniform(radius));
     render(*p.target, shape, colour, alpha);
 }
 
 void fill_rounded_rect_corners(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                               const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2,
-                               double rx3, double ry3, double rx4, double ry4)
+                               const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2, double rx3,
+                               double ry3, double rx4, double ry4)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     agg::rounded_rect shape = make_rounded_rect(p, x1, y1, x2, y2, {rx1, ry1, rx2, ry2, rx3, ry3, rx4, ry4});
     render(*p.target, shape, colour, 255);
 }
@@ -138,17 +146,19 @@ void stroke_rounded_rect(const notus::gdi::paint_origin& device, int x1, int y1,
                          const agg::rgba8& colour, std::uint8_t alpha, double radius, double width)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     agg::rounded_rect shape = make_rounded_rect(p, x1, y1, x2, y2, uniform(radius));
     render_stroke(*p.target, shape, width, colour, alpha);
 }
 
 void stroke_rounded_rect_corners(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                                 const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2,
-                                 double rx3, double ry3, double rx4, double ry4, double width)
+                                 const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2, double rx3,
+                                 double ry3, double rx4, double ry4, double width)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     agg::rounded_rect shape = make_rounded_rect(p, x1, y1, x2, y2, {rx1, ry1, rx2, ry2, rx3, ry3, rx4, ry4});
     render_stroke(*p.target, shape, width, colour, 255);
 }
@@ -157,7 +167,8 @@ void draw_line(const notus::gdi::paint_origin& device, double x1, double y1, dou
                const agg::rgba8& colour, double width)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     agg::path_storage path;
     path.move_to(x1 + p.dx, y1 + p.dy);
     path.line_to(x2 + p.dx, y2 + p.dy);
@@ -168,7 +179,8 @@ void fill_polygon(const notus::gdi::paint_origin& device, const agg::point_d* po
                   const agg::rgba8& colour, std::uint8_t alpha)
 {
     const placement p = place(device);
-    if (!p.target || !points || count < 3) return;
+    if (!p.target || !points || count < 3)
+        return;
     agg::path_storage path;
     path.move_to(points[0].x + p.dx, points[0].y + p.dy);
     for (int i = 1; i < count; ++i) {
@@ -177,11 +189,12 @@ void fill_polygon(const notus::gdi::paint_origin& device, const agg::point_d* po
     render(*p.target, path, colour, alpha);
 }
 
-void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                   const std::u16string& text, unsigned format)
+void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const std::u16string& text,
+                   unsigned format)
 {
     const placement p = place(device);
-    if (!p.target) return;
+    if (!p.target)
+        return;
     format |= DT_SINGLELINE;
     const agg::rect_i r(x1 + p.dx, y1 + p.dy, x2 + p.dx, y2 + p.dy);
     const agg::rect_i& cb = p.target->clip_box();
@@ -191,7 +204,8 @@ void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x
     const int cy1 = std::max(r.y1, cb.y1);
     const int cx2 = std::min(r.x2, cb.x2);
     const int cy2 = std::min(r.y2, cb.y2);
-    if (cx1 >= cx2 || cy1 >= cy2) return;
+    if (cx1 >= cx2 || cy1 >= cy2)
+        return;
 
     const platform::gui_font::text_size extent = platform::gui_font::measure(text);
     int x = r.x1;
@@ -221,7 +235,8 @@ void get_text_extent(const std::u16string& text, notus::size& size)
 void clip_to_paint_rect()
 {
     const auto& target = notus::impl::details::current_target();
-    if (!target) return;
+    if (!target)
+        return;
     const agg::rect_i& cb = target->clip_box();
     const int x1 = std::max(cb.x1, paint_clip_rect.x1);
     const int y1 = std::max(cb.y1, paint_clip_rect.y1);

@@ -29,7 +29,7 @@ struct paint_origin {
     int y = 0;
 };
 
-}  // namespace notus::gdi
+} // namespace notus::gdi
 
 // Layout flags of draw_text_gdi; their values are the ones stored callers use.
 constexpr unsigned DT_TOP = 0x00;
@@ -46,31 +46,31 @@ constexpr unsigned DT_SINGLELINE = 0x20;
 extern agg::rect_i paint_clip_rect;
 
 // Every pixel x1..x2 by y1..y2 (corners put in order), no anti-aliasing.
-void fill_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-               const agg::rgba8& colour, std::uint8_t alpha);
+void fill_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const agg::rgba8& colour,
+               std::uint8_t alpha);
 
 // The one-pixel outline, each border pixel blended exactly once.
-void frame_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                const agg::rgba8& colour, std::uint8_t alpha);
+void frame_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const agg::rgba8& colour,
+                std::uint8_t alpha);
 
 // Anti-aliased rounded rectangle; the radius is limited to half the shorter side.
-void fill_rounded_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                       const agg::rgba8& colour, std::uint8_t alpha, double radius);
+void fill_rounded_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const agg::rgba8& colour,
+                       std::uint8_t alpha, double radius);
 
 // Each corner with its own radius pair: 1 top left, 2 top right, 3 bottom
 // right, 4 bottom left. Alpha 255. All radii shrink together until no two
 // arcs overlap.
 void fill_rounded_rect_corners(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                               const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2,
-                               double rx3, double ry3, double rx4, double ry4);
+                               const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2, double rx3,
+                               double ry3, double rx4, double ry4);
 
 // The outline of the fill_rounded_rect shape, the width centred on it.
 void stroke_rounded_rect(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
                          const agg::rgba8& colour, std::uint8_t alpha, double radius, double width);
 
 void stroke_rounded_rect_corners(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                                 const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2,
-                                 double rx3, double ry3, double rx4, double ry4, double width);
+                                 const agg::rgba8& colour, double rx1, double ry1, double rx2, double ry2, double rx3,
+                                 double ry3, double rx4, double ry4, double width);
 
 // Anti-aliased segment of the width centred on the line, ends cut square at the
 // end points, always blended with alpha 216.
@@ -86,8 +86,8 @@ void fill_polygon(const notus::gdi::paint_origin& device, const agg::point_d* po
 // the DT_ flags (DT_SINGLELINE is always added, so DT_WORDBREAK does nothing).
 // Clipped to the rectangle's intersection with the target's clip box, without
 // its last column and row.
-void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2,
-                   const std::u16string& text, unsigned format);
+void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const std::u16string& text,
+                   unsigned format);
 
 // Width (sum of advances) and line height of the text in the default GUI font,
 // the font draw_text_gdi draws with.

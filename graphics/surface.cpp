@@ -7,7 +7,10 @@ namespace graphics {
 
 namespace {
 
-int non_negative(int v) { return v < 0 ? 0 : v; }
+int non_negative(int v)
+{
+    return v < 0 ? 0 : v;
+}
 
 // The pixel array, zeroed: a surface never shows what memory held before.
 std::unique_ptr<std::uint8_t[]> allocate_pixels(int width, int height)
@@ -20,35 +23,29 @@ std::unique_ptr<std::uint8_t[]> allocate_pixels(int width, int height)
     return std::make_unique<std::uint8_t[]>(bytes);
 }
 
-}  // namespace
+} // namespace
 
 surface::surface(int width, int height)
-    : width_(non_negative(width)),
-      height_(non_negative(height)),
-      pixels_(allocate_pixels(width_, height_)),
-      rbuf(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * 4),
-      pixf(rbuf),
-      ren_base(pixf),
-      ren_prim(ren_base)
+    : width_(non_negative(width))
+    , height_(non_negative(height))
+    , pixels_(allocate_pixels(width_, height_))
+    , rbuf(pixels_.get(), static_cast<unsigned>(width_), static_cast<unsigned>(height_), width_ * 4)
+    , pixf(rbuf)
+    , ren_base(pixf)
+    , ren_prim(ren_base)
 {
     ren_base.reset_clipping(true);
 }
 
-}  // namespace graphics
+} // namespace graphics
 
 namespace notus {
 
-traits::device::offscreen::offscreen(int width, int height)
-    : graphics::surface(width, height), ren_solid(ren_base)
-{
-}
+traits::device::offscreen::offscreen(int width, int height) : graphics::surface(width, height), ren_solid(ren_base) {}
 
 namespace impl::details {
 
-GDIBuffer::GDIBuffer(int width, int height, void* window)
-    : graphics::surface(width, height), window_(window)
-{
-}
+GDIBuffer::GDIBuffer(int width, int height, void* window) : graphics::surface(width, height), window_(window) {}
 
-}  // namespace impl::details
-}  // namespace notus
+} // namespace impl::details
+} // namespace notus

@@ -35,8 +35,7 @@ struct exact_blender_bgra_pre : agg::conv_rgba_pre<agg::rgba8, agg::order_bgra> 
     using calc_type = agg::int32u;
     using long_type = agg::int32;
 
-    static inline void blend_pix(value_type* p, unsigned r, unsigned g, unsigned b,
-                                 unsigned alpha, unsigned cover)
+    static inline void blend_pix(value_type* p, unsigned r, unsigned g, unsigned b, unsigned alpha, unsigned cover)
     {
         if (alpha == 0) {
             return;
@@ -57,8 +56,7 @@ struct exact_blender_bgra_pre : agg::conv_rgba_pre<agg::rgba8, agg::order_bgra> 
         p[order_type::A] = static_cast<value_type>(255 - (((255 - p[order_type::A]) * k) >> 8));
     }
 
-    static inline void blend_pix(value_type* p, unsigned r, unsigned g, unsigned b,
-                                 unsigned alpha)
+    static inline void blend_pix(value_type* p, unsigned r, unsigned g, unsigned b, unsigned alpha)
     {
         blend_pix(p, r, g, b, alpha, 255);
     }
@@ -75,8 +73,7 @@ private:
 // passes the colour's alpha where the cover belongs when the cover is full,
 // which would blend a rectangle's sides twice as faintly as its top and bottom;
 // here every vertical pixel goes through the same rule as a horizontal one.
-class pixfmt_bgra32_pre
-    : public agg::pixfmt_alpha_blend_rgba<exact_blender_bgra_pre, agg::rendering_buffer> {
+class pixfmt_bgra32_pre : public agg::pixfmt_alpha_blend_rgba<exact_blender_bgra_pre, agg::rendering_buffer> {
     using base = agg::pixfmt_alpha_blend_rgba<exact_blender_bgra_pre, agg::rendering_buffer>;
 
 public:
@@ -148,7 +145,7 @@ public:
     renderer_primitives_type ren_prim;
 };
 
-}  // namespace graphics
+} // namespace graphics
 
 namespace notus {
 
@@ -189,5 +186,5 @@ private:
     void* window_;
 };
 
-}  // namespace impl::details
-}  // namespace notus
+} // namespace impl::details
+} // namespace notus

@@ -17,12 +17,12 @@ exception::exception(const char* format, ...)
 }
 
 path_renderer::path_renderer()
-    : curved_(storage_),
-      curved_count_(curved_),
-      curved_stroked_(curved_count_),
-      curved_stroked_trans_(curved_stroked_, transform_),
-      curved_trans_(curved_count_, transform_),
-      curved_trans_contour_(curved_trans_)
+    : curved_(storage_)
+    , curved_count_(curved_)
+    , curved_stroked_(curved_count_)
+    , curved_stroked_trans_(curved_stroked_, transform_)
+    , curved_trans_(curved_count_, transform_)
+    , curved_trans_contour_(curved_trans_)
 {
     curved_trans_contour_.auto_detect_orientation(false);
 }
@@ -34,13 +34,15 @@ void path_renderer::push_attr()
 
 void path_renderer::pop_attr()
 {
-    if (attr_stack_.size() == 0) throw exception("pop_attr : Attribute stack is empty");
+    if (attr_stack_.size() == 0)
+        throw exception("pop_attr : Attribute stack is empty");
     attr_stack_.remove_last();
 }
 
 path_attributes& path_renderer::cur_attr()
 {
-    if (attr_stack_.size() == 0) throw exception("cur_attr : Attribute stack is empty");
+    if (attr_stack_.size() == 0)
+        throw exception("cur_attr : Attribute stack is empty");
     return attr_stack_[attr_stack_.size() - 1];
 }
 
@@ -55,45 +57,54 @@ void path_renderer::begin_path()
 
 void path_renderer::end_path()
 {
-    if (attr_storage_.size() == 0) throw exception("end_path : The path was not begun");
+    if (attr_storage_.size() == 0)
+        throw exception("end_path : The path was not begun");
     path_attributes attr = cur_attr();
     unsigned idx = attr_storage_[attr_storage_.size() - 1].index;
     attr.index = idx;
     // A shape that added no vertex (a rect without height, an empty d) has no
     // stop of its own: its index is where the next shape will begin, so its
     // record would draw that shape a second time in its own colours.
-    if (storage_.total_vertices() == idx) attr_storage_.remove_last();
-    else attr_storage_[attr_storage_.size() - 1] = attr;
+    if (storage_.total_vertices() == idx)
+        attr_storage_.remove_last();
+    else
+        attr_storage_[attr_storage_.size() - 1] = attr;
     pop_attr();
 }
 
 void path_renderer::move_to(double x, double y, bool rel)
 {
-    if (rel) storage_.rel_to_abs(&x, &y);
+    if (rel)
+        storage_.rel_to_abs(&x, &y);
     storage_.move_to(x, y);
 }
 
 void path_renderer::line_to(double x, double y, bool rel)
 {
-    if (rel) storage_.rel_to_abs(&x, &y);
+    if (rel)
+        storage_.rel_to_abs(&x, &y);
     storage_.line_to(x, y);
 }
 
 void path_renderer::hline_to(double x, bool rel)
 {
-    if (storage_.total_vertices() == 0) return;
+    if (storage_.total_vertices() == 0)
+        return;
     double x0 = 0.0, y0 = 0.0;
     storage_.last_vertex(&x0, &y0);
-    if (rel) x += x0;
+    if (rel)
+        x += x0;
     storage_.line_to(x, y0);
 }
 
 void path_renderer::vline_to(double y, bool rel)
 {
-    if (storage_.total_vertices() == 0) return;
+    if (storage_.total_vertices() == 0)
+        return;
     double x0 = 0.0, y0 = 0.0;
     storage_.last_vertex(&x0, &y0);
-    if (rel) y += y0;
+    if (rel)
+        y += y0;
     storage_.line_to(x0, y);
 }
 
@@ -103,7 +114,10 @@ void path_renderer::curve3(double x1, double y1, double x, double y, bool rel)
         // Every point of one command is relative to the same current point.
         double x0 = 0.0, y0 = 0.0;
         storage_.rel_to_abs(&x0, &y0);
-        x1 += x0; y1 += y0; x += x0; y += y0;
+        x1 += x0;
+        y1 += y0;
+        x += x0;
+        y += y0;
     }
     storage_.vertices().add_vertex(x1, y1, path_cmd_curve3);
     storage_.vertices().add_vertex(x, y, path_cmd_curve3);
@@ -114,7 +128,12 @@ void path_renderer::curve4(double x1, double y1, double x2, double y2, double x,
     if (rel) {
         double x0 = 0.0, y0 = 0.0;
         storage_.rel_to_abs(&x0, &y0);
-        x1 += x0; y1 += y0; x2 += x0; y2 += y0; x += x0; y += y0;
+        x1 += x0;
+        y1 += y0;
+        x2 += x0;
+        y2 += y0;
+        x += x0;
+        y += y0;
     }
     storage_.vertices().add_vertex(x1, y1, path_cmd_curve4);
     storage_.vertices().add_vertex(x2, y2, path_cmd_curve4);
@@ -127,10 +146,12 @@ namespace {
 // point when a curve came before, and start from the current point otherwise.
 bool reflected_control(const path_storage& s, double* cx, double* cy)
 {
-    if (s.total_vertices() == 0) return false;
+    if (s.total_vertices() == 0)
+        return false;
     double x0 = 0.0, y0 = 0.0;
     unsigned cmd0 = s.last_vertex(&x0, &y0);
-    if (!is_vertex(cmd0)) return false;
+    if (!is_vertex(cmd0))
+        return false;
     *cx = x0;
     *cy = y0;
     if (is_curve(cmd0) && s.total_vertices() >= 2) {
@@ -147,8 +168,10 @@ bool reflected_control(const path_storage& s, double* cx, double* cy)
 void path_renderer::curve3(double x, double y, bool rel)
 {
     double cx = 0.0, cy = 0.0;
-    if (!reflected_control(storage_, &cx, &cy)) return;
-    if (rel) storage_.rel_to_abs(&x, &y);
+    if (!reflected_control(storage_, &cx, &cy))
+        return;
+    if (rel)
+        storage_.rel_to_abs(&x, &y);
     storage_.vertices().add_vertex(cx, cy, path_cmd_curve3);
     storage_.vertices().add_vertex(x, y, path_cmd_curve3);
 }
@@ -156,11 +179,15 @@ void path_renderer::curve3(double x, double y, bool rel)
 void path_renderer::curve4(double x2, double y2, double x, double y, bool rel)
 {
     double cx = 0.0, cy = 0.0;
-    if (!reflected_control(storage_, &cx, &cy)) return;
+    if (!reflected_control(storage_, &cx, &cy))
+        return;
     if (rel) {
         double x0 = 0.0, y0 = 0.0;
         storage_.rel_to_abs(&x0, &y0);
-        x2 += x0; y2 += y0; x += x0; y += y0;
+        x2 += x0;
+        y2 += y0;
+        x += x0;
+        y += y0;
     }
     storage_.vertices().add_vertex(cx, cy, path_cmd_curve4);
     storage_.vertices().add_vertex(x2, y2, path_cmd_curve4);
@@ -186,8 +213,14 @@ void path_renderer::stroke(const rgba8& c)
     a.stroke_flag = true;
 }
 
-void path_renderer::fill_none() { cur_attr().fill_flag = false; }
-void path_renderer::stroke_none() { cur_attr().stroke_flag = false; }
+void path_renderer::fill_none()
+{
+    cur_attr().fill_flag = false;
+}
+void path_renderer::stroke_none()
+{
+    cur_attr().stroke_flag = false;
+}
 
 namespace {
 
@@ -199,13 +232,34 @@ int8u opacity_byte(double op)
 
 } // namespace
 
-void path_renderer::fill_opacity(double op) { cur_attr().fill_color.a = opacity_byte(op); }
-void path_renderer::stroke_opacity(double op) { cur_attr().stroke_color.a = opacity_byte(op); }
-void path_renderer::stroke_width(double w) { cur_attr().stroke_width = w; }
-void path_renderer::line_join(line_join_e join) { cur_attr().line_join = join; }
-void path_renderer::line_cap(line_cap_e cap) { cur_attr().line_cap = cap; }
-void path_renderer::miter_limit(double ml) { cur_attr().miter_limit = ml; }
-trans_affine& path_renderer::transform() { return cur_attr().transform; }
+void path_renderer::fill_opacity(double op)
+{
+    cur_attr().fill_color.a = opacity_byte(op);
+}
+void path_renderer::stroke_opacity(double op)
+{
+    cur_attr().stroke_color.a = opacity_byte(op);
+}
+void path_renderer::stroke_width(double w)
+{
+    cur_attr().stroke_width = w;
+}
+void path_renderer::line_join(line_join_e join)
+{
+    cur_attr().line_join = join;
+}
+void path_renderer::line_cap(line_cap_e cap)
+{
+    cur_attr().line_cap = cap;
+}
+void path_renderer::miter_limit(double ml)
+{
+    cur_attr().miter_limit = ml;
+}
+trans_affine& path_renderer::transform()
+{
+    return cur_attr().transform;
+}
 
 void path_renderer::bounding_rect(double* x1, double* y1, double* x2, double* y2)
 {
@@ -213,7 +267,8 @@ void path_renderer::bounding_rect(double* x1, double* y1, double* x2, double* y2
     *x2 = *y2 = -1e100;
     for (unsigned i = 0; i < storage_.total_vertices(); ++i) {
         double x = 0.0, y = 0.0;
-        if (!is_vertex(storage_.vertex(i, &x, &y))) continue;
+        if (!is_vertex(storage_.vertex(i, &x, &y)))
+            continue;
         *x1 = std::min(*x1, x);
         *y1 = std::min(*y1, y);
         *x2 = std::max(*x2, x);
@@ -230,15 +285,16 @@ rgba8 path_renderer::with_opacity(rgba8 c, double opacity)
 
 bool path_renderer::finite(const trans_affine& m)
 {
-    return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) &&
-           std::isfinite(m.sy) && std::isfinite(m.tx) && std::isfinite(m.ty);
+    return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) && std::isfinite(m.sy) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
 double path_renderer::curve_extent()
 {
     double x1, y1, x2, y2;
     bounding_rect(&x1, &y1, &x2, &y2);
-    if (x1 > x2) return 0.0;
+    if (x1 > x2)
+        return 0.0;
     return std::max(x2 - x1, y2 - y1);
 }
 
@@ -252,10 +308,13 @@ double path_renderer::flattening_scale(const trans_affine& m, double extent)
     double b = 0.707106781 * (m.shy + m.sy);
     double scl = std::sqrt(a * a + b * b);
     constexpr double largest_span = 1e5;
-    if (extent > 0.0 && scl * extent > largest_span) scl = largest_span / extent;
+    if (extent > 0.0 && scl * extent > largest_span)
+        scl = largest_span / extent;
     // Kept where the flattening tolerances stay finite numbers.
-    if (!(scl >= 1e-150)) scl = 1e-150;
-    if (scl > 1e150) scl = 1e150;
+    if (!(scl >= 1e-150))
+        scl = 1e-150;
+    if (scl > 1e150)
+        scl = 1e150;
     return scl;
 }
 
@@ -264,7 +323,8 @@ double path_renderer::flattening_scale(const trans_affine& m, double extent)
 double path_renderer::bounded_width(double w, double scl)
 {
     constexpr double widest = 1e5;
-    if (std::fabs(w) * scl > widest) return std::copysign(widest / scl, w);
+    if (std::fabs(w) * scl > widest)
+        return std::copysign(widest / scl, w);
     return w;
 }
 

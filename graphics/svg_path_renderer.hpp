@@ -55,7 +55,8 @@ public:
     void rewind(unsigned path_id) { source_->rewind(path_id); }
     unsigned vertex(double* x, double* y)
     {
-        if (count_ >= budget) return path_cmd_stop;
+        if (count_ >= budget)
+            return path_cmd_stop;
         ++count_;
         return source_->vertex(x, y);
     }
@@ -88,7 +89,8 @@ private:
     static double bound(double v)
     {
         constexpr double limit = 1e9;
-        if (std::isnan(v)) return 0.0;
+        if (std::isnan(v))
+            return 0.0;
         return v < -limit ? -limit : (v > limit ? limit : v);
     }
     VertexSource* source_;
@@ -149,8 +151,8 @@ public:
     // Renders every path in order with a scanline renderer that has a colour
     // (agg::renderer_scanline_aa_solid), each filled and then stroked.
     template <class Rasterizer, class Scanline, class Renderer>
-    void render(Rasterizer& ras, Scanline& sl, Renderer& ren, const trans_affine& mtx,
-                const rect_i& cb, double opacity = 1.0)
+    void render(Rasterizer& ras, Scanline& sl, Renderer& ren, const trans_affine& mtx, const rect_i& cb,
+                double opacity = 1.0)
     {
         ras.clip_box(cb.x1, cb.y1, cb.x2, cb.y2);
         curved_count_.count(0);
@@ -161,7 +163,8 @@ public:
             const path_attributes& attr = attr_storage_[i];
             transform_ = attr.transform;
             transform_ *= mtx;
-            if (!finite(transform_)) continue;
+            if (!finite(transform_))
+                continue;
             const double scl = flattening_scale(transform_, extent);
             curved_.approximation_scale(scl);
             curved_.angle_tolerance(0.0);
@@ -178,7 +181,8 @@ public:
                     ras.add_path(src, attr.index);
                 }
                 ren.color(with_opacity(attr.fill_color, opacity));
-                if (!render_within_budget(ras, sl, ren)) return;
+                if (!render_within_budget(ras, sl, ren))
+                    return;
             }
 
             if (attr.stroke_flag) {
@@ -188,13 +192,15 @@ public:
                 curved_stroked_.miter_limit(attr.miter_limit);
                 curved_stroked_.inner_join(inner_round);
                 curved_stroked_.approximation_scale(scl);
-                if (attr.stroke_width * scl > 1.0) curved_.angle_tolerance(0.2);
+                if (attr.stroke_width * scl > 1.0)
+                    curved_.angle_tolerance(0.2);
                 ras.reset();
                 ras.filling_rule(fill_non_zero);
                 conv_finite<curved_stroked_trans> src(curved_stroked_trans_);
                 ras.add_path(src, attr.index);
                 ren.color(with_opacity(attr.stroke_color, opacity));
-                if (!render_within_budget(ras, sl, ren)) return;
+                if (!render_within_budget(ras, sl, ren))
+                    return;
             }
         }
     }
@@ -214,14 +220,16 @@ private:
     template <class Rasterizer, class Scanline, class Renderer>
     bool render_within_budget(Rasterizer& ras, Scanline& sl, Renderer& ren)
     {
-        if (!ras.rewind_scanlines()) return true;
+        if (!ras.rewind_scanlines())
+            return true;
         sl.reset(ras.min_x(), ras.max_x());
         ren.prepare();
         while (ras.sweep_scanline(sl)) {
             auto span = sl.begin();
             for (unsigned n = sl.num_spans(); n != 0; --n, ++span)
                 area_ += static_cast<std::uint64_t>(span->len < 0 ? -span->len : span->len);
-            if (area_ > area_budget) return false;
+            if (area_ > area_budget)
+                return false;
             ren.render(sl);
         }
         return true;

@@ -157,7 +157,8 @@ void render_svg_node(const TiXmlElement& element, PixelFormat& pixf, int w, int 
     read_element(element, path);
     path.expand(0.0);
     trans_affine mtx;
-    if (!fit_transform(path, w, h, x, y, mtx)) return;
+    if (!fit_transform(path, w, h, x, y, mtx))
+        return;
 
     renderer_base<PixelFormat> rb(pixf);
     renderer_scanline_aa_solid<renderer_base<PixelFormat>> ren(rb);

@@ -15,14 +15,16 @@ namespace {
 // A box further out than this is no glyph of ours: a broken outline, not text.
 constexpr int max_glyph_extent = 1 << 14;
 
-bool sane_box(const agg::rect_i& b) {
+bool sane_box(const agg::rect_i& b)
+{
     auto in = [](int v) { return v > -max_glyph_extent && v < max_glyph_extent; };
     return in(b.x1) && in(b.y1) && in(b.x2) && in(b.y2) && b.x1 <= b.x2 && b.y1 <= b.y2;
 }
 
 template <class Path>
 void render_path(notus::traits::device::offscreen& image, agg::rasterizer_scanline_aa<>& ras, Path& path,
-                 agg::rgba8 colour) {
+                 agg::rgba8 colour)
+{
     ras.add_path(path);
     agg::scanline_p8 sl;
     image.ren_solid.color(colour);
@@ -31,9 +33,11 @@ void render_path(notus::traits::device::offscreen& image, agg::rasterizer_scanli
 
 } // namespace
 
-char32_t next_code_point(const std::u16string& text, std::size_t& i) {
+char32_t next_code_point(const std::u16string& text, std::size_t& i)
+{
     const char16_t u = text[i++];
-    if (u < 0xD800 || u > 0xDFFF) return u;
+    if (u < 0xD800 || u > 0xDFFF)
+        return u;
     if (u <= 0xDBFF && i < text.size()) {
         const char16_t low = text[i];
         if (low >= 0xDC00 && low <= 0xDFFF) {
@@ -44,22 +48,31 @@ char32_t next_code_point(const std::u16string& text, std::size_t& i) {
     return lone_surrogate;
 }
 
-std::unique_ptr<text_renderer> text_renderer::dark(int height, int width, const char* font, std::size_t font_size) {
+std::unique_ptr<text_renderer> text_renderer::dark(int height, int width, const char* font, std::size_t font_size)
+{
     return std::make_unique<text_renderer>(agg::rgba8(13, 20, 2, 255), 2.0, height, width, font, font_size);
 }
 
-std::unique_ptr<text_renderer> text_renderer::yellow(int width, const char* font, std::size_t font_size) {
+std::unique_ptr<text_renderer> text_renderer::yellow(int width, const char* font, std::size_t font_size)
+{
     return std::make_unique<text_renderer>(agg::rgba8(255, 255, 0, 255), 1.0, cell_size, width, font, font_size);
 }
 
-std::unique_ptr<text_renderer> text_renderer::white(int height, int width, const char* font, std::size_t font_size) {
+std::unique_ptr<text_renderer> text_renderer::white(int height, int width, const char* font, std::size_t font_size)
+{
     return std::make_unique<text_renderer>(agg::rgba8(255, 255, 255, 255), 1.0, height, width, font, font_size);
 }
 
 text_renderer::text_renderer(agg::rgba8 colour, double gamma, int height, int width, const char* font,
                              std::size_t font_size)
-    : curves_(reader_), contour_(curves_), colour_(colour), gamma_(gamma),
-      engine_(std::make_unique<font_engine>(32)), height_(std::max(height, 0)), width_(std::max(width, 0)) {
+    : curves_(reader_)
+    , contour_(curves_)
+    , colour_(colour)
+    , gamma_(gamma)
+    , engine_(std::make_unique<font_engine>(32))
+    , height_(std::max(height, 0))
+    , width_(std::max(width, 0))
+{
     // A reversed layout rectangle gives a negative size, which the engine would
     // turn into an absurd unsigned one; 0 lets FreeType pick its smallest.
     curves_.approximation_scale(1.0);
@@ -74,24 +87,39 @@ text_renderer::text_renderer(agg::rgba8 colour, double gamma, int height, int wi
 
 text_renderer::~text_renderer() = default;
 
-void text_renderer::transform(const agg::trans_affine& affine) { engine_->transform(affine); }
+void text_renderer::transform(const agg::trans_affine& affine)
+{
+    engine_->transform(affine);
+}
 
-const glyph* text_renderer::find_or_make(char32_t c) {
+const glyph* text_renderer::find_or_make(char32_t c)
+{
     auto it = cache_.find(c);
-    if (it != cache_.end()) return &it->second;
+    if (it != cache_.end())
+        return &it->second;
     return make_glyph(c);
 }
 
-const glyph* text_renderer::make_glyph(char32_t c) { return make_with(c, false); }
+const glyph* text_renderer::make_glyph(char32_t c)
+{
+    return make_with(c, false);
+}
 
-const glyph* text_renderer::make_outlined_glyph(char32_t c) { return make_with(c, true); }
+const glyph* text_renderer::make_outlined_glyph(char32_t c)
+{
+    return make_with(c, true);
+}
 
-const glyph* text_renderer::make_with(char32_t c, bool outlined) {
+const glyph* text_renderer::make_with(char32_t c, bool outlined)
+{
     // A lone surrogate is no character: FreeType would hand back the
     // missing-glyph box and the text would show garbage.
-    if (c == lone_surrogate || (c >= 0xD800 && c <= 0xDFFF)) return nullptr;
-    if (!face_loaded_ || !engine_->prepare_glyph(c)) return nullptr;
-    if (engine_->data_type() != agg::glyph_data_outline) return nullptr;
+    if (c == lone_surrogate || (c >= 0xD800 && c <= 0xDFFF))
+        return nullptr;
+    if (!face_loaded_ || !engine_->prepare_glyph(c))
+        return nullptr;
+    if (engine_->data_type() != agg::glyph_data_outline)
+        return nullptr;
 
     glyph g;
     g.advance_x = engine_->advance_x();
@@ -116,14 +144,16 @@ const glyph* text_renderer::make_with(char32_t c, bool outlined) {
     return &cache_.insert_or_assign(c, std::move(g)).first->second;
 }
 
-void text_renderer::read_outline(const glyph_outline& outline, const notus::traits::device::offscreen& image,
-                                 double x, double y, double scale) {
+void text_renderer::read_outline(const glyph_outline& outline, const notus::traits::device::offscreen& image, double x,
+                                 double y, double scale)
+{
     reader_.init(outline.data, outline.size, (x - outline.x1) * scale, (y - outline.y2 + image.height()) * scale,
                  scale);
 }
 
 void text_renderer::rasterize_glyph(const glyph_outline& outline, notus::traits::device::offscreen& image, double x,
-                                    double y, double scale) {
+                                    double y, double scale)
+{
     read_outline(outline, image, x, y, scale);
     agg::rasterizer_scanline_aa<> ras;
     ras.gamma(agg::gamma_power(gamma_));
@@ -132,7 +162,8 @@ void text_renderer::rasterize_glyph(const glyph_outline& outline, notus::traits:
 }
 
 void render_outlined_glyph(text_renderer& r, const glyph_outline& outline, notus::traits::device::offscreen& image,
-                           double x, double y) {
+                           double x, double y)
+{
     image.reset_clipping();
     agg::rasterizer_scanline_aa<> ras;
 
@@ -151,13 +182,14 @@ void render_outlined_glyph(text_renderer& r, const glyph_outline& outline, notus
 }
 
 template <class Make>
-void text_renderer::draw_with(const std::u16string& text, destination& dest, int cover, double x, double y,
-                              Make make) {
+void text_renderer::draw_with(const std::u16string& text, destination& dest, int cover, double x, double y, Make make)
+{
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = next_code_point(text, i);
         auto it = cache_.find(c);
         const glyph* g = it != cache_.end() ? &it->second : (this->*make)(c);
-        if (!g) continue;
+        if (!g)
+            continue;
         if (g->image) {
             const int left = int(x + g->x1);
             const int top = int(y + height_ + g->y2 - g->image->height());
@@ -168,25 +200,30 @@ void text_renderer::draw_with(const std::u16string& text, destination& dest, int
     }
 }
 
-void text_renderer::draw(const std::u16string& text, destination& dest, int cover, double x, double y) {
+void text_renderer::draw(const std::u16string& text, destination& dest, int cover, double x, double y)
+{
     draw_with(text, dest, cover, x, y, &text_renderer::make_glyph);
 }
 
-void text_renderer::draw_outlined(const std::u16string& text, destination& dest, int cover, double x, double y) {
+void text_renderer::draw_outlined(const std::u16string& text, destination& dest, int cover, double x, double y)
+{
     draw_with(text, dest, cover, x, y, &text_renderer::make_outlined_glyph);
 }
 
-int text_renderer::measure(const std::u16string& text) {
+int text_renderer::measure(const std::u16string& text)
+{
     double width = 0.0;
     for (std::size_t i = 0; i < text.size();) {
         const glyph* g = find_or_make(next_code_point(text, i));
-        if (g) width += g->advance_x;
+        if (g)
+            width += g->advance_x;
     }
     return int(width);
 }
 
 void text_renderer::draw_aligned(const std::u16string& text, destination& dest, int left, int right, int top,
-                                 int bottom, int cover, int flags) {
+                                 int bottom, int cover, int flags)
+{
     int x = left;
     if (flags & align_centre)
         x = left + (right - left - measure(text)) / 2;

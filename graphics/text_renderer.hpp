@@ -60,8 +60,7 @@ public:
     // white: (255, 255, 255).
     static std::unique_ptr<text_renderer> white(int height, int width, const char* font, std::size_t font_size);
 
-    text_renderer(agg::rgba8 colour, double gamma, int height, int width, const char* font,
-                  std::size_t font_size);
+    text_renderer(agg::rgba8 colour, double gamma, int height, int width, const char* font, std::size_t font_size);
     text_renderer(const text_renderer&) = delete;
     text_renderer& operator=(const text_renderer&) = delete;
     ~text_renderer();
@@ -77,8 +76,8 @@ public:
     void draw(const std::u16string& text, destination& dest, int cover, double x, double y);
     // Places the text in a box (centred by align_centre, else right-aligned by
     // align_right, else left) and always centres it vertically.
-    void draw_aligned(const std::u16string& text, destination& dest, int left, int right, int top,
-                      int bottom, int cover, int flags);
+    void draw_aligned(const std::u16string& text, destination& dest, int left, int right, int top, int bottom,
+                      int cover, int flags);
     // As draw, but characters not yet cached are made as outlined glyphs (a
     // dark translucent layer under the body): the score popups' look.
     void draw_outlined(const std::u16string& text, destination& dest, int cover, double x, double y);
@@ -89,8 +88,8 @@ public:
     const glyph* make_outlined_glyph(char32_t c);
 
     // The plain rasteriser: the outline's box top-left lands on (x, y) of the image.
-    void rasterize_glyph(const glyph_outline& outline, notus::traits::device::offscreen& image, double x,
-                         double y, double scale);
+    void rasterize_glyph(const glyph_outline& outline, notus::traits::device::offscreen& image, double x, double y,
+                         double scale);
 
     int character_height() const { return height_; }
     int character_width() const { return width_; }
@@ -108,8 +107,8 @@ private:
     void draw_with(const std::u16string& text, destination& dest, int cover, double x, double y, Make make);
     const glyph* find_or_make(char32_t c);
     const glyph* make_with(char32_t c, bool outlined);
-    void read_outline(const glyph_outline& outline, const notus::traits::device::offscreen& image, double x,
-                      double y, double scale);
+    void read_outline(const glyph_outline& outline, const notus::traits::device::offscreen& image, double x, double y,
+                      double scale);
 
     glyph_cache cache_;
     outline_reader reader_;
@@ -127,8 +126,8 @@ private:
 // that fills every row of the outline grown by half a pixel from its leftmost
 // to its rightmost edge, holes included, under a yellow body shrunk by half a
 // pixel.
-void render_outlined_glyph(text_renderer& r, const glyph_outline& outline,
-                           notus::traits::device::offscreen& image, double x, double y);
+void render_outlined_glyph(text_renderer& r, const glyph_outline& outline, notus::traits::device::offscreen& image,
+                           double x, double y);
 
 // Splits UTF-16 into code points: a surrogate pair is one character; a lone
 // surrogate comes back as lone_surrogate so callers can skip it.

@@ -98,7 +98,7 @@ void BM_copy_from(benchmark::State& state)
     count(state, src);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_memcpy)->Apply(sizes);
 BENCHMARK(BM_fill_opaque)->Apply(sizes);

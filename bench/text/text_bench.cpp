@@ -14,7 +14,8 @@ namespace {
 const std::u16string line = u"Wave 12: Sniper tower level 3, 1250 gold"; // 40 characters
 constexpr int margin = 40;
 
-ItemConfig item(int form, int control, int width, int height) {
+ItemConfig item(int form, int control, int width, int height)
+{
     ItemConfig c;
     c.form_id = form;
     c.control_id = control;
@@ -24,37 +25,48 @@ ItemConfig item(int form, int control, int width, int height) {
 }
 
 // The default 480 x 480 layout: 13-pixel labels, a 24-pixel name strip, 20-pixel cells.
-void load_default_fonts() {
+void load_default_fonts()
+{
     static bool loaded = false;
-    if (loaded) return;
+    if (loaded)
+        return;
     ResourceManager::SetItemConfigs({item(1, 5, 160, 40), item(2, 10, 24, 24)});
     cell_size = 20;
     load_fonts();
     loaded = true;
 }
 
-text_renderer* renderer(int index) {
+text_renderer* renderer(int index)
+{
     switch (index) {
-    case 0: return label_font.get();
-    case 1: return label_font_rotated.get();
-    case 2: return small_label_font.get();
-    case 3: return popup_font.get();
-    case 4: return name_font.get();
-    default: return name_font_rotated.get();
+    case 0:
+        return label_font.get();
+    case 1:
+        return label_font_rotated.get();
+    case 2:
+        return small_label_font.get();
+    case 3:
+        return popup_font.get();
+    case 4:
+        return name_font.get();
+    default:
+        return name_font_rotated.get();
     }
 }
 
 // The side of a square buffer that holds the line drawn with any of the
 // renderers, upright or turned, with a margin: a glyph clipped away would be
 // counted without being drawn. The turned renderers use the upright faces.
-int buffer_side() {
+int buffer_side()
+{
     int longest = 0;
     for (text_renderer* r : {label_font.get(), small_label_font.get(), popup_font.get(), name_font.get()})
         longest = std::max(longest, r->measure(line));
     return longest + 2 * margin;
 }
 
-void draw_line(benchmark::State& state, int index) {
+void draw_line(benchmark::State& state, int index)
+{
     load_default_fonts();
     text_renderer* r = renderer(index);
     const bool popup = r == popup_font.get();
@@ -85,7 +97,8 @@ BENCHMARK_CAPTURE(draw_line, popup_font_outlined, 3);
 BENCHMARK_CAPTURE(draw_line, name_font, 4);
 BENCHMARK_CAPTURE(draw_line, name_font_rotated, 5);
 
-void measure_line(benchmark::State& state) {
+void measure_line(benchmark::State& state)
+{
     load_default_fonts();
     label_font->measure(line);
     int width = 0;

@@ -130,7 +130,8 @@ double run_rsvg(const std::filesystem::path& file, int w, int h)
     const std::string cmd = "rsvg-convert -w " + std::to_string(w) + " -h " + std::to_string(h) + " \"" +
                             file.string() + "\" -o \"" + (work_dir() / "out.png").string() + "\"";
     const double before = children_cpu_seconds();
-    if (std::system(cmd.c_str()) != 0) std::abort();
+    if (std::system(cmd.c_str()) != 0)
+        std::abort();
     return children_cpu_seconds() - before;
 }
 
@@ -149,11 +150,15 @@ void BM_glyphs_ours(benchmark::State& state)
 
 void BM_glyphs_rsvg(benchmark::State& state)
 {
-    if (!have_rsvg()) { state.SkipWithError("rsvg-convert is not installed"); return; }
+    if (!have_rsvg()) {
+        state.SkipWithError("rsvg-convert is not installed");
+        return;
+    }
     const int size = static_cast<int>(state.range(0));
     for (auto _ : state) {
         double seconds = 0;
-        for (const auto& [id, file] : docs().glyph_files) seconds += run_rsvg(file, size + 1, size + 1);
+        for (const auto& [id, file] : docs().glyph_files)
+            seconds += run_rsvg(file, size + 1, size + 1);
         state.SetIterationTime(seconds);
     }
 }
@@ -174,9 +179,13 @@ void BM_many_paths_ours(benchmark::State& state)
 
 void BM_many_paths_rsvg(benchmark::State& state)
 {
-    if (!have_rsvg()) { state.SkipWithError("rsvg-convert is not installed"); return; }
+    if (!have_rsvg()) {
+        state.SkipWithError("rsvg-convert is not installed");
+        return;
+    }
     const auto& file = docs().many_paths_files.at(static_cast<int>(state.range(0)));
-    for (auto _ : state) state.SetIterationTime(run_rsvg(file, 480, 480));
+    for (auto _ : state)
+        state.SetIterationTime(run_rsvg(file, 480, 480));
 }
 
 constexpr int repetitions = 5;
@@ -184,12 +193,14 @@ constexpr int repetitions = 5;
 // Ours report their processor time ("CPU"), rsvg-convert's theirs as the
 // manual time ("Time").
 BENCHMARK(BM_glyphs_ours)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->Repetitions(repetitions);
-BENCHMARK(BM_glyphs_rsvg)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime()
+BENCHMARK(BM_glyphs_rsvg)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(repetitions);
+BENCHMARK(BM_many_paths_ours)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
+BENCHMARK(BM_many_paths_rsvg)
+    ->Arg(few_paths)
+    ->Arg(more_paths)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Repetitions(repetitions);
-BENCHMARK(BM_many_paths_ours)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)
-    ->Repetitions(repetitions);
-BENCHMARK(BM_many_paths_rsvg)->Arg(few_paths)->Arg(more_paths)->Unit(benchmark::kMillisecond)
-    ->UseManualTime()->Repetitions(repetitions);
 
 // Keeps each repetition's processor time per iteration, by benchmark, for the ratios.
 class recording_reporter : public benchmark::ConsoleReporter {
@@ -197,7 +208,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
             const bool theirs = run.run_name.function_name.find("_rsvg") != std::string::npos;
             const double total = theirs ? run.real_accumulated_time : run.cpu_accumulated_time;
             seconds[run.run_name.function_name + "/" + run.run_name.args].push_back(
@@ -220,11 +232,14 @@ void print_ratios(const char* what, const std::vector<double>& ours, const std::
     const std::size_t n = std::min(ours.size(), theirs.size());
     std::vector<double> ratios;
     for (std::size_t i = 0; i < n; ++i)
-        if (ours[i] > 0) ratios.push_back(theirs[i] / ours[i]);
-    if (ratios.empty()) return;
-    std::printf("%-44s ours %9.3f ms  rsvg-convert %9.3f ms  ratio %6.1fx  (repetitions:", what,
-                median(ours) * 1e3, median(theirs) * 1e3, median(ratios));
-    for (double r : ratios) std::printf(" %.1f", r);
+        if (ours[i] > 0)
+            ratios.push_back(theirs[i] / ours[i]);
+    if (ratios.empty())
+        return;
+    std::printf("%-44s ours %9.3f ms  rsvg-convert %9.3f ms  ratio %6.1fx  (repetitions:", what, median(ours) * 1e3,
+                median(theirs) * 1e3, median(ratios));
+    for (double r : ratios)
+        std::printf(" %.1f", r);
     std::printf(")\n");
 }
 
@@ -249,12 +264,13 @@ int main(int argc, char** argv)
     }
     // The marginal cost of the added paths, repetition by repetition.
     const std::string few = "/" + std::to_string(few_paths), more = "/" + std::to_string(more_paths);
-    const std::string names[] = {"BM_many_paths_ours" + few, "BM_many_paths_ours" + more,
-                                 "BM_many_paths_rsvg" + few, "BM_many_paths_rsvg" + more};
+    const std::string names[] = {"BM_many_paths_ours" + few, "BM_many_paths_ours" + more, "BM_many_paths_rsvg" + few,
+                                 "BM_many_paths_rsvg" + more};
     if (std::all_of(std::begin(names), std::end(names), have)) {
         auto added = [](const std::vector<double>& small, const std::vector<double>& large) {
             std::vector<double> out;
-            for (std::size_t i = 0; i < std::min(small.size(), large.size()); ++i) out.push_back(large[i] - small[i]);
+            for (std::size_t i = 0; i < std::min(small.size(), large.size()); ++i)
+                out.push_back(large[i] - small[i]);
             return out;
         };
         print_ratios("paths in 480 x 480, 3,000 in one document", s[names[1]], s[names[3]]);

@@ -19,12 +19,16 @@ using surface_pixels::put;
 
 namespace {
 
-std::u16string wide(const std::filesystem::path& p) { return platform::from_path(p); }
+std::u16string wide(const std::filesystem::path& p)
+{
+    return platform::from_path(p);
+}
 
 std::uint32_t le32(const std::string& s, std::size_t at)
 {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
     return v;
 }
 
@@ -33,7 +37,7 @@ std::uint32_t le16(const std::string& s, std::size_t at)
     return static_cast<std::uint8_t>(s[at]) | (static_cast<std::uint8_t>(s[at + 1]) << 8);
 }
 
-}  // namespace
+} // namespace
 
 TEST(BitmapFile, ThreeByTwoRoundTripsWithTheDocumentedHeader)
 {
@@ -48,17 +52,18 @@ TEST(BitmapFile, ThreeByTwoRoundTripsWithTheDocumentedHeader)
     const std::string bytes = test_support::read_file(path);
     ASSERT_EQ(bytes.size(), 78u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
-    EXPECT_EQ(le32(bytes, 2), 78u);   // file size
-    EXPECT_EQ(le32(bytes, 6), 0u);    // reserved
-    EXPECT_EQ(le32(bytes, 10), 54u);  // pixel offset
-    EXPECT_EQ(le32(bytes, 14), 40u);  // info header size
+    EXPECT_EQ(le32(bytes, 2), 78u);  // file size
+    EXPECT_EQ(le32(bytes, 6), 0u);   // reserved
+    EXPECT_EQ(le32(bytes, 10), 54u); // pixel offset
+    EXPECT_EQ(le32(bytes, 14), 40u); // info header size
     EXPECT_EQ(le32(bytes, 18), 3u);
-    EXPECT_EQ(le32(bytes, 22), 2u);   // positive although the rows are top-down
+    EXPECT_EQ(le32(bytes, 22), 2u); // positive although the rows are top-down
     EXPECT_EQ(le16(bytes, 26), 1u);
     EXPECT_EQ(le16(bytes, 28), 32u);
     EXPECT_EQ(le32(bytes, 30), 0u);
-    EXPECT_EQ(le32(bytes, 34), 24u);  // image size
-    for (std::size_t at = 38; at < 54; ++at) EXPECT_EQ(bytes[at], 0) << at;
+    EXPECT_EQ(le32(bytes, 34), 24u); // image size
+    for (std::size_t at = 38; at < 54; ++at)
+        EXPECT_EQ(bytes[at], 0) << at;
     // The first stored row is the top row, bytes as they lie in memory.
     EXPECT_EQ(std::memcmp(bytes.data() + 54, s.pixels(), 24), 0);
 
@@ -103,7 +108,7 @@ TEST(BitmapFile, StoredRowsAreTakenTopFirstWhateverOtherToolsMeant)
     const auto loaded = load_bitmap_file(wide(path));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->height(), 2);
-    EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, 12), 0);  // first stored row on top
+    EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, 12), 0); // first stored row on top
 }
 
 TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
@@ -111,7 +116,7 @@ TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
     test_support::temp_dir dir;
     EXPECT_FALSE(load_bitmap_file(wide(dir.path() / "missing.bmp")));
     EXPECT_FALSE(load_bitmap(wide(dir.path() / "missing.bmp")));
-    EXPECT_FALSE(load_bitmap_file(u"\xD800.bmp"));  // not valid UTF-16: names no file
+    EXPECT_FALSE(load_bitmap_file(u"\xD800.bmp")); // not valid UTF-16: names no file
 
     offscreen s(2, 2);
     EXPECT_FALSE(save_bitmap_file(wide(dir.path() / "no-folder" / "x.bmp"), s));
@@ -152,8 +157,8 @@ TEST(BitmapFile, SidesFromOneTo32767AreReadAndNoOthers)
         std::int32_t width, height;
         bool loads;
     } cases[] = {
-        {1, 1, true}, {32767, 1, true}, {1, 32767, true},
-        {32768, 1, false}, {1, 32768, false}, {0, 1, false}, {1, 0, false}, {-1, 1, false},
+        {1, 1, true},      {32767, 1, true}, {1, 32767, true}, {32768, 1, false},
+        {1, 32768, false}, {0, 1, false},    {1, 0, false},    {-1, 1, false},
     };
     for (const size_case& c : cases) {
         // A header that says the size, followed by every pixel byte it asks for.
@@ -163,7 +168,8 @@ TEST(BitmapFile, SidesFromOneTo32767AreReadAndNoOthers)
             bytes[18 + k] = static_cast<char>((static_cast<std::uint32_t>(c.width) >> (8 * k)) & 0xFF);
             bytes[22 + k] = static_cast<char>((static_cast<std::uint32_t>(c.height) >> (8 * k)) & 0xFF);
         }
-        if (c.loads) bytes.append(static_cast<std::size_t>(c.width) * c.height * 4, '\x11');
+        if (c.loads)
+            bytes.append(static_cast<std::size_t>(c.width) * c.height * 4, '\x11');
         const auto loaded = decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(static_cast<bool>(loaded), c.loads) << c.width << " x " << c.height;
         if (loaded) {
@@ -182,7 +188,7 @@ TEST(ScaledDrawing, StretchesTheSourceOverTheWholeDestination)
             put(src, x, y, x < 50 ? (y < 25 ? tl : bl) : (y < 25 ? tr : br));
 
     offscreen dst(200, 200);
-    const bgra marker{7, 7, 7, 7};  // no blend of the source can give this
+    const bgra marker{7, 7, 7, 7}; // no blend of the source can give this
     fill(dst, marker);
     dst.set_clip_box(0, 0, 10, 10);
     draw_surface_scaled(dst, src);

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Primitives, FillRectIncludesBothCornersInEitherOrder)
 {
@@ -110,8 +110,8 @@ TEST_F(Primitives, EachRadiusPairRoundsItsOwnCorner)
     // bottom left.
     struct corner_case {
         const char* what;
-        int x, y;  // the corner pixel
-        int step_x, step_y;  // towards the inside
+        int x, y;           // the corner pixel
+        int step_x, step_y; // towards the inside
     };
     const corner_case corners[] = {
         {"top left", 0, 0, 1, 1},
@@ -161,7 +161,7 @@ TEST_F(Primitives, LineBlendsWithAlpha216AndIsCutSquare)
 {
     // Width 1 at the integer y = 5 covers half of row 4 and half of row 5.
     draw_line(no_origin, 2, 5, 8, 5, red, 1.0);
-    const bgra half{0, 0, 128, 109};  // alpha 216 at cover 128
+    const bgra half{0, 0, 128, 109}; // alpha 216 at cover 128
     for (int x = 0; x < 12; ++x) {
         const bool on = x >= 2 && x < 8;
         EXPECT_EQ(at(screen(), x, 4), (on ? half : bgra{})) << x;
@@ -171,7 +171,7 @@ TEST_F(Primitives, LineBlendsWithAlpha216AndIsCutSquare)
 
     screen().clear();
     draw_line(no_origin, 0, 10, 10, 10, red, 4.0);
-    EXPECT_EQ(at(screen(), 5, 9), (bgra{0, 0, 255, 217}));  // full cover, alpha 216
+    EXPECT_EQ(at(screen(), 5, 9), (bgra{0, 0, 255, 217})); // full cover, alpha 216
 }
 
 TEST_F(Primitives, PolygonNeedsThreePointsAndFillsByNonZeroWinding)

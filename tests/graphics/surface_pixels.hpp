@@ -57,4 +57,4 @@ inline int count_not(const graphics::surface& s, bgra v)
     return n;
 }
 
-}  // namespace surface_pixels
+} // namespace surface_pixels

@@ -21,7 +21,7 @@ namespace {
 struct colour_case {
     const char* what;
     bgra before;
-    agg::rgba8 colour;  // straight r, g, b, a
+    agg::rgba8 colour; // straight r, g, b, a
     unsigned cover;
     bgra after;
 };
@@ -39,7 +39,7 @@ const colour_case colour_cases[] = {
     {"alpha 1 darkens white by the truncation", {255, 255, 255, 255}, {0, 0, 0, 1}, 255, {253, 253, 253, 255}},
 };
 
-}  // namespace
+} // namespace
 
 TEST(PixelFormat, BlendsAStraightColourByTheIntegerRule)
 {
@@ -90,7 +90,7 @@ TEST(PixelFormat, RectangleOutlineBlendsEveryBorderPixelOnce)
     offscreen s(6, 5);
     s.ren_prim.line_color(agg::rgba8(255, 0, 0, 128));
     s.ren_prim.rectangle(1, 1, 4, 3);
-    const bgra once{0, 0, 255, 129};  // twice would give alpha 192
+    const bgra once{0, 0, 255, 129}; // twice would give alpha 192
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 6; ++x) {
             const bool border = (x == 1 || x == 4 || y == 1 || y == 3) && x >= 1 && x <= 4 && y >= 1 && y <= 3;
@@ -156,11 +156,11 @@ TEST(Offscreen, CopyIsClippedAgainstBothSurfacesAndTheClipBox)
     offscreen src(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            put(src, x, y, bgra{x, y, 7, 100});  // translucent: a copy must not blend
+            put(src, x, y, bgra{x, y, 7, 100}); // translucent: a copy must not blend
     offscreen dst(5, 5);
     fill(dst, bgra{50, 50, 50, 255});
     dst.set_clip_box(0, 0, 4, 3);
-    dst.copy_from(src, nullptr, 3, 2);  // lands on x 3..6, y 2..5
+    dst.copy_from(src, nullptr, 3, 2); // lands on x 3..6, y 2..5
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 5; ++x) {
             const bool copied = x >= 3 && y >= 2 && y <= 3;
@@ -175,7 +175,7 @@ TEST(Offscreen, OverlappingCopyWithinOneSurfaceKeepsTheSourceRows)
     for (int y = 0; y < 6; ++y)
         put(s, 0, y, bgra{y, y, y, 255});
     agg::rect_i rows(0, 0, 0, 3);
-    s.copy_from(s, &rows, 0, 2);  // rows 0..3 move down by 2
+    s.copy_from(s, &rows, 0, 2); // rows 0..3 move down by 2
     for (int y = 2; y < 6; ++y)
         EXPECT_EQ(at(s, 0, y).b, y - 2);
 }
@@ -208,7 +208,7 @@ TEST(ScreenDevice, BackgroundIsCopiedWhereBothSurfacesMeet)
     };
     for (size_case c : {size_case{6, 6}, size_case{2, 3}, size_case{6, 2}}) {
         replace_screen_device(4, 4);
-        screen_device()->set_clip_box(1, 1, 1, 1);  // left over from a paint
+        screen_device()->set_clip_box(1, 1, 1, 1); // left over from a paint
         background_surface() = std::make_shared<offscreen>(c.bw, c.bh);
         fill(*background_surface(), bgra{1, 2, 3, 4});
         EXPECT_TRUE(draw_background_surface());
@@ -218,7 +218,7 @@ TEST(ScreenDevice, BackgroundIsCopiedWhereBothSurfacesMeet)
         EXPECT_EQ(screen_device()->clip_box().x2, 3);
     }
     background_surface().reset();
-    EXPECT_TRUE(draw_background_surface());  // nothing to copy: no harm
+    EXPECT_TRUE(draw_background_surface()); // nothing to copy: no harm
     screen_device().reset();
     current_target().reset();
     EXPECT_TRUE(draw_background_surface());

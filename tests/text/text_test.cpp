@@ -20,7 +20,8 @@ using offscreen = notus::traits::device::offscreen;
 
 namespace {
 
-ItemConfig item(int form, int control, int left, int top, int right, int bottom) {
+ItemConfig item(int form, int control, int left, int top, int right, int bottom)
+{
     ItemConfig c;
     c.form_id = form;
     c.control_id = control;
@@ -34,12 +35,14 @@ ItemConfig item(int form, int control, int left, int top, int right, int bottom)
 // Label box 40 high; name area 30 wide and 24 high; cells of 20 pixels.
 class Fonts : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResourceManager::SetItemConfigs({item(1, 5, 10, 10, 200, 50), item(2, 10, 0, 0, 30, 24)});
         cell_size = 20;
         load_fonts();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unload_fonts();
         ResourceManager::Unload();
         reset_board_geometry();
@@ -48,8 +51,8 @@ protected:
 
 // `dest` is painted exactly where the glyph image, put at (left, top), has
 // coverage, and transparent elsewhere.
-::testing::AssertionResult image_is_at(const graphics::surface& dest, const graphics::surface& image, int left,
-                                       int top) {
+::testing::AssertionResult image_is_at(const graphics::surface& dest, const graphics::surface& image, int left, int top)
+{
     for (int y = 0; y < dest.height(); ++y)
         for (int x = 0; x < dest.width(); ++x) {
             const bool inside = x >= left && y >= top && x < left + image.width() && y < top + image.height();
@@ -65,7 +68,8 @@ struct painted_box {
     bool empty() const { return x2 < 0; }
 };
 
-painted_box painted(const graphics::surface& s) {
+painted_box painted(const graphics::surface& s)
+{
     painted_box b;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
@@ -80,7 +84,8 @@ painted_box painted(const graphics::surface& s) {
 
 } // namespace
 
-TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize) {
+TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize)
+{
     struct row {
         const char* name;
         text_renderer* r;
@@ -116,7 +121,8 @@ TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize) {
     EXPECT_EQ(label_font->character_width(), 28);
 }
 
-TEST_F(Fonts, RotatedRenderersAdvanceUpwards) {
+TEST_F(Fonts, RotatedRenderersAdvanceUpwards)
+{
     for (text_renderer* r : {label_font_rotated.get(), name_font_rotated.get()}) {
         const glyph* g = r->make_glyph(U'H');
         ASSERT_NE(g, nullptr);
@@ -136,7 +142,8 @@ TEST_F(Fonts, RotatedRenderersAdvanceUpwards) {
     EXPECT_LT(b.y1, 150 - 40);
 }
 
-TEST_F(Fonts, MissingFontFileStopsStartUp) {
+TEST_F(Fonts, MissingFontFileStopsStartUp)
+{
     test_support::temp_dir dir;
     try {
         load_fonts_from(dir.path() / "impact.ttf");
@@ -147,23 +154,27 @@ TEST_F(Fonts, MissingFontFileStopsStartUp) {
     EXPECT_EQ(label_font, nullptr);
 }
 
-TEST_F(Fonts, MissingItemConfigIsReported) {
+TEST_F(Fonts, MissingItemConfigIsReported)
+{
     ResourceManager::SetItemConfigs({item(2, 10, 0, 0, 30, 24)});
     EXPECT_THROW(load_fonts(), std::invalid_argument);
 }
 
-TEST_F(Fonts, MeasureSumsAdvancesAndTruncates) {
+TEST_F(Fonts, MeasureSumsAdvancesAndTruncates)
+{
     EXPECT_EQ(label_font->measure(u""), 0);
     for (text_renderer* r : {label_font.get(), small_label_font.get(), name_font.get()}) {
         const std::u16string text = u"Wave 12: 1,250 gold";
         double sum = 0;
-        for (char16_t c : text) sum += r->make_glyph(c)->advance_x;
+        for (char16_t c : text)
+            sum += r->make_glyph(c)->advance_x;
         EXPECT_EQ(r->measure(text), int(sum));
         EXPECT_GT(r->measure(text), 0);
     }
 }
 
-TEST_F(Fonts, Utf16Lookup) {
+TEST_F(Fonts, Utf16Lookup)
+{
     text_renderer& r = *name_font;
     const int ab = r.measure(u"AB");
     // A surrogate pair is one character of the cache, not two halves.
@@ -172,8 +183,13 @@ TEST_F(Fonts, Utf16Lookup) {
     EXPECT_EQ(r.cache().count(0xD83D), 0u);
     EXPECT_EQ(r.cache().count(0xDE00), 0u);
     // A lone surrogate, high or low, at the end or inside, adds nothing.
-    for (const std::u16string& text : {std::u16string(u"A\xD800" u"B"), std::u16string(u"AB\xD800"),
-                                       std::u16string(u"A\xDC00" u"B"), std::u16string(u"\xDBFF\xDBFF" u"AB")}) {
+    for (const std::u16string& text : {std::u16string(u"A\xD800"
+                                                      u"B"),
+                                       std::u16string(u"AB\xD800"),
+                                       std::u16string(u"A\xDC00"
+                                                      u"B"),
+                                       std::u16string(u"\xDBFF\xDBFF"
+                                                      u"AB")}) {
         EXPECT_EQ(r.measure(text), ab);
         offscreen dest(80, 40);
         offscreen plain(80, 40);
@@ -189,7 +205,8 @@ TEST_F(Fonts, Utf16Lookup) {
     EXPECT_NE(missing->image, nullptr);
 }
 
-TEST_F(Fonts, AlignedPlacementInABox) {
+TEST_F(Fonts, AlignedPlacementInABox)
+{
     text_renderer& r = *label_font; // 13 high
     const glyph* a = r.make_glyph(U'A');
     ASSERT_NE(a, nullptr);
@@ -231,7 +248,8 @@ TEST_F(Fonts, AlignedPlacementInABox) {
     EXPECT_TRUE(painted(dest).empty());
 }
 
-TEST_F(Fonts, SecondDrawMakesNoNewGlyphs) {
+TEST_F(Fonts, SecondDrawMakesNoNewGlyphs)
+{
     for (text_renderer* r : {label_font.get(), label_font_rotated.get(), small_label_font.get(), popup_font.get(),
                              name_font.get(), name_font_rotated.get()}) {
         offscreen dest(400, 400);
@@ -242,15 +260,18 @@ TEST_F(Fonts, SecondDrawMakesNoNewGlyphs) {
             r->draw(text, dest, 255, 20, 200);
         EXPECT_EQ(r->cache().size(), std::set<char16_t>(text.begin(), text.end()).size());
         std::map<char32_t, const void*> images;
-        for (const auto& [c, g] : r->cache()) images[c] = g.image.get();
+        for (const auto& [c, g] : r->cache())
+            images[c] = g.image.get();
         r->draw(text, dest, 255, 20, 200);
         r->measure(text);
         ASSERT_EQ(r->cache().size(), images.size());
-        for (const auto& [c, g] : r->cache()) EXPECT_EQ(g.image.get(), images[c]);
+        for (const auto& [c, g] : r->cache())
+            EXPECT_EQ(g.image.get(), images[c]);
     }
 }
 
-TEST_F(Fonts, DarkLayerFillsTheHoleOfAnO) {
+TEST_F(Fonts, DarkLayerFillsTheHoleOfAnO)
+{
     const glyph* outlined = popup_font->make_outlined_glyph(U'O');
     ASSERT_NE(outlined, nullptr);
     ASSERT_NE(outlined->image, nullptr);
@@ -298,7 +319,8 @@ TEST_F(Fonts, DarkLayerFillsTheHoleOfAnO) {
     EXPECT_GT(outlined_solid, 0);
 }
 
-TEST(TextRenderer, WithoutAFaceDrawsNothing) {
+TEST(TextRenderer, WithoutAFaceDrawsNothing)
+{
     const std::string junk(64, 'x');
     auto r = text_renderer::white(20, 20, junk.data(), junk.size());
     EXPECT_FALSE(r->has_face());

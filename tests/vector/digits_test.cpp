@@ -55,8 +55,10 @@ protected:
     {
         int found = -1;
         for (int r = 0; r < cell; ++r) {
-            if (alpha(x + cell / 2, y + r) == 0) continue;
-            if (found != -1) return -2;
+            if (alpha(x + cell / 2, y + r) == 0)
+                continue;
+            if (found != -1)
+                return -2;
             found = r;
         }
         return found;
@@ -105,9 +107,12 @@ TEST_F(Digits, NumbersLandCellByCell)
         notus::impl::details::screen_device()->clear();
         const int n = static_cast<int>(c.cells.size());
         const int left = c.right ? 11 * cell - n * cell : 0;
-        if (c.right) draw_number_right_aligned(11 * cell, images, 3, c.value);
-        else draw_number(0, images, 3, c.value, c.zeros);
-        for (int i = 0; i < n; ++i) EXPECT_EQ(cell_at(left + i * cell, 3), c.cells[i]) << c.value << " #" << i;
+        if (c.right)
+            draw_number_right_aligned(11 * cell, images, 3, c.value);
+        else
+            draw_number(0, images, 3, c.value, c.zeros);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(cell_at(left + i * cell, 3), c.cells[i]) << c.value << " #" << i;
         if (left >= cell) {
             EXPECT_EQ(cell_at(left - cell, 3), -1) << c.value; // nothing before the first cell
         }
@@ -136,7 +141,8 @@ TEST_F(Digits, FilesThatCannotBeReadLeaveTheStripEmpty)
         digit_images images = load(xml);
         ASSERT_TRUE(images.strip) << xml;
         EXPECT_EQ(images.strip->width(), 11 * cell);
-        for (std::size_t i = 0; i < images.strip->byte_size(); ++i) ASSERT_EQ(images.strip->pixels()[i], 0) << xml;
+        for (std::size_t i = 0; i < images.strip->byte_size(); ++i)
+            ASSERT_EQ(images.strip->pixels()[i], 0) << xml;
     }
     digit_images missing;
     load_digit_images(missing, "black", dir_.path() / "no-such-file.dat");

@@ -68,7 +68,8 @@ TEST_F(ImageCache, AnEntryIsOnePixelLargerAndBecomesTheTarget)
     EXPECT_EQ(entry->height(), 11);
     EXPECT_EQ(current_target(), entry);
     EXPECT_EQ(image_cache::entries().count(image_cache::make_key(20, 10, 3)), 1u);
-    for (std::size_t i = 0; i < entry->byte_size(); ++i) ASSERT_EQ(entry->pixels()[i], 0);
+    for (std::size_t i = 0; i < entry->byte_size(); ++i)
+        ASSERT_EQ(entry->pixels()[i], 0);
     current_target() = screen_device();
 }
 
@@ -93,7 +94,8 @@ TEST_F(ImageCache, DrawBlendsAtThePointPlusTheOriginOnlyOntoTheScreen)
     EXPECT_EQ(pixel(10, 20)[3], 255);
     EXPECT_EQ(pixel(14, 24)[3], 255);
     EXPECT_EQ(pixel(9, 20)[3], 0);
-    for (std::size_t i = 0; i < other->byte_size(); ++i) ASSERT_EQ(other->pixels()[i], 0);
+    for (std::size_t i = 0; i < other->byte_size(); ++i)
+        ASSERT_EQ(other->pixels()[i], 0);
     current_target() = screen_device();
 }
 

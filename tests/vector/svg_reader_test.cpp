@@ -42,7 +42,8 @@ TEST(SvgReader, ErrorsCarryTheirMessages)
         {R"~(<g style="style:style:style:style:style:style:style:style:style:style:fill:red"/>)~",
          "parse_style: Too deeply nested"},
     };
-    for (const error_case& c : cases) EXPECT_EQ(error_of(c.xml), c.message) << c.xml;
+    for (const error_case& c : cases)
+        EXPECT_EQ(error_of(c.xml), c.message) << c.xml;
 }
 
 TEST(SvgReader, MessagesQuoteOnlyABoundedPartOfTheInput)
@@ -54,7 +55,8 @@ TEST(SvgReader, MessagesQuoteOnlyABoundedPartOfTheInput)
 
     // The cut never splits a UTF-8 sequence.
     std::string wide;
-    for (int i = 0; i < 40; ++i) wide += "\xC3\xA9"; // é
+    for (int i = 0; i < 40; ++i)
+        wide += "\xC3\xA9"; // é
     message = error_of("<path fill=\"" + wide + "\" d=\"M0 0 L1 1\"/>");
     const std::size_t quote = message.find('\'');
     const std::string quoted = message.substr(quote + 1, message.find("...") - quote - 1);
@@ -66,7 +68,8 @@ TEST(SvgReader, DeepNestingIsRefusedNotWalked)
     // Built in memory, past the byte check, the walk itself refuses it.
     TiXmlElement root("g");
     TiXmlNode* at = &root;
-    for (int i = 0; i < 1000; ++i) at = at->LinkEndChild(new TiXmlElement("g"));
+    for (int i = 0; i < 1000; ++i)
+        at = at->LinkEndChild(new TiXmlElement("g"));
     agg::svg::path_renderer path;
     EXPECT_THROW(agg::svg::read_element(root, path), agg::svg::exception);
 }
@@ -79,16 +82,11 @@ struct colour_case {
 TEST(SvgReader, ColoursFromHexAndKeywords)
 {
     const colour_case cases[] = {
-        {"#ff8800", 255, 136, 0, 255},
-        {"#f80", 0, 15, 128, 255},  // short forms are read as plain numbers
-        {"#fff", 0, 15, 255, 255},
-        {"#", 0, 0, 0, 255},
-        {"  #0000ff", 0, 0, 255, 255},
-        {"red", 255, 0, 0, 255},
-        {"yellow", 255, 255, 0, 255},
-        {"lightgoldenrodyellow", 250, 250, 210, 255},
-        {"yellowgreen", 154, 205, 50, 255},
-        {"aliceblue", 240, 248, 255, 255},
+        {"#ff8800", 255, 136, 0, 255},      {"#f80", 0, 15, 128, 255}, // short forms are read as plain numbers
+        {"#fff", 0, 15, 255, 255},          {"#", 0, 0, 0, 255},
+        {"  #0000ff", 0, 0, 255, 255},      {"red", 255, 0, 0, 255},
+        {"yellow", 255, 255, 0, 255},       {"lightgoldenrodyellow", 250, 250, 210, 255},
+        {"yellowgreen", 154, 205, 50, 255}, {"aliceblue", 240, 248, 255, 255},
         {"zzzzzzzzzzz", 0, 0, 0, 0},
     };
     for (const colour_case& c : cases) {
@@ -207,7 +205,8 @@ TEST(SvgReader, PathDataAndShapesGiveTheirVertices)
         ASSERT_EQ(got.size(), c.expected.size()) << c.xml;
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].cmd, c.expected[i].cmd) << c.xml << " vertex " << i;
-            if (c.expected[i].cmd == S) continue;
+            if (c.expected[i].cmd == S)
+                continue;
             EXPECT_DOUBLE_EQ(got[i].x, c.expected[i].x) << c.xml << " vertex " << i;
             EXPECT_DOUBLE_EQ(got[i].y, c.expected[i].y) << c.xml << " vertex " << i;
         }
@@ -238,8 +237,8 @@ TEST(SvgReader, BoundingBoxCoversControlPoints)
 
 struct transform_case {
     const char* transform;
-    double x, y;     // a point
-    double tx, ty;   // where the transform takes it
+    double x, y;   // a point
+    double tx, ty; // where the transform takes it
 };
 
 TEST(SvgReader, TransformsActRightToLeft)
@@ -278,12 +277,26 @@ struct number_case {
 TEST(SvgReader, NumbersIgnoreTheLocale)
 {
     const number_case cases[] = {
-        {"1.5", 1.5}, {"  -2.25", -2.25}, {"+3", 3}, {".5", 0.5}, {"-.5e1", -5},
-        {"1e3", 1000}, {"1e", 1}, {"1.5.5", 1.5}, {"7px", 7}, {"", 0}, {"-", 0},
-        {"abc", 0}, {"inf", 0}, {"nan", 0}, {"0x10", 0}, {"1e-400", 0},
+        {"1.5", 1.5},
+        {"  -2.25", -2.25},
+        {"+3", 3},
+        {".5", 0.5},
+        {"-.5e1", -5},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"1.5.5", 1.5},
+        {"7px", 7},
+        {"", 0},
+        {"-", 0},
+        {"abc", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"0x10", 0},
+        {"1e-400", 0},
         {"0.0000000000000000000000001e-300", 0},
     };
-    for (const number_case& c : cases) EXPECT_EQ(agg::svg::parse_decimal(c.text), c.value) << c.text;
+    for (const number_case& c : cases)
+        EXPECT_EQ(agg::svg::parse_decimal(c.text), c.value) << c.text;
     EXPECT_EQ(agg::svg::parse_decimal("1e400"), HUGE_VAL);
     EXPECT_EQ(agg::svg::parse_decimal("-123456789e310"), -HUGE_VAL);
 
@@ -304,13 +317,17 @@ TEST(SvgReader, DocumentsThatDoNotParseGiveNoRoot)
         bool parses;
     };
     std::string deep;
-    for (int i = 0; i < 5000; ++i) deep += "<g>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "<g>";
     // A quote inside an unquoted value must not hide the tags after it.
     std::string disguised = "<a x=b\"c>";
-    for (int i = 0; i < 5000; ++i) disguised += "<a>";
+    for (int i = 0; i < 5000; ++i)
+        disguised += "<a>";
     std::string shallow = "<svg>";
-    for (int i = 0; i < 100; ++i) shallow += "<g>";
-    for (int i = 0; i < 100; ++i) shallow += "</g>";
+    for (int i = 0; i < 100; ++i)
+        shallow += "<g>";
+    for (int i = 0; i < 100; ++i)
+        shallow += "</g>";
     shallow += "<!-- <g><g><g> --></svg>";
     const doc_case cases[] = {
         {"<svg><path d='M0 0 L1 1'/></svg>", true},

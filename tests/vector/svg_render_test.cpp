@@ -19,14 +19,12 @@ struct canvas {
     canvas(int w, int h) : width(w), height(h), surface(w, h) {}
     int alpha(int x, int y) const { return surface_pixels::at(surface, x, y).a; }
     int channel(int x, int y, int c) const { return surface_pixels::pixel(surface, x, y)[c]; }
-    std::vector<std::uint8_t> bytes() const
-    {
-        return {surface.pixels(), surface.pixels() + surface.byte_size()};
-    }
+    std::vector<std::uint8_t> bytes() const { return {surface.pixels(), surface.pixels() + surface.byte_size()}; }
     bool empty() const
     {
         for (std::uint8_t b : bytes())
-            if (b) return false;
+            if (b)
+                return false;
         return true;
     }
     void draw(const std::string& xml, int w, int h, double x, double y)
@@ -95,11 +93,12 @@ TEST(SvgRender, FillsUseTheEvenOddRule)
 
 TEST(SvgRender, StrokeWidthScalesWithTheTransform)
 {
-    auto path = svg_test::read(
-        R"~(<path transform="scale(3)" fill="none" stroke="black" stroke-width="2" d="M0 5 L10 5"/>)~");
+    auto path =
+        svg_test::read(R"~(<path transform="scale(3)" fill="none" stroke="black" stroke-width="2" d="M0 5 L10 5"/>)~");
     canvas c(40, 40);
     c.draw_unfitted(*path, 1.0);
-    for (int y = 12; y <= 17; ++y) EXPECT_EQ(c.alpha(15, y), 255) << y;
+    for (int y = 12; y <= 17; ++y)
+        EXPECT_EQ(c.alpha(15, y), 255) << y;
     EXPECT_EQ(c.alpha(15, 11), 0);
     EXPECT_EQ(c.alpha(15, 18), 0);
 }
@@ -121,7 +120,7 @@ TEST(SvgRender, LaterPathsCoverEarlierOnesAndStrokesCoverFills)
            R"~(<rect x="5" y="5" width="10" height="10" fill="lime" stroke="blue" stroke-width="2"/></g>)~",
            20, 20, 0.0, 0.0);
     // The outer rect decides the box: 20 x 20 at scale 1.
-    EXPECT_EQ(c.channel(1, 1, 2), 255);  // red
+    EXPECT_EQ(c.channel(1, 1, 2), 255);   // red
     EXPECT_EQ(c.channel(10, 10, 1), 255); // lime
     EXPECT_EQ(c.channel(5, 10, 0), 255);  // blue on the edge
 }
@@ -157,7 +156,8 @@ std::string repeat(const std::string& s, int n)
 {
     std::string out;
     out.reserve(s.size() * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -218,7 +218,8 @@ TEST(SvgRender, AnEmptyElementDrawsNothingAndLeavesTheNextShapeAlone)
     ASSERT_EQ(alone.channel(20, 20, 1), 255);
     ASSERT_EQ(alone.alpha(5, 5), 0);
     for (const std::string& empty : empties) {
-        for (const std::string& xml : {"<g>" + frame + empty + shape + "</g>", "<g>" + empty + frame + shape + empty + "</g>"}) {
+        for (const std::string& xml :
+             {"<g>" + frame + empty + shape + "</g>", "<g>" + empty + frame + shape + empty + "</g>"}) {
             canvas c(40, 40);
             c.draw(xml, 40, 40, 0.0, 0.0);
             EXPECT_TRUE(c.bytes() == alone.bytes()) << xml;
@@ -239,8 +240,8 @@ TEST(SvgRender, LongDocumentsAreDrawnQuickly)
     {
         // A million empty elements in front of one shape.
         TiXmlDocument doc;
-        ASSERT_TRUE(agg::svg::parse_document(
-            doc, "<g>" + repeat("<rect/>", 1000000) + R"~(<rect width="8" height="8" fill="blue"/></g>)~"));
+        ASSERT_TRUE(agg::svg::parse_document(doc, "<g>" + repeat("<rect/>", 1000000) +
+                                                      R"~(<rect width="8" height="8" fill="blue"/></g>)~"));
         canvas c(32, 32);
         EXPECT_LT(seconds_taken([&] { c.draw_document(doc, 32, 32, 0.0, 0.0); }), time_bound);
         EXPECT_EQ(c.channel(16, 16, 0), 255);
@@ -261,7 +262,8 @@ TEST(SvgRender, LongDocumentsAreDrawnQuickly)
         // A hundred thousand attributes on one element are refused before the
         // XML library compares each with all the others.
         std::string xml = "<svg><rect";
-        for (int k = 0; k < 100000; ++k) xml += " a" + std::to_string(k) + "=\"1\"";
+        for (int k = 0; k < 100000; ++k)
+            xml += " a" + std::to_string(k) + "=\"1\"";
         xml += "/></svg>";
         TiXmlDocument doc;
         bool parsed = true;

@@ -16,7 +16,8 @@ inline std::unique_ptr<agg::svg::path_renderer> read(const std::string& xml)
     TiXmlDocument doc;
     EXPECT_TRUE(agg::svg::parse_document(doc, xml)) << xml;
     auto path = std::make_unique<agg::svg::path_renderer>();
-    if (const TiXmlElement* root = agg::svg::root_element(doc)) agg::svg::read_element(*root, *path);
+    if (const TiXmlElement* root = agg::svg::root_element(doc))
+        agg::svg::read_element(*root, *path);
     return path;
 }
 

@@ -16,7 +16,8 @@ bool draws_something(const TiXmlElement& element, int size)
     notus::traits::device::offscreen image(size, size);
     agg::svg::render_svg_node(element, image.pixf, size, size, 0.0, 0.0);
     for (std::size_t i = 3; i < image.byte_size(); i += 4)
-        if (image.pixels()[i]) return true;
+        if (image.pixels()[i])
+            return true;
     return false;
 }
 
@@ -33,7 +34,8 @@ TEST(VectorAssets, EveryGlyphTheScreensUseIsPresentAndVisible)
             ADD_FAILURE() << id << ": " << message;
             continue;
         }
-        for (int size : {16, 48}) EXPECT_TRUE(draws_something(*element, size)) << id << " at " << size;
+        for (int size : {16, 48})
+            EXPECT_TRUE(draws_something(*element, size)) << id << " at " << size;
     }
     // Small ids belong to the cache's own faces.
     for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -54,8 +56,10 @@ TEST(VectorAssets, DigitShapesShareOneFrame)
         agg::svg::read_element(*e, path);
         double box[4];
         path.bounding_rect(&box[0], &box[1], &box[2], &box[3]);
-        if (count == 0) std::copy(box, box + 4, first);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(box[i], first[i]) << "shape " << count;
+        if (count == 0)
+            std::copy(box, box + 4, first);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(box[i], first[i]) << "shape " << count;
         e->SetAttribute("fill", "black");
         EXPECT_TRUE(draws_something(*e, 12)) << "shape " << count;
     }

@@ -22,7 +22,7 @@ struct row {
 constexpr int max_width = 1400;
 constexpr int gap = 6;
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

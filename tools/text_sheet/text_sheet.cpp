@@ -18,19 +18,24 @@ namespace {
 
 // Pastes a glyph image `zoom` times enlarged, composited over what is there,
 // so the popups' dark layer and body can be told apart by eye.
-void paste_zoomed(graphics::surface& dest, const graphics::surface& image, int left, int top, int zoom) {
+void paste_zoomed(graphics::surface& dest, const graphics::surface& image, int left, int top, int zoom)
+{
     for (int y = 0; y < image.height() * zoom; ++y) {
-        if (top + y < 0 || top + y >= dest.height()) continue;
+        if (top + y < 0 || top + y >= dest.height())
+            continue;
         for (int x = 0; x < image.width() * zoom; ++x) {
-            if (left + x < 0 || left + x >= dest.width()) continue;
+            if (left + x < 0 || left + x >= dest.width())
+                continue;
             const std::uint8_t* s = image.pixels() + (y / zoom) * image.stride() + (x / zoom) * 4;
             std::uint8_t* d = dest.pixels() + (top + y) * dest.stride() + (left + x) * 4;
-            for (int i = 0; i < 3; ++i) d[i] = std::uint8_t(s[i] + d[i] * (255 - s[3]) / 255);
+            for (int i = 0; i < 3; ++i)
+                d[i] = std::uint8_t(s[i] + d[i] * (255 - s[3]) / 255);
         }
     }
 }
 
-ItemConfig item(int form, int control, int width, int height) {
+ItemConfig item(int form, int control, int width, int height)
+{
     ItemConfig c;
     c.form_id = form;
     c.control_id = control;
@@ -41,7 +46,8 @@ ItemConfig item(int form, int control, int width, int height) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         // An option is never taken for the name of the sheet.
         const bool asked = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
@@ -82,10 +88,9 @@ int main(int argc, char** argv) {
 
     name_font->draw(u"name_font: Rocket tower", sheet, 255, 10, band + 15);
     name_font->draw(sample, sheet, 255, 10, band + 55);
-    name_font->draw_aligned(u"centred name", sheet, 10, 540, band + 100, band + 140, 255,
-                            text_renderer::align_centre);
-    name_font->draw(u"\u00bfQu\u00e9 pasa? \u0421\u043d\u0430\u0439\u043f\u0435\u0440 \u00e6\u00f8\u00e5",
-                    sheet, 255, 10, band + 160);
+    name_font->draw_aligned(u"centred name", sheet, 10, 540, band + 100, band + 140, 255, text_renderer::align_centre);
+    name_font->draw(u"\u00bfQu\u00e9 pasa? \u0421\u043d\u0430\u0439\u043f\u0435\u0440 \u00e6\u00f8\u00e5", sheet, 255,
+                    10, band + 160);
 
     // The rotated renderers read from the bottom upwards.
     label_font_rotated->draw(u"label rotated", sheet, 255, 570, band - 10);
@@ -96,7 +101,8 @@ int main(int argc, char** argv) {
     int x = 10;
     for (char32_t c : {U'O', U'8', U'+', U'5'}) {
         const glyph* g = popup_font->make_outlined_glyph(c);
-        if (!g || !g->image) continue;
+        if (!g || !g->image)
+            continue;
         paste_zoomed(sheet, *g->image, x, board + 78, 4);
         x += g->image->width() * 4 + 12;
     }

@@ -16,7 +16,10 @@ namespace {
 const int glyph_ids[] = {100, 101, 150, 170, 180, 190, 200, 210, 220, 250, 251, 252, 253, 254, 255};
 const char* const digit_colours[] = {"#e15520", "yellow", "black"};
 
-std::u16string text(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string text(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
 
 void label(int x, int y, const std::string& s)
 {
