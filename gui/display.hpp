@@ -117,7 +117,7 @@ template <class W>
 class window_rectangle : public display {
 public:
     explicit window_rectangle(std::shared_ptr<W> parent, platform::rect r = {})
-        : parent_(std::move(parent)), rectangle(r)
+        : rectangle(r), parent_(std::move(parent))
     {
         connection_ = parent_->connect([this](display_event& e) { on_parent_event(e); });
         parent_->window_object().dirty = 1;

@@ -57,6 +57,7 @@ void run_event_chain(Owner& owner, Tuple& strategies, P& p, Extra&& extra)
                 }
             };
             (one(s), ...);
+            (void)one;
         },
         strategies);
 }
@@ -77,6 +78,7 @@ void run_model_update_chain(Owner& owner, Tuple& strategies, U& u)
                     strategy.on_model_update(owner, u);
             };
             (one(s), ...);
+            (void)one;
         },
         strategies);
 }

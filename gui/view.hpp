@@ -49,6 +49,7 @@ public:
                         strategy.on_view_constructed(*this);
                 };
                 (one(s), ...);
+                (void)one;
             },
             this->strategies);
     }

@@ -97,6 +97,7 @@ private:
                     }
                 };
                 (one(s), ...);
+                (void)one;
             },
             this->strategies);
     }
