@@ -60,6 +60,8 @@ std::optional<std::filesystem::path> picture_path(const std::filesystem::path& f
 
 class control_model {
 public:
+    struct model_update {};
+
     // Deeper pages are refused before the parser recurses into them.
     static constexpr int max_depth = 64;
 

@@ -116,10 +116,10 @@ void glyph_button_face(const notus::gdi::paint_origin& d, int w, int h, bool pre
         stroke_rounded_rect(d, 1, 1, w - 1, h - 1, focus, 255, c.radius, c.width);
 }
 
-void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bool focused)
+void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bool pressed, bool focused)
 {
     // The face goes under the glyph, the ring over it.
-    glyph_button_face(d, w, h, false, false);
+    glyph_button_face(d, w, h, pressed, false);
     if (w > 2 && h > 2)
         draw_svg_glyph(d, glyph, {1, 1}, notus::size{w - 2, h - 2});
     if (focused)

@@ -40,7 +40,7 @@ corner button_corner(int height);
 void push_button(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& caption, bool pressed,
                  bool focused);
 // Glyph button: the cached face and the glyph fitted inside it.
-void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bool focused);
+void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bool pressed, bool focused);
 void glyph_button_face(const notus::gdi::paint_origin& d, int w, int h, bool pressed, bool focused);
 
 // Labels: plain (left, vertically centred, inset 3), form label in the

@@ -45,6 +45,7 @@ struct scrollbar_model {
 
 // A list of texts with one selected row and a first visible row.
 struct single_listbox_model {
+    struct model_update {};
     using callback = ttl::func::function1<void, unsigned int>;
 
     int selected = -1;  // -1: none

@@ -14,6 +14,8 @@ namespace notus::ownerdraw {
 
 // The read-only text of a text box, wrapped into lines.
 struct textbox_model {
+    struct model_update {};
+
     text_algorithms::text_wrapper wrapper;
     std::u16string text;
 
