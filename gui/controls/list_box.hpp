@@ -380,6 +380,8 @@ struct clicked {
         }
         show_control(*m.list);
         show_control(*m.bar);
+        // The rows show the chosen item highlighted from the moment the list opens.
+        m.list->update_model();
         if (auto* scope = impl::details::display_scope::current())
             scope->set_focus(&m.list->window_object());
         return true;

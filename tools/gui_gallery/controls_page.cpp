@@ -11,6 +11,7 @@
 #include "gui/controls/list_box.hpp"
 #include "gui/controls/scroll_bar.hpp"
 #include "gui/controls/text_box.hpp"
+#include "gui/form_background.hpp"
 #include "gui/view_manager.hpp"
 #include "platform/folders.hpp"
 #include "tools/gui_gallery/gallery.hpp"
@@ -27,6 +28,12 @@ namespace gallery {
 namespace {
 
 namespace od = notus::ownerdraw;
+
+// The form's background band; its paint also sets the shared paint clip
+// that the clipped controls draw within.
+using background_view = notus::view<notus::displays::virtual_window_label,
+                                    std::tuple<common_controls_types::menu_bg_paint_strategy>,
+                                    common_controls_types::under_buttons_model>;
 
 constexpr std::int32_t controls_form = 11;
 
@@ -89,6 +96,7 @@ help_files write_help_files()
 // ---- the form of every control ---------------------------------------------
 
 struct controls_model {
+    std::shared_ptr<background_view> background;
     std::shared_ptr<od::form_label> title;
     std::shared_ptr<od::push_button> push;
     std::shared_ptr<od::glyph_button> glyph;
@@ -116,6 +124,8 @@ struct controls_create {
     bool on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
     {
         load_glyphs_once();
+        m.background = std::make_shared<background_view>();
+        notus::configure_item_view(controls_form, m.background, 10);
         m.title = m.template create_child<od::form_label>();
         m.push = m.template create_child<od::push_button>();
         m.glyph = m.template create_child<od::glyph_button>();
@@ -194,6 +204,7 @@ using controls_manager =
 // ---- the help page alone -----------------------------------------------------
 
 struct help_page_model {
+    std::shared_ptr<background_view> background;
     std::shared_ptr<od::help_viewer> help;
     help_files files;
     ~help_page_model()
@@ -208,6 +219,8 @@ struct help_page_create {
     template <class M>
     bool on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
     {
+        m.background = std::make_shared<background_view>();
+        notus::configure_item_view(controls_form, m.background, 11);
         m.files = write_help_files();
         m.help = std::make_shared<od::help_viewer>(od::part_rect{40, 40, 440, 300}, frame);
         m.help->text_view->model().load(m.files.page, m.files.folder);
@@ -230,6 +243,8 @@ void add_items()
     t.add(item(controls_form, 7, 0, 0, u"", 20, 120, 220, 146));
     t.add(item(controls_form, 8, 2, 0, u"", 240, 122, 460, 142));
     t.add(item(controls_form, 9, 0, 0, u"", 240, 420, 460, 444));
+    t.add(item(controls_form, 10, 0, 0, u"", 10, 4, 470, 470));
+    t.add(item(controls_form, 11, 0, 0, u"", 30, 30, 450, 310));
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Shoots the owner-drawn controls in the gallery on a virtual X display:
+# every control on one form, the same form with the combo box opened by a
+# click on its label box, and a help page with a picture scrolled down by
+# two rows with the arrow keys. The gallery writes its back buffer as PNG.
+#
+#   tools/gui_gallery/controls_shots.sh [BIN_DIR] [OUTPUT_DIR]
+#
+# Needs xvfb and xauth (scripts/packages.d/).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(cd "${1:-$top/build/bin}" && pwd)
+out=${2:-$top/build/controls_shots}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+unset SDL_VIDEODRIVER
+
+shoot() {
+  local name=$1
+  shift
+  xvfb-run -a "$bin/gui_gallery" "$@" --shot "$out/$name.png"
+  echo "$out/$name.png"
+}
+
+shoot controls --page controls
+shoot combo_open --page controls --clicks "300,300"
+shoot help_scrolled --page help --clicks "200,150" --keys "Down Down"
