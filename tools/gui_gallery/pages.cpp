@@ -1,3 +1,4 @@
+#include "tools/gui_gallery/controls_page.hpp"
 #include "tools/gui_gallery/framework_page.hpp"
 #include "tools/gui_gallery/gallery.hpp"
 
@@ -9,6 +10,7 @@ void register_all_pages()
     if (!pages().empty())
         return;
     register_framework_pages();
+    register_controls_pages();
 }
 
 } // namespace gallery
