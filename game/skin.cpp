@@ -17,6 +17,7 @@
 #include "game/game_hooks.hpp"
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
+#include "foundation/xml_document.hpp"
 #include "graphics/svg_reader.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
@@ -410,8 +411,7 @@ image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlEle
 unsigned load_skin_document(const std::string& xml_bytes)
 {
     TiXmlDocument doc;
-    doc.Parse(xml_bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
+    if (!parse_xml_document(doc, xml_bytes, agg::svg::TiSVGVisitor::max_depth)) {
         throw wrong_skin_data;
     }
     const element_map elements = pick_elements(doc);

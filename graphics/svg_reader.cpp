@@ -1,6 +1,6 @@
 #include "graphics/svg_reader.hpp"
 
-#include "foundation/xml_nesting.hpp"
+#include "foundation/xml_document.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -720,18 +720,7 @@ void parser::parse_transform(const char* str)
 
 bool parse_document(TiXmlDocument& doc, std::string_view bytes)
 {
-    doc.Clear();
-    doc.ClearError();
-    // TinyXML reads text up to the first zero byte.
-    bytes = bytes.substr(0, bytes.find('\0'));
-    if (!xml_nesting_within(bytes, TiSVGVisitor::max_depth)) return false;
-    // TinyXML skips a whole UTF-8 sequence at a lead byte without looking for
-    // the end of the text; a lead byte among the last bytes would take it
-    // past the terminator. Zero padding longer than any sequence stops it there.
-    std::string text(bytes);
-    text.append(8, '\0');
-    doc.Parse(text.c_str());
-    if (doc.Error() || root_element(doc) == nullptr) {
+    if (!parse_xml_document(doc, bytes, TiSVGVisitor::max_depth) || root_element(doc) == nullptr) {
         doc.Clear();
         return false;
     }

@@ -1,9 +1,8 @@
 #include "player_data/xml_text.hpp"
 
 #include "foundation/utf.hpp"
-#include "foundation/xml_nesting.hpp"
+#include "foundation/xml_document.hpp"
 
-#include <cctype>
 #include <stdexcept>
 #include <tinyxml.h>
 
@@ -15,13 +14,26 @@ constexpr int max_document_depth = 32;
 
 bool parse_document(TiXmlDocument& doc, std::string_view bytes)
 {
-    if (!xml_nesting_within(bytes, max_document_depth))
-        return false;
-    // An editor may have put a byte-order mark in front of a hand-edited file.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    doc.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    return !doc.Error();
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (is_valid_utf8(bytes))
+        return parse_xml_document(doc, bytes, max_document_depth);
+    // A hand-edited file in another encoding: each byte that is no part of a
+    // UTF-8 character becomes U+FFFD, so the rest of the file is still read
+    // and a damaged name shows as broken rather than costing the whole table.
+    std::string mended;
+    mended.reserve(bytes.size() + 16);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+        if (length != 0 && length <= bytes.size() - i && is_valid_utf8(bytes.substr(i, length))) {
+            mended.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            mended += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return parse_xml_document(doc, mended, max_document_depth);
 }
 
 std::optional<std::u16string> decode_utf8(const char* text)

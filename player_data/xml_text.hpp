@@ -9,11 +9,10 @@ class TiXmlDocument;
 
 namespace player_data {
 
-// Parses a player-data document. Our files are shallow and plain: a document
-// nested deeper than any of them is refused before the XML library's recursive
-// parser sees it, and bytes are taken one by one (as the game has always read
-// these files) so the library's own multi-byte handling never walks past the
-// end of a damaged file. False when it is no XML document.
+// Parses a player-data document as UTF-8 (character references above 0x7F
+// included) through the one guarded way into the XML library. Our files are
+// shallow: a document nested deeper than any of them is refused. Bytes that
+// are not UTF-8 are read as U+FFFD. False when it is no XML document.
 bool parse_document(TiXmlDocument& doc, std::string_view bytes);
 
 // UTF-8 attribute text to UTF-16; nothing when it is not valid UTF-8.

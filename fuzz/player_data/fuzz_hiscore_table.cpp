@@ -14,12 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hiscore_table back;
     if (!back.read(written, 2))
         std::abort();
-    // The XML library writes a text holding "&#x" as it stands, so such a name
-    // reads back changed; every other record must come back the same.
-    bool literal_entity = false;
-    for (const auto& [score, entry] : table.records)
-        literal_entity = literal_entity || entry.name.find(u"&#x") != std::u16string::npos;
-    if (!literal_entity && back.write(2) != written)
+    if (back.write(2) != written)
         std::abort();
     (void)allocate_file_index(table);
     return 0;

@@ -18,11 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     user_settings back;
     if (!read_user_settings_document(back, written) || back.statistics != record.statistics)
         std::abort();
-    // The XML library writes a text holding "&#x" as it stands, so such a text
-    // reads back changed; everything else must come back the same.
-    const bool literal_entity = o.group_name.find(u"&#x") != std::u16string::npos ||
-                                o.language.find(u"&#x") != std::u16string::npos;
-    if (!literal_entity && back.options != record.options)
+    if (back.options != record.options)
         std::abort();
     return 0;
 }

@@ -139,6 +139,17 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
     }
     EXPECT_TRUE(refused("")) << "no root";
     EXPECT_TRUE(refused("<skin><creatures>")) << "broken XML";
+    {
+        // Deep enough to overflow the stack of a recursive parse.
+        std::string deep = "<skin>";
+        for (int i = 0; i < 300000; ++i)
+            deep += "<g>";
+        EXPECT_TRUE(refused(deep)) << "300,000 nested elements";
+    }
+    tiny_skin with_bad_byte;
+    std::string bad_byte = with_bad_byte.xml();
+    bad_byte.insert(bad_byte.find("</skin>"), "<!-- \xF0 -->");
+    EXPECT_TRUE(refused(bad_byte)) << "bytes that are not UTF-8";
     EXPECT_TRUE(refused("<skin><rotating_towers_bg><path d=\"M0,0 A1,1 0 0 1 5,5 Z\"/></rotating_towers_bg></skin>"));
     EXPECT_TRUE(std::filesystem::is_empty(platform::to_path(get_settings_folder())));
 

@@ -107,7 +107,7 @@ TEST(hiscore_reader, a_damaged_record_costs_only_itself)
     const std::pair<const char*, std::string> damaged[] = {
         {"score not a number", "<record name=\"x\" score=\"lots\" file_index=\"1\" />"},
         {"file index missing", "<record name=\"x\" score=\"20\" />"},
-        {"name not UTF-8", "<record name=\"\xFF\" score=\"20\" file_index=\"1\" />"},
+        {"name a reference to a surrogate", "<record name=\"&#xD800;\" score=\"20\" file_index=\"1\" />"},
         {"tower cell not a number", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"q\" col=\"1\" "
                                     "type=\"0\" upgrade=\"0\" /></record>"},
         {"tower kind that does not exist", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" "
@@ -166,6 +166,28 @@ TEST(hiscore_reader, files_that_are_no_table)
     const hiscore_table t = parse("<root><record score=\"4\" file_index=\"0\" /></root>", true);
     ASSERT_EQ(t.records.size(), 1u);
     EXPECT_EQ(t.records.begin()->second.name, u"");
+}
+
+TEST(hiscore_reader, names_are_read_as_utf8_with_references_and_broken_bytes_marked)
+{
+    const struct {
+        const char* what;
+        std::string name; // as written in the file
+        std::u16string read;
+    } rows[] = {
+        {"a decimal reference above 0x7F", "Ren&#233;", u"Ren\u00E9"},
+        {"a hexadecimal reference beyond the first plane", "&#x1D504;x", u"\U0001D504x"},
+        {"UTF-8 as it stands", "\xC3\xB8l", u"\u00F8l"},
+        {"a Latin-1 byte", "Ren\xE9", u"Ren\uFFFD"},
+        {"a lone lead byte", "\xF0", u"\uFFFD"},
+    };
+    for (const auto& r : rows) {
+        const hiscore_table t = parse("<root><record name=\"" + r.name + "\" score=\"7\" file_index=\"0\" />"
+                                      "<record name=\"b\" score=\"3\" file_index=\"1\" /></root>",
+                                      true);
+        const std::vector<std::pair<std::int32_t, std::u16string>> kept = {{7, r.read}, {3, u"b"}};
+        EXPECT_EQ(order(t), kept) << r.what;
+    }
 }
 
 TEST(hiscore_names, file_indexes_and_replay_names)

@@ -97,7 +97,12 @@ TEST(settings_reader, option_values)
         {"digit one is off", "<sound value=\"1\" />", with([](user_options& o) { o.sound = false; })},
         {"missing value is passed over", "<sound /><sound_wav />", user_options{}},
         {"later key wins", "<sound_wav value=\"1\" /><sound_wav value=\"2\" />", with([](user_options& o) { o.music_volume = 2; })},
-        {"invalid UTF-8 group name gives the default", "<group_name value=\"a\xC3\x28\" />", user_options{}},
+        {"a group name with a broken byte keeps the rest", "<group_name value=\"a\xC3\x28\" />",
+         with([](user_options& o) { o.group_name = u"a\uFFFD("; })},
+        {"a group name with a reference above 0x7F", "<group_name value=\"Ren&#233;\" />",
+         with([](user_options& o) { o.group_name = u"Ren\u00E9"; })},
+        {"a group name that refers to a surrogate gives the default", "<group_name value=\"&#xDC00;\" />",
+         user_options{}},
         {"non-ASCII language gives the default", "<language value=\"d\xC3\xA9\" />", user_options{}},
         {"escaped group name", "<group_name value=\"&lt;A&amp;B&quot;\" />", with([](user_options& o) { o.group_name = u"<A&B\""; })},
     };
