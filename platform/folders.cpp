@@ -1,4 +1,5 @@
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 
 #include "foundation/utf.hpp"
 
@@ -141,6 +142,9 @@ const std::u16string& get_settings_folder()
         make_folder(platform::to_path(folder));
     }
     k.settings_folder = folder;
+    // A save cut short by a crash leaves its temporary file; this is the
+    // first use of the folder in a run, so the leftovers of earlier runs go.
+    platform::remove_stale_temporary_files(platform::to_path(folder));
     return k.settings_folder;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/safe_file.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,6 +80,41 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
         ::close(dir);
     }
     return true;
+}
+
+namespace {
+// "." + the saved file's name + "." + mkstemp's six letters and digits.
+bool is_temporary_name(const std::string& name)
+{
+    constexpr std::size_t suffix = 7;
+    if (name.size() < 2 + suffix || name[0] != '.' || name[name.size() - suffix] != '.')
+        return false;
+    for (std::size_t i = name.size() - suffix + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int remove_stale_temporary_files(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    int removed = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code e;
+        if (!it->is_regular_file(e) || !is_temporary_name(it->path().filename().string()))
+            continue;
+        const auto written = fs::last_write_time(it->path(), e);
+        if (e || written > cutoff)
+            continue;
+        if (fs::remove(it->path(), e))
+            ++removed;
+    }
+    return removed;
 }
 
 bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)

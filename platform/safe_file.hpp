@@ -18,6 +18,12 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes);
 bool load_file(const std::filesystem::path& path, std::string& bytes,
                std::size_t limit = 256u * 1024u * 1024u);
 
+// Removes what saves that never finished (a crash, a kill) left in the
+// folder: files named as save_file names its temporary files and not
+// touched for a minute, so a save in progress in another run is spared.
+// Returns how many went.
+int remove_stale_temporary_files(const std::filesystem::path& folder);
+
 // For tests: make the next save fail at the given step (1 = create the
 // temporary file, 2 = write, 3 = flush, 4 = rename); 0 turns it off, and
 // also ends a full disk.

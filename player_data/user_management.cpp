@@ -2,6 +2,9 @@
 
 #include "player_data/users.hpp"
 
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+
 namespace {
 
 struct active_user {
@@ -75,7 +78,10 @@ void select_user(const select_user_request& request, user_state& domain,
     if (!list.save())
         return;
     user_settings record(request.name);
-    if (load_user_settings(record, list.active_id())) {
+    bool options_read = false;
+    // A file with options but no statistics still holds the user's options;
+    // its statistics are then none rather than the outgoing user's.
+    if (load_user_settings(record, list.active_id(), &options_read) || options_read) {
         copy_into_state(record, domain);
         apply_to_audio(record.options, engine);
     }
@@ -120,16 +126,27 @@ bool create_default_user()
     data_objects::users list;
     if (!list.empty())
         return false;
-    // A hand-edited header may leave no id to give; with no user left there
-    // is nobody whose files a fresh count could meet.
-    if (!list.add_user(default_user_name)) {
-        list = data_objects::users(data_objects::users::empty_tag{});
-        list.add_user(default_user_name);
+    // A users list that is there but gave no user may still hold every user
+    // to someone who can read it: it is kept aside before the new one
+    // replaces it.
+    const auto path = platform::to_path(users_file_path());
+    std::string bytes;
+    if (platform::load_file(path, bytes) && !bytes.empty()) {
+        auto kept = path;
+        kept += ".bad";
+        if (!platform::save_file(kept, bytes))
+            throw "Cannot keep the unreadable users list!";
     }
+    // With nobody left, a counter that cannot go on (a hand-edited header)
+    // may start again: there are no files it could meet.
+    if (list.next_id() < 0 || list.next_id() == INT32_MAX)
+        list = data_objects::users(data_objects::users::empty_tag{});
+    list.add_user(default_user_name);
     // The header of a damaged file may name an active id that the new user
     // does not have.
     set_active_user(list, default_user_name);
-    list.save();
+    if (!list.save())
+        throw "Cannot write the users list!";
     return true;
 }
 

@@ -106,7 +106,11 @@ void apply_to_audio(const user_options& options, player_data::audio_settings_tar
 namespace player_data {
 
 // Start-up: when the users list is empty, adds the default user "Player 1",
-// makes it active and saves the list. True when it was created now.
+// makes it active and saves the list. True when it was created now. A
+// users.txt that is there but holds no readable user is first copied to
+// users.txt.bad. Throws the plain string "Cannot write the users list!" (or
+// "Cannot keep the unreadable users list!") when the settings folder takes
+// neither; the old file is then left as it was.
 bool create_default_user();
 
 // Runs the user-name editor for a new user and adds the entered name, cut to

@@ -148,8 +148,10 @@ bool write_user_settings(const user_settings& record, std::int32_t id)
     return platform::save_file(platform::to_path(user_settings_path(id)), user_settings_document(record));
 }
 
-bool read_user_settings_document(user_settings& record, std::string_view bytes)
+bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read)
 {
+    if (options_read)
+        *options_read = false;
     TiXmlDocument doc;
     if (!player_data::parse_document(doc, bytes))
         return false;
@@ -160,6 +162,8 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes)
     if (!options || options->ValueStr() != "options")
         return false;
     read_user_options(record.options, *options);
+    if (options_read)
+        *options_read = true;
     const TiXmlElement* statistics = options->NextSiblingElement();
     if (!statistics || statistics->ValueStr() != "statistics")
         return false;
@@ -167,12 +171,14 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes)
     return true;
 }
 
-bool load_user_settings(user_settings& record, std::int32_t id)
+bool load_user_settings(user_settings& record, std::int32_t id, bool* options_read)
 {
+    if (options_read)
+        *options_read = false;
     std::string bytes;
     if (!platform::load_file(platform::to_path(user_settings_path(id)), bytes))
         return false;
-    return read_user_settings_document(record, bytes);
+    return read_user_settings_document(record, bytes, options_read);
 }
 
 void delete_user_files(std::int32_t id)

@@ -50,12 +50,14 @@ bool write_user_settings(const user_settings& record, std::int32_t id);
 
 // Reads the settings file of the id into the record. True only when both the
 // options and the statistics were found; a missing or foreign file leaves the
-// record as it was.
-bool load_user_settings(user_settings& record, std::int32_t id);
+// record as it was. A file whose options were read but whose statistics are
+// missing gives false with the options kept in the record and, when asked
+// for, `options_read` set.
+bool load_user_settings(user_settings& record, std::int32_t id, bool* options_read = nullptr);
 
 // The document of a settings file, and its reader, apart from the file.
 std::string user_settings_document(const user_settings& record);
-bool read_user_settings_document(user_settings& record, std::string_view bytes);
+bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read = nullptr);
 
 void write_user_options(const user_options& options, TiXmlElement& parent);
 void read_user_options(user_options& options, const TiXmlElement& parent);

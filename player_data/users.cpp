@@ -5,6 +5,7 @@
 #include "player_data/decimal.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace player_data {
 std::u16string users_file_path() { return get_settings_folder() + u"users.txt"; }
@@ -25,18 +26,41 @@ void users::load()
     read(bytes);
 }
 
+namespace {
+
+// Moves past a line that could not be read.
+void skip_line(std::string_view bytes, std::size_t& pos)
+{
+    // The line break in front of it first (a failed read leaves us there).
+    while (pos < bytes.size() && (bytes[pos] == '\n' || bytes[pos] == '\r' || bytes[pos] == ' ' || bytes[pos] == '\t'))
+        ++pos;
+    const std::size_t end = bytes.find('\n', pos);
+    pos = end == std::string_view::npos ? bytes.size() : end + 1;
+}
+
+} // namespace
+
 void users::read(std::string_view bytes)
 {
     items_.clear();
     next_id_ = 0;
     active_id_ = 0;
 
+    // An editor may have put a byte-order mark in front of a hand-edited file.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    // A header that cannot be read costs only itself: the next id then comes
+    // from the ids in use, the active user is the first one.
     std::size_t pos = 0;
-    if (!player_data::read_decimal(bytes, pos, next_id_) ||
-        !player_data::read_decimal(bytes, pos, active_id_)) {
-        // Without both header numbers the records cannot be trusted either.
-        return;
+    if (!player_data::read_decimal(bytes, pos, next_id_)) {
+        next_id_ = 0;
+        skip_line(bytes, pos);
     }
+    if (!player_data::read_decimal(bytes, pos, active_id_)) {
+        active_id_ = 0;
+        skip_line(bytes, pos);
+    }
+    std::unordered_set<std::int32_t> ids;
     // A record that cannot be read whole (a cut file, a stray line break or
     // other junk behind the last id) ends the list; the records before it stay.
     while (pos < bytes.size()) {
@@ -44,7 +68,10 @@ void users::read(std::string_view bytes)
         std::int32_t length = 0;
         if (!player_data::read_decimal(bytes, p, length) || length < 0)
             break;
-        // The byte behind the length is its line break; it is not looked at.
+        // The byte behind the length is its line break; it is not looked at,
+        // unless it is the CR of a CR LF pair from an editor.
+        if (p + 1 < bytes.size() && bytes[p] == '\r' && bytes[p + 1] == '\n')
+            ++p;
         if (p >= bytes.size())
             break;
         ++p;
@@ -67,7 +94,7 @@ void users::read(std::string_view bytes)
         pos = p;
         // Two users sharing an id would share their files, and deleting one
         // would delete the other's; only the first keeps it.
-        if (std::any_of(items_.begin(), items_.end(), [&](const item_pointer& u) { return u->id == item->id; }))
+        if (!ids.insert(item->id).second)
             continue;
         items_.push_back(std::move(item));
     }
@@ -76,9 +103,7 @@ void users::read(std::string_view bytes)
         return;
     // A hand-edited or damaged file must not leave a phantom active user, nor
     // let a new user take the id (and so the files) of an existing one.
-    const bool active_found = std::any_of(items_.begin(), items_.end(),
-                                          [&](const item_pointer& u) { return u->id == active_id_; });
-    if (!active_found)
+    if (!ids.count(active_id_))
         active_id_ = items_.front()->id;
     for (const auto& u : items_)
         if (u->id >= next_id_ && u->id < INT32_MAX)
@@ -111,15 +136,25 @@ bool users::save() const
 
 bool users::add_user(const std::u16string& name)
 {
-    // The id counter of a hand-edited file may stand at the very top; a new
-    // user is then refused rather than given an id that wraps round.
-    if (find_by_name(name) != items_.end() || next_id_ == INT32_MAX)
+    if (find_by_name(name) != items_.end())
         return false;
+    std::int32_t id = next_id_;
+    if (id < 0 || id == INT32_MAX) {
+        // The counter of a hand-edited file stands where it cannot count on:
+        // the new user takes the lowest id nobody holds instead.
+        std::unordered_set<std::int32_t> taken;
+        for (const auto& u : items_)
+            taken.insert(u->id);
+        id = 0;
+        while (taken.count(id))
+            ++id;
+    }
     auto item = std::make_shared<item_type>();
     item->name = name;
-    item->id = next_id_;
+    item->id = id;
     items_.push_back(std::move(item));
-    ++next_id_;
+    if (id >= next_id_ && id < INT32_MAX)
+        next_id_ = id + 1;
     return true;
 }
 

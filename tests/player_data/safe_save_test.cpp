@@ -61,3 +61,30 @@ TEST_F(safe_save, an_unwritable_folder_is_reported)
     list.add_user(u"x");
     EXPECT_FALSE(list.save());
 }
+
+TEST_F(safe_save, temporary_files_left_by_a_crash_go_at_the_next_start)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {".users.txt.Ab12Cd", true, false},
+        {".UserSettings0.xml.zz99ZZ", true, false},
+        {".hiscore_1.xml.q1w2e3", false, true}, // perhaps another run saving right now
+        {"users.txt", true, true},
+        {".users.txt.ab-12c", true, true},
+        {".users.txt.Ab12C", true, true},
+        {".hidden", true, true},
+    };
+    for (const auto& f : files) {
+        write(f.name, "x");
+        if (f.old)
+            fs::last_write_time(settings(f.name), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    platform::reset_folders(); // a new run
+    get_settings_folder();
+    for (const auto& f : files)
+        EXPECT_EQ(exists(f.name), f.stays) << f.name;
+}

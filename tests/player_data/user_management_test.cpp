@@ -164,6 +164,20 @@ TEST_F(user_management, switching_to_a_saved_user_loads_its_options)
     EXPECT_THROW(select_user({u"nobody"}, domain_, &engine_), const char*);
 }
 
+TEST_F(user_management, switching_to_a_user_whose_file_lacks_statistics_keeps_the_options_read)
+{
+    make_users();
+    write("UserSettings1.xml", "<root version=\"1\"><options><sound_wav value=\"12\" /><language value=\"fr\" />"
+                               "</options></root>");
+    domain_.options = options_with_volume(44);
+    domain_.statistics = {{0, 1, 2, 3}};
+    select_user({u"b"}, domain_, &engine_);
+    EXPECT_EQ(domain_.options.music_volume, 12);
+    EXPECT_EQ(domain_.options.language, u"fr");
+    EXPECT_EQ(engine_.music, 12);
+    EXPECT_TRUE(domain_.statistics.empty()) << "the outgoing user's statistics stay with them";
+}
+
 TEST_F(user_management, deleting_the_active_user_loads_the_next_users_own_settings)
 {
     make_users();

@@ -2,6 +2,8 @@
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 using data_objects::users;
@@ -156,6 +158,12 @@ TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
          {{u"ab", 1}}, 2, 1},
         {"id counter below a stored id", "0\n5\n1\n" + utf16le(u"a") + "\n5", {{u"a", 5}}, 6, 5},
         {"an id given twice", "2\n1" + a + "\n1\n" + utf16le(u"c") + "\n0" + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"a byte-order mark in front", "\xEF\xBB\xBF" "2\n1" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"CR LF line ends", "2\r\n1\r\n1\r\n" + utf16le(u"a") + "\r\n0\r\n1\r\n" + utf16le(u"b") + "\r\n1",
+         {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"a next id beyond 32 bits", "99999999999\n1" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"a next id that is no number", "lots\n1" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"an active id beyond 32 bits", "2\n99999999999" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 0},
         {"header only", "7\n3", {}, 7, 3},
         {"no header", "abc", {}, 0, 0},
         {"empty file", "", {}, 0, 0},
@@ -172,12 +180,59 @@ TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
     }
 }
 
+TEST(users_reader, a_counter_at_its_limit_still_lets_a_user_be_added)
+{
+    // Ids 0 and 2 are held; the counter cannot go on, so the lowest free one.
+    users list = parse("2147483647\n0" + std::string("\n1\n") + utf16le(u"a") + "\n0\n1\n" + utf16le(u"b") + "\n2");
+    ASSERT_EQ(list.next_id(), INT32_MAX);
+    ASSERT_TRUE(list.add_user(u"c"));
+    ASSERT_TRUE(list.add_user(u"d"));
+    EXPECT_EQ(rows(list), (std::vector<user_row>{{u"a", 0}, {u"b", 2}, {u"c", 1}, {u"d", 3}}));
+    EXPECT_FALSE(list.add_user(u"a")) << "names stay unique";
+}
+
+TEST(users_reader, a_long_list_is_read_in_linear_time)
+{
+    std::string bytes = "200001\n0";
+    for (int id = 0; id < 200000; ++id)
+        bytes += "\n1\n" + utf16le(u"x") + "\n" + std::to_string(id);
+    const auto t0 = std::chrono::steady_clock::now();
+    const users list = parse(bytes);
+    EXPECT_EQ(list.size(), 200000u);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+}
+
 TEST(users_reader, a_name_longer_than_the_editor_allows_is_kept_whole)
 {
     const std::u16string long_name(60, u'x');
     users list{users::empty_tag{}};
     list.add_user(long_name);
     EXPECT_EQ(parse(list.write()).active_user_name(), long_name);
+}
+
+TEST_F(users_file, a_list_that_gives_no_user_is_kept_aside_before_the_default_user_replaces_it)
+{
+    const std::string unreadable = "\x01\x02 not a users list";
+    write("users.txt", unreadable);
+    ASSERT_TRUE(player_data::create_default_user());
+    EXPECT_EQ(read("users.txt.bad"), unreadable);
+    EXPECT_EQ(users().active_user_name(), u"Player 1");
+}
+
+TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported)
+{
+    platform::fail_every_save_at(4);
+    try {
+        player_data::create_default_user();
+        ADD_FAILURE() << "no error";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, "Cannot write the users list!");
+    }
+    write("users.txt", "junk");
+    EXPECT_THROW(player_data::create_default_user(), const char*);
+    platform::fail_every_save_at(0);
+    EXPECT_EQ(read("users.txt"), "junk") << "the old file is left as it was";
+    EXPECT_FALSE(exists("users.txt.bad"));
 }
 
 TEST_F(users_file, default_user_replaces_a_header_only_file)
