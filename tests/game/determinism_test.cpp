@@ -32,7 +32,7 @@ TEST(determinism, easy_game_without_towers_runs_until_the_lives_are_gone)
     EXPECT_EQ(first.lives, 0);
     EXPECT_EQ(first.ticks, 1885);
     EXPECT_EQ(first.wave_index, 4);
-    EXPECT_EQ(first.chain_hash, 0xb300398df3622340ull);
+    EXPECT_EQ(first.chain_hash, 0x42dcf2fbf0732362ull);
 }
 
 TEST(determinism, two_entrance_game_and_another_seed)
@@ -43,7 +43,7 @@ TEST(determinism, two_entrance_game_and_another_seed)
     sim::result r;
     hashes_of(o, r);
     EXPECT_EQ(r.ticks, 1628);
-    EXPECT_EQ(r.chain_hash, 0x339179a6718371d8ull);
+    EXPECT_EQ(r.chain_hash, 0x38d66f58675f8b56ull);
 
     o.seed = 12346;
     sim::result other;
@@ -83,17 +83,20 @@ TEST(sim_script, committed_script_wins_the_easy_table)
     EXPECT_EQ(r.bonus, 40);
     EXPECT_EQ(r.towers, 40);
     EXPECT_EQ(r.ticks, 14829);
-    EXPECT_EQ(r.chain_hash, 0xac8370cebbc9b683ull);
+    EXPECT_EQ(r.chain_hash, 0xf5580e71ec97be99ull);
     EXPECT_EQ(sim::run(o, script).chain_hash, r.chain_hash);
 }
 
 TEST(sim_script, bad_kinds_and_cells_off_the_board_change_nothing)
 {
-    std::istringstream bad("0 build 5 5 9\n0 build 5 5 -1\n0 upgrade 99 99\n0 sell -1 -1\n"
-                           "0 click 400 2\n0 kind 12\n");
+    // Straight to the game: a script refuses these kinds before they reach it.
+    const std::vector<sim::command> bad = {
+        {0, "build", {5, 5, 9}}, {0, "build", {5, 5, -1}}, {0, "upgrade", {99, 99}},
+        {0, "sell", {-1, -1}},   {0, "click", {400, 2}},   {0, "kind", {12}},
+    };
     sim::options o;
     o.max_ticks = 900;
-    const auto with_bad = sim::run(o, sim::parse_script(bad));
+    const auto with_bad = sim::run(o, bad);
     const auto without = sim::run(o, {});
     EXPECT_EQ(with_bad.chain_hash, without.chain_hash);
     EXPECT_EQ(with_bad.towers, 0);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -37,7 +39,9 @@ TEST(sim_replay, the_won_easy_game_replays_to_the_same_end)
     ASSERT_TRUE(sim::run_recorded(o, script, path, recorded, error)) << error;
     EXPECT_TRUE(recorded.ended);
     EXPECT_TRUE(recorded.won);
-    EXPECT_EQ(recorded.score, sim::run(o, script).score) << "recording does not change the game";
+    const sim::result live = sim::run(o, script);
+    EXPECT_EQ(recorded.score, live.score) << "recording does not change the game";
+    EXPECT_EQ(recorded.last_hash, live.last_hash) << "every mode hashes the game at game over";
 
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast);
@@ -64,4 +68,53 @@ TEST(sim_replay, a_damaged_file_plays_up_to_the_damage_and_goes_on_live)
     EXPECT_NE(error.find("missing fields"), std::string::npos) << error;
     EXPECT_EQ(r.ticks, 400) << "the game went on after the 100 recorded ticks";
     EXPECT_EQ(r.towers, 1);
+}
+
+TEST(sim_script, tower_kinds_outside_the_seven_are_refused_by_line)
+{
+    const struct {
+        const char* line;
+        const char* message; // empty: accepted
+    } rows[] = {
+        {"0 kind 6", ""},
+        {"0 build 3 4 0", ""},
+        {"0 kind 7", "script line 1: tower kind 7 is not one of 0 to 6"},
+        {"0 kind -1", "script line 1: tower kind -1 is not one of 0 to 6"},
+        {"0 build 3 4 9", "script line 1: tower kind 9 is not one of 0 to 6"},
+    };
+    for (const auto& r : rows) {
+        std::istringstream in(r.line);
+        try {
+            sim::parse_script(in);
+            EXPECT_STREQ("", r.message) << r.line;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), r.message) << r.line;
+        }
+    }
+}
+
+TEST(sim_script, board_areas_beyond_any_window_are_refused)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int w, h;
+    } rows[] = {
+        {"308x364", true, 308, 364}, {"4096x4096", true, 4096, 4096}, {"4097x300", false, 0, 0},
+        {"300x2000000000", false, 0, 0}, {"0x300", false, 0, 0},     {"300x-5", false, 0, 0},
+        {"300", false, 0, 0},          {"300x300junk", false, 0, 0},
+    };
+    for (const auto& r : rows) {
+        sim::options o;
+        o.area_width = o.area_height = -1;
+        std::string error;
+        EXPECT_EQ(sim::parse_area(r.text, o, error), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(o.area_width, r.w);
+            EXPECT_EQ(o.area_height, r.h);
+        } else {
+            EXPECT_FALSE(error.empty()) << r.text;
+            EXPECT_EQ(o.area_width, -1) << r.text;
+        }
+    }
 }

@@ -62,8 +62,11 @@ int main(int argc, char** argv)
         } else if (a == "--ticks" && has_value && number(argv[++i], v) && v >= 0) {
             o.max_ticks = v;
         } else if (a == "--area" && has_value) {
-            if (std::sscanf(argv[++i], "%dx%d", &o.area_width, &o.area_height) != 2)
-                return usage();
+            std::string error;
+            if (!sim::parse_area(argv[++i], o, error)) {
+                std::fprintf(stderr, "varnholt_sim: %s\n", error.c_str());
+                return 1;
+            }
         } else if (a == "--script" && has_value) {
             std::ifstream in(argv[++i]);
             if (!in) {

@@ -1,5 +1,6 @@
 #include "tools/sim/sim_runner.hpp"
 
+#include <locale>
 #include <sstream>
 #include <stdexcept>
 
@@ -8,6 +9,8 @@
 #include "game/game.hpp"
 #include "game/replay.hpp"
 #include "game/state_hash.hpp"
+#include "game/tower_data.hpp"
+#include "platform/folders.hpp"
 
 namespace sim {
 
@@ -26,6 +29,9 @@ public:
     {
         ended = true;
         fill_result(g, r);
+        // At game over, before the game resets itself: the same moment the
+        // recording and the replay hash.
+        r.last_hash = game_object::state_hash(g);
     }
     bool ended = false;
     result r;
@@ -121,9 +127,38 @@ std::vector<command> parse_script(std::istream& in)
         if (!s.eof() || c.args.size() != info->args)
             throw std::invalid_argument("script line " + std::to_string(number) +
                                         ": wrong arguments for " + c.verb);
+        const bool names_kind = c.verb == "kind" || c.verb == "build";
+        if (names_kind) {
+            const int kind = c.args.back();
+            if (kind < 0 || kind >= game_object::tower_kind_count)
+                throw std::invalid_argument("script line " + std::to_string(number) + ": tower kind " +
+                                            std::to_string(kind) + " is not one of 0 to " +
+                                            std::to_string(game_object::tower_kind_count - 1));
+        }
         out.push_back(std::move(c));
     }
     return out;
+}
+
+bool parse_area(const std::string& text, options& o, std::string& error)
+{
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string rest;
+    if (!(in >> w >> x >> h) || x != 'x' || (in >> rest)) {
+        error = "--area takes WxH, for example 308x364";
+        return false;
+    }
+    if (w < 1 || h < 1 || w > platform::max_window_size || h > platform::max_window_size) {
+        error = "the board area must be 1 to " + std::to_string(platform::max_window_size) +
+                " pixels a side, not " + text;
+        return false;
+    }
+    o.area_width = w;
+    o.area_height = h;
+    return true;
 }
 
 result run(const options& o, const std::vector<command>& script,
@@ -154,7 +189,7 @@ result run(const options& o, const std::vector<command>& script,
             apply(g, script[next++]);
         g.tick();
         ++tick;
-        const std::uint64_t h = game_object::state_hash(g);
+        const std::uint64_t h = hooks.ended ? hooks.r.last_hash : game_object::state_hash(g);
         chain = (chain ^ h) * 0x100000001b3ull;
         if (per_tick)
             per_tick(tick, h);

@@ -32,6 +32,10 @@ struct command {
 // Throws std::invalid_argument naming the line when a line is malformed.
 std::vector<command> parse_script(std::istream& in);
 
+// "WxH" of --area into the options; false and a message when it is not two
+// whole numbers or the area is larger than any window of the game.
+bool parse_area(const std::string& text, struct options& o, std::string& error);
+
 struct options {
     int difficulty = 0;
     std::uint32_t seed = 1;
