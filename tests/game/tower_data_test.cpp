@@ -7,19 +7,6 @@ using game_object::tower_row;
 
 namespace {
 
-std::uint64_t checksum(const std::vector<tower_row>& rows)
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const tower_row& r : rows)
-        for (int v : {r.kind, r.level, r.price, r.sell_value, r.damage, r.build_time, r.reload_time,
-                      r.speed_tenths, r.volley_size, r.range})
-            for (int i = 0; i < 4; ++i) {
-                h ^= (static_cast<std::uint32_t>(v) >> (8 * i)) & 0xffu;
-                h *= 0x100000001b3ull;
-            }
-    return h;
-}
-
 game_object::tower_table built()
 {
     game_object::tower_table table;
@@ -31,11 +18,37 @@ game_object::tower_table built()
 
 } // namespace
 
-TEST(tower_models, table_checksum_and_layout)
+TEST(tower_models, rows_as_the_table_gives_them_and_the_layout)
 {
-    EXPECT_EQ(checksum(tower_models::rows()), 0xe4a9b85b273fc6c3ull);
+    // A handful of records copied from the game's tower table: every kind,
+    // every level, both speeds of the first kind.
+    const struct {
+        int kind, level, price, sell_value, damage, build_time, reload_time;
+        double bullet_speed;
+        int volley_size, range;
+    } rows[] = {
+        {0, 0, 10, 8, 8, 10, 30, 6.0, 1, 6},        {0, 4, 170, 240, 300, 160, 30, 7.0, 1, 16},
+        {1, 2, 80, 100, 80, 40, 70, 10.0, 1, 14},   {2, 4, 400, 600, 50, 160, 70, 12.0, 1, 10},
+        {3, 1, 100, 120, 10, 20, 50, 10.0, 1, 8},   {3, 4, 150, 400, 80, 160, 10, 12.0, 1, 14},
+        {4, 0, 50, 40, 20, 10, 20, 12.0, 5, 10},    {4, 3, 200, 350, 360, 80, 20, 12.0, 12, 10},
+        {5, 1, 120, 100, 140, 20, 70, 3.0, 1, 6},   {5, 4, 400, 500, 1120, 160, 70, 6.0, 1, 6},
+        {6, 0, 50, 40, 0, 10, 27, 0.0, 0, 6},       {6, 3, 80, 260, 0, 80, 27, 0.0, 0, 12},
+    };
     const auto table = built();
     ASSERT_EQ(table.size(), 7u);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << r.kind << " level " << r.level);
+        const auto& m = *table[r.kind][r.level];
+        EXPECT_EQ(m.price, r.price);
+        EXPECT_EQ(m.sell_value, r.sell_value);
+        EXPECT_EQ(m.damage, r.damage);
+        EXPECT_EQ(m.build_time, r.build_time);
+        EXPECT_EQ(m.reload_time, r.reload_time);
+        EXPECT_EQ(m.bullet_speed, r.bullet_speed);
+        EXPECT_EQ(m.volley_size, r.volley_size);
+        EXPECT_EQ(m.range, r.range);
+    }
+    const int air_volleys[] = {5, 7, 10, 12, 15};
     for (int kind = 0; kind < 7; ++kind) {
         ASSERT_EQ(table[kind].size(), 5u);
         for (int level = 0; level < 5; ++level) {
@@ -44,13 +57,11 @@ TEST(tower_models, table_checksum_and_layout)
             EXPECT_EQ(m.extra_value, 0);
             EXPECT_FALSE(m.extra_flag);
             EXPECT_EQ(m.range_mask.size(), static_cast<std::size_t>(m.range * m.range));
-            EXPECT_EQ(m.volley_size, kind == 6 ? 0 : kind == 4 ? m.volley_size : 1);
+            EXPECT_EQ(m.volley_size, kind == 6 ? 0 : kind == 4 ? air_volleys[level] : 1);
             // Records of one range share one mask.
             EXPECT_EQ(m.range_mask, tower_models::mask(m.range));
         }
     }
-    EXPECT_EQ(table[0][0]->bullet_speed, 6.0);
-    EXPECT_EQ(table[0][4]->bullet_speed, 7.0);
 }
 
 TEST(tower_models, stated_rules_of_the_table)

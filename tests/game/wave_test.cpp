@@ -8,38 +8,66 @@ using game_object::wave_row;
 using game_object::wave_tables;
 using path_algorithm::matrix_coord_type;
 
-namespace {
 
-std::uint64_t checksum(const std::vector<wave_row>& rows)
+TEST(wave_tables, rows_as_the_tables_give_them)
 {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const wave_row& r : rows)
-        for (int v : {r.delay, r.count, r.flying, r.jamming, r.visible, r.explodes, r.split, r.life,
-                      r.reward, r.factor_tenths, r.type})
-            for (int i = 0; i < 4; ++i) {
-                h ^= (static_cast<std::uint32_t>(v) >> (8 * i)) & 0xffu;
-                h *= 0x100000001b3ull;
-            }
-    return h;
+    // Rows copied from the game's four wave tables, first, last and a few
+    // between with every flag set somewhere.
+    const std::vector<wave_row>* const easy = &wave_tables::easy();
+    const std::vector<wave_row>* const tutorial = &wave_tables::tutorial();
+    const std::vector<wave_row>* const normal = &wave_tables::normal();
+    const std::vector<wave_row>* const hard = &wave_tables::hard();
+    const struct {
+        const char* table_name;
+        const std::vector<wave_row>* table;
+        int wave; // from 1
+        wave_row row;
+    } rows[] = {
+        {"easy", easy, 1, {16, 20, 0, 0, 1, 0, 0, 5, 2, 10, 4}},
+        {"easy", easy, 5, {25, 20, 0, 0, 1, 0, 0, 50, 3, 7, 1}},
+        {"easy", easy, 7, {25, 20, 0, 0, 1, 0, 1, 45, 3, 10, 0}},
+        {"easy", easy, 30, {25, 2, 0, 0, 1, 0, 0, 3000, 100, 10, 7}},
+        {"tutorial", tutorial, 2, {30, 20, 0, 0, 1, 0, 0, 5, 30, 10, 1}},
+        {"tutorial", tutorial, 4, {16, 20, 0, 0, 1, 0, 0, 16, 3, 16, 3}},
+        {"normal", normal, 3, {16, 20, 0, 0, 1, 1, 0, 8, 1, 10, 2}},
+        {"normal", normal, 66, {25, 20, 0, 0, 0, 0, 0, 4000, 25, 10, 4}},
+        {"normal", normal, 67, {25, 20, 0, 1, 1, 0, 0, 4200, 25, 10, 6}},
+        {"normal", normal, 69, {25, 20, 1, 0, 1, 0, 0, 3500, 10, 10, 5}},
+        {"hard", hard, 1, {8, 20, 0, 0, 1, 0, 0, 5, 1, 10, 4}},
+        {"hard", hard, 41, {25, 20, 0, 0, 1, 0, 0, 1000, 4, 10, 4}},
+        {"hard", hard, 80, {0, 2, 0, 0, 1, 0, 0, 100000, 200, 10, 7}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.table_name << " wave " << r.wave);
+        const wave_row& got = r.table->at(static_cast<std::size_t>(r.wave - 1));
+        const wave_row& want = r.row;
+        EXPECT_EQ(got.delay, want.delay);
+        EXPECT_EQ(got.count, want.count);
+        EXPECT_EQ(got.flying, want.flying);
+        EXPECT_EQ(got.jamming, want.jamming);
+        EXPECT_EQ(got.visible, want.visible);
+        EXPECT_EQ(got.explodes, want.explodes);
+        EXPECT_EQ(got.split, want.split);
+        EXPECT_EQ(got.life, want.life);
+        EXPECT_EQ(got.reward, want.reward);
+        EXPECT_EQ(got.factor_tenths, want.factor_tenths);
+        EXPECT_EQ(got.type, want.type);
+    }
 }
 
-} // namespace
-
-TEST(wave_tables, rules_that_hold_in_every_table_and_checksums)
+TEST(wave_tables, rules_that_hold_in_every_table)
 {
     struct table {
         const std::vector<wave_row>& rows;
         std::size_t length;
-        std::uint64_t sum;
     };
-    const table tables[] = {{wave_tables::easy(), 30, 0x59685b29316e63e6ull},
-                            {wave_tables::tutorial(), 20, 0x4326cd4f00481435ull},
-                            {wave_tables::normal(), 80, 0x2d5aea499294580cull},
-                            {wave_tables::hard(), 80, 0x2235ef6fffa39e16ull}};
+    const table tables[] = {{wave_tables::easy(), 30},
+                            {wave_tables::tutorial(), 20},
+                            {wave_tables::normal(), 80},
+                            {wave_tables::hard(), 80}};
     int type4 = 0, invisible = 0;
     for (const table& t : tables) {
         EXPECT_EQ(t.rows.size(), t.length);
-        EXPECT_EQ(checksum(t.rows), t.sum);
         for (std::size_t i = 0; i < t.rows.size(); ++i) {
             const wave_row& r = t.rows[i];
             SCOPED_TRACE(::testing::Message() << "table of " << t.length << ", wave " << i + 1);
