@@ -1,5 +1,7 @@
 #include "graphics/text_renderer.hpp"
 
+#include "foundation/utf.hpp"
+
 #include <agg_gamma_functions.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_scanline.h>
@@ -35,17 +37,9 @@ void render_path(notus::traits::device::offscreen& image, agg::rasterizer_scanli
 
 char32_t next_code_point(const std::u16string& text, std::size_t& i)
 {
-    const char16_t u = text[i++];
-    if (u < 0xD800 || u > 0xDFFF)
-        return u;
-    if (u <= 0xDBFF && i < text.size()) {
-        const char16_t low = text[i];
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-            ++i;
-            return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
-        }
-    }
-    return lone_surrogate;
+    const utf16_char c = read_utf16_char(text, i);
+    i += static_cast<std::size_t>(c.units);
+    return c.lone ? lone_surrogate : c.code_point;
 }
 
 std::unique_ptr<text_renderer> text_renderer::dark(int height, int width, const char* font, std::size_t font_size)

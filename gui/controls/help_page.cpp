@@ -1,7 +1,7 @@
 #include "gui/controls/help_page.hpp"
 
 #include "foundation/utf.hpp"
-#include "foundation/xml_nesting.hpp"
+#include "foundation/xml_document.hpp"
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 
@@ -56,21 +56,15 @@ bool control_model::parse(std::string_view bytes, const std::filesystem::path& f
     folder_ = folder;
     elements_.clear();
     document_.Clear();
-    if (!xml_nesting_within(bytes, max_depth))
-        return false;
     // Whitespace in a paragraph is laid out as written. The parser's switch
     // is global, so it is put back at once: other files must not read
     // differently because a help page was shown before.
     const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
-    document_.Parse(std::string(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // Half a page is no page: what parsed before a fault is dropped.
+    const bool parsed = parse_xml_document(document_, bytes, max_depth);
     TiXmlBase::SetCondenseWhiteSpace(condensed);
-    if (document_.Error()) {
-        // Half a page is no page: what parsed before the fault is dropped.
-        document_.Clear();
-        return false;
-    }
-    return true;
+    return parsed;
 }
 
 void control_model::build_elements(int width, text_algorithms::text_wrapper::measure_function measure)

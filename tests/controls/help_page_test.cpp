@@ -78,8 +78,9 @@ TEST(HelpPage, WhatEachElementBecomes)
         // Names are exact: anything else is passed over, the rest still read.
         {"<page><P>caps</P><p>kept</p><IMG src='x'/><script>x</script><BR/><br/></page>", {"t:kept", "br"}},
         {"<?xml version='1.0'?><!-- lead --><page><p>one</p></page><p>after the root</p>", {"t:one"}},
-        // A paragraph of broken UTF-8 costs only itself.
-        {"<page><p>ok</p><p>bad \xC3\x28 bytes</p><p>also ok</p></page>", {"t:ok", "t:also ok"}},
+        // Bytes that are not UTF-8 are refused before the XML library reads
+        // them, as in every other document: the page shows nothing.
+        {"<page><p>ok</p><p>bad \xC3\x28 bytes</p><p>also ok</p></page>", {}},
         // Wrapped below 200 pixels, 25 characters.
         {"<page><p>aaaaaaaaaa bbbbbbbbbb cccccccccc</p></page>", {"t:aaaaaaaaaa bbbbbbbbbb ", "t:cccccccccc"}},
     };
