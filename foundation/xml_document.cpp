@@ -7,18 +7,47 @@
 #include <string>
 #include <tinyxml.h>
 
+namespace {
+
+// The length of the well-formed UTF-8 character at `at`, or 0.
+std::size_t utf8_length_at(std::string_view bytes, std::size_t at)
+{
+    const auto lead = static_cast<std::uint8_t>(bytes[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    if (length == 0 || length > bytes.size() - at ||
+        !is_legal_utf8(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), length))
+        return 0;
+    return length;
+}
+
+} // namespace
+
 bool is_valid_utf8(std::string_view bytes)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const std::uint8_t lead = *p;
-        std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
-        if (length == 0 || length > static_cast<std::size_t>(end - p) || !is_legal_utf8(p, length))
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8_length_at(bytes, i);
+        if (length == 0)
             return false;
-        p += length;
+        i += length;
     }
     return true;
+}
+
+std::string replace_invalid_utf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8_length_at(bytes, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
 }
 
 bool parse_xml_document(TiXmlDocument& doc, std::string_view bytes, int max_depth)

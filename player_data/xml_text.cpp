@@ -20,20 +20,7 @@ bool parse_document(TiXmlDocument& doc, std::string_view bytes)
     // A hand-edited file in another encoding: each byte that is no part of a
     // UTF-8 character becomes U+FFFD, so the rest of the file is still read
     // and a damaged name shows as broken rather than costing the whole table.
-    std::string mended;
-    mended.reserve(bytes.size() + 16);
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
-        if (length != 0 && length <= bytes.size() - i && is_valid_utf8(bytes.substr(i, length))) {
-            mended.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            mended += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return parse_xml_document(doc, mended, max_document_depth);
+    return parse_xml_document(doc, replace_invalid_utf8(bytes), max_document_depth);
 }
 
 std::optional<std::u16string> decode_utf8(const char* text)

@@ -90,3 +90,20 @@ TEST(XmlDocument, Utf8CheckerVerdicts)
     EXPECT_FALSE(is_valid_utf8("\xFF"));
     EXPECT_FALSE(is_valid_utf8("\xC1\xBF"));
 }
+
+TEST(XmlDocument, BrokenBytesCanBeMarkedInsteadOfRefused)
+{
+    const struct {
+        std::string in, out;
+    } rows[] = {
+        {"plain", "plain"},
+        {"Ren\xE9!", "Ren\xEF\xBF\xBD!"},
+        {"\xC3\x28", "\xEF\xBF\xBD("},
+        {"\xF0\x9F\x98", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"ok \xE2\x82\xAC", "ok \xE2\x82\xAC"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(replace_invalid_utf8(r.in), r.out) << r.in;
+        EXPECT_TRUE(is_valid_utf8(replace_invalid_utf8(r.in)));
+    }
+}
