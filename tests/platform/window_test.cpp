@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -704,7 +705,12 @@ TEST_F(Window, AClickInAVeryLongTextPlacesTheCaretAtOnce)
     const int caret = get_edit_caret(e);
     EXPECT_LT(caret, n - 5);
     EXPECT_GT(caret, n - 120);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+#ifdef NDEBUG
+    const auto bound = std::chrono::seconds(1);
+#else
+    const auto bound = std::chrono::seconds(20); // unoptimised, sanitized; a quadratic walk takes many minutes
+#endif
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, bound);
 }
 
 TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
@@ -792,9 +798,10 @@ TEST(NoDisplay, WithoutOneTheWindowFailsInsteadOfRunningUnseen)
                 create_main_window(u"Varnholt", 200, 150, main_proc);
             } catch (const std::runtime_error& e) {
                 std::fprintf(stderr, "%s\n", e.what());
-                std::exit(3);
+                std::fflush(stderr);
+                _exit(3); // no exit handlers: the leak checker would change the status
             }
-            std::exit(0);
+            _exit(0);
         },
         ::testing::ExitedWithCode(3), "cannot open the display");
 }
