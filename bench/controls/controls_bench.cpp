@@ -24,9 +24,8 @@ constexpr double frame_seconds = 0.040;
 // The time of one iteration as a share of the 40 ms frame.
 void report(benchmark::State& state)
 {
-    state.counters["frame_ratio"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_ratio"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 std::u16string paragraph_text(int i)
@@ -120,6 +119,6 @@ void BM_LayOutHelpPageOf200Paragraphs(benchmark::State& state)
 }
 BENCHMARK(BM_LayOutHelpPageOf200Paragraphs)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

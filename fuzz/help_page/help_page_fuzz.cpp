@@ -14,7 +14,7 @@ void measure(const std::u16string& text, notus::size& size)
     size.cy = 16;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,12 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.build_elements(120, measure);
     model.layout_elements(16);
     const int count = model.line_count();
-    if (count < 1) __builtin_trap();
+    if (count < 1)
+        __builtin_trap();
     model.set_current_line(static_cast<std::uint32_t>(count - 1));
     int last = 0;
     for (const auto& e : model.elements()) {
         const int b = notus::ownerdraw::html::bottom_of(e);
-        if (b < last) __builtin_trap();  // bottoms are running sums
+        if (b < last)
+            __builtin_trap(); // bottoms are running sums
         last = b;
     }
     return 0;

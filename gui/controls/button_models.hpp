@@ -8,7 +8,7 @@ namespace notus::ownerdraw {
 struct push_button_model {
     bool pressed = false;
     std::u16string caption;
-    std::int32_t item_id = 0;  // the id its clicks carry; set when the button is placed
+    std::int32_t item_id = 0; // the id its clicks carry; set when the button is placed
 };
 
 // A text and the control id, both written when the label is placed.
@@ -27,7 +27,7 @@ struct checkbox_model {
     std::u16string name = u"checkbox";
 };
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw
 
 namespace common_controls_types {
 
@@ -37,4 +37,4 @@ struct glyph_btn_model : notus::ownerdraw::push_button_model {
     int pressed_glyph = 0;
 };
 
-}  // namespace common_controls_types
+} // namespace common_controls_types

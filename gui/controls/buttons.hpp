@@ -17,7 +17,10 @@ namespace notus::ownerdraw {
 
 namespace details {
 
-inline impl::details::display_scope* scope() { return impl::details::display_scope::current(); }
+inline impl::details::display_scope* scope()
+{
+    return impl::details::display_scope::current();
+}
 
 template <class V>
 bool inside(const V& v, int x, int y)
@@ -48,7 +51,7 @@ void deliver(V& v, const P& payload)
     v.display().handle_event(record);
 }
 
-}  // namespace details
+} // namespace details
 
 // Pressed while a press that began inside is held over the button.
 struct push_button_mouse_strategy {
@@ -140,8 +143,7 @@ struct button_key_strategy {
     template <class V>
     bool on_event(V& v, impl::ev_key& k)
     {
-        if (k.action == impl::key_action::down &&
-            (k.code == impl::key_code::enter || k.code == impl::key_code::space))
+        if (k.action == impl::key_action::down && (k.code == impl::key_code::enter || k.code == impl::key_code::space))
             details::deliver_clicked(v, v.model().item_id);
         return true;
     }
@@ -160,7 +162,7 @@ struct checkbox_strategy {
     }
 };
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw
 
 namespace notus::common_key_strategy {
 
@@ -174,17 +176,26 @@ struct UpDownInTabLeftRightInGroup {
         if (k.action != impl::key_action::down || !s)
             return true;
         switch (k.code) {
-        case impl::key_code::left: s->focus_previous_in_group(); break;
-        case impl::key_code::right: s->focus_next_in_group(); break;
-        case impl::key_code::up: s->focus_previous_group(); break;
-        case impl::key_code::down: s->focus_next_group(); break;
-        default: break;
+        case impl::key_code::left:
+            s->focus_previous_in_group();
+            break;
+        case impl::key_code::right:
+            s->focus_next_in_group();
+            break;
+        case impl::key_code::up:
+            s->focus_previous_group();
+            break;
+        case impl::key_code::down:
+            s->focus_next_group();
+            break;
+        default:
+            break;
         }
         return true;
     }
 };
 
-}  // namespace notus::common_key_strategy
+} // namespace notus::common_key_strategy
 
 namespace common_controls_types {
 
@@ -216,8 +227,8 @@ struct form_label_paint_strategy {
     void on_event(V& v, notus::impl::ev_paint& p)
     {
         const notus::gdi::device d(p.target, p.origin_x, p.origin_y);
-        notus::ownerdraw::looks::form_label(d, v.window_object().width(), v.window_object().height(),
-                                            v.model().text, false);
+        notus::ownerdraw::looks::form_label(d, v.window_object().width(), v.window_object().height(), v.model().text,
+                                            false);
     }
 };
 
@@ -226,8 +237,8 @@ struct form_label_paint_center_strategy {
     void on_event(V& v, notus::impl::ev_paint& p)
     {
         const notus::gdi::device d(p.target, p.origin_x, p.origin_y);
-        notus::ownerdraw::looks::form_label(d, v.window_object().width(), v.window_object().height(),
-                                            v.model().text, true);
+        notus::ownerdraw::looks::form_label(d, v.window_object().width(), v.window_object().height(), v.model().text,
+                                            true);
     }
 };
 
@@ -236,8 +247,7 @@ struct label_paint_right_text {
     void on_event(V& v, notus::impl::ev_paint& p)
     {
         const notus::gdi::device d(p.target, p.origin_x, p.origin_y);
-        notus::ownerdraw::looks::label_right(d, v.window_object().width(), v.window_object().height(),
-                                             v.model().text);
+        notus::ownerdraw::looks::label_right(d, v.window_object().width(), v.window_object().height(), v.model().text);
     }
 };
 
@@ -248,12 +258,11 @@ struct checkbox_paint_strategy {
     {
         const notus::gdi::device d(p.target, p.origin_x, p.origin_y);
         const auto& w = v.window_object();
-        notus::ownerdraw::looks::checkbox(d, w.width(), w.height(), v.model().name, v.model().checked,
-                                          w.focused != 0);
+        notus::ownerdraw::looks::checkbox(d, w.width(), w.height(), v.model().name, v.model().checked, w.focused != 0);
     }
 };
 
-}  // namespace common_controls_types
+} // namespace common_controls_types
 
 namespace notus::ownerdraw {
 
@@ -276,34 +285,34 @@ struct boxed_text_paint_strategy {
 };
 
 // The view types.
-using push_button = view<displays::virtual_window,
-                         std::tuple<push_button_mouse_strategy, generate_buttonClicked_strategy,
-                                    common_controls_types::clip_paint_strategy,
-                                    common_controls_types::button_paint_strategy, push_button_key_strategy,
-                                    common_key_strategy::UpDownInGroupLeftRightInTab>,
-                         push_button_model>;
-using glyph_button = view<displays::virtual_window,
-                          std::tuple<push_button_mouse_strategy, generate_buttonClicked_strategy,
-                                     common_controls_types::clip_paint_strategy,
-                                     common_controls_types::glyph_push_btn_paint_strategy, push_button_key_strategy,
-                                     common_key_strategy::UpDownInTabLeftRightInGroup>,
-                          common_controls_types::glyph_btn_model>;
+using push_button =
+    view<displays::virtual_window,
+         std::tuple<push_button_mouse_strategy, generate_buttonClicked_strategy,
+                    common_controls_types::clip_paint_strategy, common_controls_types::button_paint_strategy,
+                    push_button_key_strategy, common_key_strategy::UpDownInGroupLeftRightInTab>,
+         push_button_model>;
+using glyph_button =
+    view<displays::virtual_window,
+         std::tuple<push_button_mouse_strategy, generate_buttonClicked_strategy,
+                    common_controls_types::clip_paint_strategy, common_controls_types::glyph_push_btn_paint_strategy,
+                    push_button_key_strategy, common_key_strategy::UpDownInTabLeftRightInGroup>,
+         common_controls_types::glyph_btn_model>;
 using label = view<displays::virtual_window_label, std::tuple<label_paint_strategy>, label_model>;
-using form_label = view<displays::virtual_window_label,
-                        std::tuple<common_controls_types::clip_paint_strategy,
-                                   common_controls_types::form_label_paint_strategy>,
-                        label_model>;
-using label_right_text = view<displays::virtual_window_label,
-                              std::tuple<common_controls_types::clip_paint_strategy,
-                                         common_controls_types::label_paint_right_text>,
-                              label_model>;
-using boxed_text = view<displays::virtual_window_label,
-                        std::tuple<common_controls_types::clip_paint_strategy, boxed_text_paint_strategy>,
-                        boxed_text_model>;
+using form_label =
+    view<displays::virtual_window_label,
+         std::tuple<common_controls_types::clip_paint_strategy, common_controls_types::form_label_paint_strategy>,
+         label_model>;
+using label_right_text =
+    view<displays::virtual_window_label,
+         std::tuple<common_controls_types::clip_paint_strategy, common_controls_types::label_paint_right_text>,
+         label_model>;
+using boxed_text =
+    view<displays::virtual_window_label,
+         std::tuple<common_controls_types::clip_paint_strategy, boxed_text_paint_strategy>, boxed_text_model>;
 using checkbox = view<displays::virtual_window,
                       std::tuple<checkbox_strategy, common_controls_types::clip_paint_strategy,
                                  common_controls_types::checkbox_paint_strategy, generate_buttonClicked_strategy,
                                  button_key_strategy, common_key_strategy::UpDownInTabLeftRightInGroup>,
                       checkbox_model>;
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

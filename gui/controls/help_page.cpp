@@ -85,7 +85,7 @@ void control_model::build_elements(int width, text_algorithms::text_wrapper::mea
             try {
                 text = utf8_to_wstring(first->Value());
             } catch (const std::invalid_argument&) {
-                continue;  // a damaged paragraph costs only itself
+                continue; // a damaged paragraph costs only itself
             }
             text_algorithms::text_wrapper wrapper;
             wrapper.split(text);
@@ -214,4 +214,4 @@ void paint_elements(const notus::gdi::paint_origin& device, int width, int heigh
     }
 }
 
-}  // namespace notus::ownerdraw::html
+} // namespace notus::ownerdraw::html

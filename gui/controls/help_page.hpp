@@ -110,4 +110,4 @@ text_algorithms::text_wrapper::measure_function gui_font_measure();
 // view covers is touched.
 void paint_elements(const notus::gdi::paint_origin& device, int width, int height, const control_model& model);
 
-}  // namespace notus::ownerdraw::html
+} // namespace notus::ownerdraw::html

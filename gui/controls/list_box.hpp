@@ -95,7 +95,7 @@ struct list_view_strategies {
                     details::deliver(v, sel);
                 } else if (m.action == impl::mouse_action::up) {
                     details::deliver(v, impl::ev_user{0});
-                    break;  // one choice per release
+                    break; // one choice per release
                 }
             } else {
                 if (move_or_press && m.button == impl::mouse_button::left && !row.selected && r.contains(m.x, m.y)) {
@@ -112,16 +112,16 @@ struct list_view_strategies {
 };
 
 template <bool Combo>
-using list_view = view<displays::virtual_window,
-                       std::tuple<common_controls_types::clip_paint_strategy, list_view_strategies<Combo>>,
-                       single_listbox_model>;
+using list_view =
+    view<displays::virtual_window, std::tuple<common_controls_types::clip_paint_strategy, list_view_strategies<Combo>>,
+         single_listbox_model>;
 
 // What the list strategies need of a manager's model.
 template <class ListView>
 struct list_parts {
     std::shared_ptr<ListView> list;
     std::shared_ptr<scroll_bar> bar;
-    part_rect list_rect;  // the list and its bar
+    part_rect list_rect; // the list and its bar
     bool capture_only = false;
 
     std::vector<radiobutton_model>& rows()
@@ -227,13 +227,12 @@ struct listbox_manager_base : list_parts<list_view<false>> {
     }
 };
 
-using listbox_manager =
-    managers::view_manager<listbox_manager_base,
-                           std::tuple<list_manager_model_update_strategies, list_manager_selection_changed_strategies,
-                                      list_manager_scrollbar_position_strategy, list_manager_key_strategy,
-                                      list_manager_create_strategy>>;
+using listbox_manager = managers::view_manager<
+    listbox_manager_base,
+    std::tuple<list_manager_model_update_strategies, list_manager_selection_changed_strategies,
+               list_manager_scrollbar_position_strategy, list_manager_key_strategy, list_manager_create_strategy>>;
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw
 
 namespace notus::custom_combobox {
 
@@ -257,7 +256,7 @@ struct dropdown_button_paint_strategy_ {
     }
 };
 
-}  // namespace notus::custom_combobox
+} // namespace notus::custom_combobox
 
 namespace notus::ownerdraw::cobmbobox {
 
@@ -287,17 +286,18 @@ struct fake_window_mouse_strategy {
     }
 };
 
-using label_box_view = view<displays::virtual_window,
-                            std::tuple<common_controls_types::clip_paint_strategy,
-                                       custom_combobox::labelbox_paint_strategy, lable_key_strategy,
-                                       generate_buttonClicked_strategy>,
-                            label_model>;
-using dropdown_view = view<displays::virtual_window_nonfocusable,
-                           std::tuple<push_button_mouse_strategy, generate_buttonClicked_strategy,
-                                      common_controls_types::clip_paint_strategy,
-                                      custom_combobox::dropdown_button_paint_strategy_>,
-                           push_button_model>;
-using catcher_view = view<displays::virtual_window_nonfocusable, std::tuple<fake_window_mouse_strategy>, std::u16string>;
+using label_box_view =
+    view<displays::virtual_window,
+         std::tuple<common_controls_types::clip_paint_strategy, custom_combobox::labelbox_paint_strategy,
+                    lable_key_strategy, generate_buttonClicked_strategy>,
+         label_model>;
+using dropdown_view =
+    view<displays::virtual_window_nonfocusable,
+         std::tuple<push_button_mouse_strategy, generate_buttonClicked_strategy,
+                    common_controls_types::clip_paint_strategy, custom_combobox::dropdown_button_paint_strategy_>,
+         push_button_model>;
+using catcher_view =
+    view<displays::virtual_window_nonfocusable, std::tuple<fake_window_mouse_strategy>, std::u16string>;
 
 struct model : list_parts<list_view<true>> {
     std::shared_ptr<label_box_view> label_box;
@@ -341,7 +341,7 @@ void disable(W& w)
     }
 }
 
-}  // namespace details
+} // namespace details
 
 // The closed parts: drop-down button, label box and the catcher.
 struct create {
@@ -412,7 +412,7 @@ struct user_close {
     }
 };
 
-}  // namespace notus::ownerdraw::cobmbobox
+} // namespace notus::ownerdraw::cobmbobox
 
 namespace notus::custom_combobox {
 
@@ -432,7 +432,7 @@ void select_item(M& m, int index)
         m.on_chosen(static_cast<unsigned int>(index));
 }
 
-}  // namespace notus::custom_combobox
+} // namespace notus::custom_combobox
 
 namespace notus::ownerdraw {
 
@@ -465,4 +465,4 @@ void set_items(M& m, const std::vector<std::u16string>& texts)
     m.list->update_model();
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

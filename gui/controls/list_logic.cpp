@@ -41,7 +41,7 @@ void follow_list_bar(single_listbox_model& list, int position)
     if (position >= 0 && position < list.count())
         list.set_first_visible(position);
     else if (position == 0)
-        list.first_visible = 0;  // an emptied list scrolls back to the top
+        list.first_visible = 0; // an emptied list scrolls back to the top
 }
 
 list_key_result list_key(int key, single_listbox_model& list, scrollbar_model& bar)
@@ -147,4 +147,4 @@ list_layout layout_list(const part_rect& r)
     return out;
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

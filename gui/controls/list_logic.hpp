@@ -29,11 +29,11 @@ void follow_list_bar(single_listbox_model& list, int position);
 
 enum class list_key_result {
     nothing,
-    choose,                // Return or Space: close and take the selection
-    focus_previous_group,  // Left
-    focus_next_group,      // Right
-    moved,                 // the selection moved: raise the list's update
-    scrolled,              // moved and scrolled by a row: raise the bar's update, then the list's
+    choose,               // Return or Space: close and take the selection
+    focus_previous_group, // Left
+    focus_next_group,     // Right
+    moved,                // the selection moved: raise the list's update
+    scrolled,             // moved and scrolled by a row: raise the bar's update, then the list's
 };
 
 // Up and Down move the selection one row, scrolling at the edges of the
@@ -51,7 +51,7 @@ bool select_row(single_listbox_model& list, std::vector<radiobutton_model>& rows
 struct combo_layout {
     part_rect label_box;
     part_rect button;
-    part_rect list;  // the list view, without its bar
+    part_rect list; // the list view, without its bar
     part_rect bar;
     int rows = 0;
 };
@@ -65,4 +65,4 @@ struct list_layout {
 };
 list_layout layout_list(const part_rect& list_rect);
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

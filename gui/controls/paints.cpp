@@ -74,7 +74,7 @@ void cached_face(const notus::gdi::paint_origin& d, agg::point_i at, int number,
     image_cache::draw(at, d, number, notus::size{w, h});
 }
 
-}  // namespace
+} // namespace
 
 corner button_corner(int height)
 {
@@ -98,8 +98,7 @@ void push_button(const notus::gdi::paint_origin& d, int w, int h, const std::u16
     });
     const text_target t = text_target_for(d);
     if (label_font && t.surface && !caption.empty())
-        label_font->draw_aligned(caption, *t.surface, t.dx, t.dx + w, t.dy, t.dy + h, 255,
-                                 text_renderer::align_centre);
+        label_font->draw_aligned(caption, *t.surface, t.dx, t.dx + w, t.dy, t.dy + h, 255, text_renderer::align_centre);
     if (focused)
         stroke_rounded_rect(d, 3, 3, w - 2, h - 2, focus, 255, c.radius, c.width);
 }
@@ -108,8 +107,8 @@ void glyph_button_face(const notus::gdi::paint_origin& d, int w, int h, bool pre
 {
     const corner c = button_corner(h);
     cached_face(d, {0, 0}, pressed ? glyph_pressed_face : glyph_face, w, h, [&](const notus::gdi::paint_origin& e) {
-        fill_rounded_rect(e, 1, 1, w - 1, h - 1, pressed ? agg::rgba8(255, 255, 255) : agg::rgba8(202, 211, 192),
-                          255, c.radius);
+        fill_rounded_rect(e, 1, 1, w - 1, h - 1, pressed ? agg::rgba8(255, 255, 255) : agg::rgba8(202, 211, 192), 255,
+                          c.radius);
         stroke_rounded_rect(e, 1, 1, w - 1, h - 1, agg::rgba8(57, 82, 24), 255, c.radius, c.width);
     });
     if (focused)
@@ -154,23 +153,21 @@ void boxed_text(const notus::gdi::paint_origin& d, int w, int h, const std::u16s
     draw_text_gdi(d, 3, 3, w - 3, h - 3, text, DT_VCENTER);
 }
 
-void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked,
-              bool focused)
+void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked, bool focused)
 {
     fill_rounded_rect(d, 4, 4, w - 4, h - 4, panel, 216, 4.0);
     if (focused)
         stroke_rounded_rect(d, 4, 4, w - 4, h - 4, focus, 255, 4.0, 1.0);
-    cached_face(d, {0, 0}, checked ? checkbox_checked_face : checkbox_face, w, h,
-                [&](const notus::gdi::paint_origin& e) {
-                    fill(e, 2, 2, h - 2, h - 2, panel, 216);
-                    stroke_rounded_rect(e, 2, 2, h - 2, h - 2, outline, 158, 2.0, 3.0);
-                    if (checked) {
-                        const int m = 2 + (h - 4) / 2;
-                        const agg::point_d mark[] = {{6.0, 6.0}, {double(m), h - 5.0}, {h - 5.0, 5.0},
-                                                     {double(m), double(m)}};
-                        fill_polygon(e, mark, 4, dark, 216);
-                    }
-                });
+    cached_face(
+        d, {0, 0}, checked ? checkbox_checked_face : checkbox_face, w, h, [&](const notus::gdi::paint_origin& e) {
+            fill(e, 2, 2, h - 2, h - 2, panel, 216);
+            stroke_rounded_rect(e, 2, 2, h - 2, h - 2, outline, 158, 2.0, 3.0);
+            if (checked) {
+                const int m = 2 + (h - 4) / 2;
+                const agg::point_d mark[] = {{6.0, 6.0}, {double(m), h - 5.0}, {h - 5.0, 5.0}, {double(m), double(m)}};
+                fill_polygon(e, mark, 4, dark, 216);
+            }
+        });
     const text_target t = text_target_for(d);
     if (small_label_font && t.surface && !name.empty())
         small_label_font->draw_aligned(name, *t.surface, t.dx + h + 1, t.dx + w, t.dy, t.dy + h, 255,
@@ -223,7 +220,7 @@ void down_arrow_face(const notus::gdi::paint_origin& e, int w, int h, bool press
     stroke_rounded_rect(e, l, t, r, b, outline, 158, 2.0, 1.0);
 }
 
-}  // namespace
+} // namespace
 
 void scroll_bar(const notus::gdi::paint_origin& d, const scroll_bar_core& bar)
 {
@@ -239,12 +236,13 @@ void scroll_bar(const notus::gdi::paint_origin& d, const scroll_bar_core& bar)
     const part_rect down = g.increment();
     const bool down_pressed = bar.part(scroll_bar_core::increment_part).pressed;
     cached_face(d, {down.left, down.top}, down_pressed ? scroll_down_pressed_face : scroll_down_face, down.width(),
-                down.height(),
-                [&](const notus::gdi::paint_origin& e) { down_arrow_face(e, down.width(), down.height(), down_pressed); });
+                down.height(), [&](const notus::gdi::paint_origin& e) {
+                    down_arrow_face(e, down.width(), down.height(), down_pressed);
+                });
 
     const part_rect th = g.thumb();
     if (th.width() <= 2 || th.height() <= 2)
-        return;  // no track, no thumb
+        return; // no track, no thumb
     const int l = th.left + 1, t = th.top + 1, r = th.right - 1, b = th.bottom - 1;
     fill_rounded_rect(d, l, t, r, b, bar.dragging() ? panel_pressed : panel, 216, 2.0);
     const int gw = r - l;
@@ -261,7 +259,9 @@ void slider(const notus::gdi::paint_origin& d, const scroll_bar_core& s, bool fo
     const scroll_geometry& g = s.geometry();
 
     auto arrow_numbers = [](const part_rect& p) {
-        struct numbers { int l, t, r, b, q, cx, cy; };
+        struct numbers {
+            int l, t, r, b, q, cx, cy;
+        };
         const int l = p.left, t = p.top, r = p.right, b = p.bottom;
         return numbers{l, t, r, b, (r - l) / 4, (l + 1) + ((r - 1) - (l + 1)) / 2, (b - 1) - ((b - 1) - (t + 1)) / 2};
     };
@@ -271,8 +271,8 @@ void slider(const notus::gdi::paint_origin& d, const scroll_bar_core& s, bool fo
     cached_face(d, {left.left, left.top}, left_pressed ? slider_left_pressed_face : slider_left_face, left.width(),
                 left.height(), [&](const notus::gdi::paint_origin& e) {
                     const auto n = arrow_numbers({0, 0, left.width(), left.height()});
-                    fill_rounded_rect(e, n.l + 1, n.t + 1, n.r - 1, n.b - 1, left_pressed ? panel_pressed : panel,
-                                      216, 2.0);
+                    fill_rounded_rect(e, n.l + 1, n.t + 1, n.r - 1, n.b - 1, left_pressed ? panel_pressed : panel, 216,
+                                      2.0);
                     const agg::point_d tri[] = {{double(n.cx + n.q), double(n.b - 3)},
                                                 {double(n.l + 1 + n.q), double(n.cy)},
                                                 {double(n.cx + n.q), double(n.t + 3)}};
@@ -330,17 +330,16 @@ void dropdown_button(const notus::gdi::paint_origin& d, int w, int h, bool press
 {
     const int iw = w - 2;
     const int ih = h - 2;
-    cached_face(d, {1, 1}, pressed ? dropdown_pressed_face : dropdown_face, iw, ih,
-                [&](const notus::gdi::paint_origin& e) {
-                    fill_rounded_rect_corners(e, 0, 0, iw, ih,
-                                              pressed ? agg::rgba8(168, 168, 168) : agg::rgba8(240, 240, 240), 0, 0,
-                                              5, 5, 5, 5, 0, 0);
-                    const int q = iw / 4;
-                    const int mid = (q + (iw - q)) / 2;
-                    const agg::point_d tri[] = {{double(q), double(q)}, {double(mid), double(ih - q)},
-                                                {double(iw - q), double(q)}};
-                    fill_polygon(e, tri, 3, agg::rgba8(115, 0, 0), 200);
-                });
+    cached_face(
+        d, {1, 1}, pressed ? dropdown_pressed_face : dropdown_face, iw, ih, [&](const notus::gdi::paint_origin& e) {
+            fill_rounded_rect_corners(e, 0, 0, iw, ih, pressed ? agg::rgba8(168, 168, 168) : agg::rgba8(240, 240, 240),
+                                      0, 0, 5, 5, 5, 5, 0, 0);
+            const int q = iw / 4;
+            const int mid = (q + (iw - q)) / 2;
+            const agg::point_d tri[] = {
+                {double(q), double(q)}, {double(mid), double(ih - q)}, {double(iw - q), double(q)}};
+            fill_polygon(e, tri, 3, agg::rgba8(115, 0, 0), 200);
+        });
     stroke_rounded_rect_corners(d, 1, 1, w - 1, h - 1, agg::rgba8(120, 120, 120), 0, 0, 5, 5, 5, 5, 0, 0, 1.0);
 }
 
@@ -355,4 +354,4 @@ void help_page(const notus::gdi::paint_origin& d, int w, int h, const html::cont
         frame(d, 1, 1, w - 1, h - 1, focus, 255);
 }
 
-}  // namespace notus::ownerdraw::looks
+} // namespace notus::ownerdraw::looks

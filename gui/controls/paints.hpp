@@ -19,13 +19,20 @@
 namespace notus::ownerdraw::looks {
 
 enum face_number : int {
-    checkbox_face = 1, checkbox_checked_face = 2,
-    push_pressed_face = 3, push_face = 4,
-    slider_left_face = 11, slider_left_pressed_face = 12,
-    scroll_up_face = 13, scroll_up_pressed_face = 14,
-    scroll_down_face = 15, scroll_down_pressed_face = 16,
-    dropdown_pressed_face = 17, dropdown_face = 18,
-    glyph_pressed_face = 20, glyph_face = 21,
+    checkbox_face = 1,
+    checkbox_checked_face = 2,
+    push_pressed_face = 3,
+    push_face = 4,
+    slider_left_face = 11,
+    slider_left_pressed_face = 12,
+    scroll_up_face = 13,
+    scroll_up_pressed_face = 14,
+    scroll_down_face = 15,
+    scroll_down_pressed_face = 16,
+    dropdown_pressed_face = 17,
+    dropdown_face = 18,
+    glyph_pressed_face = 20,
+    glyph_face = 21,
 };
 
 // Corner radius and stroke width of the button faces for a height.
@@ -51,8 +58,7 @@ void label_right(const notus::gdi::paint_origin& d, int w, int h, const std::u16
 void boxed_text(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
 
 // The check box with its caption in the small font.
-void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked,
-              bool focused);
+void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked, bool focused);
 
 // Text box: panel, frame, the lines from the current one, the focus frame.
 void textbox(const notus::gdi::paint_origin& d, int w, int h, const textbox_model& model, bool focused);
@@ -72,4 +78,4 @@ void dropdown_button(const notus::gdi::paint_origin& d, int w, int h, bool press
 // Help viewer: panel, the visible elements, the outline over them, the focus frame.
 void help_page(const notus::gdi::paint_origin& d, int w, int h, const html::control_model& model, bool focused);
 
-}  // namespace notus::ownerdraw::looks
+} // namespace notus::ownerdraw::looks

@@ -70,4 +70,4 @@ void single_listbox_model::set_first_visible(int i)
     first_visible = i;
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

@@ -23,7 +23,7 @@ struct scrollbar_model {
     int page = 0;
     int position = 0;
     int line_step = 1;
-    int tag = 0;  // carried as the id of the position-changed event
+    int tag = 0; // carried as the id of the position-changed event
 
     // maximum - page when page > 0 and that exceeds the minimum, else the minimum.
     int last_first_position() const;
@@ -48,10 +48,10 @@ struct single_listbox_model {
     struct model_update {};
     using callback = ttl::func::function1<void, unsigned int>;
 
-    int selected = -1;  // -1: none
+    int selected = -1; // -1: none
     int first_visible = 0;
     std::vector<std::shared_ptr<std::u16string>> items;
-    callback on_selection;  // called by every successful set_selection
+    callback on_selection; // called by every successful set_selection
 
     int count() const { return static_cast<int>(items.size()); }
 
@@ -71,4 +71,4 @@ struct radiobutton_model {
     int index = -1;
 };
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

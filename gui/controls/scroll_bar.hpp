@@ -119,7 +119,7 @@ private:
     bool keep_thumb_ = false;
 };
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw
 
 namespace notus::custom_scrollbar {
 
@@ -135,7 +135,7 @@ struct scroll_bar_paint_strategy {
     }
 };
 
-}  // namespace notus::custom_scrollbar
+} // namespace notus::custom_scrollbar
 
 namespace notus::slider {
 
@@ -151,7 +151,7 @@ struct slider_paint_strategy {
     }
 };
 
-}  // namespace notus::slider
+} // namespace notus::slider
 
 namespace notus::ownerdraw {
 
@@ -173,4 +173,4 @@ using slider_view = view<displays::virtual_window,
                                     slider::slider_paint_strategy, scroll_left_right_key_strategy>,
                          scrollbar_model>;
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

@@ -17,7 +17,8 @@ void scroll_bar_core::place_thumb()
 
 bool scroll_bar_core::step(int delta)
 {
-    const long long wanted = static_cast<long long>(model_->position) + static_cast<long long>(delta) * model_->line_step;
+    const long long wanted =
+        static_cast<long long>(model_->position) + static_cast<long long>(delta) * model_->line_step;
     const int last = model_->last_first_position();
     const int p = wanted < model_->minimum ? model_->minimum : wanted > last ? last : static_cast<int>(wanted);
     return model_->set_position(p);
@@ -47,7 +48,7 @@ scroll_bar_core::outcome scroll_bar_core::mouse(int action, part_point& point, b
             out.dirty = true;
     } else if (action == mouse_up && dragging()) {
         model_->set_position(geometry_.drag_position(*model_, point));
-        out.update = true;  // the thumb snaps to the final position
+        out.update = true; // the thumb snaps to the final position
     }
 
     // Then the parts, in the order they joined the bar.
@@ -104,4 +105,4 @@ void scroll_bar_core::part_mouse(part_index i, const part_rect& r, int action, p
     }
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

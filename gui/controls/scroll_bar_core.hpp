@@ -17,9 +17,9 @@
 namespace notus::ownerdraw {
 
 struct scroll_part_state {
-    bool pressed = false;   // drawn pressed
-    bool armed = false;     // a press began inside; a release inside clicks
-    bool captured = false;  // this part took the control's mouse capture
+    bool pressed = false;  // drawn pressed
+    bool armed = false;    // a press began inside; a release inside clicks
+    bool captured = false; // this part took the control's mouse capture
 };
 
 class scroll_bar_core {
@@ -27,10 +27,10 @@ public:
     enum part_index { decrement_part = 0, increment_part = 1, thumb_part = 2 };
 
     struct outcome {
-        bool update = false;           // the model changed or the thumb must snap: raise its update
-        bool dirty = false;            // repaint the control
-        bool take_capture = false;     // the control's window becomes the capture holder
-        bool release_capture = false;  // give the capture back
+        bool update = false;          // the model changed or the thumb must snap: raise its update
+        bool dirty = false;           // repaint the control
+        bool take_capture = false;    // the control's window becomes the capture holder
+        bool release_capture = false; // give the capture back
         // A drag moved the thumb to the pointer: the update raised for it
         // must not put the thumb back on its unit.
         bool thumb_follows_pointer = false;
@@ -67,8 +67,7 @@ public:
     bool dragging() const { return parts_[thumb_part].captured; }
 
 private:
-    void part_mouse(part_index i, const part_rect& r, int action, part_point p, bool& holds_capture,
-                    outcome& out);
+    void part_mouse(part_index i, const part_rect& r, int action, part_point p, bool& holds_capture, outcome& out);
 
     scrollbar_model* model_;
     scroll_geometry geometry_;
@@ -77,4 +76,4 @@ private:
     int height_ = 0;
 };
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

@@ -131,4 +131,4 @@ void scroll_geometry::move_thumb(part_point origin)
     thumb_ = {origin.x, origin.y, origin.x + w, origin.y + h};
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

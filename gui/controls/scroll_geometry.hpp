@@ -92,4 +92,4 @@ private:
     int drag_anchor_ = 0;
 };
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

@@ -34,8 +34,8 @@ bool fit_bar_range(scrollbar_model& bar, int count, int rows)
     return true;
 }
 
-bool update_textbox(textbox_model& model, scrollbar_model& bar, int view_width, int view_height,
-                    int text_height, int& rows, text_algorithms::text_wrapper::measure_function measure)
+bool update_textbox(textbox_model& model, scrollbar_model& bar, int view_width, int view_height, int text_height,
+                    int& rows, text_algorithms::text_wrapper::measure_function measure)
 {
     rows = visible_rows(view_height, text_height);
     model.wrapper.set_width(view_width - 2);
@@ -90,4 +90,4 @@ scroll_key_result scroll_by_key(int key, std::size_t& line, std::size_t count, s
     }
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

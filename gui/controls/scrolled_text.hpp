@@ -35,8 +35,8 @@ bool fit_bar_range(scrollbar_model& bar, int count, int rows);
 
 // After a model update of a text box: wraps a new text to the view's width
 // - 2, counts the visible rows and fits the bar. True when the bar changed.
-bool update_textbox(textbox_model& model, scrollbar_model& bar, int view_width, int view_height,
-                    int text_height, int& rows, text_algorithms::text_wrapper::measure_function measure);
+bool update_textbox(textbox_model& model, scrollbar_model& bar, int view_width, int view_height, int text_height,
+                    int& rows, text_algorithms::text_wrapper::measure_function measure);
 
 // After a model update of the help viewer: builds and stacks the elements
 // when there are none yet, counts the rows and fits the bar.
@@ -50,4 +50,4 @@ enum class scroll_key_result { nothing, scrolled, focus_previous_group, focus_ne
 // for the focus to move. `count` is the number of lines.
 scroll_key_result scroll_by_key(int key, std::size_t& line, std::size_t count, scrollbar_model& bar);
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

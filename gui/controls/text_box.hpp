@@ -37,7 +37,7 @@ struct simpletextbox_model_update_strategies {
     }
 };
 
-}  // namespace notus::custom_texbox
+} // namespace notus::custom_texbox
 
 namespace notus::ownerdraw::html {
 
@@ -51,16 +51,16 @@ struct control_paint_strategy {
     }
 };
 
-}  // namespace notus::ownerdraw::html
+} // namespace notus::ownerdraw::html
 
 namespace notus::ownerdraw {
 
-using text_view = view<displays::virtual_window,
-                       std::tuple<common_controls_types::clip_paint_strategy, custom_texbox::textbox_paint_strategy>,
-                       textbox_model>;
-using help_page_view = view<displays::virtual_window,
-                            std::tuple<common_controls_types::clip_paint_strategy, html::control_paint_strategy>,
-                            html::control_model>;
+using text_view =
+    view<displays::virtual_window,
+         std::tuple<common_controls_types::clip_paint_strategy, custom_texbox::textbox_paint_strategy>, textbox_model>;
+using help_page_view =
+    view<displays::virtual_window, std::tuple<common_controls_types::clip_paint_strategy, html::control_paint_strategy>,
+         html::control_model>;
 
 template <class ScrollbarView, class TextView>
 struct textbox_manager_base {
@@ -81,7 +81,7 @@ inline int text_height()
     return extent.cy;
 }
 
-}  // namespace details
+} // namespace details
 
 // Makes the two children: the text at the rectangle's left, the bar at its right.
 struct textbox_manager_initialising_strategy {
@@ -210,4 +210,4 @@ void set_text(M& manager, const std::u16string& text)
     manager.text_view->update_model();
 }
 
-}  // namespace notus::ownerdraw
+} // namespace notus::ownerdraw

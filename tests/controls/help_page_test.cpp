@@ -60,7 +60,7 @@ protected:
     test_support::temp_dir dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST(HelpPage, WhatEachElementBecomes)
 {
@@ -98,8 +98,8 @@ TEST(HelpPage, LineEndsInsideAParagraph)
 
 TEST(HelpPage, PagesThatDoNotParseShowEmpty)
 {
-    for (const char* page : {"", "no xml at all", "<page><p>unclosed</page>", "<!-- only a comment -->",
-                             "<page><p>one</p><p>two"}) {
+    for (const char* page :
+         {"", "no xml at all", "<page><p>unclosed</page>", "<!-- only a comment -->", "<page><p>one</p><p>two"}) {
         control_model m;
         EXPECT_FALSE(m.parse(page, {}) && !m.elements().empty()) << page;
         m.build_elements(200, measure8);
@@ -130,7 +130,7 @@ TEST(HelpPage, PicturePathsStayInsideTheFolder)
     const std::filesystem::path folder = "/res";
     struct row {
         const char* src;
-        const char* path;  // "" when refused
+        const char* path; // "" when refused
     };
     const std::vector<row> rows = {
         {"pic.bmp", "/res/pic.bmp"},
@@ -172,7 +172,7 @@ TEST_F(HelpFolder, LayoutStacksRowsAndPictures)
         bottoms.push_back(html::bottom_of(e));
     EXPECT_EQ(bottoms, (std::vector<int>{16, 56, 72, 88}));
     EXPECT_EQ(m.total_height(), 88);
-    EXPECT_EQ(m.line_count(), 6);  // 88 / 16 + 1
+    EXPECT_EQ(m.line_count(), 6); // 88 / 16 + 1
 
     EXPECT_THROW(m.set_current_line(6), std::range_error);
     m.set_current_line(5);
@@ -194,13 +194,13 @@ TEST(HelpViewer, RowsCountAndScrollRange)
         int paragraphs;
         int view_height;
         int rows, count, page;
-        int steps;  // Down presses that scroll
+        int steps; // Down presses that scroll
     };
     const std::vector<row> rows = {
-        {0, 200, 10, 1, 1, 0},    // an empty page: nothing scrolls
-        {5, 200, 10, 6, 6, 0},    // 16-pixel rows in 200 pixels: 10 rows of 20
+        {0, 200, 10, 1, 1, 0}, // an empty page: nothing scrolls
+        {5, 200, 10, 6, 6, 0}, // 16-pixel rows in 200 pixels: 10 rows of 20
         {30, 200, 10, 31, 10, 21},
-        {3, 10, 0, 4, 0, 0},      // lower than one row: the bar cannot move
+        {3, 10, 0, 4, 0, 0}, // lower than one row: the bar cannot move
     };
     for (const row& r : rows) {
         std::string page = "<page>";
@@ -237,8 +237,8 @@ TEST_F(HelpFolder, APictureCutByTheScrollOffsetIsDrawnShiftedUp)
     control_model m;
     m.parse("<page><p>a</p><p>b</p><img src='images/pic.bmp' alt='x'/><p>c</p></page>", dir.path());
     m.build_elements(200, measure8);
-    m.layout_elements(16);  // bottoms 16, 32, 72, 88
-    m.set_current_line(3);  // offset 48: 16 of the picture's 40 rows scrolled away
+    m.layout_elements(16); // bottoms 16, 32, 72, 88
+    m.set_current_line(3); // offset 48: 16 of the picture's 40 rows scrolled away
     const notus::gdi::paint_origin origin{10, 20};
     html::paint_elements(origin, 100, 60, m);
 

@@ -25,7 +25,7 @@ std::vector<radiobutton_model> rows_of(int n)
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ListLayout, RowsThatFitAndTheBarBesideThem)
 {
@@ -47,7 +47,7 @@ TEST(ComboLayout, PartsOfAControl200Wide)
         const combo_layout c = layout_combo({100, 40, 300, 40 + r.height});
         EXPECT_EQ(c.rows, r.rows) << r.height;
         EXPECT_EQ(c.label_box, (part_rect{100, 40, 280, 60}));
-        EXPECT_EQ(c.button, (part_rect{278, 40, 300, 60}));  // overlaps the label box by 2
+        EXPECT_EQ(c.button, (part_rect{278, 40, 300, 60})); // overlaps the label box by 2
         EXPECT_EQ(c.list, (part_rect{100, 60, 280, 40 + r.height}));
         EXPECT_EQ(c.bar, (part_rect{280, 60, 300, 40 + r.height}));
     }
@@ -57,7 +57,7 @@ TEST(ListRows, FilledFromTheFirstVisibleItem)
 {
     single_listbox_model list = list_of(3);
     list.set_selection(1);
-    std::vector<radiobutton_model> rows = rows_of(4);  // 3 items in 100 pixels
+    std::vector<radiobutton_model> rows = rows_of(4); // 3 items in 100 pixels
     rows[3].text = u"stale";
     rows[3].selected = true;
     refresh_rows(list, rows, 4);
@@ -75,7 +75,7 @@ TEST(ListRows, FilledFromTheFirstVisibleItem)
     EXPECT_EQ(list.selected, 2);
     EXPECT_TRUE(rows[2].selected);
     EXPECT_FALSE(rows[1].selected);
-    EXPECT_FALSE(select_row(list, rows, 2));  // the highlighted row again changes nothing
+    EXPECT_FALSE(select_row(list, rows, 2)); // the highlighted row again changes nothing
 }
 
 TEST(ListBar, RangeFollowsTheItemCount)
@@ -114,22 +114,22 @@ TEST(ListKeys, UpAndDownMoveAndScrollAtTheEdges)
     const std::vector<row> rows = {
         // 10 items, 4 rows seen.
         {10, 0, 2, key_down, list_key_result::moved, 0, 3, 0},
-        {10, 0, 3, key_down, list_key_result::scrolled, 1, 4, 1},  // bottom row: scroll by one
-        {10, 6, 9, key_down, list_key_result::nothing, 6, 9, 6},   // the last item
+        {10, 0, 3, key_down, list_key_result::scrolled, 1, 4, 1}, // bottom row: scroll by one
+        {10, 6, 9, key_down, list_key_result::nothing, 6, 9, 6},  // the last item
         {10, 0, 0, key_up, list_key_result::nothing, 0, 0, 0},
         {10, 0, 2, key_up, list_key_result::moved, 0, 1, 0},
-        {10, 3, 3, key_up, list_key_result::scrolled, 2, 2, 2},    // top row: scroll back
+        {10, 3, 3, key_up, list_key_result::scrolled, 2, 2, 2}, // top row: scroll back
         {10, 3, 5, key_up, list_key_result::moved, 3, 4, 3},
         // Nothing selected: the arrows select the top visible row.
         {10, 2, -1, key_down, list_key_result::moved, 2, 2, 2},
         {10, 0, -1, key_up, list_key_result::moved, 0, 0, 0},
-        {0, 0, -1, key_down, list_key_result::nothing, 0, -1, 0},  // an empty list: nothing
+        {0, 0, -1, key_down, list_key_result::nothing, 0, -1, 0}, // an empty list: nothing
         // Other keys.
         {10, 0, 2, key_return, list_key_result::choose, 0, 2, 0},
         {10, 0, 2, key_space, list_key_result::choose, 0, 2, 0},
         {10, 0, 2, key_left, list_key_result::focus_previous_group, 0, 2, 0},
         {10, 0, 2, key_right, list_key_result::focus_next_group, 0, 2, 0},
-        {10, 0, 2, 27, list_key_result::nothing, 0, 2, 0},  // Escape
+        {10, 0, 2, 27, list_key_result::nothing, 0, 2, 0}, // Escape
     };
     for (const row& r : rows) {
         single_listbox_model list = list_of(r.items);
@@ -153,7 +153,7 @@ TEST(ListKeys, APageWithoutRowsTakesNoArrows)
     single_listbox_model list = list_of(3);
     list.set_selection(1);
     scrollbar_model bar;
-    bar.set_range(3, 0, 0);  // a list lower than one row
+    bar.set_range(3, 0, 0); // a list lower than one row
     EXPECT_EQ(list_key(key_down, list, bar), list_key_result::nothing);
     EXPECT_EQ(list_key(key_up, list, bar), list_key_result::nothing);
     EXPECT_EQ(list.selected, 1);

@@ -15,13 +15,25 @@ using surface_pixels::bgra;
 
 namespace {
 
-bool orange(bgra p) { return p.r > 230 && p.g > 130 && p.g < 175 && p.b < 40; }
-bool white(bgra p) { return p == bgra{255, 255, 255, 255}; }
+bool orange(bgra p)
+{
+    return p.r > 230 && p.g > 130 && p.g < 175 && p.b < 40;
+}
+bool white(bgra p)
+{
+    return p == bgra{255, 255, 255, 255};
+}
 // The light green-grey panel of lists, text boxes and the help viewer, at
 // alpha 216 over white.
-bool panel(bgra p) { return p.r > 215 && p.r < 231 && p.g > 234 && p.g < 249 && p.b > 224 && p.b < 240; }
+bool panel(bgra p)
+{
+    return p.r > 215 && p.r < 231 && p.g > 234 && p.g < 249 && p.b > 224 && p.b < 240;
+}
 // A dark outline (one of the two frame greens/blues at high alpha).
-bool dark(bgra p) { return p.r < 110 && p.g < 120; }
+bool dark(bgra p)
+{
+    return p.r < 110 && p.g < 120;
+}
 
 // A white 200 x 150 back buffer; the control stands at (10, 20).
 class Looks : public ::testing::Test {
@@ -42,7 +54,7 @@ protected:
     const notus::gdi::paint_origin origin{10, 20};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Looks, ButtonCornersFollowTheHeight)
 {
@@ -61,7 +73,7 @@ TEST_F(Looks, ButtonCornersFollowTheHeight)
     EXPECT_TRUE(orange(px(4, 20))) << px(4, 20);
     EXPECT_TRUE(orange(px(1, 20))) << px(1, 20);
     EXPECT_FALSE(orange(px(0, 20)));
-    EXPECT_FALSE(orange(px(3, 3)));  // the corner is rounded away
+    EXPECT_FALSE(orange(px(3, 3))); // the corner is rounded away
 
     screen_device()->clear(agg::rgba8(255, 255, 255, 255));
     looks::push_button(origin, 80, 20, u"", false, true);
@@ -85,7 +97,7 @@ TEST_F(Looks, PanelsFramesAndTheFocusFrame)
         EXPECT_TRUE(dark(px(0, 20)));
         EXPECT_TRUE(dark(px(59, 20)));
         EXPECT_TRUE(dark(px(30, 39)));
-        EXPECT_TRUE(white(px(60, 20)));  // nothing past the control
+        EXPECT_TRUE(white(px(60, 20))); // nothing past the control
         EXPECT_EQ(orange(px(1, 20)), focused);
         EXPECT_EQ(orange(px(58, 20)), focused);
         EXPECT_TRUE(panel(px(30, 20))) << px(30, 20);
@@ -113,8 +125,8 @@ TEST_F(Looks, HighlightedRowIsWashedInsideTheList)
     looks::list_row(origin, {1, 0, 61, 25}, row);
     const bgra wash = px(30, 12);
     EXPECT_LT(wash.r, 255);
-    EXPECT_GT(wash.r, 200);  // black at alpha 40 over white
-    EXPECT_TRUE(white(px(58, 12)));  // never past right - 3
+    EXPECT_GT(wash.r, 200);         // black at alpha 40 over white
+    EXPECT_TRUE(white(px(58, 12))); // never past right - 3
     EXPECT_TRUE(white(px(1, 12)));
 }
 

@@ -30,20 +30,20 @@ single_listbox_model list_of(int n)
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ScrollbarModel, RangesAndTheLastFirstPosition)
 {
     struct row {
         int maximum, page, position;
-        int last;             // expected last first position
-        const char* refused;  // message when set_range refuses the position, else ""
+        int last;            // expected last first position
+        const char* refused; // message when set_range refuses the position, else ""
     };
     const std::vector<row> rows = {
         {0, 0, 0, 0, ""},
         {10, 4, 6, 6, ""},
         {10, 4, 7, 6, "Position is more then Max first position allowed."},
-        {10, 0, 1, 0, "Position is more then Max first position allowed."},  // page 0 allows only the minimum
+        {10, 0, 1, 0, "Position is more then Max first position allowed."}, // page 0 allows only the minimum
         {10, -3, 0, 0, ""},
         {5, 8, 0, 0, ""},
         {5, 8, 1, 0, "Position is more then Max first position allowed."},
@@ -101,7 +101,7 @@ TEST(ListModel, SelectionTakesOnlyRealRowsAndCallsBackEveryTime)
     EXPECT_EQ(calls, (std::vector<unsigned>{2, 2}));
 
     single_listbox_model quiet = list_of(3);
-    quiet.set_selection(1);  // no callback set: stored, nothing called
+    quiet.set_selection(1); // no callback set: stored, nothing called
     EXPECT_EQ(quiet.selected, 1);
 }
 
@@ -114,6 +114,6 @@ TEST(ListModel, FirstVisibleRow)
     EXPECT_EQ(m.first_visible, 2);
 
     single_listbox_model empty;
-    empty.set_first_visible(0);  // the stored value: nothing to check
+    empty.set_first_visible(0); // the stored value: nothing to check
     EXPECT_EQ(empty.first_visible, 0);
 }

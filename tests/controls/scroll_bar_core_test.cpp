@@ -34,19 +34,19 @@ struct driven_bar {
     part_point last_point;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ScrollBarCore, ArrowClicksStepByOneLineUpToTheBounds)
 {
     struct row {
-        int start, x, y;  // press and release at the point
+        int start, x, y; // press and release at the point
         int position;
         int updates;
     };
     const row rows[] = {
-        {5, 10, 150, 6, 1},  // down arrow
-        {6, 10, 150, 6, 0},  // at the last first position: nothing raised
-        {1, 10, 5, 0, 1},    // up arrow
+        {5, 10, 150, 6, 1}, // down arrow
+        {6, 10, 150, 6, 0}, // at the last first position: nothing raised
+        {1, 10, 5, 0, 1},   // up arrow
         {0, 10, 5, 0, 0},
     };
     for (const row& r : rows) {
@@ -68,9 +68,9 @@ TEST(ScrollBarCore, ReleasingOutsideAnArrowDoesNotClick)
     driven_bar b(2);
     b.send(mouse_down, 10, 150);
     EXPECT_TRUE(b.core.part(scroll_bar_core::increment_part).pressed);
-    b.send(mouse_move, 40, 150);  // out: no longer drawn pressed
+    b.send(mouse_move, 40, 150); // out: no longer drawn pressed
     EXPECT_FALSE(b.core.part(scroll_bar_core::increment_part).pressed);
-    b.send(mouse_move, 10, 150);  // back in
+    b.send(mouse_move, 10, 150); // back in
     EXPECT_TRUE(b.core.part(scroll_bar_core::increment_part).pressed);
     b.send(mouse_move, 40, 150);
     b.send(mouse_up, 40, 150);
@@ -81,12 +81,12 @@ TEST(ScrollBarCore, ReleasingOutsideAnArrowDoesNotClick)
 
 TEST(ScrollBarCore, PressOnTheTrackPagesAndHidesThePressFromTheParts)
 {
-    driven_bar b(2);  // thumb from 20 + 24 to 20 + 72
+    driven_bar b(2); // thumb from 20 + 24 to 20 + 72
     b.send(mouse_down, 10, 120);
     EXPECT_EQ(b.core.model().position, 6);
     EXPECT_EQ(b.last_point, (part_point{-3333, -3333}));
     EXPECT_EQ(b.updates, 1);
-    EXPECT_FALSE(b.capture);  // no part saw the press
+    EXPECT_FALSE(b.capture); // no part saw the press
     b.send(mouse_up, 10, 120);
 
     // A press that changes nothing keeps its point and raises nothing.
@@ -97,23 +97,23 @@ TEST(ScrollBarCore, PressOnTheTrackPagesAndHidesThePressFromTheParts)
 
 TEST(ScrollBarCore, DraggingMovesTheThumbByPixelsAndThePositionByUnits)
 {
-    driven_bar b(0);  // thumb 20..68, one unit is 12 pixels
-    b.send(mouse_down, 10, 30);  // anchor 10
+    driven_bar b(0);            // thumb 20..68, one unit is 12 pixels
+    b.send(mouse_down, 10, 30); // anchor 10
     EXPECT_TRUE(b.capture);
     EXPECT_TRUE(b.core.dragging());
 
-    const auto small = b.send(mouse_move, 10, 35);  // 5 pixels: still position 0
+    const auto small = b.send(mouse_move, 10, 35); // 5 pixels: still position 0
     EXPECT_EQ(b.core.model().position, 0);
     EXPECT_TRUE(small.dirty);
     EXPECT_EQ(b.core.geometry().thumb().top, 25);
 
-    b.send(mouse_move, 10, 30 + 37);  // 37 pixels = 3.08 units
+    b.send(mouse_move, 10, 30 + 37); // 37 pixels = 3.08 units
     EXPECT_EQ(b.core.model().position, 3);
-    EXPECT_EQ(b.core.geometry().thumb().top, 20 + 37);  // follows the pointer, not the unit
+    EXPECT_EQ(b.core.geometry().thumb().top, 20 + 37); // follows the pointer, not the unit
     const int before = b.updates;
 
     b.send(mouse_up, 10, 30 + 37);
-    EXPECT_EQ(b.updates, before + 1);  // the release snaps the thumb even unchanged
+    EXPECT_EQ(b.updates, before + 1); // the release snaps the thumb even unchanged
     EXPECT_EQ(b.core.geometry().thumb().top, 20 + 36);
     EXPECT_FALSE(b.capture);
     EXPECT_FALSE(b.core.dragging());

@@ -24,7 +24,7 @@ scroll_geometry bar(int height, const scrollbar_model& m)
     return g;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ScrollGeometry, VerticalArrowsAreSquaresAtBothEnds)
 {
@@ -38,12 +38,12 @@ TEST(ScrollGeometry, ThumbFromPageAndPosition)
 {
     struct row {
         int maximum, page, position, track;
-        int top, bottom;  // expected, in bar coordinates (track starts at 20)
+        int top, bottom; // expected, in bar coordinates (track starts at 20)
     };
     const std::vector<row> rows = {
         {10, 4, 3, 120, 20 + 36, 20 + 36 + 48},
-        {7, 3, 4, 100, 20 + 57, 20 + 57 + 42},  // both truncated
-        {4, 4, 0, 100, 20, 120},                 // range not above the page: whole track
+        {7, 3, 4, 100, 20 + 57, 20 + 57 + 42}, // both truncated
+        {4, 4, 0, 100, 20, 120},               // range not above the page: whole track
         {0, 0, 0, 100, 20, 120},
     };
     for (const row& r : rows) {
@@ -59,8 +59,8 @@ TEST(ScrollGeometry, PressOnTheTrackPagesWithinTheRange)
     {
         const scrollbar_model m = range(10, 4, 5);
         const scroll_geometry g = bar(160, m);
-        EXPECT_EQ(g.page_step(m, {10, g.thumb().bottom + 5}), 6);  // not 9
-        EXPECT_EQ(g.page_step(m, {10, g.thumb().bottom}), 6);      // the bottom edge is below the thumb
+        EXPECT_EQ(g.page_step(m, {10, g.thumb().bottom + 5}), 6); // not 9
+        EXPECT_EQ(g.page_step(m, {10, g.thumb().bottom}), 6);     // the bottom edge is below the thumb
     }
     {
         const scrollbar_model m = range(10, 4, 2);
@@ -74,19 +74,18 @@ TEST(ScrollGeometry, DragRoundsToTheNearestUnitWithHalvesDown)
     // maximum 10, page 4, track 120: one unit is 12 pixels.
     const scrollbar_model m = range(10, 4, 0);
     scroll_geometry g = bar(160, m);
-    g.begin_drag({5, g.thumb().top});  // anchor 0
+    g.begin_drag({5, g.thumb().top}); // anchor 0
     struct row {
         int y;
         int position;
     };
     const std::vector<row> rows = {
-        {20 + 42, 3},   // exactly 3.5
-        {20 + 43, 4},   // 3.58
-        {20 + 30, 2},   // exactly 2.5
-        {20 + 31, 3},   // 2.58
-        {0, 0},         // above the track
-        {-500, 0},
-        {500, 6},       // below: the last first position
+        {20 + 42, 3},           // exactly 3.5
+        {20 + 43, 4},           // 3.58
+        {20 + 30, 2},           // exactly 2.5
+        {20 + 31, 3},           // 2.58
+        {0, 0},                 // above the track
+        {-500, 0},    {500, 6}, // below: the last first position
     };
     for (const row& r : rows)
         EXPECT_EQ(g.drag_position(m, {5, r.y}), r.position) << r.y;
@@ -95,8 +94,8 @@ TEST(ScrollGeometry, DragRoundsToTheNearestUnitWithHalvesDown)
 TEST(ScrollGeometry, DraggedThumbStaysOnTheTrack)
 {
     const scrollbar_model m = range(10, 4, 0);
-    scroll_geometry g = bar(160, m);  // thumb 48 long at the track's top
-    g.begin_drag({5, 30});            // anchor 10
+    scroll_geometry g = bar(160, m); // thumb 48 long at the track's top
+    g.begin_drag({5, 30});           // anchor 10
     EXPECT_EQ(g.drag_thumb_origin({5, 70}), (part_point{0, 60}));
     EXPECT_EQ(g.drag_thumb_origin({5, 0}), (part_point{0, 20}));
     EXPECT_EQ(g.drag_thumb_origin({5, 400}), (part_point{0, 140 - 48}));
@@ -117,7 +116,7 @@ TEST(ScrollGeometry, SliderTrackOf160)
     EXPECT_EQ(m.last_first_position(), 60);
     EXPECT_THROW(m.set_position(61), std::range_error);
     m.set_position(60);
-    EXPECT_EQ(g.thumb_rect(m), (part_rect{20 + 150, 0, 20 + 160, 20}));  // against the right arrow
+    EXPECT_EQ(g.thumb_rect(m), (part_rect{20 + 150, 0, 20 + 160, 20})); // against the right arrow
 
     // Presses on the groove page by 4 on either side of the thumb.
     m.set_position(30);
@@ -128,7 +127,7 @@ TEST(ScrollGeometry, SliderTrackOf160)
 
 TEST(ScrollGeometry, TrackWithoutLengthKeepsTheMinimumAndHasNoThumb)
 {
-    for (int height : {40, 30, 0}) {  // no track, a negative one, nothing at all
+    for (int height : {40, 30, 0}) { // no track, a negative one, nothing at all
         const scrollbar_model m = range(10, 4, 0);
         scroll_geometry g = bar(height, m);
         EXPECT_LE(g.track_length(), 0);

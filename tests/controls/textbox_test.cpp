@@ -49,7 +49,7 @@ struct box {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(TextBox, WrapsOnceAndSetsTheRange)
 {
@@ -58,10 +58,10 @@ TEST(TextBox, WrapsOnceAndSetsTheRange)
         int lines, rows, page;
     };
     const row rows[] = {
-        {0, 80, 0, 4, 0},    // empty: a range of (0, 0, 0)
-        {3, 80, 3, 4, 3},    // fits: page = lines
+        {0, 80, 0, 4, 0}, // empty: a range of (0, 0, 0)
+        {3, 80, 3, 4, 3}, // fits: page = lines
         {10, 80, 10, 4, 4},
-        {10, 19, 10, 0, 0},  // lower than one pitch
+        {10, 19, 10, 0, 0}, // lower than one pitch
     };
     for (const row& r : rows) {
         box b(r.height);
@@ -76,13 +76,13 @@ TEST(TextBox, WrapsOnceAndSetsTheRange)
 
 TEST(TextBox, ArrowsScrollUntilTheLastPageShows)
 {
-    box b(80);  // 4 rows
+    box b(80); // 4 rows
     b.show(words(10));
     int downs = 0;
     while (b.key(key_down) == scroll_key_result::scrolled)
         ++downs;
     EXPECT_EQ(downs, 6);
-    EXPECT_EQ(b.model.wrapper.current_line(), 6u);  // lines 6 to 9 shown
+    EXPECT_EQ(b.model.wrapper.current_line(), 6u); // lines 6 to 9 shown
     EXPECT_EQ(b.bar.position, 6);
     EXPECT_EQ(b.key(key_down), scroll_key_result::nothing);
 
@@ -106,7 +106,7 @@ TEST(TextBox, ANewTextAfterScrollingKeepsThePositionInItsRange)
         b.key(key_down);
     EXPECT_EQ(b.bar.position, 14);
 
-    EXPECT_TRUE(b.show(words(8)));  // last first position now 4
+    EXPECT_TRUE(b.show(words(8))); // last first position now 4
     EXPECT_EQ(b.bar.position, 4);
     EXPECT_EQ(b.model.wrapper.current_line(), 4u);
 
@@ -124,7 +124,7 @@ TEST(TextBox, TheDefaultFontGivesA20PixelPitch)
     EXPECT_EQ(extent.cy, 16);
     EXPECT_EQ(visible_rows(200, extent.cy), 10);
     notus::size with_ampersand;
-    get_text_extent(u"a&b", with_ampersand);  // '&' is an ordinary character
+    get_text_extent(u"a&b", with_ampersand); // '&' is an ordinary character
     notus::size plain;
     get_text_extent(u"ab", plain);
     EXPECT_GT(with_ampersand.cx, plain.cx);

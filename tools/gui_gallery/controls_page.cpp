@@ -31,9 +31,9 @@ namespace od = notus::ownerdraw;
 
 // The form's background band; its paint also sets the shared paint clip
 // that the clipped controls draw within.
-using background_view = notus::view<notus::displays::virtual_window_label,
-                                    std::tuple<common_controls_types::menu_bg_paint_strategy>,
-                                    common_controls_types::under_buttons_model>;
+using background_view =
+    notus::view<notus::displays::virtual_window_label, std::tuple<common_controls_types::menu_bg_paint_strategy>,
+                common_controls_types::under_buttons_model>;
 
 constexpr std::int32_t controls_form = 11;
 

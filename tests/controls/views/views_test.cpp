@@ -20,7 +20,7 @@ namespace {
 template <class V>
 struct owner_ear {
     std::vector<int> kinds;
-    std::vector<int> positions;  // of the position-changed records
+    std::vector<int> positions; // of the position-changed records
     std::vector<bool> checked_seen;
     notus::shared_connection<> connection;
 
@@ -52,7 +52,7 @@ std::shared_ptr<notus::displays::display> frame_display()
     return frame;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Gui, ACheckBoxOwnerSeesTheValueBeforeTheClick)
 {
@@ -92,8 +92,8 @@ TEST_F(Gui, ScrollBarArrowsTellTheOwnerTheNewPosition)
     bar->update_model();
     owner_ear<scroll_bar> ear(*bar);
 
-    click(160, 130);  // the down arrow: 5 to 6
-    click(160, 130);  // at the last first position: nothing
+    click(160, 130); // the down arrow: 5 to 6
+    click(160, 130); // at the last first position: nothing
     EXPECT_EQ(bar->model().position, 6);
     EXPECT_EQ(ear.positions, (std::vector<int>{6}));
     EXPECT_EQ(scope().capturing, nullptr);
@@ -158,7 +158,7 @@ TEST_F(Gui, ComboBoxKeysOnTheClosedRowStepThroughTheItems)
     key(platform::vk::up);
     drain();
     EXPECT_EQ(combo->label_box->model().text, u"Easy");
-    key(platform::vk::up);  // at the first item: taken again, nothing moves
+    key(platform::vk::up); // at the first item: taken again, nothing moves
     drain();
     EXPECT_EQ(combo->label_box->model().text, u"Easy");
     key(platform::vk::down);
@@ -214,7 +214,7 @@ TEST_F(Gui, UsersListOf110PixelsHoldsFourRowsAndFollowsTheLeftButton)
 TEST_F(Gui, TextBoxScrollsByKeysAndByItsBar)
 {
     auto frame = frame_display();
-    auto box = std::make_shared<textbox_manager>(part_rect{10, 10, 130, 90}, frame);  // 4 rows of 20
+    auto box = std::make_shared<textbox_manager>(part_rect{10, 10, 130, 90}, frame); // 4 rows of 20
     std::u16string text;
     for (int i = 0; i < 10; ++i)
         text += u"Wordwordword ";
@@ -231,6 +231,6 @@ TEST_F(Gui, TextBoxScrollsByKeysAndByItsBar)
     EXPECT_EQ(box->text_view->model().wrapper.current_line(), 2u);
     EXPECT_EQ(box->scrollbar_view->model().position, 2);
 
-    click(120, 85);  // the bar's down arrow
+    click(120, 85); // the bar's down arrow
     EXPECT_EQ(box->text_view->model().wrapper.current_line(), 3u);
 }
