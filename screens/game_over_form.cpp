@@ -1,0 +1,78 @@
+#include "screens/game_over_form.hpp"
+
+#include "game/game.hpp"
+#include "gui/controls/list_box.hpp"
+#include "screens/game_over_texts.hpp"
+#include "screens/host.hpp"
+
+namespace gameOverForm {
+
+namespace {
+// Caption and value items, paired in creation order.
+constexpr int caption_items[6] = {15, 17, 6, 8, 7, 9};
+constexpr int value_items[6] = {16, 18, 10, 12, 11, 13};
+} // namespace
+
+Model::Model() : background(std::make_shared<screens::form_background>()) {}
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    screens::place_form_background(*m.background, 17, 5);
+    m.go_on = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(17, *m.go_on, 3);
+    m.publish = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(17, *m.publish, 4);
+    m.title = m.template create_child<notus::ownerdraw::form_label>();
+    screens::place_item(17, *m.title, 1);
+    for (int i = 0; i < 6; ++i) {
+        auto caption = m.template create_child<notus::ownerdraw::form_label>();
+        screens::place_item(17, *caption, caption_items[i]);
+        m.captions.push_back(caption);
+        auto value = m.template create_child<notus::ownerdraw::label_right_text>();
+        screens::place_item(17, *value, value_items[i]);
+        m.values.push_back(value);
+    }
+    m.status = m.template create_child<notus::ownerdraw::form_label>();
+    screens::place_item(17, *m.status, 14);
+    notus::ownerdraw::hide_control(*m.status);
+    if (auto* s = notus::impl::details::display_scope::current())
+        s->set_focus(&m.go_on->window_object());
+    return true;
+}
+
+void Model::set_result(const game_over_result& r)
+{
+    result = r;
+    rank = r.hiscore_row;
+    const auto t = texts_for(r);
+    title->model().text = t.title;
+    const std::u16string* texts[6] = {&t.difficulty, &t.waves, &t.points, &t.bonus, &t.life_bonus, &t.total};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i]->model().text = *texts[i];
+        values[i]->window_object().dirty = 1;
+    }
+    title->window_object().dirty = 1;
+    if (rank < 0)
+        notus::ownerdraw::hide_control(*publish);
+}
+
+bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
+{
+    // Publishing (item 4) and the hiscore table of a ranked game are wired
+    // when their screens land; until then going on leads to the menu.
+    if (c.id == 3)
+        screens::post_show_menu();
+    return true;
+}
+
+} // namespace gameOverForm
+
+bool commands::ShowGameOverFormCommand::execute()
+{
+    auto& h = screens::current_host();
+    auto s = std::make_shared<gameOverForm::screen>(h.main_frame());
+    h.make_current(s);
+    s->set_result(result);
+    return true;
+}
