@@ -338,6 +338,20 @@ void sell(Model& m)
     m.hide_tower_buttons();
 }
 
+// The tower info and the kind's name in the strip, in place of the others.
+void show_tower_kind(Model& m, int kind)
+{
+    show(m.tower_info);
+    m.tower_info->window_object().dirty = 1;
+    hide(m.creature_info);
+    hide(m.under_object_info);
+    auto& strip = m.name_strip->model();
+    strip.mode = 0;
+    strip.text_number = 260 + kind;
+    strip.name = ResourceManager::GetString(strip.text_number);
+    m.name_strip->window_object().dirty = 1;
+}
+
 void choose_kind(Model& m, int item_id)
 {
     const int kind = item_id - 8;
@@ -348,15 +362,7 @@ void choose_kind(Model& m, int item_id)
     g.select_tower_type(kind);
     g.cursor.show(true);
     m.hide_tower_buttons();
-    show(m.tower_info);
-    m.tower_info->window_object().dirty = 1;
-    hide(m.creature_info);
-    hide(m.under_object_info);
-    auto& strip = m.name_strip->model();
-    strip.mode = 0;
-    strip.text_number = 260 + kind;
-    strip.name = ResourceManager::GetString(strip.text_number);
-    m.name_strip->window_object().dirty = 1;
+    show_tower_kind(m, kind);
 }
 
 void refresh_from_selection(Model& m)
@@ -392,15 +398,7 @@ void tower_selected(Model& m)
     const int x = t->drawable ? static_cast<int>(t->drawable->x) : static_cast<int>(t->position_x());
     const int y = t->drawable ? static_cast<int>(t->drawable->y) : static_cast<int>(t->position_y());
     m.show_tower_buttons(t->upgrade_price() != 0, x, y);
-    show(m.tower_info);
-    m.tower_info->window_object().dirty = 1;
-    hide(m.creature_info);
-    hide(m.under_object_info);
-    auto& strip = m.name_strip->model();
-    strip.mode = 0;
-    strip.text_number = 260 + t->kind();
-    strip.name = ResourceManager::GetString(strip.text_number);
-    m.name_strip->window_object().dirty = 1;
+    show_tower_kind(m, t->kind());
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "screens/menu_form.hpp"
 #include "screens/new_game_form.hpp"
 #include "tests/drawables/paint_support.hpp"
+#include "tests/gui/gui_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <filesystem>
@@ -30,14 +31,7 @@ namespace {
 
 using paint_test::at;
 
-platform::lresult test_proc(platform::window_handle h, std::uint32_t m, platform::wparam w, platform::lparam l)
-{
-    if (m == platform::msg::close) {
-        platform::post_quit_message(0);
-        return 0;
-    }
-    return notus::framework_window_proc(h, m, w, l);
-}
+using gui_test::test_proc;
 
 using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
 
