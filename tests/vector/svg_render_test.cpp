@@ -1,6 +1,6 @@
 // Rendering what the reader read: fitting into a box, fill rules, strokes,
 // opacity, the clip around the box, and documents built to hurt.
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -136,14 +136,16 @@ TEST(SvgRender, DrawingStaysNearTheBox)
     EXPECT_EQ(c.alpha(20, 5), 0);
 }
 
-// How long a call takes, in seconds. Unoptimised and sanitizer builds run
-// several times slower; the bounds below allow for that.
+// How much processor time a call takes, in seconds. Unoptimised and sanitizer
+// builds run several times slower; the bounds below allow for that.
 template <class F>
 double seconds_taken(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not the clock's: on a busy machine the clock mostly
+    // measures the wait for a core.
+    const std::clock_t start = std::clock();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 #ifdef NDEBUG
