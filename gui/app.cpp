@@ -15,9 +15,15 @@ app& application()
     return instance;
 }
 
-const std::shared_ptr<GDIBuffer>& back_buffer() { return screen_device(); }
+const std::shared_ptr<GDIBuffer>& back_buffer()
+{
+    return screen_device();
+}
 
-platform::rect dirty_rectangle() { return g_dirty; }
+platform::rect dirty_rectangle()
+{
+    return g_dirty;
+}
 
 void invalidate_rect(const platform::rect& r)
 {
@@ -28,7 +34,10 @@ void invalidate_rect(const platform::rect& r)
                    std::max(g_dirty.bottom, r.bottom)};
 }
 
-void reset_dirty_rectangle() { g_dirty = {0, 0, -1, -1}; }
+void reset_dirty_rectangle()
+{
+    g_dirty = {0, 0, -1, -1};
+}
 
 void present_repainted(platform::window_handle window, const platform::rect& u)
 {

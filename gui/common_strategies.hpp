@@ -32,11 +32,20 @@ struct UpDownInGroupLeftRightInTab {
         if (k.action != impl::key_action::down || !s)
             return true;
         switch (k.code) {
-        case impl::key_code::left: s->focus_previous_group(); break;
-        case impl::key_code::right: s->focus_next_group(); break;
-        case impl::key_code::up: s->focus_previous_in_group(); break;
-        case impl::key_code::down: s->focus_next_in_group(); break;
-        default: break;
+        case impl::key_code::left:
+            s->focus_previous_group();
+            break;
+        case impl::key_code::right:
+            s->focus_next_group();
+            break;
+        case impl::key_code::up:
+            s->focus_previous_in_group();
+            break;
+        case impl::key_code::down:
+            s->focus_next_in_group();
+            break;
+        default:
+            break;
         }
         return true;
     }

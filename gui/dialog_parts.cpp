@@ -18,8 +18,8 @@ void paint_box_label(const std::u16string& text, const notus::impl::details::win
     const int h = extent.cy;
     fill_rounded_rect(device, left, top, right, bottom, agg::rgba8(216, 236, 231), 255, 5.0);
     // The header band: rounded at the top, square at the bottom.
-    fill_rounded_rect_corners(device, left, top, right, top + h + 4, agg::rgba8(171, 181, 171), 5.0, 5.0, 5.0, 5.0,
-                              0.0, 0.0, 0.0, 0.0);
+    fill_rounded_rect_corners(device, left, top, right, top + h + 4, agg::rgba8(171, 181, 171), 5.0, 5.0, 5.0, 5.0, 0.0,
+                              0.0, 0.0, 0.0);
     stroke_rounded_rect(device, left, top, right, bottom, agg::rgba8(117, 132, 109), 255, 5.0, 1.0);
     const auto& screen = notus::impl::details::back_buffer();
     if (small_label_font && screen)

@@ -20,9 +20,7 @@ using display_event = notus::event<impl::event&, display>;
 
 class display_base {};
 
-class display : public display_base,
-                public event_source<display_event&>,
-                public std::enable_shared_from_this<display> {
+class display : public display_base, public event_source<display_event&>, public std::enable_shared_from_this<display> {
 public:
     display() = default;
     display(const display&) = delete;
@@ -82,7 +80,8 @@ public:
 // The main frame: stands for the main window itself, behind everything.
 class virtual_window_frame : public virtual_window {
 public:
-    virtual_window_frame() : virtual_window(impl::details::style::main_window | impl::details::style::nonfocusable, 30) {}
+    virtual_window_frame() : virtual_window(impl::details::style::main_window | impl::details::style::nonfocusable, 30)
+    {}
 };
 
 // A pop-up that hears every mouse and key event, in front of everything.
@@ -117,7 +116,8 @@ template <class W>
 class window_rectangle : public display {
 public:
     explicit window_rectangle(std::shared_ptr<W> parent, platform::rect r = {})
-        : rectangle(r), parent_(std::move(parent))
+        : rectangle(r)
+        , parent_(std::move(parent))
     {
         connection_ = parent_->connect([this](display_event& e) { on_parent_event(e); });
         parent_->window_object().dirty = 1;

@@ -34,7 +34,10 @@ void deliver_state(winobj_virtual_window* w, std::int32_t code)
 // The root scope: made before main runs, current whenever no dialog is.
 display_scope g_root_scope;
 
-display_scope::display_scope() : previous_(g_current) { g_current = this; }
+display_scope::display_scope() : previous_(g_current)
+{
+    g_current = this;
+}
 
 display_scope::~display_scope()
 {
@@ -52,11 +55,20 @@ display_scope::~display_scope()
     previous_ = nullptr;
 }
 
-display_scope* display_scope::current() { return g_current; }
+display_scope* display_scope::current()
+{
+    return g_current;
+}
 
-display_scope& display_scope::root() { return g_root_scope; }
+display_scope& display_scope::root()
+{
+    return g_root_scope;
+}
 
-bool display_scope::holds(const winobj_virtual_window* w) const { return w && contains(tab_order_, w); }
+bool display_scope::holds(const winobj_virtual_window* w) const
+{
+    return w && contains(tab_order_, w);
+}
 
 bool display_scope::chain_holds(const winobj_virtual_window* w) const
 {

@@ -48,7 +48,10 @@ struct update_type_of {
     using type = events::model_update;
 };
 template <class M>
-    requires requires { typename M::model_update; }
+requires requires
+{
+    typename M::model_update;
+}
 struct update_type_of<M> {
     using type = typename M::model_update;
 };

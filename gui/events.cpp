@@ -9,22 +9,30 @@ payload make_clicked_event(std::int32_t control_id, std::int32_t handled)
     return payload(ev_clicked{control_id, handled});
 }
 
-payload make_size_event(const ev_size& size) { return payload(size); }
+payload make_size_event(const ev_size& size)
+{
+    return payload(size);
+}
 
-payload make_state_event(const ev_state& state) { return payload(state); }
+payload make_state_event(const ev_state& state)
+{
+    return payload(state);
+}
 
 namespace details {
 
 namespace {
 
 namespace wm {
-constexpr std::uint32_t destroy = 0x0002, size = 0x0005, set_focus = 0x0007, kill_focus = 0x0008,
-                        paint = 0x000F, draw_item = 0x002B, notify = 0x004E, key_down = 0x0100,
-                        key_up = 0x0101, init_dialog = 0x0110, command = 0x0111, syscommand = 0x0112,
-                        timer = 0x0113, user = 0x0400;
+constexpr std::uint32_t destroy = 0x0002, size = 0x0005, set_focus = 0x0007, kill_focus = 0x0008, paint = 0x000F,
+                        draw_item = 0x002B, notify = 0x004E, key_down = 0x0100, key_up = 0x0101, init_dialog = 0x0110,
+                        command = 0x0111, syscommand = 0x0112, timer = 0x0113, user = 0x0400;
 }
 
-payload raw(const event& record) { return payload(ev_message{0, record.message}); }
+payload raw(const event& record)
+{
+    return payload(ev_message{0, record.message});
+}
 
 ev_mouse mouse_of(const message_block& m)
 {
@@ -34,21 +42,31 @@ ev_mouse mouse_of(const message_block& m)
     switch (m.message) {
     case platform::msg::mouse_move:
         e.action = mouse_action::move;
-        e.button = m.w == 0x1 ? mouse_button::left
-                   : m.w == 0x2 ? mouse_button::right
+        e.button = m.w == 0x1    ? mouse_button::left
+                   : m.w == 0x2  ? mouse_button::right
                    : m.w == 0x10 ? mouse_button::middle
                                  : mouse_button::none;
         break;
-    case 0x201: case 0x202: case 0x203:
-        e.action = m.message == 0x201 ? mouse_action::down : m.message == 0x202 ? mouse_action::up : mouse_action::double_click;
+    case 0x201:
+    case 0x202:
+    case 0x203:
+        e.action = m.message == 0x201   ? mouse_action::down
+                   : m.message == 0x202 ? mouse_action::up
+                                        : mouse_action::double_click;
         e.button = mouse_button::left;
         break;
-    case 0x204: case 0x205: case 0x206:
-        e.action = m.message == 0x204 ? mouse_action::down : m.message == 0x205 ? mouse_action::up : mouse_action::double_click;
+    case 0x204:
+    case 0x205:
+    case 0x206:
+        e.action = m.message == 0x204   ? mouse_action::down
+                   : m.message == 0x205 ? mouse_action::up
+                                        : mouse_action::double_click;
         e.button = mouse_button::right;
         break;
     default: // 0x207-0x209
-        e.action = m.message == 0x207 ? mouse_action::down : m.message == 0x208 ? mouse_action::up : mouse_action::double_click;
+        e.action = m.message == 0x207   ? mouse_action::down
+                   : m.message == 0x208 ? mouse_action::up
+                                        : mouse_action::double_click;
         e.button = mouse_button::middle;
         break;
     }
@@ -117,27 +135,48 @@ void translate_paint(event& record)
 std::int32_t key_code_of(platform::wparam vk)
 {
     switch (vk) {
-    case 0x08: return 1;
-    case 0x09: return 2;
-    case 0x0D: return 3;
-    case 0x1B: return 4;
-    case 0x20: return 5;
-    case 0x2E: return 6;
-    case 0x13: return 7;
-    case 0x24: return 8;
-    case 0x23: return 9;
-    case 0x21: return 10;
-    case 0x22: return 11;
-    case 0x2D: return 12;
-    case 0x25: return 13;
-    case 0x27: return 14;
-    case 0x26: return 15;
-    case 0x28: return 16;
-    case 0x10: return 17;
-    case 0xA4: return 19;
-    case 0xA5: return 20;
-    case 0x11: return 21;
-    default: break;
+    case 0x08:
+        return 1;
+    case 0x09:
+        return 2;
+    case 0x0D:
+        return 3;
+    case 0x1B:
+        return 4;
+    case 0x20:
+        return 5;
+    case 0x2E:
+        return 6;
+    case 0x13:
+        return 7;
+    case 0x24:
+        return 8;
+    case 0x23:
+        return 9;
+    case 0x21:
+        return 10;
+    case 0x22:
+        return 11;
+    case 0x2D:
+        return 12;
+    case 0x25:
+        return 13;
+    case 0x27:
+        return 14;
+    case 0x26:
+        return 15;
+    case 0x28:
+        return 16;
+    case 0x10:
+        return 17;
+    case 0xA4:
+        return 19;
+    case 0xA5:
+        return 20;
+    case 0x11:
+        return 21;
+    default:
+        break;
     }
     if (vk >= 0x70 && vk <= 0x7B)
         return static_cast<std::int32_t>(23 + (vk - 0x70));
@@ -176,8 +215,9 @@ void translate_message(event& record)
     } else if (id == wm::kill_focus) {
         record.data = payload(ev_state{0, state_code::focus_lost});
     } else if (id == wm::size) {
-        record.data = payload(ev_size{0, static_cast<std::int32_t>(platform::low_word(static_cast<std::uintptr_t>(m.l))),
-                                      static_cast<std::int32_t>(platform::high_word(static_cast<std::uintptr_t>(m.l)))});
+        record.data =
+            payload(ev_size{0, static_cast<std::int32_t>(platform::low_word(static_cast<std::uintptr_t>(m.l))),
+                            static_cast<std::int32_t>(platform::high_word(static_cast<std::uintptr_t>(m.l)))});
     } else if (id == wm::paint || id == wm::draw_item || id == wm::user + 2) {
         translate_paint(record);
     } else if (id == wm::notify) {

@@ -28,9 +28,8 @@ struct message_block {
 
 // Payload kinds, in variant order.
 namespace kind {
-constexpr int message = 0, mouse = 1, key = 2, size = 3, reserved = 4, paint = 5, syscommand = 6,
-              command = 7, clicked = 8, state = 9, timer = 10, scroll = 11, selection = 12, user = 13,
-              tick = 14, count = 15;
+constexpr int message = 0, mouse = 1, key = 2, size = 3, reserved = 4, paint = 5, syscommand = 6, command = 7,
+              clicked = 8, state = 9, timer = 10, scroll = 11, selection = 12, user = 13, tick = 14, count = 15;
 } // namespace kind
 
 struct ev_message {
@@ -60,10 +59,9 @@ constexpr std::int32_t up = 0, down = 1;
 
 // The key codes the controls test (virtual keys are mapped by translate_message).
 namespace key_code {
-constexpr std::int32_t none = 0, back = 1, tab = 2, enter = 3, escape = 4, space = 5, del = 6, pause = 7,
-                       home = 8, end = 9, page_up = 10, page_down = 11, insert = 12, left = 13, right = 14,
-                       up = 15, down = 16, shift = 17, left_alt = 19, right_alt = 20, control = 21,
-                       f1 = 23, f12 = 34;
+constexpr std::int32_t none = 0, back = 1, tab = 2, enter = 3, escape = 4, space = 5, del = 6, pause = 7, home = 8,
+                       end = 9, page_up = 10, page_down = 11, insert = 12, left = 13, right = 14, up = 15, down = 16,
+                       shift = 17, left_alt = 19, right_alt = 20, control = 21, f1 = 23, f12 = 34;
 }
 
 struct ev_key {
@@ -93,8 +91,8 @@ struct ev_paint {
     void* target = nullptr;
     std::int32_t origin_x = 0; // the painted area's top-left in main-window client coordinates
     std::int32_t origin_y = 0;
-    platform::rect update{};   // local to the painted area; right and bottom exclusive
-    platform::rect client{};   // (0, 0, width, height)
+    platform::rect update{}; // local to the painted area; right and bottom exclusive
+    platform::rect client{}; // (0, 0, width, height)
     std::int32_t item_state = 0;
     std::int32_t item_data = 0;
     std::int32_t item_id = 0;
@@ -116,8 +114,7 @@ struct ev_clicked {
 };
 
 namespace state_code {
-constexpr std::int32_t dialog_initialised = 1, destroyed = 2, focus_gained = 3, focus_lost = 4,
-                       text_changed = 5;
+constexpr std::int32_t dialog_initialised = 1, destroyed = 2, focus_gained = 3, focus_lost = 4, text_changed = 5;
 }
 
 struct ev_state {
@@ -147,9 +144,9 @@ struct ev_user {
 
 struct ev_tick {};
 
-using payload = ttl::var::variant<ev_message, ev_mouse, ev_key, ev_size, ev_reserved, ev_paint, ev_syscommand,
-                                  ev_command, ev_clicked, ev_state, ev_timer, ev_scroll, ev_selection, ev_user,
-                                  ev_tick>;
+using payload =
+    ttl::var::variant<ev_message, ev_mouse, ev_key, ev_size, ev_reserved, ev_paint, ev_syscommand, ev_command,
+                      ev_clicked, ev_state, ev_timer, ev_scroll, ev_selection, ev_user, ev_tick>;
 
 class event {
 public:

@@ -10,9 +10,15 @@ namespace {
 const item_config_source* g_source = nullptr;
 }
 
-void set_item_config_source(const item_config_source* source) { g_source = source; }
+void set_item_config_source(const item_config_source* source)
+{
+    g_source = source;
+}
 
-const item_config_source* get_item_config_source() { return g_source; }
+const item_config_source* get_item_config_source()
+{
+    return g_source;
+}
 
 namespace details {
 

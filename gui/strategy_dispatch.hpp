@@ -28,12 +28,15 @@ struct strategy_enabled<std::tuple<S...>> {
     std::tuple<S...> strategies;
 
     template <class S1>
-    S1& strategy() { return std::get<S1>(strategies); }
+    S1& strategy()
+    {
+        return std::get<S1>(strategies);
+    }
 };
 
 template <class P>
-constexpr bool chained_kind = std::is_same_v<P, impl::ev_mouse> || std::is_same_v<P, impl::ev_key> ||
-                              std::is_same_v<P, impl::ev_clicked>;
+constexpr bool chained_kind =
+    std::is_same_v<P, impl::ev_mouse> || std::is_same_v<P, impl::ev_key> || std::is_same_v<P, impl::ev_clicked>;
 
 // Runs on_event(owner, p) of every strategy that has one, in tuple order.
 // `extra` is tested before each handler; a chained handler's false stops the chain.

@@ -19,8 +19,7 @@ class view;
 template <class W, class... S, class M>
 class view<W, std::tuple<S...>, M>
     : public details::strategy_enabled<std::tuple<S...>>,
-      public event_source<notus::event<ttl::var::variant<displays::display_event&,
-                                                         typename update_type_of<M>::type&>,
+      public event_source<notus::event<ttl::var::variant<displays::display_event&, typename update_type_of<M>::type&>,
                                        view<W, std::tuple<S...>, M>>>,
       public std::enable_shared_from_this<view<W, std::tuple<S...>, M>> {
 public:
@@ -38,7 +37,8 @@ public:
 
     // A part view, over a display its owner made.
     explicit view(std::shared_ptr<W> display)
-        : controller_(std::make_shared<controller_type>()), display_(std::move(display))
+        : controller_(std::make_shared<controller_type>())
+        , display_(std::move(display))
     {
         model_connection_ = controller_->updates.connect([this](update_type u) { raise_model_update(u); });
         display_connection_ = display_->connect([this](displays::display_event& e) { on_display_event(e); });

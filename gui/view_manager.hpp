@@ -30,12 +30,10 @@ public:
     // Model's own arguments, then the display. Made while the scope that is
     // to hold the children is current; they exist and are placed on return.
     template <class... A>
-        requires(sizeof...(A) >= 1)
-    explicit view_manager(A&&... args)
+    requires(sizeof...(A) >= 1) explicit view_manager(A&&... args)
         : view_manager(split{}, std::forward_as_tuple(std::forward<A>(args)...),
                        std::make_index_sequence<sizeof...(A) - 1>())
-    {
-    }
+    {}
 
     view_manager(const view_manager&) = delete;
     view_manager& operator=(const view_manager&) = delete;
@@ -161,10 +159,11 @@ const ItemConfig& look_up_item(std::int32_t form_id, std::int32_t item_id);
 // index. An item the source does not hold throws (std::invalid_argument from
 // the source) before anything changed.
 template <class V>
-    requires requires(V& v) {
-        v.window_object();
-        v.model();
-    }
+requires requires(V& v)
+{
+    v.window_object();
+    v.model();
+}
 void configure_item_view(std::int32_t form_id, V& v, std::int32_t item_id)
 {
     const ItemConfig& c = details::look_up_item(form_id, item_id);

@@ -58,7 +58,10 @@ winobj_virtual_window::~winobj_virtual_window()
 
 void winobj_virtual_window::handle_event(event&) {}
 
-bool winobj_virtual_window::hit_test(int x, int y) const { return left <= x && x < right && top <= y && y < bottom; }
+bool winobj_virtual_window::hit_test(int x, int y) const
+{
+    return left <= x && x < right && top <= y && y < bottom;
+}
 
 void winobj_virtual_window::resize(int width, int height)
 {

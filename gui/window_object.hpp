@@ -16,7 +16,7 @@
 namespace notus::impl::details {
 
 namespace style {
-constexpr std::uint32_t main_window = 1;  // the native window is the main window
+constexpr std::uint32_t main_window = 1; // the native window is the main window
 constexpr std::uint32_t nonfocusable = 2;
 constexpr std::uint32_t listener = 4;     // gets every routed mouse and key event after the target
 constexpr std::uint32_t edit_control = 8; // makes a text-entry child of its own

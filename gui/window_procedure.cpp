@@ -11,7 +11,10 @@ using namespace impl::details;
 
 namespace {
 
-winobj_virtual_window* object_at(platform::lparam l) { return reinterpret_cast<winobj_virtual_window*>(l); }
+winobj_virtual_window* object_at(platform::lparam l)
+{
+    return reinterpret_cast<winobj_virtual_window*>(l);
+}
 
 message_block block_of(platform::window_handle window, std::uint32_t message, platform::wparam w, platform::lparam l)
 {

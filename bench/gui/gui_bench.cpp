@@ -91,9 +91,8 @@ void BM_FrameWith200ViewsTenDirty(benchmark::State& state)
         notus::impl::details::present_repainted(f.main, u);
         scope.broadcast_tick();
     }
-    state.counters["frame_ratio"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 0.040, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+    state.counters["frame_ratio"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.040,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWith200ViewsTenDirty)->Unit(benchmark::kMicrosecond);
 

@@ -17,7 +17,10 @@ int count(const std::string& word)
     return static_cast<int>(std::count(journal().begin(), journal().end(), word));
 }
 
-std::vector<int> box(const platform::rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+std::vector<int> box(const platform::rect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 // Marks itself dirty in every paint.
 struct again {
@@ -154,7 +157,8 @@ TEST_F(Gui, TheQuitEndsAStepBeforeAnyFrameWorkAndAPaintSkipsItsFrame)
 
 TEST_F(Gui, RepaintNowPaintsAtOnceWithoutATick)
 {
-    auto v = std::make_shared<notus::view<notus::displays::virtual_window, std::tuple<recording_strategy>, record_model>>();
+    auto v =
+        std::make_shared<notus::view<notus::displays::virtual_window, std::tuple<recording_strategy>, record_model>>();
     place(*v, 0, 0, 10, 10, "v");
     journal().clear();
     v->display().invalidate_now();
@@ -172,9 +176,9 @@ TEST_F(Gui, ResizeAndNotifyDeliversOneSizeEvent)
 
 namespace {
 
-using background = notus::view<notus::displays::virtual_window_label,
-                               std::tuple<common_controls_types::menu_bg_paint_strategy>,
-                               common_controls_types::under_buttons_model>;
+using background =
+    notus::view<notus::displays::virtual_window_label, std::tuple<common_controls_types::menu_bg_paint_strategy>,
+                common_controls_types::under_buttons_model>;
 
 const std::uint8_t* pixel(int x, int y)
 {

@@ -86,8 +86,8 @@ struct fake_items : notus::item_config_source {
         for (const ItemConfig& c : items)
             if (c.form_id == form && c.control_id == id)
                 return c;
-        throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form) + "," +
-                                    std::to_string(id) + ")");
+        throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form) +
+                                    "," + std::to_string(id) + ")");
     }
 };
 

@@ -40,12 +40,9 @@ TEST_F(Gui, FocusMovesAcrossAndWithinTabGroups)
         const char* to;
     };
     const move_case cases[] = {
-        {"P", &display_scope::focus_next_group, "R"},
-        {"P", &display_scope::focus_next_in_group, "Q"},
-        {"R", &display_scope::focus_next_group, "P"},
-        {"R", &display_scope::focus_previous_group, "Q"},
-        {"Q", &display_scope::focus_previous_in_group, "P"},
-        {"P", &display_scope::focus_previous_group, "R"},
+        {"P", &display_scope::focus_next_group, "R"},        {"P", &display_scope::focus_next_in_group, "Q"},
+        {"R", &display_scope::focus_next_group, "P"},        {"R", &display_scope::focus_previous_group, "Q"},
+        {"Q", &display_scope::focus_previous_in_group, "P"}, {"P", &display_scope::focus_previous_group, "R"},
         {"R", &display_scope::focus_next_in_group, "P"}, // alone in its group: falls back to the next group
     };
     for (const auto& c : cases) {
@@ -189,8 +186,8 @@ TEST_F(Gui, SetFocusTellsTheNewObjectBeforeTheOldOneAndPointsTheScopeLast)
     journal().clear();
     EXPECT_TRUE(scope().set_focus(&b->window_object()));
     // While both hear of it, the scope still names the old object.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"b:state3 (scope points elsewhere)",
-                                                   "a:state4 (scope points here)"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"b:state3 (scope points elsewhere)", "a:state4 (scope points here)"}));
     EXPECT_EQ(scope().focused(), &b->window_object());
     EXPECT_FALSE(scope().set_focus(&b->window_object()));
     EXPECT_TRUE(b->window_object().focused);
@@ -218,7 +215,7 @@ TEST_F(Gui, ANestedScopeGetsTheInputAndTheOuterOneIsRestoredUnchanged)
         auto inner = std::make_shared<button_view>();
         place(*inner, 100, 0, 150, 50, "inner");
         journal().clear();
-        click(10, 10);   // the outer button is not in this scope
+        click(10, 10); // the outer button is not in this scope
         click(110, 10);
         key(platform::vk::space);
         drain();

@@ -101,7 +101,8 @@ struct clicked_step {
 };
 
 struct frame_display_holder {
-    std::shared_ptr<notus::displays::virtual_window_frame> frame = std::make_shared<notus::displays::virtual_window_frame>();
+    std::shared_ptr<notus::displays::virtual_window_frame> frame =
+        std::make_shared<notus::displays::virtual_window_frame>();
 };
 
 } // namespace
@@ -141,7 +142,8 @@ TEST_F(Gui, TheClickedChainStopsAtTheFirstFalseAndSkipsHandledRecords)
         two_buttons, std::tuple<make_two, clicked_step<true>, clicked_step<false>, clicked_step<true>>>;
     manager m(f.frame);
     click(70, 15);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"owner yes 8", "owner no 8", "b:own clicked 8", "b:generator returns"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"owner yes 8", "owner no 8", "b:own clicked 8", "b:generator returns"}));
 
     journal().clear();
     notus::impl::event handled(notus::impl::make_clicked_event(8, 1));
@@ -238,8 +240,8 @@ struct self_destroying {
     }
 };
 
-using fragile_view = notus::view<notus::displays::virtual_window, std::tuple<self_destroying, recording_strategy>,
-                                 record_model>;
+using fragile_view =
+    notus::view<notus::displays::virtual_window, std::tuple<self_destroying, recording_strategy>, record_model>;
 
 } // namespace
 
@@ -281,8 +283,8 @@ struct dialog_in_tick {
     }
 };
 
-using ticking_view = notus::view<notus::displays::virtual_window, std::tuple<dialog_in_tick, recording_strategy>,
-                                 record_model>;
+using ticking_view =
+    notus::view<notus::displays::virtual_window, std::tuple<dialog_in_tick, recording_strategy>, record_model>;
 
 } // namespace
 

@@ -43,9 +43,9 @@ TEST_F(Gui, AViewRaisesEveryKindToItsListenerBeforeItsOwnStrategies)
     key(platform::vk::left);
     drain();
     scope().broadcast_tick();
-    EXPECT_EQ(journal(), (std::vector<std::string>{"owner:window9", "v:state3", "owner:window1", "v:mouse3@5,5",
-                                                   "owner:window1", "v:mouse4@5,5", "owner:window2", "v:key1/13",
-                                                   "owner:window14", "v:tick"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"owner:window9", "v:state3", "owner:window1", "v:mouse3@5,5", "owner:window1",
+                                        "v:mouse4@5,5", "owner:window2", "v:key1/13", "owner:window14", "v:tick"}));
     // An empty record is neither raised nor handled.
     journal().clear();
     notus::impl::event empty;
@@ -58,9 +58,9 @@ TEST_F(Gui, AViewWithAnEmptyTupleStillRaisesEveryKind)
     auto v = std::make_shared<empty_label>();
     listened owner;
     owner.listen(*v, "owner");
-    for (notus::impl::payload p : {notus::impl::payload(notus::impl::ev_size{0, 1, 2}),
-                                   notus::impl::payload(notus::impl::ev_tick{}),
-                                   notus::impl::payload(notus::impl::ev_user{3})}) {
+    for (notus::impl::payload p :
+         {notus::impl::payload(notus::impl::ev_size{0, 1, 2}), notus::impl::payload(notus::impl::ev_tick{}),
+          notus::impl::payload(notus::impl::ev_user{3})}) {
         notus::impl::event record(p);
         v->display().handle_event(record);
     }
@@ -106,8 +106,10 @@ TEST_F(Gui, EachDisplayKindGetsItsStyleAndZPlace)
         int z;
         bool focusable, listener;
     };
-    const row rows[] = {{plain.get(), 0, true, false},     {label.get(), 5, false, false},
-                        {nonfocusable.get(), 0, false, false}, {frame.get(), 30, false, false},
+    const row rows[] = {{plain.get(), 0, true, false},
+                        {label.get(), 5, false, false},
+                        {nonfocusable.get(), 0, false, false},
+                        {frame.get(), 30, false, false},
                         {hint.get(), -30, false, true}};
     for (const row& r : rows) {
         const auto& w = r.d->window_object();

@@ -40,8 +40,9 @@ void paint_button(const button_model& model, bool focused, const notus::impl::ev
 {
     notus::gdi::device device(p.target, p.origin_x, p.origin_y);
     const auto& c = p.client;
-    const agg::rgba8 face = model.pressed ? agg::rgba8(70, 110, 60) : model.hover ? agg::rgba8(150, 200, 120)
-                                                                                  : agg::rgba8(200, 215, 190);
+    const agg::rgba8 face = model.pressed ? agg::rgba8(70, 110, 60)
+                            : model.hover ? agg::rgba8(150, 200, 120)
+                                          : agg::rgba8(200, 215, 190);
     fill_rounded_rect(device, c.left + 1, c.top + 1, c.right - 1, c.bottom - 1, face, 255, 5.0);
     stroke_rounded_rect(device, c.left + 1, c.top + 1, c.right - 1, c.bottom - 1, agg::rgba8(59, 69, 32), 255, 5.0,
                         1.0);

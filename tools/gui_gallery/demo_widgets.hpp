@@ -148,9 +148,8 @@ struct backdrop_strategy {
 };
 
 using button = notus::view<notus::displays::virtual_window,
-                           std::tuple<button_look_strategy, click_strategy,
-                                      common_controls_types::clip_paint_strategy, button_paint_strategy,
-                                      notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
+                           std::tuple<button_look_strategy, click_strategy, common_controls_types::clip_paint_strategy,
+                                      button_paint_strategy, notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
                            button_model>;
 using label = notus::view<notus::displays::virtual_window_nonfocusable,
                           std::tuple<common_controls_types::clip_paint_strategy, label_paint_strategy>, label_model>;

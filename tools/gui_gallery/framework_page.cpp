@@ -12,16 +12,19 @@
 
 namespace gallery {
 
-using background_view = notus::view<notus::displays::virtual_window_label,
-                                    std::tuple<common_controls_types::menu_bg_paint_strategy>,
-                                    common_controls_types::under_buttons_model>;
+using background_view =
+    notus::view<notus::displays::virtual_window_label, std::tuple<common_controls_types::menu_bg_paint_strategy>,
+                common_controls_types::under_buttons_model>;
 
 namespace {
 
 constexpr std::int32_t page_form = 1;
 constexpr std::int32_t dialog_form = 2;
 
-std::u16string to_u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string to_u16(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
 
 // ---- the dialog ------------------------------------------------------------
 

@@ -28,7 +28,10 @@ void add_page(std::string name, std::string description, page_builder build)
     page_list().push_back({std::move(name), std::move(description), std::move(build)});
 }
 
-const std::vector<page>& pages() { return page_list(); }
+const std::vector<page>& pages()
+{
+    return page_list();
+}
 
 const page* find_page(const std::string& name)
 {
@@ -43,8 +46,8 @@ const ItemConfig& item_table::GetItemConfig(std::int32_t form_id, std::int32_t i
     for (const ItemConfig& c : items_)
         if (c.form_id == form_id && c.control_id == item_id)
             return c;
-    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form_id) +
-                                "," + std::to_string(item_id) + ")");
+    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form_id) + "," +
+                                std::to_string(item_id) + ")");
 }
 
 item_table& items()

@@ -39,9 +39,9 @@ bool virtual_key_of(const std::string& name, std::uintptr_t& vk)
 {
     namespace k = platform::vk;
     static const std::map<std::string, std::uintptr_t> named{
-        {"Tab", k::tab},     {"Return", k::return_key}, {"Space", k::space}, {"Escape", k::escape},
-        {"Left", k::left},   {"Right", k::right},       {"Up", k::up},       {"Down", k::down},
-        {"Home", k::home},   {"End", k::end},           {"BackSpace", k::back}, {"Delete", k::delete_key},
+        {"Tab", k::tab},   {"Return", k::return_key}, {"Space", k::space},    {"Escape", k::escape},
+        {"Left", k::left}, {"Right", k::right},       {"Up", k::up},          {"Down", k::down},
+        {"Home", k::home}, {"End", k::end},           {"BackSpace", k::back}, {"Delete", k::delete_key},
     };
     if (auto it = named.find(name); it != named.end()) {
         vk = it->second;
@@ -119,9 +119,15 @@ void input_script::set_shot(std::string path, std::uint64_t at_frame)
     shot_frame_ = at_frame;
 }
 
-std::uint64_t input_script::length() const { return (actions_.size() + 1) * frames_per_action_; }
+std::uint64_t input_script::length() const
+{
+    return (actions_.size() + 1) * frames_per_action_;
+}
 
-void input_script::reset() { *this = input_script(); }
+void input_script::reset()
+{
+    *this = input_script();
+}
 
 void input_script::advance()
 {
@@ -137,8 +143,9 @@ void input_script::advance()
         platform::post_message(main, a.down, a.w_down, a.l);
         if (!a.move) {
             const platform::lparam up_flags =
-                a.down == platform::msg::key_down ? (platform::key_flags::previous_down | platform::key_flags::released | 1)
-                                                  : a.l;
+                a.down == platform::msg::key_down
+                    ? (platform::key_flags::previous_down | platform::key_flags::released | 1)
+                    : a.l;
             platform::post_message(main, a.up, a.w_up, up_flags);
         }
     }
