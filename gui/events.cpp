@@ -39,37 +39,20 @@ ev_mouse mouse_of(const message_block& m)
     ev_mouse e;
     e.x = platform::get_x(m.l);
     e.y = platform::get_y(m.l);
-    switch (m.message) {
-    case platform::msg::mouse_move:
+    if (m.message == platform::msg::mouse_move) {
         e.action = mouse_action::move;
         e.button = m.w == 0x1    ? mouse_button::left
                    : m.w == 0x2  ? mouse_button::right
                    : m.w == 0x10 ? mouse_button::middle
                                  : mouse_button::none;
-        break;
-    case 0x201:
-    case 0x202:
-    case 0x203:
-        e.action = m.message == 0x201   ? mouse_action::down
-                   : m.message == 0x202 ? mouse_action::up
-                                        : mouse_action::double_click;
-        e.button = mouse_button::left;
-        break;
-    case 0x204:
-    case 0x205:
-    case 0x206:
-        e.action = m.message == 0x204   ? mouse_action::down
-                   : m.message == 0x205 ? mouse_action::up
-                                        : mouse_action::double_click;
-        e.button = mouse_button::right;
-        break;
-    default: // 0x207-0x209
-        e.action = m.message == 0x207   ? mouse_action::down
-                   : m.message == 0x208 ? mouse_action::up
-                                        : mouse_action::double_click;
-        e.button = mouse_button::middle;
-        break;
+        return e;
     }
+    // 0x201-0x209: left, right and middle, each as down, up and double click.
+    static constexpr std::int32_t actions[] = {mouse_action::down, mouse_action::up, mouse_action::double_click};
+    static constexpr std::int32_t buttons[] = {mouse_button::left, mouse_button::right, mouse_button::middle};
+    const std::uint32_t n = m.message - 0x201;
+    e.action = actions[n % 3];
+    e.button = buttons[n / 3];
     return e;
 }
 

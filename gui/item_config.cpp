@@ -52,11 +52,5 @@ void set_tab_and_order(impl::details::winobj_virtual_window& w, const ItemConfig
     }
 }
 
-void check_kind(const impl::event& record)
-{
-    if (record.kind() < 0 || record.kind() >= impl::kind::count)
-        throw ttl::meta::exception();
-}
-
 } // namespace details
 } // namespace notus
