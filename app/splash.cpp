@@ -203,7 +203,8 @@ void play_title_intro(platform::window_handle window)
     show(window);
     sleep_until(start, 150);
 
-    // The words slide in from opposite sides.
+    // The words slide in from opposite sides; the tenth frame shows them
+    // centred (exactly when the screen width is a multiple of 10).
     const int v = screen_w / 10;
     int first_x = (w - first_w) / 2 + screen_w - v;
     const int first_y = band_top + (half - word_h) / 2;

@@ -1,0 +1,319 @@
+#include "app/main_run.hpp"
+
+#include "app/commands.hpp"
+#include "app/domain.hpp"
+#include "app/shell/shell_globals.hpp"
+#include "app/splash.hpp"
+#include "audio/engine.hpp"
+#include "game/commands.hpp"
+#include "game/draw_list.hpp"
+#include "game/game.hpp"
+#include "game/skin.hpp"
+#include "game/skin_loading.hpp"
+#include "graphics/bitmap.hpp"
+#include "graphics/devices.hpp"
+#include "graphics/fonts.hpp"
+#include "graphics/image_cache.hpp"
+#include "gui/app.hpp"
+#include "gui/item_config.hpp"
+#include "gui/display_scope.hpp"
+#include "gui/theme.hpp"
+#include "platform/folders.hpp"
+#include "player_data/user_settings.hpp"
+#include "player_data/users.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+bool first_start_flag = false;
+// The domain holds the active user's real options only once they are applied;
+// before that, saving after an error would write the defaults over them.
+bool settings_applied = false;
+bool main_loop_started = false;
+platform::window_handle main_window_handle = platform::window_handle::none;
+
+// The audio engine as the player data's user operations see it.
+class engine_target final : public player_data::audio_settings_target {
+public:
+    void set_music_volume(std::int32_t v) override
+    {
+        if (music::engine)
+            music::engine->set_music_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
+    }
+    void set_effects_volume(std::int32_t v) override
+    {
+        if (music::engine)
+            music::engine->set_effects_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
+    }
+    bool paused() const override { return music::paused; }
+    void pause() override
+    {
+        if (music::engine)
+            music::engine->pause();
+    }
+    void resume() override
+    {
+        if (music::engine)
+            music::engine->resume();
+    }
+};
+
+engine_target audio_target;
+
+// The framework places its views from the loaded resources.
+class resource_items final : public notus::item_config_source {
+public:
+    const ItemConfig& GetItemConfig(std::int32_t form_id, std::int32_t item_id) const override
+    {
+        return ResourceManager::GetItemConfig(form_id, item_id);
+    }
+};
+
+resource_items item_source;
+
+// The test option: the window is closed as a player would close it, so a
+// running dialog ends as well.
+void close_when_frames_reached()
+{
+    const std::uint64_t limit = options().quit_after_frames;
+    static bool closed = false;
+    if (limit == 0 || closed)
+        return;
+    if (notus::impl::details::application().frames() >= limit) {
+        closed = true;
+        platform::post_message(main_window_handle, platform::msg::close, 0, 0);
+    }
+}
+
+class startup_loading_screen final : public skin::loading_screen {
+public:
+    void present(int x, int y, int width, int height) override
+    {
+        platform::present_rect(main_window_handle, {x, y, x + width, y + height});
+    }
+    void wait_one_second() override { wait_pumping_messages(1); }
+};
+
+// The theme colours as stored, straight; premultiplied at start-up.
+constexpr shell_colour stored_theme[4] = {
+    {244, 255, 233, 199}, // the game screen's panels
+    {226, 213, 182, 229}, // the board background
+    {244, 255, 233, 120}, // the form background band
+    {33, 37, 16, 87},     // the band's edges
+};
+
+void premultiply_theme_colours()
+{
+    auto& theme = notus::theme_colours();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const shell_colour c = premultiply_theme_colour(stored_theme[i]);
+        theme[i] = agg::rgba8(c.r, c.g, c.b, c.a);
+    }
+    board_wash_colour = premultiply_theme_colour(stored_theme[1]);
+}
+
+// Users (first start: none yet), the active user's settings record.
+user_settings read_active_user_settings(bool& default_created)
+{
+    {
+        const data_objects::users list;
+        first_start_flag = list.begin() == list.end();
+    }
+    default_created = player_data::create_default_user();
+    const data_objects::users list;
+    user_settings record(list.active_user_name());
+    load_user_settings(record, list.active_id());
+    return record;
+}
+
+void load_resources(const std::u16string& language)
+{
+    int width = 480, height = 480;
+    read_screen_size(width, height);
+    if (!ResourceManager::Load(language, width, height))
+        throw std::logic_error(ResourceManager::LoadError());
+}
+
+void load_sounds_and_engine()
+{
+    music::load_sounds();
+    music::engine = new music::Engine();
+    music::engine->open(); // no device: a silent game
+    if (first_start_flag) {
+        const user_options& o = domain::instance()->user.options;
+        audio_target.set_music_volume(o.music_volume);
+        audio_target.set_effects_volume(o.effects_volume);
+    }
+}
+
+void hold_splash(bool logo_shown, std::uint32_t loading_start_seconds)
+{
+    if (options().no_splash_hold)
+        return;
+    if (logo_shown) {
+        play_title_intro(main_window_handle);
+        wait_pumping_messages(2);
+        return;
+    }
+    const std::uint32_t passed = platform::tick_count() / 1000 - loading_start_seconds;
+    if (passed < 3)
+        wait_pumping_messages(3 - passed);
+}
+
+void main_loop()
+{
+    auto& application = notus::impl::details::application();
+    const std::uint64_t frames_before = application.frames();
+    main_loop_started = true;
+    while (!application.pump_message_step()) {
+        if (!times().main_loop_reached && application.frames() > frames_before) {
+            times().main_loop_reached = true;
+            times().main_loop_first_frame = std::chrono::steady_clock::now();
+        }
+        close_when_frames_reached();
+    }
+}
+
+void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
+{
+    if (domain* d = domain::instance())
+        save_user_settings(d->user);
+    game_object::reset_game_statics();
+    if (domain* d = domain::instance())
+        d->current_form.reset();
+    domain::destroy();
+    commands::pending_slot().reset();
+    free_cached_paths();
+    ResourceManager::Unload();
+    notus::set_item_config_source(nullptr);
+    music::shutdown();
+    music::unload_sounds();
+    unload_fonts();
+    skin::free_skin_images();
+    processor::clear();
+    background_surface().reset();
+    draw_list.reset();
+}
+
+} // namespace
+
+run_options& options()
+{
+    static run_options o;
+    return o;
+}
+
+bool first_start() { return first_start_flag; }
+
+startup_times& times()
+{
+    static startup_times t;
+    return t;
+}
+
+void wait_pumping_messages(unsigned seconds)
+{
+    notus::impl::details::display_scope empty;
+    auto& application = notus::impl::details::application();
+    const std::uint32_t start = platform::tick_count() / 1000;
+    while (platform::tick_count() / 1000 - start < seconds) {
+        // The quit stays raised once the window was closed; the main loop
+        // takes it again when start-up is over. Meanwhile the step has nothing
+        // to wait for, so the wait sleeps instead of spinning.
+        if (application.pump_message_step())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        close_when_frames_reached();
+    }
+}
+
+void save_user_settings_after_error() noexcept
+{
+    if (!settings_applied)
+        return;
+    try {
+        if (domain* d = domain::instance())
+            save_user_settings(d->user);
+    } catch (...) {
+        // Nothing more can be done for the settings here.
+    }
+}
+
+void main_run(platform::window_handle window)
+{
+    main_window_handle = window;
+    settings_applied = false;
+
+    // 1-2: users and the active user's settings.
+    bool default_created = false;
+    const user_settings record = read_active_user_settings(default_created);
+    (void)default_created; // the first-start dialogs come with the screens
+
+    // 3-5: screen size and the resources in the user's language.
+    load_resources(record.options.language);
+    notus::set_item_config_source(&item_source);
+
+    // 6-8: draw list, board geometry, theme colours.
+    auto draw_list = std::make_unique<draw::scoped_draw_list>();
+    fix_board_geometry();
+    premultiply_theme_colours();
+
+    // 9: the application state with its main frame (this sizes the window).
+    domain::create();
+
+    // 10-11: background, splash or intro.
+    const auto& buffer = notus::impl::details::screen_device();
+    create_background_surface(buffer ? buffer->width() : 480, buffer ? buffer->height() : 480);
+    const bool logo_shown = show_splash(window);
+    if (!logo_shown)
+        play_title_intro(window);
+
+    // 12: fonts.
+    load_fonts();
+
+    // 14-16: settings folder, then the skin with its progress row.
+    (void)get_settings_folder();
+    const std::uint32_t loading_start = platform::tick_count() / 1000;
+    {
+        startup_loading_screen screen;
+        skin::load_request request;
+        request.first_start = first_start_flag;
+        skin::load_game_skin(request, screen);
+    }
+
+    // 17-19: the game, its tables, the glyphs.
+    domain::instance()->game = std::make_shared<game_object::game>();
+    domain::instance()->game->build_waves();
+    domain::instance()->game->build_tower_models();
+    load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+
+    // 20: sounds and music.
+    load_sounds_and_engine();
+
+    // 22-23: splash hold, menu music.
+    hold_splash(logo_shown, loading_start);
+    if (music::engine)
+        music::engine->play_module(music::menu_music);
+
+    // 24: the user's settings (the first start keeps the defaults chosen so far).
+    if (!first_start_flag)
+        apply_user_settings(domain::instance()->user, &audio_target);
+    settings_applied = true;
+
+    // The menu screen comes with the screens; until then the main frame shows
+    // the background.
+    if (domain::instance()->main_frame)
+        notus::impl::details::invalidate_rect({0, 0, buffer ? buffer->width() : 0, buffer ? buffer->height() : 0});
+
+    main_loop();
+
+    shut_down(draw_list);
+    settings_applied = false;
+}
+
+} // namespace app

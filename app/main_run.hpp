@@ -1,0 +1,46 @@
+#pragma once
+// Everything between the creation of the main window and the end of the
+// program: the start-up in its fixed order with the splash and the title
+// intro on screen, the main loop, and the shut-down that saves the active
+// user's options and statistics.
+#include "platform/window.hpp"
+
+#include <chrono>
+#include <cstdint>
+
+namespace app {
+
+struct run_options {
+    // Closes the window after this many frames (0: never); ends any dialog.
+    std::uint64_t quit_after_frames = 0;
+    // Leaves out the splash hold, so a start can be timed.
+    bool no_splash_hold = false;
+};
+
+run_options& options();
+
+// True when this start is the very first: the settings folder held no users.
+// Known once the main run has read the users list.
+bool first_start();
+
+// The main run. Returns when the main loop has taken the quit message and the
+// shut-down is done.
+void main_run(platform::window_handle window);
+
+// Saves the active user's options and statistics as far as that is possible;
+// used by the entry when an error ends the program. Never throws.
+void save_user_settings_after_error() noexcept;
+
+// Runs the frame step in an empty display scope of its own until the tick
+// count's whole second has grown by `seconds`. A close of the window during
+// the wait is not lost: the quit stays raised for the main loop.
+void wait_pumping_messages(unsigned seconds);
+
+// When the main loop made its first frame, for the start-up benchmark.
+struct startup_times {
+    bool main_loop_reached = false;
+    std::chrono::steady_clock::time_point main_loop_first_frame;
+};
+startup_times& times();
+
+} // namespace app

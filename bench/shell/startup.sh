@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Start-up benchmark of the real game under Xvfb: the time from the process
+# start to the first frame of the main loop, on a first start (every sprite
+# rendered and cached) against a later start (sprites read from the cache),
+# with the splash hold left out; and the peak memory of a game that idles in
+# its main loop for ten seconds.
+#
+#   bench/shell/startup.sh [BIN_DIR] [RUNS]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(cd "${1:-$top/build/bin}" && pwd)
+runs=${2:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset SDL_VIDEODRIVER
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+bin=$1; work=$2; runs=$3
+for i in $(seq "$runs"); do
+  export XDG_DATA_HOME=$work/data$i
+  mkdir -p "$XDG_DATA_HOME"
+  first=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 3 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
+  later=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 3 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
+  echo "run $i: first start $first ms, later start $later ms"
+done
+export XDG_DATA_HOME=$work/data1
+/usr/bin/time -f "idle game, 10 s in the main loop: peak resident memory %M KiB, CPU %U s user + %S s system" \
+  "$bin/varnholt" --no-splash-hold --quit-after-frames 250
+INSIDE
+
+xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$work" "$runs"

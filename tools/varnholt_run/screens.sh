@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Runs the real game under Xvfb with an empty data folder and saves what the
+# screen shows, three times over:
+#   1. the first start (no users, no caches): a shot of the loading row over
+#      the background, and of the main frame once the main loop runs;
+#   2. a normal start from what the first one left: a shot of the title
+#      intro's last picture, which stays while the game loads;
+#   3. a start with a damaged resource cache and a hostile web_logo.svg;
+#   4. a start with a good web_logo.svg: a shot of the splash;
+#   5. a start that the window's close ends during the main loop.
+# Each run must exit 0 and leave the settings files; the intro shot is checked
+# for the dark band and the gold title words.
+#
+#   tools/varnholt_run/screens.sh [BIN_DIR] [OUT_DIR]
+#
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(cd "${1:-$top/build/bin}" && pwd)
+out=$(mkdir -p "${2:-$top/build/screens}" && cd "${2:-$top/build/screens}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset SDL_VIDEODRIVER
+export XDG_DATA_HOME=$work/data
+mkdir -p "$XDG_DATA_HOME"
+settings=$XDG_DATA_HOME/varnholt
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+bin=$1; out=$2; work=$3; run=$4; shift 4
+# Shots are "name:seconds after the start" pairs; the game runs with the options
+# that follow "--".
+shots=()
+while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do shots+=("$1"); shift; done
+shift
+"$bin/varnholt" "$@" > "$work/$run.log" 2>&1 &
+game=$!
+start=$(date +%s.%N)
+for shot in "${shots[@]}"; do
+  name=${shot%%:*}; at=${shot##*:}
+  now=$(date +%s.%N)
+  wait_s=$(awk -v at="$at" -v now="$now" -v start="$start" 'BEGIN { w = at - (now - start); print (w > 0 ? w : 0) }')
+  sleep "$wait_s"
+  wid=$(xdotool search --name "Varnholt - Orrindale" | head -n1 || true)
+  if [ -n "$wid" ]; then
+    import -window "$wid" "$out/$name.png"
+  else
+    import -window root "$out/$name.png"
+  fi
+done
+if [ -n "${CLOSE_AT:-}" ]; then
+  sleep "$CLOSE_AT"
+  # A termination request reaches the game as a close of its window.
+  kill -TERM "$game"
+fi
+set +e
+wait "$game"
+echo $? > "$work/$run.rc"
+INSIDE
+
+run() {
+  local name=$1; shift
+  xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work" "$name" "$@" ||
+    { echo "the run '$name' could not be made" >&2; exit 1; }
+  local rc
+  rc=$(cat "$work/$name.rc")
+  if [ "$rc" != 0 ]; then
+    echo "run '$name' ended with status $rc" >&2
+    cat "$work/$name.log" >&2
+    exit 1
+  fi
+  for f in users.txt UserSettings0.xml cached_resources.dat; do
+    [ -s "$settings/$f" ] || { echo "run '$name' left no $f" >&2; exit 1; }
+  done
+  echo "run '$name': exit 0, settings files present"
+}
+
+# The fraction of pixels in a region (w h x y of the window) that meet an fx test.
+fraction() { convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
+# check A OP B message: compares two numbers.
+check() {
+  awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "<" && a < b) || (op == ">" && a > b)) }' ||
+    { echo "check failed: $4" >&2; exit 1; }
+}
+
+# 1. First start: about 3 seconds of loading and hold (75 frames), then the main loop.
+run first loading:2.2 main:5.5 -- --quit-after-frames 200
+
+# 2. A normal start. The intro's last picture stays up while the game loads:
+# in the band (y 188-292 of the 480 x 480 window) the background is dark and
+# the gold words stand; once the main loop runs the plain background is back.
+run second intro:2.8 -- --quit-after-frames 200
+band_dark=$(fraction "$out/intro.png" 480 8 0 280 "(r+g+b)/3")
+band_plain=$(fraction "$out/main.png" 480 8 0 280 "(r+g+b)/3")
+check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not darker than the background ($band_dark vs $band_plain)"
+gold=$(fraction "$out/intro.png" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")
+check "$gold" ">" 0.02 "no gold title words in the intro's band ($gold)"
+gold_main=$(fraction "$out/main.png" 297 32 91 198 "r>0.75 && g>0.55 && b<0.45")
+check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
+echo "intro shot checked: band $band_dark against $band_plain, gold $gold"
+
+# 3. A damaged cache and a hostile logo.
+printf '<resources source="x"><language value="en"><Forms' > "$settings/cached_resources.dat"
+printf '<svg url="file:///etc/passwd"><g/></svg>' > "$settings/web_logo.svg"
+run damaged -- --quit-after-frames 30
+[ ! -e "$settings/web_logo.svg" ] || { echo "the hostile web_logo.svg was not deleted" >&2; exit 1; }
+grep -q 'screenWidth="480"' "$settings/cached_resources.dat" || { echo "the damaged cache was not rewritten" >&2; exit 1; }
+echo "damaged cache rewritten, hostile logo deleted"
+
+# 4. A good logo: the splash.
+cat > "$settings/web_logo.svg" <<'SVG'
+<svg url="https://orrindale.example/news"><g>
+<rect x="0" y="0" width="300" height="200" fill="#1d4e89"/>
+<polygon points="150,20 260,180 40,180" fill="#f2c14e"/>
+<rect x="135" y="120" width="30" height="60" fill="#1d4e89"/>
+</g></svg>
+SVG
+run splash splash:1.2 -- --quit-after-frames 100
+white=$(fraction "$out/splash.png" 480 20 0 2 "r>0.98 && g>0.98 && b>0.98")
+check "$white" ">" 0.9 "the splash has no white margin above the logo ($white)"
+
+# 5. Closed by the player during the main loop.
+CLOSE_AT=6 run closed --
+echo "screens in $out"
