@@ -20,8 +20,8 @@ bin=$1; work=$2; runs=$3
 for i in $(seq "$runs"); do
   export XDG_DATA_HOME=$work/data$i
   mkdir -p "$XDG_DATA_HOME"
-  first=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 3 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
-  later=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 3 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
+  first=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 150 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
+  later=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 150 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
   echo "run $i: first start $first ms, later start $later ms"
 done
 export XDG_DATA_HOME=$work/data1
