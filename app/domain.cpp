@@ -29,6 +29,9 @@ domain::domain()
 domain::~domain()
 {
     commands::set_wake_up(nullptr);
+    // The screen's views live on the main frame's display: they go first.
+    screen.reset();
+    current_form.reset();
     user = user_state{};
     game.reset();
     main_frame.reset();

@@ -45,6 +45,8 @@ public:
     notus::impl::details::winobj_virtual_window& main_frame_window() const;
 
     std::shared_ptr<FormBase> current_form;
+    // The screen on display, as the screens make it current.
+    std::shared_ptr<void> screen;
     std::shared_ptr<app::main_frame_view> main_frame;
     std::shared_ptr<game_object::game> game;
     // Set by the game screen while it exists, cleared by it when it goes.

@@ -1,4 +1,6 @@
 #include "app/main_run.hpp"
+#include "app/screen_host.hpp"
+#include "screens/screen_commands.hpp"
 
 #include "app/commands.hpp"
 #include "app/domain.hpp"
@@ -184,6 +186,8 @@ void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
 {
     if (domain* d = domain::instance())
         save_user_settings(d->user);
+    // The screens go before the game and the state they show.
+    remove_screen_host();
     game_object::reset_game_statics();
     if (domain* d = domain::instance())
         d->current_form.reset();
@@ -305,10 +309,12 @@ void main_run(platform::window_handle window)
         apply_user_settings(domain::instance()->user, &audio_target);
     settings_applied = true;
 
-    // The menu screen comes with the screens; until then the main frame shows
-    // the background.
+    // The first start's dialogs and tutorial are not built yet: every start
+    // goes on to the menu.
     if (domain::instance()->main_frame)
         notus::impl::details::invalidate_rect({0, 0, buffer ? buffer->width() : 0, buffer ? buffer->height() : 0});
+    install_screen_host();
+    screens::post_show_menu();
 
     main_loop();
 

@@ -1,0 +1,102 @@
+#include "app/screen_host.hpp"
+
+#include "app/commands.hpp"
+#include "app/domain.hpp"
+#include "app/main_frame.hpp"
+#include "audio/engine.hpp"
+#include "audio/sound_files.hpp"
+#include "game/game.hpp"
+#include "screens/game_hooks.hpp"
+#include "screens/host.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace app {
+namespace {
+
+// A screen's command as the pending slot holds it.
+struct function_command {
+    std::function<void()> run;
+    void execute() { run(); }
+};
+
+class shell_host final : public screens::host {
+public:
+    std::shared_ptr<notus::displays::display> main_frame() override
+    {
+        return domain::instance()->main_frame->display_ptr();
+    }
+
+    void make_current(std::shared_ptr<void> screen) override
+    {
+        // The new screen is complete; the old one goes only now.
+        domain::instance()->screen = std::move(screen);
+    }
+
+    void post(std::function<void()> command) override
+    {
+        commands::post_async(std::make_shared<function_command>(function_command{std::move(command)}));
+    }
+
+    user_state& user() override { return domain::instance()->user; }
+
+    void set_game_event_target(notus::impl::details::winobj_virtual_window* target) override
+    {
+        domain::instance()->game_event_target = target;
+    }
+    notus::impl::details::winobj_virtual_window* game_event_target() const override
+    {
+        return domain::instance() ? domain::instance()->game_event_target : nullptr;
+    }
+
+    void play_game_music() override
+    {
+        if (music::engine)
+            music::engine->play_module(music::game_music);
+    }
+    void play_menu_music() override
+    {
+        if (music::engine)
+            music::engine->play_module(music::menu_music);
+    }
+    void set_music_volume(int volume) override
+    {
+        if (music::engine)
+            music::engine->set_music_volume(static_cast<unsigned>(std::clamp(volume, 0, 64)));
+    }
+    void stop_music() override
+    {
+        if (music::engine)
+            music::engine->stop_music();
+    }
+    void play_effect(int sound) override
+    {
+        if (!music::engine || sound < 0 || sound >= music::sound_count)
+            return;
+        music::engine->play_effect(music::sounds[sound]);
+    }
+};
+
+shell_host the_host;
+screens::game_hooks the_hooks;
+
+} // namespace
+
+void install_screen_host()
+{
+    screens::install_host(&the_host);
+    if (auto* g = game_object::game::registered())
+        g->set_hooks(&the_hooks);
+}
+
+void remove_screen_host()
+{
+    if (auto* g = game_object::game::registered())
+        g->set_hooks(nullptr);
+    if (domain* d = domain::instance())
+        d->screen.reset();
+    screens::install_host(nullptr);
+}
+
+} // namespace app
