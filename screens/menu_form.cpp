@@ -41,8 +41,9 @@ bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
         screens::post_show_game();
         break;
     case 5: screens::post_show_new_game(); break;
+    case 8: screens::post_show_help_topics(); break;
     case 10: platform::post_quit_message(0); break;
-    // Users, hiscores, options, help and about come with their screens.
+    // Users, hiscores, options and about come with their screens.
     default: break;
     }
     return true;

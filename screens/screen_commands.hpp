@@ -22,6 +22,15 @@ struct ShowGameFormCommand {
     bool execute();
 };
 struct ShowGameOverFormCommand;
+struct ShowHelpFormCommand {
+    bool execute();
+};
+// Opens the help page whose file the text `page_text` names.
+struct show_sub_help_form {
+    explicit show_sub_help_form(int page_text_) : page_text(page_text_) {}
+    bool execute();
+    int page_text;
+};
 
 } // namespace commands
 
@@ -32,6 +41,9 @@ void post_show_menu();
 void post_show_new_game();
 void post_show_game();
 void post_show_game_over(const game_over_result& result);
+void post_show_help_topics();
+// Topic 0, 1 or 2: the page named by text 403, 404 or 405.
+void post_show_help_page(int topic);
 
 // The band behind a form's controls (z key 5, behind them).
 using form_background = notus::view<notus::displays::virtual_window_label,
