@@ -51,9 +51,11 @@ constexpr long board_tick = 1750;
 constexpr int board_first_row = 3, board_first_column = 0;
 constexpr int board_cells_wide = 14, board_cells_high = 12;
 
-// Cell size of the tower and creature pictures: larger than on the board, so
+// Cell sizes of the tower and creature pictures: larger than on the board, so
 // that a player can make out their shapes beside the text.
-constexpr int portrait_cell = 20;
+constexpr int tower_portrait_cell = 20, creature_portrait_cell = 28;
+// Clear pixels right of every picture: the page draws its caption there.
+constexpr int caption_gap = 6;
 
 // The item configs the fonts are sized from, as the resources give them.
 void add_font_items()
@@ -89,10 +91,18 @@ bool load_skin()
 std::string frame_of(const skin::image& strip, int frame)
 {
     const int side = strip.height();
-    picture out(side, side);
+    picture out(side + caption_gap, side);
     out.clear();
     const agg::rect_i r(frame * side, 0, frame * side + side - 1, side - 1);
     out.blend_from(strip, &r, -frame * side, 0, 255);
+    return encode_bitmap(out);
+}
+
+std::string whole(const skin::image& image)
+{
+    picture out(image.width() + caption_gap, image.height());
+    out.clear();
+    out.blend_from(image, nullptr, 0, 0, 255);
     return encode_bitmap(out);
 }
 
@@ -124,7 +134,8 @@ bool draw_board(picture_set& set)
         draw::paint_all();
         const int pw = board_cells_wide * cell_size + 1;
         const int ph = board_cells_high * cell_size + 1;
-        picture part(pw, ph);
+        picture part(pw + caption_gap, ph);
+        part.clear();
         const int x = board_first_column * cell_size;
         const int y = board_first_row * cell_size;
         const agg::rect_i r(x, y, x + pw - 1, y + ph - 1);
@@ -138,15 +149,20 @@ bool draw_board(picture_set& set)
 
 bool draw_portraits(picture_set& set)
 {
-    cell_size = portrait_cell;
+    // Frame 0 of every turning strip faces east.
+    cell_size = tower_portrait_cell;
     if (!load_skin())
         return false;
-    // Frame 0 of every turning strip faces east.
     for (std::size_t k = 0; k < 4 && k < skin::rotating_tower_strips.size(); ++k)
         set["help_tower_" + std::to_string(k) + ".bmp"] = frame_of(*skin::rotating_tower_strips[k], 0);
     set["help_tower_4.bmp"] = frame_of(*skin::air_tower_strip, 0);
-    set["help_tower_5.bmp"] = encode_bitmap(*skin::earthquake_frames.back());
+    set["help_tower_5.bmp"] = whole(*skin::earthquake_frames.back());
     set["help_tower_6.bmp"] = frame_of(*skin::radar_strip, 0);
+    skin::free_skin_images();
+
+    cell_size = creature_portrait_cell;
+    if (!load_skin())
+        return false;
     for (std::size_t k = 0; k < skin::creature_strips.size() && k < 8; ++k)
         set["help_creature_" + std::to_string(k) + ".bmp"] = frame_of(*skin::creature_strips[k], 0);
     set["help_creature_8.bmp"] = frame_of(*skin::unvisible_creature_strip, 0);
@@ -197,7 +213,7 @@ int main(int argc, char** argv)
         const auto path = dir / name;
         if (check) {
             if (read_file(path) != bytes) {
-                std::fprintf(stderr, "helpgen: %s differs from what the generator makes\n", path.c_str());
+                std::fprintf(stderr, "helpgen: %s differs from what the generator makes (run helpgen resources)\n", path.c_str());
                 ++differing;
             }
         } else if (!platform::save_file(path, bytes)) {
