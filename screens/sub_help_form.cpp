@@ -33,10 +33,7 @@ std::optional<std::filesystem::path> page_path(const std::u16string& folder, con
     return notus::ownerdraw::html::picture_path(platform::to_path(folder), name_bytes);
 }
 
-Model::Model(int page_text_)
-    : background(std::make_shared<screens::form_background>()), page_text(page_text_)
-{
-}
+Model::Model(int page_text_) : background(std::make_shared<screens::form_background>()), page_text(page_text_) {}
 
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& display)

@@ -201,8 +201,7 @@ TEST_F(help_screens, a_page_that_cannot_be_read_opens_empty_and_scrolls_nowhere)
 {
     // Text -> what it names: nothing, a missing file, a path out of the folder,
     // the folder itself.
-    const std::u16string names[] = {u"", u"no_such_page.xml", u"../resources/help_play_en.xml",
-                                    u"/etc/passwd", u"."};
+    const std::u16string names[] = {u"", u"no_such_page.xml", u"../resources/help_play_en.xml", u"/etc/passwd", u"."};
     for (const auto& name : names) {
         SCOPED_TRACE(wstring_to_utf8(name));
         ResourceManager::SetStrings({{403, name}});

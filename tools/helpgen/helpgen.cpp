@@ -116,8 +116,10 @@ bool draw_board(picture_set& set)
     fix_board_geometry_for_area(o.area_width, o.area_height);
     const int w = board_columns * cell_size + 1;
     const int h = board_rows * cell_size + 1;
-    hud_corners = {{{3 * cell_size, cell_size / 4}, {8 * cell_size, cell_size / 4},
-                    {14 * cell_size, cell_size / 4}, {19 * cell_size, cell_size / 4}}};
+    hud_corners = {{{3 * cell_size, cell_size / 4},
+                    {8 * cell_size, cell_size / 4},
+                    {14 * cell_size, cell_size / 4},
+                    {19 * cell_size, cell_size / 4}}};
     notus::impl::details::replace_screen_device(w, h);
     background_surface() = std::make_shared<picture>(w, h);
     background_surface()->clear(agg::rgba8(90, 110, 70, 255));
@@ -213,7 +215,8 @@ int main(int argc, char** argv)
         const auto path = dir / name;
         if (check) {
             if (read_file(path) != bytes) {
-                std::fprintf(stderr, "helpgen: %s differs from what the generator makes (run helpgen resources)\n", path.c_str());
+                std::fprintf(stderr, "helpgen: %s differs from what the generator makes (run helpgen resources)\n",
+                             path.c_str());
                 ++differing;
             }
         } else if (!platform::save_file(path, bytes)) {
