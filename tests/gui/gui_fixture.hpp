@@ -91,6 +91,18 @@ struct fake_items : notus::item_config_source {
     }
 };
 
+// Dispatches every waiting message, the way a loop does, without frames.
+inline void drain_messages()
+{
+    platform::message m;
+    while (platform::peek_message(m)) {
+        if (m.id == platform::msg::quit)
+            break;
+        platform::translate_message(m);
+        platform::dispatch_message(m);
+    }
+}
+
 class Gui : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,17 +120,7 @@ protected:
         notus::impl::details::application().set_main_window(platform::window_handle::none);
     }
 
-    // Dispatches every waiting message, the way a loop does, without frames.
-    void drain()
-    {
-        platform::message m;
-        while (platform::peek_message(m)) {
-            if (m.id == platform::msg::quit)
-                break;
-            platform::translate_message(m);
-            platform::dispatch_message(m);
-        }
-    }
+    void drain() { drain_messages(); }
     void press(int x, int y, std::uint32_t down = platform::msg::lbutton_down)
     {
         platform::post_message(main, down, platform::mouse_flags::left, platform::make_lparam(x, y));

@@ -23,6 +23,7 @@
 #include "graphics/devices.hpp"
 #include "graphics/fonts.hpp"
 #include "platform/folders.hpp"
+#include "tools/board_frames/board_paint.hpp"
 #include "tools/png_io/png_io.hpp"
 #include "tools/sim/sim_runner.hpp"
 
@@ -33,24 +34,6 @@ int usage()
     std::fprintf(stderr, "usage: board_frames --out DIR --at T1,T2,... [--difficulty 0-3] [--seed S] "
                          "[--script FILE] [--area WxH]\n");
     return 2;
-}
-
-// The item configs the fonts are sized from, as the resources give them at
-// the default window.
-void add_font_items()
-{
-    ItemConfig label;
-    label.form_id = 1;
-    label.control_id = 5;
-    label.right = 200;
-    label.bottom = 60;
-    ResourceManager::AddItemConfig(label);
-    ItemConfig name;
-    name.form_id = 2;
-    name.control_id = 10;
-    name.right = 100;
-    name.bottom = 20;
-    ResourceManager::AddItemConfig(name);
 }
 
 }  // namespace
@@ -102,18 +85,7 @@ int main(int argc, char** argv)
     ::setenv("XDG_DATA_HOME", temp.c_str(), 1);
     platform::reset_folders();
 
-    // The simulation fixes the same geometry again before it makes the game;
-    // the skin, the fonts and the screen are made for it first.
-    fix_board_geometry_for_area(o.area_width, o.area_height);
-    const int w = board_columns * cell_size + 1;
-    const int h = board_rows * cell_size + 1;
-    hud_corners = {{{3 * cell_size, cell_size / 4}, {8 * cell_size, cell_size / 4},
-                    {14 * cell_size, cell_size / 4}, {19 * cell_size, cell_size / 4}}};
-    notus::impl::details::replace_screen_device(w, h);
-    background_surface() = std::make_shared<notus::traits::device::offscreen>(w, h);
-    background_surface()->clear(agg::rgba8(90, 110, 70, 255));
-    add_font_items();
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
+    board_paint::prepare(o);
     const std::u16string skin_file = u"game_skin.xml";
     try {
         skin::loader_thread(&skin_file);

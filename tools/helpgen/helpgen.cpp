@@ -25,6 +25,7 @@
 #include "graphics/fonts.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "tools/board_frames/board_paint.hpp"
 #include "tools/sim/sim_runner.hpp"
 
 namespace {
@@ -56,23 +57,6 @@ constexpr int board_cells_wide = 14, board_cells_high = 12;
 constexpr int tower_portrait_cell = 20, creature_portrait_cell = 28;
 // Clear pixels right of every picture: the page draws its caption there.
 constexpr int caption_gap = 6;
-
-// The item configs the fonts are sized from, as the resources give them.
-void add_font_items()
-{
-    ItemConfig label;
-    label.form_id = 1;
-    label.control_id = 5;
-    label.right = 200;
-    label.bottom = 60;
-    ResourceManager::AddItemConfig(label);
-    ItemConfig name;
-    name.form_id = 2;
-    name.control_id = 10;
-    name.right = 100;
-    name.bottom = 20;
-    ResourceManager::AddItemConfig(name);
-}
 
 bool load_skin()
 {
@@ -113,16 +97,7 @@ bool draw_board(picture_set& set)
     const auto script = sim::parse_script(script_text);
     o.max_ticks = board_tick;
 
-    fix_board_geometry_for_area(o.area_width, o.area_height);
-    const int w = board_columns * cell_size + 1;
-    const int h = board_rows * cell_size + 1;
-    hud_corners = {{{3 * cell_size, cell_size / 4},
-                    {8 * cell_size, cell_size / 4},
-                    {14 * cell_size, cell_size / 4},
-                    {19 * cell_size, cell_size / 4}}};
-    notus::impl::details::replace_screen_device(w, h);
-    background_surface() = std::make_shared<picture>(w, h);
-    background_surface()->clear(agg::rgba8(90, 110, 70, 255));
+    board_paint::prepare(o);
     if (!load_skin())
         return false;
 
@@ -198,8 +173,6 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(temp);
     ::setenv("XDG_DATA_HOME", temp.c_str(), 1);
     platform::reset_folders();
-    add_font_items();
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
 
     picture_set set;
     const bool made = draw_board(set) && draw_portraits(set);
