@@ -90,6 +90,7 @@ game::~game()
 void game::reset()
 {
     replay_playing = false;
+    started_as_playback = false;
     bonus = 0;
     game_started = false;
     lives = 50;
@@ -226,6 +227,10 @@ void game::tick()
         lives < 1) {
         hooks().game_over(*this);
         reset();
+        // The next game starts from the reset state itself: counting this
+        // tick into it would start it a tick off, and a game begun here would
+        // then not replay the same from its file.
+        return;
     }
 
     wave_countdown -= countdown_step;

@@ -90,6 +90,10 @@ public:
     int difficulty = 0;
     int bonus = 0;
     bool replay_playing = false;
+    // Set when the game began as playback (a stored replay or the tutorial)
+    // and kept until the reset: such a game never scores, even when its
+    // playback runs out and it goes on live.
+    bool started_as_playback = false;
     bool fast_replay = true;
 
 private:

@@ -23,7 +23,7 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
     result.bonus = g.bonus;
     result.life_bonus = std::max(0, 10 * g.lives);
 
-    if (result.points > 0 && !g.replay_playing) {
+    if (result.points > 0 && !g.replay_playing && !g.started_as_playback) {
         hiscore_table table(g.difficulty);
         // A damaged table keeps its readable records; the new one joins them.
         table.load(board_margin);

@@ -31,7 +31,8 @@ public:
 };
 
 // Settles a finished game (the game tick calls it through the game hooks just
-// before it resets the game): enters a game with points, played live, into
+// before it resets the game): enters a game with points, played live from its
+// start (never one begun as a replay or the tutorial), into
 // the hiscore table and, when it reached the first ten, writes the table and
 // the game's replay; posts the game-over screen and plays the win or loss
 // sound. Throws "There is no active user!" when the users list has none.

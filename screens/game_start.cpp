@@ -36,6 +36,7 @@ void start_game(game_object::game& g, int difficulty, user_options& options)
     g.select_wave_block(difficulty);
     options.quick_game_type = difficulty;
     g.replay_playing = false;
+    g.started_as_playback = false;
     begin_recording();
 }
 
@@ -60,6 +61,7 @@ tutorial_start start_tutorial(game_object::game& g, user_options& options, const
     options.quick_game_type = 0;
     commands::start_playback();
     g.replay_playing = true;
+    g.started_as_playback = true;
     g.fast_replay = false;
     return tutorial_start::started;
 }
@@ -77,6 +79,7 @@ void play(game_object::game& g, const user_options& options)
     g.difficulty = options.quick_game_type;
     if (g.difficulty >= 0 && g.difficulty <= tutorial_difficulty)
         g.select_wave_block(g.difficulty);
+    g.started_as_playback = false;
     begin_recording();
 }
 

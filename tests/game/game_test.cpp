@@ -84,10 +84,11 @@ TEST_F(game_tick, lives_running_out_end_the_game_in_that_tick)
     g.tick();
     EXPECT_EQ(hooks.overs, 1);
     EXPECT_EQ(hooks.lives_at_end, 0);
-    // The game was reset, then the countdown step ran once.
+    // The game was reset and the tick ends there: the next game starts from
+    // the reset state, as a replay of it does.
     EXPECT_EQ(g.lives, 50);
     EXPECT_EQ(g.creatures.live_count, 0);
-    EXPECT_EQ(g.wave_countdown, 799);
+    EXPECT_EQ(g.wave_countdown, 800);
 }
 
 TEST_F(game_tick, last_creature_leaving_after_the_last_wave_ends_the_game)

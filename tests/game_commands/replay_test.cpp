@@ -165,14 +165,16 @@ TEST_F(game_over, result_figures)
         const char* what;
         int score, bonus, lives;
         bool replay;
+        bool begun_as_playback; // a replay or the tutorial whose playback ran out
         int points, life_bonus;
         bool won, entered;
     };
     const result_case cases[] = {
-        {"a won game", 1200, 200, 7, false, 1000, 70, true, true},
-        {"a lost game", 300, 0, -2, false, 300, 0, false, true},
-        {"score equal to the bonus", 200, 200, 3, false, 0, 30, true, false},
-        {"a replay", 900, 0, 1, true, 900, 10, true, false},
+        {"a won game", 1200, 200, 7, false, false, 1000, 70, true, true},
+        {"a lost game", 300, 0, -2, false, false, 300, 0, false, true},
+        {"score equal to the bonus", 200, 200, 3, false, false, 0, 30, true, false},
+        {"a replay", 900, 0, 1, true, true, 900, 10, true, false},
+        {"a replay gone on live", 900, 0, 1, false, true, 900, 10, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,6 +184,7 @@ TEST_F(game_over, result_figures)
         game().bonus = c.bonus;
         game().lives = c.lives;
         game().replay_playing = c.replay;
+        game().started_as_playback = c.begun_as_playback;
         const game_over_result r = finish_game(game(), &catcher_);
         EXPECT_EQ(r.points, c.points);
         EXPECT_EQ(r.life_bonus, c.life_bonus);

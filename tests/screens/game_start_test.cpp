@@ -93,6 +93,16 @@ TEST_F(game_start, the_tutorial_plays_back_at_normal_speed)
     EXPECT_EQ(options.quick_game_type, 0);
     EXPECT_EQ(processor::playback_list.size(), 4u);
     EXPECT_TRUE(processor::record_list.empty());
+    // It never scores, even once its playback has run out and it goes on live.
+    EXPECT_TRUE(game().started_as_playback);
+    game().paused = false;
+    for (int i = 0; i < 200 && game().replay_playing; ++i)
+        replay_tick();
+    EXPECT_FALSE(game().replay_playing);
+    EXPECT_TRUE(game().started_as_playback);
+    // A new game over it is the player's own again.
+    NewGameForm::start_game(game(), 0, options);
+    EXPECT_FALSE(game().started_as_playback);
 }
 
 TEST_F(game_start, a_tutorial_file_without_commands_leaves_the_game_in_progress_alone)
