@@ -216,7 +216,13 @@ std::string write_commands(const commands::command_list& list, std::int32_t head
 
 read_status deserialize(const std::u16string& path, std::int32_t cell_offset)
 {
-    record_list.clear();
+    return read_command_file(path, cell_offset, record_list, file_header);
+}
+
+read_status read_command_file(const std::u16string& path, std::int32_t cell_offset, commands::command_list& out,
+                              std::int32_t& header)
+{
+    out.clear();
     std::string bytes;
     std::error_code ec;
     const auto file = platform::to_path(path);
@@ -226,7 +232,7 @@ read_status deserialize(const std::u16string& path, std::int32_t cell_offset)
         return {false, "the command file is too large or cannot be read", 0};
     if (!platform::load_file(file, bytes, max_command_file_size))
         return {false, "the command file cannot be read", 0};
-    return read_commands(bytes, cell_offset, record_list, file_header);
+    return read_commands(bytes, cell_offset, out, header);
 }
 
 bool serialize(const std::u16string& path, std::int32_t cell_offset)

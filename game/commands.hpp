@@ -115,6 +115,10 @@ std::string write_commands(const commands::command_list& list, std::int32_t head
 // Replaces the record list with the commands of the file. A missing file gives
 // an empty record list and keeps the header.
 read_status deserialize(const std::u16string& path, std::int32_t cell_offset);
+// Reads a command file into `out` (emptied first) as deserialize does, leaving
+// the record list alone: a file can be checked before it replaces a game's.
+read_status read_command_file(const std::u16string& path, std::int32_t cell_offset, commands::command_list& out,
+                              std::int32_t& header);
 // Writes the record list to the file through the safe save; false on failure.
 bool serialize(const std::u16string& path, std::int32_t cell_offset);
 // Empties both lists.
