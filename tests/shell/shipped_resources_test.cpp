@@ -25,7 +25,7 @@ const form_items named_items[] = {
     {3, {1, 2, 3, 4, 5, 6, 7, 8}},                                     // new game
     {4, {1, 2, 3, 4}},                                                 // help page
     {9, {1, 2, 3, 4, 5, 6, 7}},                                        // publish score
-    {10, {1}},                                                         // hiscore map, replay
+    {10, {1, 2, 3, 4}},                                                // hiscore map, replay
     {11, {1, 2, 3, 4, 5, 6, 7}},                                       // users
     {13, {1, 2, 3, 4, 6, 7}},                                          // help topics
     {14, {1, 2, 3, 4}},                                                // about
@@ -46,7 +46,7 @@ const form_items items_with_text[] = {
     {3, {1, 2, 3, 4, 5, 7, 8}},
     {4, {1, 3}},
     {9, {1, 2, 3, 6, 7}},
-    {10, {1}},
+    {10, {1, 2, 3, 4}},
     {11, {1, 2, 3, 4, 6}},
     {13, {1, 2, 3, 4, 6}},
     {14, {1, 3}},
@@ -62,7 +62,7 @@ const form_items items_with_text[] = {
 
 const std::vector<int> named_texts = [] {
     std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251, 400, 401, 403, 404, 405, 406,
-                          407, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
+                          407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
     for (int n = 260; n <= 266; ++n) t.push_back(n); // tower kinds
     for (int n = 280; n <= 288; ++n) t.push_back(n); // creature types and the unseen one
     for (int n = 1100; n <= 1113; ++n) t.push_back(n); // first-start messages
