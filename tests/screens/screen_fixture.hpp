@@ -1,0 +1,244 @@
+#pragma once
+// The screens under test the way a player meets them: the shell stood in for
+// by a host of our own, input posted to the platform layer's queue on the
+// dummy video driver, frames made by the display scope.
+#include <gtest/gtest.h>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/commands.hpp"
+#include "game/game.hpp"
+#include "game/skin.hpp"
+#include "graphics/image_cache.hpp"
+#include "gui/app.hpp"
+#include "gui/display_scope.hpp"
+#include "gui/window_procedure.hpp"
+#include "platform/folders.hpp"
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "screens/game_hooks.hpp"
+#include "screens/host.hpp"
+#include "screens/menu_form.hpp"
+#include "tests/drawables/paint_support.hpp"
+#include "tests/gui/gui_fixture.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace screens_test {
+
+using gui_test::test_proc;
+
+using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
+
+// What the shell would be: the main frame, the current screen, one pending
+// command, the user, the music calls noted.
+struct test_host : screens::host {
+    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
+    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
+    void post(std::function<void()> c) override { pending = std::move(c); }
+    user_state& user() override { return state; }
+    void set_game_event_target(notus::impl::details::winobj_virtual_window* t) override { target = t; }
+    notus::impl::details::winobj_virtual_window* game_event_target() const override { return target; }
+    void play_game_music() override { music.push_back("game"); }
+    void play_menu_music() override { music.push_back("menu"); }
+    void set_music_volume(int v) override { music.push_back("volume " + std::to_string(v)); }
+    void stop_music() override { music.push_back("stop"); }
+    void play_effect(int) override {}
+
+    std::shared_ptr<frame_view> frame;
+    std::shared_ptr<void> current;
+    std::function<void()> pending;
+    user_state state;
+    notus::impl::details::winobj_virtual_window* target = nullptr;
+    std::vector<std::string> music;
+};
+
+// A 480 x 480 layout of every item the screens under test place.
+inline std::vector<ItemConfig> layout()
+{
+    std::vector<ItemConfig> items;
+    auto add = [&](int form, int id, int l, int t, int r, int b, std::u16string text = u"") {
+        ItemConfig c;
+        c.form_id = form;
+        c.control_id = id;
+        c.left = l;
+        c.top = t;
+        c.right = r;
+        c.bottom = b;
+        c.text = std::move(text);
+        c.tab_index = id;
+        c.order_index = id;
+        items.push_back(c);
+    };
+    add(0, 1, 0, 0, 480, 480);
+    add(1, 11, 80, 40, 400, 440);
+    add(1, 2, 100, 50, 380, 90, u"name");
+    for (int i = 3; i <= 10; ++i)
+        add(1, i, 140, 60 + 40 * i, 340, 90 + 40 * i, u"button");
+    for (int i = 1; i <= 8; ++i)
+        add(3, i, 140, 60 + 40 * i, 340, 90 + 40 * i, u"difficulty");
+    add(2, 6, 8, 8, 316, 372);
+    add(2, 1, 330, 8, 370, 40, u"menu");
+    add(2, 3, 330, 50, 470, 90, u"next");
+    add(2, 4, 330, 100, 360, 114, u"upgrade");
+    add(2, 5, 330, 120, 360, 134, u"sell");
+    add(2, 7, 330, 150, 470, 250);
+    add(2, 8, 8, 390, 316, 434, u"tabs");
+    add(2, 9, 60, 200, 260, 240);
+    add(2, 10, 330, 260, 470, 290);
+    for (int i = 1; i <= 18; ++i)
+        add(17, i, 100, 20 + 24 * i, 380, 42 + 24 * i, u"caption");
+    add(10, 1, 330, 428, 470, 472, u"back");
+    add(10, 2, 330, 380, 370, 420, u"pause");
+    add(10, 3, 375, 380, 415, 420, u"play");
+    add(10, 4, 420, 380, 460, 420, u"fast");
+    add(15, 1, 40, 150, 440, 330, u"question");
+    add(15, 4, 56, 190, 424, 262, u"message");
+    add(15, 2, 100, 280, 230, 314, u"OK");
+    add(15, 3, 250, 280, 380, 314, u"Cancel");
+    return items;
+}
+
+class screen_flow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::reset_folders();
+        main = platform::create_main_window(u"screens test", 480, 480, test_proc);
+        notus::impl::details::application().set_main_window(main);
+        platform::resize_client(main, 480, 480);
+        drain();
+        ResourceManager::SetItemConfigs(layout());
+        ResourceManager::SetStrings({{200, u"Continue"},
+                                     {201, u"Play"},
+                                     {202, u"Game over"},
+                                     {203, u"You won"},
+                                     {204, u"Easy"},
+                                     {260, u"Sniper"},
+                                     {411, u"Bonus:"}});
+        data_objects::users list(data_objects::users::empty_tag{});
+        list.add_user(u"Ada");
+        set_active_user(list, u"Ada");
+        ASSERT_TRUE(list.save());
+
+        board_rows = 26;
+        board_columns = 22;
+        cell_size = 14;
+        digit_cell_size = 9;
+        board_origin_x = 8;
+        board_origin_y = 8;
+        skin::rotating_tower_strips = {paint_test::strip(180, 28, 10), paint_test::strip(180, 28, 11),
+                                       paint_test::strip(180, 28, 12), paint_test::strip(180, 28, 13)};
+        skin::creature_strips = {paint_test::strip(24, 14, 60)};
+        skin::unvisible_creature_strip = paint_test::strip(24, 14, 99);
+        load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+        draw_list = std::make_unique<draw::scoped_draw_list>();
+        game = std::make_unique<game_object::game>();
+        game->build_waves();
+        game->build_tower_models();
+        game->set_hooks(&hooks);
+        processor::clear();
+
+        host.frame = std::make_shared<frame_view>();
+        host.frame->window_object().resize(480, 480);
+        screens::install_host(&host);
+    }
+    void TearDown() override
+    {
+        host.current.reset();
+        host.pending = nullptr;
+        host.frame.reset();
+        screens::install_host(nullptr);
+        game.reset();
+        draw_list.reset();
+        game_object::reset_game_statics();
+        skin::rotating_tower_strips.clear();
+        skin::creature_strips.clear();
+        skin::unvisible_creature_strip.reset();
+        processor::clear();
+        reset_board_geometry();
+        ResourceManager::Unload();
+        platform::destroy_window(main);
+        notus::impl::details::application().set_main_window(platform::window_handle::none);
+        platform::reset_folders();
+    }
+
+    void drain()
+    {
+        platform::message m;
+        while (platform::peek_message(m)) {
+            if (m.id == platform::msg::quit)
+                break;
+            platform::translate_message(m);
+            platform::dispatch_message(m);
+        }
+    }
+    // The posted screen command runs, as the main frame runs it.
+    void run_pending()
+    {
+        auto c = std::move(host.pending);
+        host.pending = nullptr;
+        ASSERT_TRUE(c);
+        c();
+    }
+    // One frame: repaint what is dirty, tick, then the messages it posted.
+    void frame()
+    {
+        auto* s = notus::impl::details::display_scope::current();
+        s->repaint_dirty_displays(nullptr);
+        s->broadcast_tick();
+        drain();
+    }
+    void key(platform::wparam vk)
+    {
+        platform::post_message(main, platform::msg::key_down, vk, 1);
+        platform::post_message(main, platform::msg::key_up, vk,
+                               platform::key_flags::previous_down | platform::key_flags::released | 1);
+        drain();
+    }
+    void click(int x, int y)
+    {
+        platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
+                               platform::make_lparam(x, y));
+        platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
+        drain();
+    }
+    std::vector<int> recorded_kinds() const
+    {
+        std::vector<int> k;
+        for (const auto& c : processor::record_list)
+            if (c.which() != commands::wait_kind)
+                k.push_back(c.which());
+        return k;
+    }
+    template <class S>
+    S& current()
+    {
+        return *static_cast<S*>(host.current.get());
+    }
+    graphics::surface& screen() { return *notus::impl::details::screen_device(); }
+
+    // From the menu's Play to a game screen with a sniper built at (10, 8).
+    void start_and_build()
+    {
+        commands::ShowMenuFormCommand().execute();
+        key(platform::vk::return_key);
+        run_pending();
+        key('1');
+        const int x = 8 + 8 * 14 + 7 + 26 / 4;
+        const int y = 8 + 10 * 14 + 7 + 26 / 4;
+        click(x, y);
+    }
+
+    test_support::scoped_data_home home;
+    platform::window_handle main = platform::window_handle::none;
+    test_host host;
+    screens::game_hooks hooks;
+    std::unique_ptr<draw::scoped_draw_list> draw_list;
+    std::unique_ptr<game_object::game> game;
+};
+
+} // namespace screens_test
