@@ -7,6 +7,7 @@
 #include "audio/sound_files.hpp"
 #include "game/game.hpp"
 #include "screens/game_hooks.hpp"
+#include "screens/hint_dialog.hpp"
 #include "screens/host.hpp"
 
 #include <algorithm>
@@ -80,12 +81,14 @@ public:
 
 shell_host the_host;
 screens::game_hooks the_hooks;
+screens::hint_dialog the_hint_dialog;
 
 } // namespace
 
 void install_screen_host()
 {
     screens::install_host(&the_host);
+    commands::set_hint_dialog(&the_hint_dialog);
     if (auto* g = game_object::game::registered())
         g->set_hooks(&the_hooks);
 }
@@ -96,6 +99,7 @@ void remove_screen_host()
         g->set_hooks(nullptr);
     if (domain* d = domain::instance())
         d->screen.reset();
+    commands::set_hint_dialog(nullptr);
     screens::install_host(nullptr);
 }
 

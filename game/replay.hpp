@@ -47,8 +47,9 @@ void begin_recorded_game(std::int32_t seed);
 class hint_dialog {
 public:
     virtual ~hint_dialog() = default;
-    // Returns when the player closed the dialog. A hint that names no item of
-    // the resources throws std::invalid_argument.
+    // Returns when the player closed the dialog. A dialog that throws
+    // std::invalid_argument (a hint naming no item of the resources) ends the
+    // playback there.
     virtual void run_game_dialog(std::int32_t form_id, std::int32_t text_id) = 0;
 };
 void set_hint_dialog(hint_dialog* dialog);

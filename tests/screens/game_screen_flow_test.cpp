@@ -147,24 +147,26 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
     EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
 }
 
-TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_stays_without_a_tutorial)
+TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_the_tutorial)
 {
     commands::ShowNewGameFormCommand().execute();
-    auto& s = current<NewGameForm::screen>();
-    EXPECT_TRUE(s.back->window_object().focused);
-    const std::u16string heading = s.label->model().text;
-    // No tutorial.txt beside these tests: the screen stays and says so.
-    ResourceManager::SetStrings({{NewGameForm::tutorial_unreadable_text, u"No tutorial"}});
-    s.tutorial->model().item_id = 7;
+    auto* s = &current<NewGameForm::screen>();
+    EXPECT_TRUE(s->back->window_object().focused);
+    // The shipped tutorial plays back on a board that takes no input.
+    s->tutorial->model().item_id = 7;
     notus::impl::event record(notus::impl::make_clicked_event(7, 0));
-    s.tutorial->display().handle_event(record);
-    EXPECT_FALSE(host.pending);
-    EXPECT_FALSE(game->game_started);
-    EXPECT_EQ(s.label->model().text, u"No tutorial");
-    EXPECT_NE(heading, u"No tutorial");
+    s->tutorial->display().handle_event(record);
+    EXPECT_TRUE(game->game_started);
+    EXPECT_TRUE(game->replay_playing);
+    EXPECT_FALSE(processor::playback_list.empty());
+    run_pending();
+    EXPECT_TRUE(current<GameForm::screen>().replay_board);
+    EXPECT_FALSE(current<GameForm::screen>().game_board);
 
+    commands::ShowNewGameFormCommand().execute();
+    s = &current<NewGameForm::screen>();
     notus::impl::event hard(notus::impl::make_clicked_event(3, 0));
-    s.difficulties[2]->display().handle_event(hard);
+    s->difficulties[2]->display().handle_event(hard);
     EXPECT_EQ(game->difficulty, 2);
     EXPECT_EQ(host.state.options.quick_game_type, 2);
     run_pending();

@@ -21,7 +21,7 @@ struct verb_info {
     std::size_t args;
 };
 const verb_info verbs[] = {{"kind", 1},    {"hide", 0},  {"click", 2}, {"build", 3},
-                           {"upgrade", 2}, {"sell", 2},  {"wave", 0}};
+                           {"upgrade", 2}, {"sell", 2},  {"wave", 0}, {"hint", 2}};
 
 class recorder : public game_object::game_hooks {
 public:
@@ -84,6 +84,9 @@ void apply(game_object::game& g, const command& c, bool record)
         if (record)
             record_next_wave();
         g.start_next_wave();
+    } else if (c.verb == "hint") {
+        if (record)
+            record_show_hint(a[0], a[1]);
     }
 }
 

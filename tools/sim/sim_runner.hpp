@@ -22,6 +22,7 @@ namespace sim {
 //   upgrade R C   upgrade the tower on (R, C)
 //   sell R C      sell the tower on (R, C)
 //   wave          call the next wave early
+//   hint F T      a tutorial hint: form F, text T (recorded, never shown)
 // Blank lines and lines starting with '#' are skipped.
 struct command {
     long tick = 0;

@@ -1,0 +1,248 @@
+// The tutorial as it ships: its file against every language of the
+// resources, and the whole of it played as the new game screen starts it,
+// with the real hint box answered at every hint.
+#include <gtest/gtest.h>
+
+#include "app/shell/shell_globals.hpp"
+#include "game/commands.hpp"
+#include "game/draw_list.hpp"
+#include "game/game.hpp"
+#include "game/game_over.hpp"
+#include "game/replay.hpp"
+#include "gui/app.hpp"
+#include "platform/folders.hpp"
+#include "player_data/users.hpp"
+#include "screens/game_start.hpp"
+#include "screens/hint_dialog.hpp"
+#include "tests/gui/gui_fixture.hpp"
+#include "tests/screens/screen_fixture.hpp"
+#include "tests/support/test_support.hpp"
+#include "tools/tutorial/tutorial_recorder.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+commands::command_list tutorial_commands()
+{
+    const std::string text = test_support::read_file(test_support::resources_dir() / "tutorial.txt");
+    commands::command_list list;
+    std::int32_t header = 0;
+    const auto status = processor::read_commands(text, 0, list, header);
+    EXPECT_TRUE(status.complete) << status.error;
+    return list;
+}
+
+std::vector<std::pair<int, int>> hints_of(const commands::command_list& list)
+{
+    std::vector<std::pair<int, int>> hints;
+    for (const auto& c : list)
+        if (c.which() == commands::show_hint_kind)
+            c.visit([&](const auto& h) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(h)>, commands::show_hint_command>)
+                    hints.emplace_back(h.form_id, h.text_id);
+            });
+    return hints;
+}
+
+TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_text_in_every_language)
+{
+    test_support::scoped_data_home home;
+    platform::reset_folders();
+    const commands::command_list list = tutorial_commands();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().which(), commands::random_seed_kind);
+    const auto hints = hints_of(list);
+    ASSERT_GE(hints.size(), 5u);
+
+    const std::u16string source = platform::from_path(test_support::resources_dir() / "resources.dat");
+    const std::u16string cache = platform::from_path(home.path() / "cache.dat");
+    ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480, source, cache)) << ResourceManager::LoadError();
+    std::vector<std::u16string> languages;
+    ResourceManager::GetLanguages(languages);
+    ASSERT_GE(languages.size(), 2u);
+    for (const auto& language : languages) {
+        ASSERT_TRUE(ResourceManager::Load(language, 480, 480, source, cache)) << ResourceManager::LoadError();
+        for (const auto& [form, text] : hints) {
+            SCOPED_TRACE(std::string(language.begin(), language.end()) + " hint " + std::to_string(form));
+            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, 1));
+            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, 2));
+            EXPECT_FALSE(ResourceManager::GetItemConfig(form, 1).text.empty());
+            const std::u16string& word = ResourceManager::GetItemConfig(form, 2).text;
+            EXPECT_TRUE(word == u"UP" || word == u"DOWN" || word == u"LEFT" || word == u"RIGHT");
+            EXPECT_FALSE(ResourceManager::GetString(text).empty());
+        }
+    }
+    ResourceManager::Unload();
+    platform::reset_folders();
+}
+
+// The end of the game as the screens would hear it, with the scoring of a
+// real game over.
+class noting_hooks : public recording_hooks, public game_over_poster {
+public:
+    noting_hooks() : recording_hooks(this) {}
+    void post(const game_over_result& r) override
+    {
+        result = r;
+        posted = true;
+    }
+    game_over_result result;
+    bool posted = false;
+};
+
+// The real hint box, answered with Return as soon as it opens.
+class answering_hints : public commands::hint_dialog {
+public:
+    explicit answering_hints(platform::window_handle main) : main_(main) {}
+    void run_game_dialog(std::int32_t form_id, std::int32_t text_id) override
+    {
+        platform::post_message(main_, platform::msg::key_down, platform::vk::return_key, 1);
+        platform::post_message(main_, platform::msg::key_up, platform::vk::return_key,
+                               platform::key_flags::previous_down | platform::key_flags::released | 1);
+        const bool shown = ::run_game_dialog(form_id, text_id);
+        answered.push_back({form_id, text_id, shown});
+        // Left over when the box was not shown.
+        platform::message m;
+        while (platform::peek_message(m))
+            if (m.id == platform::msg::quit)
+                break;
+    }
+    struct answer {
+        int form, text;
+        bool shown;
+        bool operator==(const answer&) const = default;
+    };
+    std::vector<answer> answered;
+
+private:
+    platform::window_handle main_;
+};
+
+class tutorial_run : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::reset_folders();
+        main = platform::create_main_window(u"tutorial test", 480, 480, gui_test::test_proc);
+        notus::impl::details::application().set_main_window(main);
+        platform::resize_client(main, 480, 480);
+        gui_test::drain_messages();
+        // A user who would enter the table, were anything entered.
+        data_objects::users list(data_objects::users::empty_tag{});
+        list.add_user(u"Ada");
+        set_active_user(list, u"Ada");
+        ASSERT_TRUE(list.save());
+        std::string error;
+        ASSERT_TRUE(tutorial::load_default_geometry(get_resources_dat_path(), get_cached_resources_dat_path(), error))
+            << error;
+        draw_list = std::make_unique<draw::scoped_draw_list>();
+        game = std::make_unique<game_object::game>();
+        game->build_waves();
+        game->build_tower_models();
+        game->set_hooks(&hooks);
+        processor::clear();
+        host.frame = std::make_shared<screens_test::frame_view>();
+        host.frame->window_object().resize(480, 480);
+        screens::install_host(&host);
+        commands::set_hint_dialog(&hints);
+    }
+    void TearDown() override
+    {
+        commands::set_hint_dialog(nullptr);
+        host.frame.reset();
+        screens::install_host(nullptr);
+        game.reset();
+        draw_list.reset();
+        game_object::reset_game_statics();
+        processor::clear();
+        reset_board_geometry();
+        ResourceManager::Unload();
+        platform::destroy_window(main);
+        notus::impl::details::application().set_main_window(platform::window_handle::none);
+        platform::reset_folders();
+    }
+
+    std::vector<std::filesystem::path> scored_files() const
+    {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("hiscore_", 0) == 0 || name.rfind("replay_", 0) == 0)
+                found.push_back(e.path());
+        }
+        return found;
+    }
+
+    test_support::scoped_data_home home;
+    platform::window_handle main = platform::window_handle::none;
+    screens_test::test_host host;
+    noting_hooks hooks;
+    answering_hints hints{platform::window_handle::none};
+    std::unique_ptr<draw::scoped_draw_list> draw_list;
+    std::unique_ptr<game_object::game> game;
+};
+
+TEST_F(tutorial_run, it_plays_to_its_end_with_every_hint_answered_and_enters_nothing)
+{
+    hints = answering_hints(main);
+    const auto path = get_resources_folder() + u"tutorial.txt";
+    ASSERT_EQ(NewGameForm::start_tutorial(*game, host.state.options, path), NewGameForm::tutorial_start::started);
+    EXPECT_TRUE(game->replay_playing);
+    game->paused = false; // as the game screen's build does
+
+    long frames = 0;
+    while (!hooks.posted && frames < 200000) {
+        replay_tick();
+        ++frames;
+    }
+    ASSERT_TRUE(hooks.posted) << "the tutorial ran " << frames << " frames without ending";
+
+    std::vector<answering_hints::answer> expected;
+    for (const auto& [form, text] : hints_of(tutorial_commands()))
+        expected.push_back({form, text, true});
+    EXPECT_EQ(hints.answered, expected);
+
+    // The file ran to the game's end, so the game never went on live.
+    EXPECT_EQ(hooks.result.hiscore_row, -1);
+    EXPECT_EQ(hooks.result.file_index, -1);
+    EXPECT_TRUE(scored_files().empty());
+
+    // It is the game the script records with this build (which makes a game
+    // of its own).
+    const bool won = hooks.result.won;
+    const int wave_index = hooks.result.wave_index;
+    game.reset();
+    draw_list.reset();
+    game_object::reset_game_statics();
+    std::ifstream in(test_support::source_dir() / "tools" / "tutorial" / "script.txt");
+    const tutorial::result recorded = tutorial::record(tutorial::parse(in));
+    EXPECT_EQ(frames, recorded.frames);
+    EXPECT_EQ(won, recorded.won);
+    EXPECT_EQ(wave_index, recorded.wave_index);
+}
+
+TEST_F(tutorial_run, a_hint_the_resources_lack_is_passed_over_and_the_playback_goes_on)
+{
+    hints = answering_hints(main);
+    game->select_wave_block(5);
+    commands::start_playback();
+    processor::playback_list = {commands::show_hint_command{99, 500}, commands::wait_command{0},
+                                commands::show_hint_command{30, 9999}, commands::show_hint_command{30, 500},
+                                commands::wait_command{2}};
+    game->replay_playing = true;
+    game->fast_replay = false;
+    game->paused = false;
+    replay_tick();
+    EXPECT_TRUE(game->replay_playing);
+    replay_tick();
+    EXPECT_TRUE(game->replay_playing);
+    EXPECT_EQ(hints.answered,
+              (std::vector<answering_hints::answer>{{99, 500, false}, {30, 9999, false}, {30, 500, true}}));
+    EXPECT_EQ(processor::playback_list.size(), 1u);
+}
+
+} // namespace

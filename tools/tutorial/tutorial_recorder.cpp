@@ -1,0 +1,126 @@
+#include "tools/tutorial/tutorial_recorder.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/commands.hpp"
+#include "game/draw_list.hpp"
+#include "game/game.hpp"
+#include "game/replay.hpp"
+#include "platform/folders.hpp"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace tutorial {
+
+namespace {
+
+constexpr int tutorial_difficulty = 5;
+
+// Records what the game does by itself (a wave called by the countdown) and
+// notes the end; nothing is scored.
+class hooks : public game_object::game_hooks {
+public:
+    void record_next_wave() override { ::record_next_wave(); }
+    void record_build(int row, int column, int kind) override { record_build_tower(row, column, kind); }
+    void game_over(game_object::game& g) override
+    {
+        ended = true;
+        won = g.lives > 0;
+        lives = g.lives;
+        money = g.money;
+        wave_index = g.wave_index;
+    }
+    bool ended = false, won = false;
+    int lives = 0, money = 0, wave_index = 0;
+};
+
+} // namespace
+
+bool load_default_geometry(const std::u16string& resources_dat, const std::u16string& cache_path, std::string& error)
+{
+    int width = 480, height = 480;
+    read_screen_size(width, height);
+    if (!ResourceManager::Load(u"en", width, height, resources_dat, cache_path)) {
+        error = ResourceManager::LoadError();
+        return false;
+    }
+    fix_board_geometry();
+    return true;
+}
+
+script parse(std::istream& in)
+{
+    script s;
+    std::string line, rest;
+    bool seeded = false;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == '#') {
+            rest += "\n";
+            continue;
+        }
+        if (first == "seed") {
+            long long v = 0;
+            if (seeded || !(words >> v) || v < 0 || v > 0x7fffffff)
+                throw std::invalid_argument("tutorial script line " + std::to_string(number) + ": bad seed");
+            s.seed = static_cast<std::uint32_t>(v);
+            seeded = true;
+            rest += "\n";
+            continue;
+        }
+        rest += line + "\n";
+    }
+    if (!seeded)
+        throw std::invalid_argument("tutorial script: no seed line");
+    std::istringstream commands(rest);
+    s.commands = sim::parse_script(commands);
+    return s;
+}
+
+result record(const script& s, long max_frames, const std::function<void(long, const game_object::game&)>& per_frame)
+{
+    result r;
+    {
+        draw::scoped_draw_list list;
+        game_object::game g;
+        g.build_waves();
+        g.build_tower_models();
+        hooks h;
+        g.set_hooks(&h);
+        processor::clear();
+        // As the new game screen starts the tutorial, then opens the recording
+        // as every new game does: the seed first.
+        g.difficulty = tutorial_difficulty;
+        g.select_wave_block(tutorial_difficulty);
+        commands::begin_recorded_game(static_cast<std::int32_t>(s.seed));
+        g.paused = false;
+        std::size_t next = 0;
+        while (!h.ended && r.frames < max_frames) {
+            while (next < s.commands.size() && s.commands[next].tick <= r.frames) {
+                const sim::command& c = s.commands[next++];
+                if (c.verb == "hint")
+                    ++r.hints;
+                sim::apply(g, c, true);
+            }
+            replay_tick();
+            ++r.frames;
+            if (per_frame)
+                per_frame(r.frames, g);
+        }
+        r.ended = h.ended;
+        r.won = h.won;
+        r.lives = h.ended ? h.lives : g.lives;
+        r.money = h.ended ? h.money : g.money;
+        r.wave_index = h.ended ? h.wave_index : g.wave_index;
+        r.text = processor::write_commands(processor::record_list, 0, board_margin);
+        processor::clear();
+        g.set_hooks(nullptr);
+    }
+    game_object::reset_game_statics();
+    return r;
+}
+
+} // namespace tutorial

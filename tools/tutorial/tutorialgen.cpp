@@ -1,0 +1,101 @@
+// tutorialgen: records the tutorial from its script with this build.
+//   tutorialgen SCRIPT OUT           writes the command file
+//   tutorialgen --check SCRIPT FILE  fails when FILE is not what SCRIPT records
+//   tutorialgen --trace SCRIPT OUT   also prints wave, lives and money every 250 frames
+// Both print how the recorded game went.
+#include "tools/tutorial/tutorial_recorder.hpp"
+
+#include "game/game.hpp"
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tutorialgen [--trace] SCRIPT OUT\n       tutorialgen --check SCRIPT FILE\n");
+    return 2;
+}
+
+std::string read_all(const std::string& path, bool& ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool check = argc == 4 && std::string(argv[1]) == "--check";
+    const bool trace = argc == 4 && std::string(argv[1]) == "--trace";
+    if (argc != 3 && !check && !trace)
+        return usage();
+    const std::string script_path = argv[argc - 2];
+    const std::string out_path = argv[argc - 1];
+
+    tutorial::script script;
+    try {
+        std::ifstream in(script_path);
+        if (!in) {
+            std::fprintf(stderr, "tutorialgen: cannot open %s\n", script_path.c_str());
+            return 1;
+        }
+        script = tutorial::parse(in);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tutorialgen: %s\n", e.what());
+        return 1;
+    }
+
+    // The layouts are read once more for the geometry; their cache goes to a
+    // scratch file of this run.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("tutorialgen-" + std::to_string(stamp) + ".dat");
+    std::string error;
+    const bool loaded = tutorial::load_default_geometry(get_resources_dat_path(), platform::from_path(cache), error);
+    std::error_code ignored;
+    std::filesystem::remove(cache, ignored);
+    if (!loaded) {
+        std::fprintf(stderr, "tutorialgen: %s\n", error.c_str());
+        return 1;
+    }
+
+    const tutorial::result r =
+        tutorial::record(script, 200000, [&](long frame, const game_object::game& g) {
+            if (trace && frame % 250 == 0)
+                std::printf("frame %ld: wave %d, %d lives, %d money, %zu towers\n", frame, g.wave_index, g.lives,
+                            g.money, g.towers.towers.size());
+        });
+    std::printf("%ld frames, %s, wave %d, %d lives, %d money, %d hints\n", r.frames,
+                !r.ended ? "not ended" : (r.won ? "won" : "lost"), r.wave_index, r.lives, r.money, r.hints);
+    if (!r.ended) {
+        std::fprintf(stderr, "tutorialgen: the recorded game does not end\n");
+        return 1;
+    }
+    if (check) {
+        bool ok = false;
+        const std::string committed = read_all(out_path, ok);
+        if (!ok || committed != r.text) {
+            std::fprintf(stderr, "tutorialgen: %s is not what %s records; run tutorialgen %s %s\n", out_path.c_str(),
+                         script_path.c_str(), script_path.c_str(), out_path.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!platform::save_file(out_path, r.text)) {
+        std::fprintf(stderr, "tutorialgen: cannot write %s\n", out_path.c_str());
+        return 1;
+    }
+    return 0;
+}
