@@ -10,6 +10,8 @@
 #include "game/game_over.hpp"
 #include "game/replay.hpp"
 #include "gui/app.hpp"
+#include "gui/controls/help_page.hpp"
+#include "gui/controls/scrolled_text.hpp"
 #include "platform/folders.hpp"
 #include "player_data/users.hpp"
 #include "screens/game_start.hpp"
@@ -74,6 +76,19 @@ TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_tex
             const std::u16string& word = ResourceManager::GetItemConfig(form, 2).text;
             EXPECT_TRUE(word == u"UP" || word == u"DOWN" || word == u"LEFT" || word == u"RIGHT");
             EXPECT_FALSE(ResourceManager::GetString(text).empty());
+            // The whole text shows: the text box grows with the hint's box.
+            const ItemConfig& common = ResourceManager::GetItemConfig(28, 1);
+            const ItemConfig& inner = ResourceManager::GetItemConfig(28, 4);
+            const ItemConfig& box = ResourceManager::GetItemConfig(form, 1);
+            const int width = (inner.right - inner.left) + (box.right - box.left) - (common.right - common.left);
+            const int height = (inner.bottom - inner.top) + (box.bottom - box.top) - (common.bottom - common.top);
+            text_algorithms::text_wrapper wrapper;
+            wrapper.set_width(width - 2);
+            wrapper.split(ResourceManager::GetString(text));
+            wrapper.wrap(notus::ownerdraw::html::gui_font_measure());
+            notus::size extent;
+            get_text_extent(ResourceManager::GetString(text), extent);
+            EXPECT_LE(wrapper.line_count(), static_cast<std::size_t>(notus::ownerdraw::visible_rows(height, extent.cy)));
         }
     }
     ResourceManager::Unload();
