@@ -13,7 +13,7 @@
 #include "screens/host.hpp"
 #include "screens/menu_form.hpp"
 #include "screens/sub_help_form.hpp"
-#include "tests/gui/gui_fixture.hpp"
+#include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <tinyxml.h>
@@ -31,27 +31,6 @@ namespace html = notus::ownerdraw::html;
 
 const std::filesystem::path shipped_folder = test_support::source_dir() / "resources";
 
-using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
-
-// What the shell would be, as far as the help screens need it.
-struct help_host : screens::host {
-    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
-    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
-    void post(std::function<void()> c) override { pending = std::move(c); }
-    user_state& user() override { throw std::logic_error("no user here"); }
-    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
-    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
-    void play_game_music() override {}
-    void play_menu_music() override {}
-    void set_music_volume(int) override {}
-    void stop_music() override {}
-    void play_effect(int) override {}
-
-    std::shared_ptr<frame_view> frame;
-    std::shared_ptr<void> current;
-    std::function<void()> pending;
-};
-
 void load_shipped_resources(const char* language, const test_support::temp_dir& dir)
 {
     const std::u16string cache = platform::from_path(dir.path() / "cached_resources.dat");
@@ -60,64 +39,22 @@ void load_shipped_resources(const char* language, const test_support::temp_dir& 
         << ResourceManager::LoadError();
 }
 
-class help_screens : public ::testing::Test {
+// The screens on the shipped layout and texts.
+class help_screens : public screens_test::screen_flow {
 protected:
     void SetUp() override
     {
-        platform::reset_folders();
-        main = platform::create_main_window(u"help test", 480, 480, gui_test::test_proc);
-        notus::impl::details::application().set_main_window(main);
-        platform::resize_client(main, 480, 480);
-        drain();
+        screen_flow::SetUp();
         load_shipped_resources("en", dir);
-        host.frame = std::make_shared<frame_view>();
-        host.frame->window_object().resize(480, 480);
-        screens::install_host(&host);
-    }
-    void TearDown() override
-    {
-        host.current.reset();
-        host.pending = nullptr;
-        host.frame.reset();
-        screens::install_host(nullptr);
-        ResourceManager::Unload();
-        reset_board_geometry();
-        platform::destroy_window(main);
-        notus::impl::details::application().set_main_window(platform::window_handle::none);
-        platform::reset_folders();
-    }
-
-    void drain() { gui_test::drain_messages(); }
-    void run_pending()
-    {
-        auto c = std::move(host.pending);
-        host.pending = nullptr;
-        ASSERT_TRUE(c) << "no screen was asked for";
-        c();
-    }
-    void key(platform::wparam vk)
-    {
-        platform::post_message(main, platform::msg::key_down, vk, 1);
-        platform::post_message(main, platform::msg::key_up, vk,
-                               platform::key_flags::previous_down | platform::key_flags::released | 1);
-        drain();
     }
     // A click in the middle of an item of a form.
     void click_item(int form, int item)
     {
         const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
-        const auto at = platform::make_lparam((c.left + c.right) / 2, (c.top + c.bottom) / 2);
-        platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left, at);
-        platform::post_message(main, platform::msg::lbutton_up, 0, at);
-        drain();
+        click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
-    template <class S>
-    S* current()
-    {
-        return static_cast<S*>(host.current.get());
-    }
-    HelpForm::screen& topics() { return *current<HelpForm::screen>(); }
-    sub_help_form::screen& page() { return *current<sub_help_form::screen>(); }
+    HelpForm::screen& topics() { return current<HelpForm::screen>(); }
+    sub_help_form::screen& page() { return current<sub_help_form::screen>(); }
     static int image_count(const sub_help_form::screen& s)
     {
         int n = 0;
@@ -126,19 +63,15 @@ protected:
         return n;
     }
 
-    test_support::scoped_data_home home;
     test_support::temp_dir dir;
-    platform::window_handle main = platform::window_handle::none;
-    help_host host;
 };
 
 TEST_F(help_screens, menu_help_leads_to_the_topics_and_each_topic_to_its_page)
 {
-    menuform::Model menu;
-    notus::impl::ev_clicked help_button{8, 0};
-    menuform::ClickedStrategy().on_event(menu, help_button);
+    commands::ShowMenuFormCommand().execute();
+    click_item(1, 8);
     run_pending();
-    ASSERT_TRUE(current<HelpForm::screen>());
+    ASSERT_TRUE(host.current);
     EXPECT_EQ(topics().label->model().text, u"Help");
     EXPECT_TRUE(topics().buttons[3]->window_object().focused) << "back has the focus on entry";
 
@@ -150,7 +83,7 @@ TEST_F(help_screens, menu_help_leads_to_the_topics_and_each_topic_to_its_page)
         SCOPED_TRACE(t.item);
         click_item(13, t.item);
         run_pending();
-        ASSERT_TRUE(current<sub_help_form::screen>());
+        ASSERT_TRUE(host.current);
         EXPECT_EQ(page().page_text, 401 + t.item);
         EXPECT_EQ(page().label->model().text, u"Help");
         EXPECT_TRUE(page().back->window_object().focused);
@@ -162,18 +95,19 @@ TEST_F(help_screens, menu_help_leads_to_the_topics_and_each_topic_to_its_page)
         EXPECT_EQ(page().viewer->text_view->model().current_line(), 1u);
         click_item(4, 3);
         run_pending();
-        ASSERT_TRUE(current<HelpForm::screen>());
+        ASSERT_TRUE(host.current);
         click_item(13, t.item);
         run_pending();
         // Return on the focused back button: a new topics screen, back focused again.
         key(platform::vk::return_key);
         run_pending();
-        ASSERT_TRUE(current<HelpForm::screen>());
+        ASSERT_TRUE(host.current);
         EXPECT_TRUE(topics().buttons[3]->window_object().focused);
     }
 
     click_item(13, 6);
-    ASSERT_TRUE(host.pending) << "back on the topics goes to the menu";
+    run_pending();
+    EXPECT_EQ(current<menuform::screen>().buttons[5]->model().caption, u"Help");
 }
 
 TEST_F(help_screens, the_language_decides_which_page_a_topic_opens)
@@ -197,7 +131,7 @@ TEST_F(help_screens, a_page_that_cannot_be_read_opens_empty_and_scrolls_nowhere)
         SCOPED_TRACE(wstring_to_utf8(name));
         ResourceManager::SetStrings({{403, name}});
         commands::show_sub_help_form(403).execute();
-        ASSERT_TRUE(current<sub_help_form::screen>());
+        ASSERT_TRUE(host.current);
         const auto& viewer = *page().viewer;
         EXPECT_TRUE(viewer.text_view->model().elements().empty());
         EXPECT_EQ(viewer.text_view->model().line_count(), 1);

@@ -166,16 +166,7 @@ protected:
         platform::reset_folders();
     }
 
-    void drain()
-    {
-        platform::message m;
-        while (platform::peek_message(m)) {
-            if (m.id == platform::msg::quit)
-                break;
-            platform::translate_message(m);
-            platform::dispatch_message(m);
-        }
-    }
+    void drain() { gui_test::drain_messages(); }
     // The posted screen command runs, as the main frame runs it.
     void run_pending()
     {
