@@ -40,34 +40,6 @@ bool settings_applied = false;
 bool main_loop_started = false;
 platform::window_handle main_window_handle = platform::window_handle::none;
 
-// The audio engine as the player data's user operations see it.
-class engine_target final : public player_data::audio_settings_target {
-public:
-    void set_music_volume(std::int32_t v) override
-    {
-        if (music::engine)
-            music::engine->set_music_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
-    }
-    void set_effects_volume(std::int32_t v) override
-    {
-        if (music::engine)
-            music::engine->set_effects_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
-    }
-    bool paused() const override { return music::paused; }
-    void pause() override
-    {
-        if (music::engine)
-            music::engine->pause();
-    }
-    void resume() override
-    {
-        if (music::engine)
-            music::engine->resume();
-    }
-};
-
-engine_target audio_target;
-
 // The framework places its views from the loaded resources.
 class resource_items final : public notus::item_config_source {
 public:
@@ -149,8 +121,8 @@ void load_sounds_and_engine()
     music::engine->open(); // no device: a silent game
     if (first_start_flag) {
         const user_options& o = domain::instance()->user.options;
-        audio_target.set_music_volume(o.music_volume);
-        audio_target.set_effects_volume(o.effects_volume);
+        audio_target().set_music_volume(o.music_volume);
+        audio_target().set_effects_volume(o.effects_volume);
     }
 }
 
@@ -306,7 +278,7 @@ void main_run(platform::window_handle window)
 
     // 24: the user's settings (the first start keeps the defaults chosen so far).
     if (!first_start_flag)
-        apply_user_settings(domain::instance()->user, &audio_target);
+        apply_user_settings(domain::instance()->user, &audio_target());
     settings_applied = true;
 
     // The first start's dialogs and tutorial are not built yet: every start

@@ -6,6 +6,7 @@
 #include "audio/engine.hpp"
 #include "audio/sound_files.hpp"
 #include "game/game.hpp"
+#include "player_data/user_management.hpp"
 #include "screens/game_hooks.hpp"
 #include "screens/hint_dialog.hpp"
 #include "screens/host.hpp"
@@ -21,6 +22,33 @@ struct function_command {
     std::function<void()> run;
     void execute() { run(); }
 };
+
+class engine_target final : public player_data::audio_settings_target {
+public:
+    void set_music_volume(std::int32_t v) override
+    {
+        if (music::engine)
+            music::engine->set_music_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
+    }
+    void set_effects_volume(std::int32_t v) override
+    {
+        if (music::engine)
+            music::engine->set_effects_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
+    }
+    bool paused() const override { return music::paused; }
+    void pause() override
+    {
+        if (music::engine)
+            music::engine->pause();
+    }
+    void resume() override
+    {
+        if (music::engine)
+            music::engine->resume();
+    }
+};
+
+engine_target the_engine_target;
 
 class shell_host final : public screens::host {
 public:
@@ -61,11 +89,7 @@ public:
         if (music::engine)
             music::engine->play_module(music::menu_music);
     }
-    void set_music_volume(int volume) override
-    {
-        if (music::engine)
-            music::engine->set_music_volume(static_cast<unsigned>(std::clamp(volume, 0, 64)));
-    }
+    void set_music_volume(int volume) override { the_engine_target.set_music_volume(volume); }
     void stop_music() override
     {
         if (music::engine)
@@ -77,6 +101,7 @@ public:
             return;
         music::engine->play_effect(music::sounds[sound]);
     }
+    player_data::audio_settings_target* audio() override { return &the_engine_target; }
 };
 
 shell_host the_host;
@@ -84,6 +109,8 @@ screens::game_hooks the_hooks;
 screens::hint_dialog the_hint_dialog;
 
 } // namespace
+
+player_data::audio_settings_target& audio_target() { return the_engine_target; }
 
 void install_screen_host()
 {

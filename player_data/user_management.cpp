@@ -150,23 +150,42 @@ bool create_default_user()
     return true;
 }
 
+void cut_user_name(std::u16string& name)
+{
+    if (name.size() <= max_user_name_length)
+        return;
+    name.resize(max_user_name_length);
+    if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
+        name.pop_back();
+}
+
 bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
 {
     std::u16string name;
     if (!editor.edit(name))
         return false;
-    if (name.size() > max_user_name_length) {
-        name.resize(max_user_name_length);
-        // Never keep half of a surrogate pair.
-        if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
-            name.pop_back();
-    }
+    cut_user_name(name);
     if (name.empty())
         return false;
     data_objects::users list;
     if (!list.add_user(name) || !list.save())
         return false;
     added_name = name;
+    return true;
+}
+
+bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name)
+{
+    std::u16string name = old_name;
+    if (!editor.edit(name))
+        return false;
+    cut_user_name(name);
+    if (name.empty() || name == old_name)
+        return false;
+    data_objects::users list;
+    if (!data_objects::rename(list, old_name, name) || !list.save())
+        return false;
+    new_name = name;
     return true;
 }
 

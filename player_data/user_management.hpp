@@ -113,10 +113,20 @@ namespace player_data {
 // neither; the old file is then left as it was.
 bool create_default_user();
 
+// Cuts a name from the editor to the longest a user name may be, never
+// keeping half of a surrogate pair.
+void cut_user_name(std::u16string& name);
+
 // Runs the user-name editor for a new user and adds the entered name, cut to
 // the editor's length. False when the player cancelled, the name is empty or
 // taken, or the list could not be written (the list is then unchanged).
 bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name);
+
+// Runs the user-name editor on `old_name` and renames that user to the
+// entered name, cut to the editor's length. False and nothing written when the
+// player cancelled, the name is empty or unchanged, another user has it, the
+// old name is gone from the list, or the list could not be written.
+bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name);
 
 // First start, after the language dialog: the player names their own user;
 // when that added a user and the default user was just created, the default

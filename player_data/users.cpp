@@ -193,6 +193,18 @@ bool find_user_id(const users& list, const std::u16string& name, std::int32_t& i
     return true;
 }
 
+bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name)
+{
+    const auto it = list.find_by_name(old_name);
+    if (it == list.end() || new_name.empty())
+        return false;
+    const auto holder = list.find_by_name(new_name);
+    if (holder != list.end() && holder != it)
+        return false;
+    (*it)->name = new_name;
+    return true;
+}
+
 bool delete_user(users& list, const std::u16string& name)
 {
     if (list.items_.size() == 1)

@@ -81,6 +81,12 @@ void set_active_user(users& list, const std::u16string& name);
 // is left as it was.
 bool find_user_id(const users& list, const std::u16string& name, std::int32_t& id);
 
+// Gives the first user named `old_name` the new name. Refused (false, no
+// change) when nobody has the old name, or the new name is empty or belongs to
+// another user: two users of one name could no longer be told apart. The
+// caller saves.
+bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name);
+
 // Removes the user with this name; refused (false) for the last user and for
 // an unknown name. Deleting the active user makes the first remaining user
 // active. The caller saves.

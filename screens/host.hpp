@@ -8,6 +8,9 @@
 #include <memory>
 
 struct user_state;
+namespace player_data {
+class audio_settings_target;
+}
 namespace notus::displays {
 class display;
 }
@@ -36,6 +39,9 @@ public:
     virtual void set_music_volume(int volume) = 0;
     virtual void stop_music() = 0;
     virtual void play_effect(int sound) = 0;
+    // The audio engine as the user operations drive it (volumes, pause and
+    // resume); null while there is none.
+    virtual player_data::audio_settings_target* audio() { return nullptr; }
 };
 
 void install_host(host* h);

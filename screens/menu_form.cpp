@@ -6,6 +6,8 @@
 #include "player_data/users.hpp"
 #include "screens/game_start.hpp"
 #include "screens/host.hpp"
+#include "screens/options_form.hpp"
+#include "screens/users_form.hpp"
 
 namespace menuform {
 
@@ -36,14 +38,16 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
 bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
 {
     switch (c.id) {
+    case 3: screens::post_show_users(); break;
     case 4:
         play(game_object::game::current(), screens::current_host().user().options);
         screens::post_show_game();
         break;
     case 5: screens::post_show_new_game(); break;
+    case 7: screens::post_show_options(); break;
     case 8: screens::post_show_help_topics(); break;
     case 10: platform::post_quit_message(0); break;
-    // Users, hiscores, options and about come with their screens.
+    // Hiscores and about come with their screens.
     default: break;
     }
     return true;

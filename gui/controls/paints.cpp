@@ -153,6 +153,15 @@ void boxed_text(const notus::gdi::paint_origin& d, int w, int h, const std::u16s
     draw_text_gdi(d, 3, 3, w - 3, h - 3, text, DT_VCENTER);
 }
 
+void options_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text)
+{
+    fill_rounded_rect(d, 0, 0, w, h, panel, 216, 4.0);
+    const text_target t = text_target_for(d);
+    if (small_label_font && t.surface && !text.empty())
+        small_label_font->draw_aligned(text, *t.surface, t.dx + 3, t.dx + w - 3, t.dy + 3, t.dy + h - 3, 255,
+                                       text_renderer::align_left);
+}
+
 void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked, bool focused)
 {
     fill_rounded_rect(d, 4, 4, w - 4, h - 4, panel, 216, 4.0);

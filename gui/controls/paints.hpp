@@ -57,6 +57,10 @@ void form_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16s
 void label_right(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
 void boxed_text(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
 
+// The options screen's labels: a light rounded panel, the text in the small
+// font, left and vertically centred, inset 3.
+void options_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
+
 // The check box with its caption in the small font.
 void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked, bool focused);
 

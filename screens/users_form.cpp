@@ -1,0 +1,166 @@
+#include "screens/users_form.hpp"
+
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "screens/host.hpp"
+
+namespace UsersForm {
+
+namespace {
+
+// The editor and the question as the player data's user operations ask them.
+class name_editor final : public player_data::user_name_editor {
+public:
+    explicit name_editor(int prompt) : prompt_(prompt) {}
+    bool edit(std::u16string& name) override
+    {
+        auto& ask = users_dialogs().edit_name;
+        return ask && ask(name, prompt_);
+    }
+
+private:
+    int prompt_;
+};
+
+class delete_question final : public player_data::delete_question {
+public:
+    bool ask() override
+    {
+        auto& ask = users_dialogs().confirm_delete;
+        return ask && ask();
+    }
+};
+
+bool has_selection(const notus::ownerdraw::single_listbox_model& list)
+{
+    return list.selected >= 0 && list.selected < list.count();
+}
+
+// The button shows its release before a dialog covers the screen.
+void repaint_now(notus::ownerdraw::push_button& button)
+{
+    button.display().invalidate_now();
+}
+
+} // namespace
+
+dialogs& users_dialogs()
+{
+    static dialogs installed;
+    return installed;
+}
+
+std::u16string selected_list_item(const notus::ownerdraw::single_listbox_model& list)
+{
+    return *list.items[static_cast<std::size_t>(list.selected)];
+}
+
+void remove_list_item(notus::ownerdraw::single_listbox_model& list, int i)
+{
+    list.items.erase(list.items.begin() + i);
+    if (list.selected == i)
+        list.selected = -1;
+    else if (list.selected > i)
+        --list.selected; // the same user stays selected
+    if (list.items.empty()) {
+        list.selected = -1;
+        list.first_visible = 0;
+    }
+}
+
+Model::Model() : background(std::make_shared<screens::form_background>()) {}
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
+{
+    m.caption = m.template create_child<notus::ownerdraw::form_label>();
+    for (auto& b : m.buttons)
+        b = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(11, *m.caption, 6);
+    for (int i = 0; i < 4; ++i)
+        screens::place_item(11, *m.buttons[static_cast<std::size_t>(i)], 1 + i);
+    screens::place_form_background(*m.background, 11, 7);
+
+    const ItemConfig& c = ResourceManager::GetItemConfig(11, 5);
+    m.users = std::make_shared<notus::ownerdraw::listbox_manager>(
+        notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, frame);
+    notus::details::set_tab_and_order(m.users->list->window_object(), c);
+
+    const data_objects::users list;
+    const std::u16string active = list.active_user_name();
+    auto& entries = m.users->list->model();
+    for (const auto& u : list) {
+        entries.items.push_back(std::make_shared<std::u16string>(u->name));
+        if (u->name == active)
+            entries.selected = entries.count() - 1;
+    }
+    m.users->list->update_model();
+    if (auto* s = notus::impl::details::display_scope::current())
+        s->set_focus(&m.users->list->window_object());
+    return true;
+}
+
+bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
+{
+    auto& list = m.users->list->model();
+    auto& h = screens::current_host();
+    if (c.id < 1 || c.id > 4 || (c.id != 1 && !has_selection(list)))
+        return true;
+    auto& button = *m.buttons[static_cast<std::size_t>(c.id - 1)];
+    switch (c.id) {
+    case 1: {
+        repaint_now(button);
+        name_editor editor(new_user_prompt_text);
+        std::u16string added;
+        if (player_data::add_user_with_editor(editor, added)) {
+            list.items.push_back(std::make_shared<std::u16string>(added));
+            m.users->list->update_model();
+        }
+        break;
+    }
+    case 2: {
+        repaint_now(button);
+        name_editor editor(rename_prompt_text);
+        std::u16string renamed;
+        if (player_data::rename_user_with_editor(editor, selected_list_item(list), renamed)) {
+            *list.items[static_cast<std::size_t>(list.selected)] = renamed;
+            m.users->list->update_model();
+        }
+        break;
+    }
+    case 3: {
+        repaint_now(button);
+        delete_question question;
+        delete_user_request request(selected_list_item(list), true);
+        delete_user_confirmed(request, h.user(), h.audio(), &question);
+        if (request.done && !request.failed) {
+            remove_list_item(list, list.selected);
+            m.users->list->update_model();
+        }
+        break;
+    }
+    case 4:
+        select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio());
+        screens::post_show_menu();
+        break;
+    }
+    return true;
+}
+
+} // namespace UsersForm
+
+bool commands::ShowUsersFormCommand::execute()
+{
+    auto& h = screens::current_host();
+    h.make_current(std::make_shared<UsersForm::screen>(h.main_frame()));
+    return true;
+}
+
+namespace screens {
+
+void post_show_users()
+{
+    current_host().post([] { commands::ShowUsersFormCommand().execute(); });
+}
+
+} // namespace screens

@@ -1,0 +1,72 @@
+#pragma once
+// The users screen (form 11): every user of the users file in a list with the
+// active one selected; new, rename, delete (after a question) and select,
+// which makes the chosen user active and goes back to the menu. Each change
+// is written to the users file at once; the list on the screen follows it.
+#include "gui/controls/buttons.hpp"
+#include "gui/controls/list_box.hpp"
+#include "gui/view_manager.hpp"
+#include "screens/screen_commands.hpp"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace UsersForm {
+
+class Model {
+public:
+    Model();
+    virtual ~Model() = default;
+    std::shared_ptr<notus::ownerdraw::form_label> caption;
+    // Items 1 to 4: new, rename, delete, select.
+    std::array<std::shared_ptr<notus::ownerdraw::push_button>, 4> buttons;
+    // Made on the main frame, not a child: its events stay its own.
+    std::shared_ptr<notus::ownerdraw::listbox_manager> users;
+    std::shared_ptr<screens::form_background> background;
+};
+
+struct Create {
+    template <class M>
+    bool on_create(M& m, const std::shared_ptr<notus::displays::display>&);
+};
+
+struct ClickedStrategy {
+    bool on_event(Model& m, notus::impl::ev_clicked& c);
+};
+
+using screen = notus::managers::view_manager<Model, std::tuple<Create, ClickedStrategy>>;
+
+// The modal questions the screen asks: a name (starting from `name`, with the
+// prompt of text `prompt`; true and the entered text on OK) and whether to
+// delete (true on OK). The screens install the real dialogs.
+struct dialogs {
+    std::function<bool(std::u16string& name, int prompt)> edit_name;
+    std::function<bool()> confirm_delete;
+};
+dialogs& users_dialogs();
+
+// Prompts of the user-name editor.
+constexpr int rename_prompt_text = 400;
+constexpr int new_user_prompt_text = 401;
+
+// The selected entry's text; the caller has checked the selection.
+std::u16string selected_list_item(const notus::ownerdraw::single_listbox_model& list);
+// Erases entry i; the selection goes when it was that entry, and an emptied
+// list starts again at its top.
+void remove_list_item(notus::ownerdraw::single_listbox_model& list, int i);
+
+} // namespace UsersForm
+
+namespace commands {
+
+struct ShowUsersFormCommand {
+    bool execute();
+};
+
+} // namespace commands
+
+namespace screens {
+void post_show_users();
+} // namespace screens

@@ -1,0 +1,555 @@
+// The options and users screens played with posted input on the dummy video
+// driver, checked against the active user's state, the audio engine's calls
+// and the files in the settings folder.
+#include <gtest/gtest.h>
+
+#include "app/shell/shell_globals.hpp"
+#include "gui/app.hpp"
+#include "gui/display_scope.hpp"
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "screens/host.hpp"
+#include "screens/options_form.hpp"
+#include "screens/users_form.hpp"
+#include "tests/gui/gui_fixture.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
+
+// The audio engine as the user operations see it, every call noted.
+struct fake_engine : player_data::audio_settings_target {
+    void set_music_volume(std::int32_t v) override { calls.push_back("music " + std::to_string(v)); }
+    void set_effects_volume(std::int32_t v) override { calls.push_back("effects " + std::to_string(v)); }
+    bool paused() const override { return is_paused; }
+    void pause() override
+    {
+        is_paused = true;
+        calls.push_back("pause");
+    }
+    void resume() override
+    {
+        is_paused = false;
+        calls.push_back("resume");
+    }
+    bool is_paused = false;
+    std::vector<std::string> calls;
+};
+
+struct test_host : screens::host {
+    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
+    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
+    void post(std::function<void()> c) override { pending = std::move(c); }
+    user_state& user() override { return state; }
+    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
+    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
+    void play_game_music() override {}
+    void play_menu_music() override {}
+    void set_music_volume(int v) override { engine.set_music_volume(v); }
+    void stop_music() override {}
+    void play_effect(int) override {}
+    player_data::audio_settings_target* audio() override { return &engine; }
+
+    std::shared_ptr<frame_view> frame;
+    std::shared_ptr<void> current;
+    std::function<void()> pending;
+    user_state state;
+    fake_engine engine;
+};
+
+// Forms 11 and 16 as the shipped layout places them.
+std::vector<ItemConfig> layout()
+{
+    std::vector<ItemConfig> items;
+    auto add = [&](int form, int id, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
+        ItemConfig c;
+        c.form_id = form;
+        c.control_id = id;
+        c.tab_index = tab;
+        c.order_index = order;
+        c.left = l;
+        c.top = t;
+        c.right = r;
+        c.bottom = b;
+        c.text = std::move(text);
+        items.push_back(c);
+    };
+    add(0, 1, 0, 0, 0, 0, 480, 480);
+    add(11, 7, 0, 0, 60, 20, 420, 460);
+    add(11, 6, 0, 0, 80, 32, 400, 62, u"Users");
+    add(11, 5, 1, 1, 90, 74, 390, 274);
+    add(11, 1, 2, 1, 90, 290, 234, 324, u"New");
+    add(11, 2, 2, 2, 246, 290, 390, 324, u"Rename");
+    add(11, 3, 2, 3, 90, 336, 234, 370, u"Delete");
+    add(11, 4, 2, 4, 140, 400, 340, 434, u"Select");
+    add(16, 4, 0, 0, 60, 30, 420, 450);
+    add(16, 1, 0, 0, 80, 44, 400, 76, u"Options");
+    add(16, 2, 1, 1, 100, 96, 380, 126, u"Sound");
+    add(16, 5, 0, 0, 100, 146, 380, 170, u"Music");
+    add(16, 6, 2, 1, 100, 174, 380, 198);
+    add(16, 7, 0, 0, 100, 218, 380, 242, u"Effects");
+    add(16, 8, 3, 1, 100, 246, 380, 270);
+    add(16, 9, 4, 1, 140, 300, 340, 334, u"Language");
+    add(16, 3, 4, 2, 140, 390, 340, 424, u"Back");
+    return items;
+}
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::reset_folders();
+        main = platform::create_main_window(u"screens test", 480, 480, gui_test::test_proc);
+        notus::impl::details::application().set_main_window(main);
+        platform::resize_client(main, 480, 480);
+        drain();
+        ResourceManager::SetItemConfigs(layout());
+        host.frame = std::make_shared<frame_view>();
+        host.frame->window_object().resize(480, 480);
+        screens::install_host(&host);
+    }
+    void TearDown() override
+    {
+        UsersForm::users_dialogs() = {};
+        host.current.reset();
+        host.pending = nullptr;
+        host.frame.reset();
+        screens::install_host(nullptr);
+        ResourceManager::Unload();
+        platform::destroy_window(main);
+        notus::impl::details::application().set_main_window(platform::window_handle::none);
+        platform::reset_folders();
+    }
+
+    void drain()
+    {
+        platform::message m;
+        while (platform::peek_message(m)) {
+            if (m.id == platform::msg::quit)
+                break;
+            platform::translate_message(m);
+            platform::dispatch_message(m);
+        }
+    }
+    void key(platform::wparam vk)
+    {
+        platform::post_message(main, platform::msg::key_down, vk, 1);
+        platform::post_message(main, platform::msg::key_up, vk,
+                               platform::key_flags::previous_down | platform::key_flags::released | 1);
+        drain();
+    }
+    void click(int x, int y)
+    {
+        platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
+                               platform::make_lparam(x, y));
+        platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
+        drain();
+    }
+    template <class S>
+    S& current()
+    {
+        return *static_cast<S*>(host.current.get());
+    }
+
+    // Users in file order; the first named is active.
+    static void write_users(std::initializer_list<const char16_t*> names)
+    {
+        data_objects::users list(data_objects::users::empty_tag{});
+        for (const char16_t* n : names)
+            list.add_user(n);
+        set_active_user(list, *names.begin());
+        ASSERT_TRUE(list.save());
+    }
+
+    test_support::scoped_data_home home;
+    platform::window_handle main = platform::window_handle::none;
+    test_host host;
+};
+
+// ---- options ---------------------------------------------------------------
+
+using OptionsScreen = ScreensTest;
+
+TEST_F(OptionsScreen, OpensOnTheStoredOptionsWithoutTouchingTheMixer)
+{
+    struct row {
+        int music, effects;
+        bool sound;
+        int music_thumb, effects_thumb;
+    };
+    // Hand-edited or older files may hold volumes the sliders do not have.
+    const row rows[] = {
+        {30, 45, true, 30, 45}, {0, 60, false, 0, 60}, {61, 64, true, 60, 60}, {-1, 63, true, 0, 60},
+        {100, -40, false, 60, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.music) + "/" + std::to_string(r.effects));
+        host.state.options.music_volume = r.music;
+        host.state.options.effects_volume = r.effects;
+        host.state.options.sound = r.sound;
+        const user_options before = host.state.options;
+        ASSERT_NO_THROW(commands::ShowOptionsFormCommand().execute());
+        auto& s = current<OptionsForm::screen>();
+        EXPECT_EQ(s.music->model().position, r.music_thumb);
+        EXPECT_EQ(s.effects->model().position, r.effects_thumb);
+        EXPECT_EQ(s.sound->model().checked, r.sound);
+        EXPECT_TRUE(s.back->window_object().focused);
+        EXPECT_TRUE(host.engine.calls.empty());
+        EXPECT_EQ(host.state.options, before);
+        EXPECT_FALSE(host.pending);
+    }
+}
+
+TEST_F(OptionsScreen, ASettingsFileWithVolumesOutOfRangeOpens)
+{
+    write_users({u"Ada"});
+    const data_objects::users list;
+    // A file as the game writes it, with the volumes edited by hand.
+    user_settings record(u"Ada");
+    record.options.music_volume = 1;
+    record.options.effects_volume = 2;
+    const std::string written = user_settings_document(record);
+    for (const char* effects : {"-1", "100"}) {
+        SCOPED_TRACE(effects);
+        std::string bytes = written;
+        bytes.replace(bytes.find("sound_wav value=\"1\""), 19, "sound_wav value=\"63\"");
+        bytes.replace(bytes.find("sound_music value=\"2\""), 21, std::string("sound_music value=\"") + effects + "\"");
+        ASSERT_TRUE(platform::save_file(platform::to_path(user_settings_path(list.active_id())), bytes));
+        host.state = {};
+        apply_user_settings(host.state, &host.engine);
+        host.engine.calls.clear();
+        ASSERT_NO_THROW(commands::ShowOptionsFormCommand().execute());
+        auto& s = current<OptionsForm::screen>();
+        EXPECT_EQ(s.music->model().position, 60);
+        EXPECT_EQ(s.effects->model().position, effects == std::string("-1") ? 0 : 60);
+    }
+}
+
+TEST_F(OptionsScreen, EachSliderMoveSetsBothVolumesInTheOptionsAndTheMixer)
+{
+    host.state.options.music_volume = 30;
+    host.state.options.effects_volume = 45;
+    commands::ShowOptionsFormCommand().execute();
+    auto& s = current<OptionsForm::screen>();
+    auto* scope = notus::impl::details::display_scope::current();
+
+    scope->set_focus(&s.effects->window_object());
+    key(platform::vk::right);
+    EXPECT_EQ(host.state.options.effects_volume, 46);
+    EXPECT_EQ(host.state.options.music_volume, 30);
+    EXPECT_EQ(host.engine.calls, (std::vector<std::string>{"music 30", "effects 46"}));
+
+    host.engine.calls.clear();
+    scope->set_focus(&s.music->window_object());
+    key(platform::vk::left);
+    key(platform::vk::left);
+    EXPECT_EQ(host.state.options.music_volume, 28);
+    EXPECT_EQ(host.engine.calls,
+              (std::vector<std::string>{"music 29", "effects 46", "music 28", "effects 46"}));
+
+    // The ends hold: no step below 0.
+    host.state.options.music_volume = 0;
+    host.state.options.effects_volume = 0;
+    commands::ShowOptionsFormCommand().execute();
+    auto& again = current<OptionsForm::screen>();
+    host.engine.calls.clear();
+    notus::impl::details::display_scope::current()->set_focus(&again.music->window_object());
+    key(platform::vk::left);
+    EXPECT_EQ(host.state.options.music_volume, 0);
+    EXPECT_TRUE(host.engine.calls.empty());
+}
+
+TEST_F(OptionsScreen, TheSoundBoxPausesAndResumesAtOnceAndBackGoesToTheMenu)
+{
+    commands::ShowOptionsFormCommand().execute();
+    auto& s = current<OptionsForm::screen>();
+    ASSERT_TRUE(s.sound->model().checked);
+    // The check box at item (16, 2): a click on its box.
+    click(110, 111);
+    EXPECT_FALSE(s.sound->model().checked);
+    EXPECT_FALSE(host.state.options.sound);
+    EXPECT_TRUE(host.engine.is_paused);
+    key(platform::vk::space);
+    EXPECT_TRUE(s.sound->model().checked);
+    EXPECT_TRUE(host.state.options.sound);
+    EXPECT_EQ(host.engine.calls, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_FALSE(host.pending);
+
+    // Escape does nothing; Return on the focused Back posts the menu.
+    notus::impl::details::display_scope::current()->set_focus(&s.back->window_object());
+    key(platform::vk::escape);
+    EXPECT_FALSE(host.pending);
+    key(platform::vk::return_key);
+    EXPECT_TRUE(host.pending);
+}
+
+TEST_F(OptionsScreen, VolumesSetHereAreSavedAtQuitAndComeBackAtTheNextStart)
+{
+    write_users({u"Ada", u"Bo"});
+    apply_user_settings(host.state, &host.engine);
+    commands::ShowOptionsFormCommand().execute();
+    auto& s = current<OptionsForm::screen>();
+    auto* scope = notus::impl::details::display_scope::current();
+    scope->set_focus(&s.music->window_object());
+    for (int i = 0; i < 12; ++i)
+        key(platform::vk::right);
+    scope->set_focus(&s.effects->window_object());
+    for (int i = 0; i < 5; ++i)
+        key(platform::vk::left);
+    click(110, 111);
+
+    // A clean quit saves the active user's options.
+    ASSERT_TRUE(save_user_settings(host.state));
+    host.current.reset();
+    const data_objects::users list;
+    std::string bytes;
+    ASSERT_TRUE(platform::load_file(platform::to_path(user_settings_path(list.active_id())), bytes));
+    EXPECT_NE(bytes.find("sound_wav value=\"42\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("sound_music value=\"25\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("sound value=\"false\""), std::string::npos) << bytes;
+
+    // The next start reads them back into a fresh state and the screen shows them.
+    host.state = {};
+    host.engine = {};
+    apply_user_settings(host.state, &host.engine);
+    EXPECT_EQ(host.engine.calls, (std::vector<std::string>{"music 42", "effects 25", "pause"}));
+    commands::ShowOptionsFormCommand().execute();
+    auto& next = current<OptionsForm::screen>();
+    EXPECT_EQ(next.music->model().position, 42);
+    EXPECT_EQ(next.effects->model().position, 25);
+    EXPECT_FALSE(next.sound->model().checked);
+}
+
+// ---- users -----------------------------------------------------------------
+
+// The dialogs answered from a script; every question asked is noted.
+struct scripted_dialogs {
+    struct answer {
+        bool ok;
+        std::u16string text;
+    };
+    std::deque<answer> answers;
+    std::vector<std::string> asked;
+
+    void install()
+    {
+        UsersForm::users_dialogs().edit_name = [this](std::u16string& name, int prompt) {
+            asked.push_back("name " + std::to_string(prompt));
+            return take(&name);
+        };
+        UsersForm::users_dialogs().confirm_delete = [this] {
+            asked.push_back("delete?");
+            return take(nullptr);
+        };
+    }
+    bool take(std::u16string* name)
+    {
+        if (answers.empty())
+            return false;
+        const answer a = answers.front();
+        answers.pop_front();
+        if (a.ok && name)
+            *name = a.text;
+        return a.ok;
+    }
+};
+
+class UsersScreen : public ScreensTest {
+protected:
+    std::vector<std::u16string> shown()
+    {
+        std::vector<std::u16string> names;
+        for (const auto& item : current<UsersForm::screen>().users->list->model().items)
+            names.push_back(*item);
+        return names;
+    }
+    int selected() { return current<UsersForm::screen>().users->list->model().selected; }
+    static std::vector<std::u16string> in_file()
+    {
+        const data_objects::users list;
+        std::vector<std::u16string> names;
+        for (const auto& u : list)
+            names.push_back(u->name);
+        return names;
+    }
+    // A press on row i of the list at item (11, 5).
+    void pick_row(int i) { click(110, 74 + 25 * i + 12); }
+    void press_button(int item)
+    {
+        notus::impl::event record(notus::impl::make_clicked_event(item, 0));
+        auto& s = current<UsersForm::screen>();
+        s.buttons[static_cast<std::size_t>(item - 1)]->display().handle_event(record);
+        drain();
+    }
+
+    scripted_dialogs dialogs;
+};
+
+TEST_F(UsersScreen, ListsEveryUserWithTheActiveOneSelected)
+{
+    write_users({u"Bo", u"Ada", u"Cy"});
+    {
+        data_objects::users list;
+        set_active_user(list, u"Cy");
+        ASSERT_TRUE(list.save());
+    }
+    commands::ShowUsersFormCommand().execute();
+    EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Bo", u"Ada", u"Cy"}));
+    EXPECT_EQ(selected(), 2);
+    auto& s = current<UsersForm::screen>();
+    EXPECT_EQ(s.caption->model().text, u"Users");
+    EXPECT_EQ(s.buttons[3]->model().caption, u"Select");
+}
+
+TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
+{
+    write_users({u"Ada", u"Bo"});
+    host.state.options.music_volume = 12; // Ada's current options, not yet saved
+    dialogs.install();
+    commands::ShowUsersFormCommand().execute();
+    using names = std::vector<std::u16string>;
+
+    struct step {
+        const char* what;
+        std::function<void()> act;
+        names list;      // the screen's entries
+        int selection;   // the screen's selected entry
+        names file;      // users.txt, in order
+        const char16_t* active;
+        std::vector<std::string> asked;
+    };
+    auto answer = [&](bool ok, std::u16string text = u"") { dialogs.answers.push_back({ok, std::move(text)}); };
+    const std::u16string long_name(40, u'x');
+    const step steps[] = {
+        {"add", [&] { answer(true, u"Cy"); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
+         {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
+        {"a taken name is refused", [&] { answer(true, u"Bo"); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
+         {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
+        {"an empty name is refused", [&] { answer(true, u""); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
+         {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
+        {"a long name is cut to 30", [&] { answer(true, long_name); press_button(1); },
+         {u"Ada", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada", u"Bo", u"Cy", std::u16string(30, u'x')},
+         u"Ada", {"name 401"}},
+        {"rename the active user", [&] { answer(true, u"Ada L"); press_button(2); },
+         {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
+         u"Ada L", {"name 400"}},
+        {"rename to another user's name is refused", [&] { answer(true, u"Cy"); press_button(2); },
+         {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
+         u"Ada L", {"name 400"}},
+        {"rename to nothing is refused", [&] { answer(true, u""); press_button(2); },
+         {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
+         u"Ada L", {"name 400"}},
+        {"a cancelled delete", [&] { answer(false); press_button(3); },
+         {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
+         u"Ada L", {"delete?"}},
+        {"delete the active user", [&] { answer(true); press_button(3); }, {u"Bo", u"Cy", std::u16string(30, u'x')},
+         -1, {u"Bo", u"Cy", std::u16string(30, u'x')}, u"Bo", {"delete?"}},
+        {"no selection: rename, delete and select do nothing",
+         [&] {
+             press_button(2);
+             press_button(3);
+             press_button(4);
+         },
+         {u"Bo", u"Cy", std::u16string(30, u'x')}, -1, {u"Bo", u"Cy", std::u16string(30, u'x')}, u"Bo", {}},
+        {"pick a row and delete it", [&] { pick_row(2); answer(true); press_button(3); }, {u"Bo", u"Cy"}, -1,
+         {u"Bo", u"Cy"}, u"Bo", {"delete?"}},
+        {"select", [&] { pick_row(1); press_button(4); }, {u"Bo", u"Cy"}, 1, {u"Bo", u"Cy"}, u"Cy", {}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        dialogs.asked.clear();
+        host.pending = nullptr;
+        s.act();
+        EXPECT_EQ(shown(), s.list);
+        EXPECT_EQ(selected(), s.selection);
+        EXPECT_EQ(in_file(), s.file);
+        EXPECT_EQ(data_objects::users().active_user_name(), s.active);
+        EXPECT_EQ(dialogs.asked, s.asked);
+        EXPECT_TRUE(dialogs.answers.empty());
+        // Only a select leaves the screen.
+        EXPECT_EQ(static_cast<bool>(host.pending), std::string(s.what) == "select");
+    }
+}
+
+TEST_F(UsersScreen, DeletingRemovesTheUsersFilesAndSelectSwitchesSettings)
+{
+    write_users({u"Ada", u"Bo", u"Cy"});
+    data_objects::users list;
+    std::int32_t ada = 0, bo = 0, cy = 0;
+    find_user_id(list, u"Ada", ada);
+    find_user_id(list, u"Bo", bo);
+    find_user_id(list, u"Cy", cy);
+    user_settings bo_settings(u"Bo");
+    bo_settings.options.music_volume = 7;
+    bo_settings.options.sound = false;
+    ASSERT_TRUE(write_user_settings(bo_settings, bo));
+    ASSERT_TRUE(write_user_settings(user_settings(u"Cy"), cy));
+    ASSERT_TRUE(platform::save_file(platform::to_path(user_data_path(cy)), "data"));
+    host.state.options.music_volume = 50;
+    dialogs.install();
+    commands::ShowUsersFormCommand().execute();
+
+    pick_row(2);
+    dialogs.answers.push_back({true, {}});
+    press_button(3);
+    EXPECT_FALSE(std::filesystem::exists(platform::to_path(user_settings_path(cy))));
+    EXPECT_FALSE(std::filesystem::exists(platform::to_path(user_data_path(cy))));
+    EXPECT_TRUE(std::filesystem::exists(platform::to_path(user_settings_path(bo))));
+
+    // Select saves the outgoing user's options and loads Bo's.
+    pick_row(1);
+    press_button(4);
+    EXPECT_EQ(host.state.options.music_volume, 7);
+    EXPECT_FALSE(host.state.options.sound);
+    EXPECT_TRUE(host.engine.is_paused);
+    user_settings ada_saved(u"Ada");
+    ASSERT_TRUE(load_user_settings(ada_saved, ada));
+    EXPECT_EQ(ada_saved.options.music_volume, 50);
+    EXPECT_TRUE(host.pending);
+}
+
+TEST_F(UsersScreen, TheLastUserCannotBeDeleted)
+{
+    write_users({u"Ada"});
+    dialogs.install();
+    commands::ShowUsersFormCommand().execute();
+    dialogs.answers.push_back({true, {}});
+    press_button(3);
+    EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Ada"}));
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada"}));
+}
+
+TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)
+{
+    struct row {
+        const char16_t* from;
+        const char16_t* to;
+        bool done;
+        std::vector<std::u16string> after;
+    };
+    const row rows[] = {
+        {u"Ada", u"Ann", true, {u"Ann", u"Bo"}},  {u"Ada", u"Bo", false, {u"Ada", u"Bo"}},
+        {u"Ada", u"", false, {u"Ada", u"Bo"}},    {u"Zed", u"Ann", false, {u"Ada", u"Bo"}},
+        {u"Ada", u"Ada", true, {u"Ada", u"Bo"}},  {u"Bo", u"bo", true, {u"Ada", u"bo"}},
+    };
+    for (const row& r : rows) {
+        data_objects::users list(data_objects::users::empty_tag{});
+        list.add_user(u"Ada");
+        list.add_user(u"Bo");
+        EXPECT_EQ(data_objects::rename(list, r.from, r.to), r.done);
+        std::vector<std::u16string> names;
+        for (const auto& u : list)
+            names.push_back(u->name);
+        EXPECT_EQ(names, r.after);
+    }
+}
+
+} // namespace
