@@ -13,8 +13,7 @@
 #include "screens/host.hpp"
 #include "screens/options_form.hpp"
 #include "screens/users_form.hpp"
-#include "tests/gui/gui_fixture.hpp"
-#include "tests/support/test_support.hpp"
+#include "tests/screens/screen_fixture.hpp"
 
 #include <deque>
 #include <filesystem>
@@ -22,52 +21,10 @@
 
 namespace {
 
-using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
-
-// The audio engine as the user operations see it, every call noted.
-struct fake_engine : player_data::audio_settings_target {
-    void set_music_volume(std::int32_t v) override { calls.push_back("music " + std::to_string(v)); }
-    void set_effects_volume(std::int32_t v) override { calls.push_back("effects " + std::to_string(v)); }
-    bool paused() const override { return is_paused; }
-    void pause() override
-    {
-        is_paused = true;
-        calls.push_back("pause");
-    }
-    void resume() override
-    {
-        is_paused = false;
-        calls.push_back("resume");
-    }
-    bool is_paused = false;
-    std::vector<std::string> calls;
-};
-
-struct test_host : screens::host {
-    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
-    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
-    void post(std::function<void()> c) override { pending = std::move(c); }
-    user_state& user() override { return state; }
-    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
-    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
-    void play_game_music() override {}
-    void play_menu_music() override {}
-    void set_music_volume(int v) override { engine.set_music_volume(v); }
-    void stop_music() override {}
-    void play_effect(int) override {}
-    player_data::audio_settings_target* audio() override { return &engine; }
-
-    std::shared_ptr<frame_view> frame;
-    std::shared_ptr<void> current;
-    std::function<void()> pending;
-    user_state state;
-    fake_engine engine;
-};
-
 // Forms 11 and 16 as the shipped layout places them.
-std::vector<ItemConfig> layout()
+std::vector<ItemConfig> options_and_users_layout()
 {
-    std::vector<ItemConfig> items;
+    std::vector<ItemConfig> items = screens_test::layout();
     auto add = [&](int form, int id, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
         ItemConfig c;
         c.form_id = form;
@@ -81,7 +38,6 @@ std::vector<ItemConfig> layout()
         c.text = std::move(text);
         items.push_back(c);
     };
-    add(0, 1, 0, 0, 0, 0, 480, 480);
     add(11, 7, 0, 0, 60, 20, 420, 460);
     add(11, 6, 0, 0, 80, 32, 400, 62, u"Users");
     add(11, 5, 1, 1, 90, 74, 390, 274);
@@ -101,61 +57,17 @@ std::vector<ItemConfig> layout()
     return items;
 }
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public screens_test::screen_flow {
 protected:
     void SetUp() override
     {
-        platform::reset_folders();
-        main = platform::create_main_window(u"screens test", 480, 480, gui_test::test_proc);
-        notus::impl::details::application().set_main_window(main);
-        platform::resize_client(main, 480, 480);
-        drain();
-        ResourceManager::SetItemConfigs(layout());
-        host.frame = std::make_shared<frame_view>();
-        host.frame->window_object().resize(480, 480);
-        screens::install_host(&host);
+        screen_flow::SetUp();
+        ResourceManager::SetItemConfigs(options_and_users_layout());
     }
     void TearDown() override
     {
         UsersForm::users_dialogs() = {};
-        host.current.reset();
-        host.pending = nullptr;
-        host.frame.reset();
-        screens::install_host(nullptr);
-        ResourceManager::Unload();
-        platform::destroy_window(main);
-        notus::impl::details::application().set_main_window(platform::window_handle::none);
-        platform::reset_folders();
-    }
-
-    void drain()
-    {
-        platform::message m;
-        while (platform::peek_message(m)) {
-            if (m.id == platform::msg::quit)
-                break;
-            platform::translate_message(m);
-            platform::dispatch_message(m);
-        }
-    }
-    void key(platform::wparam vk)
-    {
-        platform::post_message(main, platform::msg::key_down, vk, 1);
-        platform::post_message(main, platform::msg::key_up, vk,
-                               platform::key_flags::previous_down | platform::key_flags::released | 1);
-        drain();
-    }
-    void click(int x, int y)
-    {
-        platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
-                               platform::make_lparam(x, y));
-        platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
-        drain();
-    }
-    template <class S>
-    S& current()
-    {
-        return *static_cast<S*>(host.current.get());
+        screen_flow::TearDown();
     }
 
     // Users in file order; the first named is active.
@@ -167,10 +79,6 @@ protected:
         set_active_user(list, *names.begin());
         ASSERT_TRUE(list.save());
     }
-
-    test_support::scoped_data_home home;
-    platform::window_handle main = platform::window_handle::none;
-    test_host host;
 };
 
 // ---- options ---------------------------------------------------------------
