@@ -13,6 +13,7 @@
 #include "gui/controls/text_box.hpp"
 #include "gui/dialog_parts.hpp"
 #include "screens/game_form.hpp"
+#include "screens/hint_dialog.hpp"
 #include "screens/options_form.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -40,7 +41,7 @@ using glyph_button = od::glyph_button;
 using label = od::label;
 
 // ---- dialogs: unclipped, since a dialog lies over the whole screen ----
-using box_label = notus::view<dp::virtual_window_label, std::tuple<cc::box_label_paint_strategy_>, od::label_model>;
+using box_label = game_dialog_form::box_label_view;
 using push_button = notus::view<dp::virtual_window,
                                 std::tuple<od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
                                            cc::button_paint_strategy, od::push_button_key_strategy,
@@ -101,5 +102,10 @@ using upgrade_button = GameForm::upgrade_button_view;
 using simple_label = GameForm::tab_strip_view;
 using tower_tab_button = GameForm::tower_tab_view;
 using name_strip = GameForm::name_strip_view;
+
+// ---- the tutorial's hint ----
+using dialog_arrow = game_dialog_form::arrow_view;
+using dialog_button = game_dialog_form::ok_button_view;
+using dialog_textbox = game_dialog_form::text_box_view;
 
 } // namespace view_types

@@ -73,6 +73,9 @@ VIEW_ON(upgrade_button, virtual_window);
 VIEW_ON(simple_label, virtual_window_label);
 VIEW_ON(tower_tab_button, virtual_window);
 VIEW_ON(name_strip, virtual_window_label);
+VIEW_ON(dialog_arrow, virtual_window_label);
+VIEW_ON(dialog_button, virtual_window);
+VIEW_ON(dialog_textbox, virtual_window_nonfocusable);
 
 #undef VIEW_ON
 
@@ -100,6 +103,11 @@ static_assert(runs<view_types::checkbox, od::checkbox_strategy, cc::clip_paint_s
                    od::generate_buttonClicked_strategy, od::button_key_strategy,
                    notus::common_key_strategy::UpDownInTabLeftRightInGroup>);
 static_assert(runs<view_types::text_label>);
+static_assert(runs<view_types::box_label, cc::box_label_paint_strategy_>);
+static_assert(runs<view_types::dialog_button, od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
+                   cc::button_paint_strategy, od::push_button_key_strategy, game_dialog_form::button_clicked>);
+static_assert(runs<view_types::dialog_textbox, cc::clip_paint_strategy, notus::custom_texbox::textbox_paint_strategy,
+                   notus::custom_texbox::simpletextbox_model_update_strategies>);
 static_assert(std::is_same_v<view_types::options_label::model_type, od::push_button_model>);
 static_assert(std::is_same_v<view_types::checkbox::model_type, od::checkbox_model>);
 static_assert(std::is_same_v<view_types::slider::model_type, od::scrollbar_model>);
