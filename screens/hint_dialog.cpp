@@ -154,6 +154,12 @@ bool run_game_dialog(std::int32_t form_id, std::int32_t text_id)
     const std::u16string& text = ResourceManager::GetString(text_id);
     if (!box || !arrow || text.empty() || !find_item(28, 1) || !find_item(28, 2) || !find_item(28, 4))
         return false;
+    // Everything below the box is painted afresh first: the box only
+    // repaints its own views while it is open.
+    if (const auto& buffer = notus::impl::details::back_buffer()) {
+        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
+        platform::send_message(notus::impl::details::application().main_window(), platform::msg::repaint_now, 0, 0);
+    }
     {
         game_dialog dialog;
         dialog.hint_text = text;

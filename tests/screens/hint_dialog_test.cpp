@@ -215,6 +215,21 @@ TEST_F(hint_box, ok_by_key_or_mouse_ends_the_hint_and_the_game_goes_on)
     }
 }
 
+TEST_F(hint_box, the_screen_below_is_painted_whole_before_the_box_opens)
+{
+    // A panel of the screen below that nothing has marked for repainting.
+    auto panel = std::make_shared<gui_test::label_view>();
+    panel->model().name = "panel";
+    panel->window_object().move_to(8, 8);
+    panel->window_object().resize(148, 228);
+    notus::impl::details::display_scope::current()->repaint_dirty_displays(nullptr);
+    gui_test::journal().clear();
+    post_key(platform::vk::return_key);
+    EXPECT_TRUE(run_game_dialog(30, 500));
+    // Painted once as the box opened; not while it was open.
+    EXPECT_EQ(gui_test::journal(), std::vector<std::string>{"panel:paint"});
+}
+
 TEST_F(hint_box, closing_the_window_during_a_hint_ends_it_and_then_the_program)
 {
     platform::post_message(main, platform::msg::close, 0, 0);
