@@ -147,6 +147,110 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
     EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
 }
 
+TEST_F(game_screen_flow, keypad_keys_arrive_raw_and_act_as_the_main_row_digits)
+{
+    commands::ShowMenuFormCommand().execute();
+    key(platform::vk::return_key);
+    run_pending();
+    auto& s = current<GameForm::screen>();
+    auto selected_tabs = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 7; ++i)
+            if (s.tabs[static_cast<std::size_t>(i)]->model().selected)
+                on.push_back(i);
+        return on;
+    };
+    // The keypad's raw codes 0x60 to 0x69 share their values with lower-case
+    // letters ('a' to 'i'); the keypad's other keys do too ('j' to 'o'), and
+    // must not be read as the letters of the shortcuts.
+    struct row {
+        platform::wparam raw;
+        bool cursor_shown;
+        std::vector<int> tabs;
+    } rows[] = {
+        {platform::vk::numpad0 + 1, true, {0}},  {platform::vk::numpad0 + 3, true, {2}},
+        {platform::vk::numpad0 + 7, true, {6}},  {platform::vk::numpad0 + 8, true, {6}},
+        {platform::vk::numpad0 + 9, true, {6}},  {platform::vk::decimal, true, {6}},
+        {platform::vk::subtract, true, {6}},     {platform::vk::numpad0 + 5, true, {4}},
+        {platform::vk::numpad0, false, {}},
+    };
+    for (const auto& r : rows) {
+        key(r.raw);
+        EXPECT_EQ(game->cursor.shown, r.cursor_shown) << "key " << r.raw;
+        EXPECT_EQ(selected_tabs(), r.tabs) << "key " << r.raw;
+        if (!r.tabs.empty()) {
+            EXPECT_EQ(game->cursor.chosen_kind, r.tabs[0]) << "key " << r.raw;
+        }
+    }
+    // Keypad '.' (n) and '-' (m) neither called a wave nor left the screen.
+    EXPECT_EQ(game->wave_index, 0);
+    EXPECT_FALSE(host.pending);
+}
+
+// Each difficulty played to its end with the mouse and the keys alone: chosen
+// on the new game screen, a sniper built, every wave called at once; the
+// creatures walk through, the game over screen names the difficulty and every
+// wave, and going on leads to a menu whose Play starts a new game.
+TEST_F(game_screen_flow, each_difficulty_is_played_to_its_end)
+{
+    ResourceManager::SetStrings({{200, u"Continue"},
+                                 {201, u"Play"},
+                                 {202, u"Game over"},
+                                 {203, u"You won"},
+                                 {204, u"Easy"},
+                                 {205, u"Normal"},
+                                 {206, u"Hard"},
+                                 {207, u"Expert"},
+                                 {411, u"Bonus:"}});
+    // The wave tables' lengths; one more call after the last wave finds none
+    // and leaves the counter one past the table, which the game over screen
+    // shows.
+    const struct {
+        int difficulty;
+        std::u16string name;
+        int waves;
+        std::string shown_waves;
+    } rows[] = {{0, u"Easy", 30, "31"}, {1, u"Normal", 80, "81"}, {2, u"Hard", 80, "81"}, {3, u"Expert", 80, "81"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.difficulty);
+        commands::ShowNewGameFormCommand().execute();
+        // Difficulty buttons are items 1 to 4 of the layout above.
+        click(240, 60 + 40 * (r.difficulty + 1) + 15);
+        run_pending();
+        ASSERT_TRUE(current<GameForm::screen>().game_board);
+        EXPECT_EQ(game->difficulty, r.difficulty);
+        key('1');
+        click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
+        EXPECT_TRUE(game->towers.find_first({{10, 8}}));
+
+        for (int i = 0; i < r.waves; ++i)
+            key('N');
+        EXPECT_EQ(game->wave_index, r.waves) << "every wave launched";
+        key('N');
+        // Ticks alone move the game; a repaint now and then keeps the board's
+        // paint in the run without making the test slow.
+        auto* scope = notus::impl::details::display_scope::current();
+        for (int i = 0; i < 5000 && !host.pending; ++i) {
+            if (i % 16 == 0)
+                scope->repaint_dirty_displays(nullptr);
+            scope->broadcast_tick();
+            drain();
+        }
+        ASSERT_TRUE(host.pending) << "the game did not end";
+        run_pending();
+        auto& over = current<gameOverForm::screen>();
+        EXPECT_EQ(over.title->model().text, u"Game over");
+        EXPECT_EQ(over.values[0]->model().text, r.name);
+        const std::string shown_waves(over.values[1]->model().text.begin(), over.values[1]->model().text.end());
+        EXPECT_EQ(shown_waves, r.shown_waves);
+        EXPECT_EQ(over.values[4]->model().text, u"0") << "no life is left";
+
+        key(platform::vk::return_key);
+        run_pending();
+        EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
+    }
+}
+
 TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_the_tutorial)
 {
     commands::ShowNewGameFormCommand().execute();

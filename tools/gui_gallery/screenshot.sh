@@ -6,26 +6,16 @@
 #   tools/gui_gallery/screenshot.sh [BIN_DIR] [OUTPUT.png]
 #
 # Needs xvfb, xauth, xdotool and ImageMagick's import (scripts/packages.d/).
-set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
+source "$(dirname "$0")/../xvfb_session.sh"
+xvfb_begin "${1:-}" xvfb-run xdotool import
 out=${2:-$top/build/gui_gallery.png}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 bin=$1; out=$2; work=$3
 "$bin/gui_gallery" --page framework > "$work/log" 2>&1 &
 gallery=$!
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --name "Varnholt GUI gallery" 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "the gallery's window did not appear" >&2; exit 1; }
+wid=$(wait_for_window "Varnholt GUI gallery")
 sleep 1
 # Two clicks on "Press me", Tab to "Open dialog", open it, confirm with Return.
 xdotool mousemove --window "$wid" 330 140 click 1
@@ -47,7 +37,6 @@ kill -TERM "$gallery"
 wait "$gallery"
 INSIDE
 
-xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work" \
-  || { cat "$work/log" >&2 || true; echo "the gallery run failed" >&2; exit 1; }
+xvfb_run "$work/inside.sh" "$bin" "$out" "$work" || { cat "$work/log" >&2 || true; echo "the gallery run failed" >&2; exit 1; }
 cp "$work/dialog.png" "${out%.png}_dialog.png"
 echo "screenshots: $out ${out%.png}_dialog.png"

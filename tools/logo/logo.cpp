@@ -1,6 +1,6 @@
-// Draws the start-up logo, a watch tower over a board at dusk with the game's
-// name above it, with the game's own primitives, and writes it as the game's
-// BMP variant. The game stretches it to the window.
+// Draws the start-up logo, a watch tower over a board at dusk, with the
+// game's own primitives, and writes it as the game's BMP variant. The game
+// stretches it to the window.
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/primitives.hpp"
@@ -138,12 +138,10 @@ void draw_logo(int w, int h)
     polygon({{X(241), Y(78)}, {X(282), Y(90)}, {X(241), Y(102)}}, agg::rgba8(190, 40, 36));
     // The tower's shadow on the field.
     polygon({{X(200), Y(330)}, {X(280), Y(330)}, {X(380), Y(372)}, {X(300), Y(376)}}, dark, 90);
-
-    // The name, with a drop shadow.
-    const double scale = sx * 0.9;
-    const double left = (w - 8 * 52 * scale + 12 * scale) / 2;
-    title("VARNHOLT", left + 4 * sx, Y(28) + 4 * sy, scale, 10 * sx, agg::rgba8(16, 12, 20));
-    title("VARNHOLT", left, Y(28), scale, 10 * sx, agg::rgba8(236, 188, 72));
+    // No name here: the intro brings it in its band, and the picture lies
+    // under every screen (the board shows it through its wash, the forms'
+    // bands and the menu's name box start near the top), where bright letters
+    // would read through or collide.
 }
 
 // One word of the title for the intro: gold block letters with a dark

@@ -8,13 +8,9 @@
 #   tools/platform_demo/screenshot.sh [BIN_DIR] [OUTPUT.png]
 #
 # Needs xvfb, xauth, xdotool and ImageMagick's import (scripts/packages.d/).
-set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
+source "$(dirname "$0")/../xvfb_session.sh"
+xvfb_begin "${1:-}" xvfb-run xdotool import
 out=${2:-$top/build/platform_demo.png}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -48,8 +44,7 @@ wait "$demo"
 INSIDE
 
 fail() { echo "$1" >&2; tail -n 20 "$work/log" >&2 || true; exit 1; }
-# A random first display number keeps parallel runs from racing for :99.
-xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work" || fail "the demo run failed"
+xvfb_run "$work/inside.sh" "$bin" "$out" "$work" || fail "the demo run failed"
 grep -q "key_down" "$work/log" || fail "no key messages were logged"
 grep -q "lbutton_down" "$work/log" || fail "no click was logged"
 grep -q " close " "$work/log" || fail "the demo was not closed through its window"

@@ -14,13 +14,9 @@
 #   tools/varnholt_run/screens.sh [BIN_DIR] [OUT_DIR]
 #
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
-set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
+source "$(dirname "$0")/../xvfb_session.sh"
+xvfb_begin "${1:-}" xvfb-run xdotool import convert
 out=$(mkdir -p "${2:-$top/build/screens}" && cd "${2:-$top/build/screens}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER
 export XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_DATA_HOME"
 settings=$XDG_DATA_HOME/varnholt
@@ -60,7 +56,7 @@ INSIDE
 
 run() {
   local name=$1; shift
-  xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work" "$name" "$@" ||
+  xvfb_run "$work/inside.sh" "$bin" "$out" "$work" "$name" "$@" ||
     { echo "the run '$name' could not be made" >&2; exit 1; }
   local rc
   rc=$(cat "$work/$name.rc")

@@ -1,0 +1,58 @@
+# Sourced by the scripts that run one of our programs on a virtual X display
+# (Xvfb), drive it with xdotool and take screenshots. It only defines
+# functions; a script starts with
+#
+#   source "$(dirname "$0")/../xvfb_session.sh"
+#   xvfb_begin "${1:-}" xvfb-run xdotool import
+#
+# and then has $top (the source tree), $bin (the programs: the given folder,
+# else build/bin) and $work (a temporary folder, removed when the script
+# ends). A tool it names that is not installed ends the script with status 77,
+# which CTest reports as a skipped test.
+
+xvfb_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# xvfb_begin BIN_DIR TOOL...
+xvfb_begin() {
+  set -euo pipefail
+  local tool
+  for tool in "${@:2}"; do
+    if ! command -v "$tool" > /dev/null 2>&1; then
+      echo "skipped: $tool is not installed (scripts/packages.d/)" >&2
+      exit 77
+    fi
+  done
+  top=$(cd "$xvfb_session_dir/.." && pwd)
+  bin=$(cd "${1:-$top/build/bin}" && pwd)
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  # SDL must open a real window on the virtual display, whatever the caller's
+  # environment says.
+  unset SDL_VIDEODRIVER
+}
+
+# xvfb_run SCRIPT ARG...: runs SCRIPT with bash on a fresh 640 x 560 display,
+# with these functions defined. A random first display number keeps parallel
+# runs from racing for the same one.
+xvfb_run() {
+  local script=$1
+  shift
+  xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" \
+    bash -c 'source "$0"; script=$1; shift; source "$script" "$@"' "$xvfb_session_dir/xvfb_session.sh" "$script" "$@"
+}
+
+# wait_for_window NAME: prints the id of the first window whose title matches
+# NAME, waiting up to 30 s (the machine may be busy); fails when none appears.
+wait_for_window() {
+  local wid="" _
+  for _ in $(seq 300); do
+    wid=$(xdotool search --name "$1" 2> /dev/null | head -n1 || true)
+    if [ -n "$wid" ]; then
+      echo "$wid"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no window named '$1' appeared" >&2
+  return 1
+}
