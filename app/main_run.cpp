@@ -74,23 +74,6 @@ public:
     void wait_one_second() override { wait_pumping_messages(1); }
 };
 
-// The theme colours as stored, straight; premultiplied at start-up.
-constexpr shell_colour stored_theme[4] = {
-    {244, 255, 233, 199}, // the game screen's panels
-    {226, 213, 182, 229}, // the board background
-    {244, 255, 233, 120}, // the form background band
-    {33, 37, 16, 87},     // the band's edges
-};
-
-void premultiply_theme_colours()
-{
-    auto& theme = notus::theme_colours();
-    for (std::size_t i = 0; i < 4; ++i) {
-        const shell_colour c = premultiply_theme_colour(stored_theme[i]);
-        theme[i] = agg::rgba8(c.r, c.g, c.b, c.a);
-    }
-    board_wash_colour = premultiply_theme_colour(stored_theme[1]);
-}
 
 // Users (first start: none yet), the active user's settings record.
 user_settings read_active_user_settings(bool& default_created)
@@ -179,6 +162,24 @@ void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
 
 } // namespace
 
+// The theme colours as stored, straight; premultiplied at start-up.
+constexpr shell_colour stored_theme[4] = {
+    {244, 255, 233, 199}, // the game screen's panels
+    {226, 213, 182, 229}, // the board background
+    {244, 255, 233, 120}, // the form background band
+    {33, 37, 16, 87},     // the band's edges
+};
+
+void set_theme_colours()
+{
+    auto& theme = notus::theme_colours();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const shell_colour c = premultiply_theme_colour(stored_theme[i]);
+        theme[i] = agg::rgba8(c.r, c.g, c.b, c.a);
+    }
+    board_wash_colour = premultiply_theme_colour(stored_theme[1]);
+}
+
 run_options& options()
 {
     static run_options o;
@@ -237,7 +238,7 @@ void main_run(platform::window_handle window)
     // 6-8: draw list, board geometry, theme colours.
     auto draw_list = std::make_unique<draw::scoped_draw_list>();
     fix_board_geometry();
-    premultiply_theme_colours();
+    set_theme_colours();
 
     // 9: the application state with its main frame (this sizes the window).
     domain::create();

@@ -27,6 +27,9 @@ bool first_start();
 // shut-down is done.
 void main_run(platform::window_handle window);
 
+// The four theme colours and the board's wash, premultiplied (start-up step 8).
+void set_theme_colours();
+
 // Saves the active user's options and statistics as far as that is possible;
 // used by the entry when an error ends the program. Never throws.
 void save_user_settings_after_error() noexcept;
