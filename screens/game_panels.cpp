@@ -11,6 +11,8 @@
 #include "graphics/primitives.hpp"
 #include "gui/theme.hpp"
 
+#include <array>
+
 namespace GameForm {
 
 namespace {
@@ -62,6 +64,16 @@ void fill_colour(const area& a, const agg::rgba8& c)
     fill_rect(at_window(), a.left, a.top, a.right() - 1, a.bottom() - 1, c, 255);
 }
 
+// The start-up background where the area lies, so rounded corners and
+// translucent fills show the screen's own background.
+void copy_background_under(graphics::surface& s, const area& a)
+{
+    if (const auto& bg = background_surface()) {
+        const agg::rect_i under(a.left, a.top, a.right() - 1, a.bottom() - 1);
+        s.copy_from(*bg, &under, 0, 0);
+    }
+}
+
 // The pressed look moves the button's numbers one pixel right and down.
 area pressed_shift(area a, bool pressed)
 {
@@ -79,10 +91,7 @@ void paint_panel_frame(const area& a)
     graphics::surface* s = screen();
     if (!s)
         return;
-    if (const auto& bg = background_surface()) {
-        const agg::rect_i under(a.left, a.top, a.right() - 1, a.bottom() - 1);
-        s->copy_from(*bg, &under, 0, 0);
-    }
+    copy_background_under(*s, a);
     const agg::rgba8 panel = notus::theme_colours()[0];
     fill_rounded_rect(at_window(), a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1,
                       agg::rgba8(panel.r, panel.g, panel.b), panel.a, 5.0);
@@ -104,10 +113,39 @@ struct six_rows {
     skin::image_ptr extra_icon; // wide panels: the icon before extra[0]
 };
 
+// One row of a tall panel: an icon centred, or a number ending at the
+// panel's number column, or nothing.
+struct tall_row {
+    skin::image_ptr icon;
+    const std::shared_ptr<digit_images>* digits = nullptr;
+    int value = 0;
+};
+
+tall_row icon_row(const skin::image_ptr& icon) { return {icon, nullptr, 0}; }
+tall_row number_row(int value, const std::shared_ptr<digit_images>& digits = game_object::black_digits)
+{
+    return {nullptr, &digits, value};
+}
+
+// Tall panel: six rows spread evenly over the height.
+void paint_tall_column(const std::array<tall_row, 6>& rows, const area& a)
+{
+    const int c = cell_size;
+    const int s = (a.height - 6 * c) / 7;
+    const int icon_x = a.left + (a.width - c) / 2;
+    const int xr = a.right() - (a.width - 4 * digit_cell_size) / 2;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int y = a.top + 2 + s + static_cast<int>(k) * (c + s);
+        if (rows[k].icon)
+            blend_icon(rows[k].icon, icon_x, y);
+        else if (rows[k].digits)
+            number_right(*rows[k].digits, xr, y, rows[k].value);
+    }
+}
+
 void paint_rows(const six_rows& r, const area& a)
 {
     const int c = cell_size;
-    const int dc = digit_cell_size;
     const auto& black = game_object::black_digits;
     const auto& second = r.extra_red ? game_object::orange_digits : game_object::black_digits;
     if (a.landscape()) {
@@ -127,16 +165,11 @@ void paint_rows(const six_rows& r, const area& a)
             number(second, x + 4 * c, y2, r.extra[1]);
         return;
     }
-    const int s = (a.height - 6 * c) / 7;
-    const int icon_x = a.left + (a.width - c) / 2;
-    const int xr = a.right() - (a.width - 4 * dc) / 2;
-    auto y = [&](int k) { return a.top + 2 + s + k * (c + s); };
-    for (int block = 0; block < 2; ++block) {
-        blend_icon(block == 0 ? r.icons[0] : r.icons[1], icon_x, y(3 * block));
-        number_right(black, xr, y(3 * block + 1), r.values[block]);
-        if (r.extra_shown[block])
-            number_right(second, xr, y(3 * block + 2), r.extra[block]);
-    }
+    const tall_row none;
+    paint_tall_column({icon_row(r.icons[0]), number_row(r.values[0]),
+                       r.extra_shown[0] ? number_row(r.extra[0], second) : none, icon_row(r.icons[1]),
+                       number_row(r.values[1]), r.extra_shown[1] ? number_row(r.extra[1], second) : none},
+                      a);
 }
 
 } // namespace
@@ -171,16 +204,10 @@ void paint_tower_info(const game_object::game& g, const area& a)
             paint_rows(r, a);
         } else {
             // Tall: damage, price, range, each under its icon.
-            const int s = (a.height - 6 * c) / 7;
-            const int icon_x = a.left + (a.width - c) / 2;
-            const int xr = a.right() - (a.width - 4 * digit_cell_size) / 2;
-            auto y = [&](int k) { return a.top + 2 + s + k * (c + s); };
-            blend_icon(skin::demage_icon, icon_x, y(0));
-            number_right(game_object::black_digits, xr, y(1), r.values[0]);
-            blend_icon(skin::money_icon, icon_x, y(2));
-            number_right(game_object::black_digits, xr, y(3), g.cursor.price);
-            blend_icon(skin::demage_area_icon, icon_x, y(4));
-            number_right(game_object::black_digits, xr, y(5), r.values[1]);
+            paint_tall_column({icon_row(skin::demage_icon), number_row(r.values[0]), icon_row(skin::money_icon),
+                               number_row(g.cursor.price), icon_row(skin::demage_area_icon),
+                               number_row(r.values[1])},
+                              a);
         }
     }
 }
@@ -192,7 +219,6 @@ bool paint_creature_info(const game_object::game& g, const area& a)
     if (!cr || cr->life < 0)
         return false;
     const int speed = static_cast<int>(cr->slow_countdown > 0 ? cr->slowed_speed : cr->speed);
-    const int c = cell_size;
     if (a.landscape()) {
         six_rows r;
         r.icons[0] = skin::speed_icon;
@@ -204,16 +230,9 @@ bool paint_creature_info(const game_object::game& g, const area& a)
         r.extra_shown[0] = true;
         paint_rows(r, a);
     } else {
-        const int s = (a.height - 6 * c) / 7;
-        const int icon_x = a.left + (a.width - c) / 2;
-        const int xr = a.right() - (a.width - 4 * digit_cell_size) / 2;
-        auto y = [&](int k) { return a.top + 2 + s + k * (c + s); };
-        blend_icon(skin::speed_icon, icon_x, y(0));
-        number_right(game_object::black_digits, xr, y(1), speed);
-        blend_icon(skin::money_icon, icon_x, y(2));
-        number_right(game_object::black_digits, xr, y(3), cr->reward);
-        blend_icon(skin::life_icon, icon_x, y(4));
-        number_right(game_object::black_digits, xr, y(5), cr->life);
+        paint_tall_column({icon_row(skin::speed_icon), number_row(speed), icon_row(skin::money_icon),
+                           number_row(cr->reward), icon_row(skin::life_icon), number_row(cr->life)},
+                          a);
     }
     return true;
 }
@@ -241,10 +260,7 @@ void paint_name_strip(const towers_creatures_model& m, const area& a)
     graphics::surface* s = screen();
     if (!s)
         return;
-    if (const auto& bg = background_surface()) {
-        const agg::rect_i under(a.left, a.top, a.right() - 1, a.bottom() - 1);
-        s->copy_from(*bg, &under, 0, 0);
-    }
+    copy_background_under(*s, a);
     if (m.mode == 2)
         return;
     if (a.landscape()) {

@@ -147,6 +147,75 @@ TEST_F(panels, creature_info_asks_to_go_without_a_living_creature)
     EXPECT_FALSE(GameForm::paint_creature_info(game(), a));
 }
 
+// A tall info panel stacks six rows: icons centred, numbers ending at one
+// column, a missing next level leaving its row empty.
+TEST_F(panels, tall_info_panels_stack_icons_and_numbers_in_six_rows)
+{
+    skin::demage_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 71, 255));
+    skin::demage_area_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 72, 255));
+    skin::money_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 73, 255));
+    skin::speed_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 74, 255));
+    skin::life_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 75, 255));
+    // 148 x 228 at (8, 8), cells of 16, digits of 10: the gap between rows is
+    // (228 - 6 * 16) / 7 = 18, so rows start at y 28, 62, 96, 130, 164, 198;
+    // icons stand at x 74, numbers end at x 102.
+    const area a{8, 8, 148, 228};
+    const int row_top[6] = {28, 62, 96, 130, 164, 198};
+    // Per row: an icon's blue tag, 'n' a number, '.' nothing.
+    auto rows_painted = [&] {
+        std::string rows;
+        for (int top : row_top) {
+            const pixel icon = at(screen(), 82, top + 8);
+            if (icon.r == 1 && icon.g == 50) {
+                rows += static_cast<char>('0' + icon.b - 70);
+                continue;
+            }
+            const pixel panel = at(screen(), 20, top + 8);
+            int marked = 0;
+            for (int y = top; y < top + 16; ++y)
+                for (int x = 62; x < 102; ++x)
+                    marked += at(screen(), x, y) != panel;
+            rows += marked > 0 ? 'n' : '.';
+        }
+        return rows;
+    };
+
+    // 1 damage, 2 range, 3 money, 4 speed, 5 life. The panel's fill is
+    // translucent: each paint starts on a cleared screen.
+    game().select_tower_type(0);
+    game().cursor.show(true);
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_tower_info(game(), a);
+    EXPECT_EQ(rows_painted(), "1n3n2n") << "a kind chosen to build: damage, price, range";
+
+    game().cursor.show(false);
+    auto t = selected_tower(0);
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_tower_info(game(), a);
+    EXPECT_EQ(rows_painted(), "1nn2nn") << "a tower with a next level";
+    game().money = 1000000;
+    game().paused = false;
+    // Each upgrade takes its build time before the next can start.
+    for (int i = 0; i < 10 && t->upgrade_price() != 0; ++i) {
+        game().upgrade_tower({6, 6});
+        for (int k = 0; k < 1000 && t->state != 0; ++k)
+            game().tick();
+    }
+    ASSERT_EQ(t->upgrade_price(), 0);
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    GameForm::paint_tower_info(game(), a);
+    EXPECT_EQ(rows_painted(), "1n.2n.") << "a tower at its top level";
+
+    game().cursor.select_creature(add_creature({5, 5}));
+    screen().clear(agg::rgba8(0, 0, 0, 255));
+    EXPECT_TRUE(GameForm::paint_creature_info(game(), a));
+    EXPECT_EQ(rows_painted(), "4n3n5n") << "a creature: speed, reward, life";
+
+    for (auto* icon : {&skin::demage_icon, &skin::demage_area_icon, &skin::money_icon, &skin::speed_icon,
+                       &skin::life_icon})
+        icon->reset();
+}
+
 TEST_F(panels, a_selected_tab_gets_the_white_face_behind_its_glyph)
 {
     load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
