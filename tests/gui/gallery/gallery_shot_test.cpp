@@ -1,45 +1,15 @@
 // The gallery's framework page under scripted input: shots of the back
 // buffer, read back from PNG and probed where the page's parts lie.
-#include "tests/support/test_support.hpp"
-#include "tools/gui_gallery/gallery.hpp"
-#include "tools/gui_gallery/script.hpp"
-#include "tools/png_io/png_io.hpp"
-
-#include <gtest/gtest.h>
-
-#include <array>
+#include "tests/gui/gallery/shot_fixture.hpp"
 
 namespace {
 
-using rgb = std::array<int, 3>;
+using gallery_test::rgb;
 
-class GalleryShot : public ::testing::Test {
+class GalleryShot : public gallery_test::shot_fixture {
 protected:
-    void SetUp() override
-    {
-        gallery::register_all_pages();
-        gallery::script().reset();
-    }
-
     // Plays the script on the framework page and reads its shot back.
-    std::unique_ptr<notus::traits::device::offscreen> shoot()
-    {
-        const auto path = dir.path() / "shot.png";
-        gallery::script().set_shot(path.string(), gallery::script().length() + 15);
-        gallery::run_page(*gallery::find_page("framework"));
-        std::string error;
-        auto image = png_io::read_png(path, error);
-        EXPECT_NE(image, nullptr) << error;
-        return image;
-    }
-
-    static rgb at(const notus::traits::device::offscreen& image, int x, int y)
-    {
-        const std::uint8_t* p = image.pixels() + static_cast<std::ptrdiff_t>(y) * image.stride() + x * 4;
-        return {p[2], p[1], p[0]};
-    }
-
-    test_support::temp_dir dir;
+    std::unique_ptr<notus::traits::device::offscreen> shoot() { return shot_fixture::shoot("framework"); }
 };
 
 const rgb backdrop{46, 58, 74};
