@@ -2,6 +2,7 @@
 // dirty (the repaint pass, the copy to the window and the tick to all 200),
 // as a share of the 40 ms frame; and the CPU an idle form uses.
 #include "graphics/primitives.hpp"
+#include "bench/idle_cpu.hpp"
 #include "gui/app.hpp"
 #include "gui/device.hpp"
 #include "gui/display_scope.hpp"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -101,17 +101,9 @@ BENCHMARK(BM_FrameWith200ViewsTenDirty)->Unit(benchmark::kMicrosecond);
 void BM_IdleFormCpuShare(benchmark::State& state)
 {
     form f;
-    auto& app = notus::impl::details::application();
     double share = 0;
-    for (auto _ : state) {
-        const std::clock_t cpu0 = std::clock();
-        const auto wall0 = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - wall0 < std::chrono::seconds(1))
-            app.pump_message_step();
-        const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        share = cpu / wall;
-    }
+    for (auto _ : state)
+        share = bench::idle_cpu_share(std::chrono::seconds(1));
     state.counters["cpu_share"] = share;
 }
 BENCHMARK(BM_IdleFormCpuShare)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -4,6 +4,7 @@
 // tick that moves the game and its notices), and the CPU the menu takes
 // while nobody touches it.
 #include "app/main_run.hpp"
+#include "bench/idle_cpu.hpp"
 #include "app/shell/shell_globals.hpp"
 #include "game/draw_list.hpp"
 #include "game/game.hpp"
@@ -20,14 +21,13 @@
 #include "player_data/user_management.hpp"
 #include "screens/game_hooks.hpp"
 #include "screens/game_start.hpp"
-#include "screens/host.hpp"
 #include "screens/screen_commands.hpp"
+#include "tests/screens/test_host.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,29 +44,6 @@ platform::lresult bench_proc(platform::window_handle h, std::uint32_t m, platfor
     }
     return notus::framework_window_proc(h, m, w, l);
 }
-
-using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
-
-// The shell's part, silent: no audio engine is opened.
-struct bench_host : screens::host {
-    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
-    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
-    void post(std::function<void()> c) override { pending = std::move(c); }
-    user_state& user() override { return state; }
-    void set_game_event_target(notus::impl::details::winobj_virtual_window* t) override { target = t; }
-    notus::impl::details::winobj_virtual_window* game_event_target() const override { return target; }
-    void play_game_music() override {}
-    void play_menu_music() override {}
-    void set_music_volume(int) override {}
-    void stop_music() override {}
-    void play_effect(int) override {}
-
-    std::shared_ptr<frame_view> frame = std::make_shared<frame_view>();
-    std::shared_ptr<void> current;
-    std::function<void()> pending;
-    user_state state;
-    notus::impl::details::winobj_virtual_window* target = nullptr;
-};
 
 // The program as start-up leaves it, in a settings folder of its own.
 struct started_program {
@@ -98,6 +75,7 @@ struct started_program {
         game->build_tower_models();
         game->set_hooks(&hooks);
         load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+        host.frame = std::make_shared<screens_test::frame_view>();
         host.frame->window_object().resize(480, 480);
         screens::install_host(&host);
     }
@@ -145,13 +123,13 @@ struct started_program {
 
     std::filesystem::path folder;
     platform::window_handle main = platform::window_handle::none;
-    bench_host host;
+    screens_test::test_host host;
     screens::game_hooks hooks;
     std::unique_ptr<draw::scoped_draw_list> draw_list;
     std::unique_ptr<game_object::game> game;
 };
 
-// A hard game at its height: thirty towers of every kind, most upgraded, the
+// A hard game at its height: thirty towers of every kind, most a level up, the
 // first twelve waves on the board at once and a new one every ten frames
 // (lives without end, so it never ends), two seconds on, so the shots and
 // effects fly.
@@ -166,7 +144,7 @@ void busy_game_screen_frame(benchmark::State& state)
     for (int row = 3; row < board_rows - 2; row += 4)
         for (int column = 3; column < board_columns - 2; column += 4) {
             p.game->build_tower(row, column, towers % 7);
-            for (int level = 0; level < towers % 5; ++level)
+            if (towers % 5 != 0)
                 p.game->upgrade_tower({row, column});
             ++towers;
         }
@@ -202,17 +180,9 @@ void idle_menu_cpu_share(benchmark::State& state)
     commands::ShowMenuFormCommand().execute();
     for (int i = 0; i < 20; ++i)
         p.frame();
-    auto& app = notus::impl::details::application();
     double share = 0;
-    for (auto _ : state) {
-        const std::clock_t cpu0 = std::clock();
-        const auto wall0 = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - wall0 < std::chrono::seconds(2))
-            app.pump_message_step();
-        const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        share = cpu / wall;
-    }
+    for (auto _ : state)
+        share = bench::idle_cpu_share(std::chrono::seconds(2));
     state.counters["cpu_share"] = share;
 }
 BENCHMARK(idle_menu_cpu_share)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

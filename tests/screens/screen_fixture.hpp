@@ -20,6 +20,7 @@
 #include "screens/menu_form.hpp"
 #include "tests/drawables/paint_support.hpp"
 #include "tests/gui/gui_fixture.hpp"
+#include "tests/screens/test_host.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <functional>
@@ -30,52 +31,6 @@
 namespace screens_test {
 
 using gui_test::test_proc;
-
-using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
-
-// The audio engine as the user operations see it, every call noted.
-struct fake_engine : player_data::audio_settings_target {
-    void set_music_volume(std::int32_t v) override { calls.push_back("music " + std::to_string(v)); }
-    void set_effects_volume(std::int32_t v) override { calls.push_back("effects " + std::to_string(v)); }
-    bool paused() const override { return is_paused; }
-    void pause() override
-    {
-        is_paused = true;
-        calls.push_back("pause");
-    }
-    void resume() override
-    {
-        is_paused = false;
-        calls.push_back("resume");
-    }
-    bool is_paused = false;
-    std::vector<std::string> calls;
-};
-
-// What the shell would be: the main frame, the current screen, one pending
-// command, the user, the music and audio engine calls noted.
-struct test_host : screens::host {
-    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
-    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
-    void post(std::function<void()> c) override { pending = std::move(c); }
-    user_state& user() override { return state; }
-    void set_game_event_target(notus::impl::details::winobj_virtual_window* t) override { target = t; }
-    notus::impl::details::winobj_virtual_window* game_event_target() const override { return target; }
-    void play_game_music() override { music.push_back("game"); }
-    void play_menu_music() override { music.push_back("menu"); }
-    void set_music_volume(int v) override { music.push_back("volume " + std::to_string(v)); }
-    void stop_music() override { music.push_back("stop"); }
-    void play_effect(int) override {}
-    player_data::audio_settings_target* audio() override { return &engine; }
-
-    std::shared_ptr<frame_view> frame;
-    std::shared_ptr<void> current;
-    std::function<void()> pending;
-    user_state state;
-    notus::impl::details::winobj_virtual_window* target = nullptr;
-    std::vector<std::string> music;
-    fake_engine engine;
-};
 
 // A 480 x 480 layout of every item the screens under test place.
 inline std::vector<ItemConfig> layout()
