@@ -2,12 +2,11 @@
 // dirty (the repaint pass, the copy to the window and the tick to all 200),
 // as a share of the 40 ms frame; and the CPU an idle form uses.
 #include "graphics/primitives.hpp"
-#include "bench/idle_cpu.hpp"
+#include "bench/bench_support.hpp"
 #include "gui/app.hpp"
 #include "gui/device.hpp"
 #include "gui/display_scope.hpp"
 #include "gui/view.hpp"
-#include "gui/window_procedure.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-platform::lresult bench_proc(platform::window_handle h, std::uint32_t m, platform::wparam w, platform::lparam l)
-{
-    if (m == platform::msg::close) {
-        platform::post_quit_message(0);
-        return 0;
-    }
-    return notus::framework_window_proc(h, m, w, l);
-}
 
 struct model {
     int ticks = 0;
@@ -57,7 +47,7 @@ struct form {
     {
         if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
             setenv("SDL_VIDEODRIVER", "dummy", 1);
-        main = platform::create_main_window(u"gui bench", 480, 480, bench_proc);
+        main = platform::create_main_window(u"gui bench", 480, 480, bench::window_proc);
         notus::impl::details::application().set_main_window(main);
         platform::resize_client(main, 480, 480);
         // 200 views of 22 x 22 on a 20 x 10 grid.

@@ -4,7 +4,7 @@
 // tick that moves the game and its notices), and the CPU the menu takes
 // while nobody touches it.
 #include "app/main_run.hpp"
-#include "bench/idle_cpu.hpp"
+#include "bench/bench_support.hpp"
 #include "app/shell/shell_globals.hpp"
 #include "game/draw_list.hpp"
 #include "game/game.hpp"
@@ -15,7 +15,6 @@
 #include "graphics/image_cache.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
-#include "gui/window_procedure.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/user_management.hpp"
@@ -36,15 +35,6 @@
 
 namespace {
 
-platform::lresult bench_proc(platform::window_handle h, std::uint32_t m, platform::wparam w, platform::lparam l)
-{
-    if (m == platform::msg::close) {
-        platform::post_quit_message(0);
-        return 0;
-    }
-    return notus::framework_window_proc(h, m, w, l);
-}
-
 // The program as start-up leaves it, in a settings folder of its own.
 struct started_program {
     started_program()
@@ -57,7 +47,7 @@ struct started_program {
         platform::reset_folders();
         player_data::create_default_user();
 
-        main = platform::create_main_window(u"screens bench", 480, 480, bench_proc);
+        main = platform::create_main_window(u"screens bench", 480, 480, bench::window_proc);
         notus::impl::details::application().set_main_window(main);
         platform::resize_client(main, 480, 480);
         if (!ResourceManager::Load(u"en", 480, 480))
