@@ -6,14 +6,13 @@
 #
 #   tools/gui_gallery/controls_shots.sh [BIN_DIR] [OUTPUT_DIR]
 #
-# Needs xvfb and xauth (scripts/packages.d/).
-set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
+# Needs xvfb and xauth (scripts/packages.d/); without them it ends with
+# status 77 (skipped).
+source "$(dirname "$0")/../xvfb_session.sh"
+xvfb_begin "${1:-}" xvfb-run
 out=${2:-$top/build/controls_shots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-unset SDL_VIDEODRIVER
 
 shoot() {
   local name=$1
