@@ -1,33 +1,32 @@
-# Sourced by the scripts that play the real game under Xvfb with xdotool.
-# Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR sets bin, out and a
-# scratch folder work (removed at exit) holding a fresh XDG_DATA_HOME.
-# Inside it: varnholt_start_game starts the game and waits for its window
-# (wid, with its position in X and Y), click X Y [SECONDS] clicks a window
-# point, varnholt_stop_game closes the game and fails when it did not exit well.
+# Sourced by the scripts that play the real game under Xvfb with xdotool, on
+# top of the generic tools/xvfb_session.sh (sourced here).
+# Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR checks the tools
+# (status 77 when one is missing), sets bin, out and a scratch folder work
+# (removed at exit) holding a fresh XDG_DATA_HOME; xvfb_run SCRIPT ARG... runs
+# the inside script on a fresh display.
+# Inside it: varnholt_launch_game starts the game and waits for its window
+# (wid); varnholt_start_game also waits for the menu and reads the window's
+# position (X and Y); click X Y [SECONDS] clicks a window point;
+# varnholt_stop_game closes the game and fails when it did not exit well.
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
 varnholt_run_setup() {
-  local top
-  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-  bin=$(cd "${1:-$top/build/bin}" && pwd)
+  xvfb_begin "${1:-}" xvfb-run xdotool import convert
   out=$(mkdir -p "${2:-$top/docs/screens}" && cd "${2:-$top/docs/screens}" && pwd)
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  unset SDL_VIDEODRIVER
   export XDG_DATA_HOME=$work/data
   mkdir -p "$XDG_DATA_HOME"
 }
 
-varnholt_start_game() {
+varnholt_launch_game() {
   "$bin/varnholt" --no-splash-hold > "$work/game.log" 2>&1 &
   game=$!
-  wid=""
-  for _ in $(seq 300); do
-    wid=$(xdotool search --name "Varnholt" 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { echo "the game's window did not appear" >&2; exit 1; }
+  wid=$(wait_for_window "Varnholt")
+}
+
+varnholt_start_game() {
+  varnholt_launch_game
   sleep 8
+  # The window is small while the game loads and takes its full size after.
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
 

@@ -9,19 +9,15 @@
 #
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
 # them it ends with status 77 (skipped).
-source "$(dirname "$0")/../xvfb_session.sh"
-xvfb_begin "${1:-}" xvfb-run xdotool import convert
-out=$(mkdir -p "${2:-$top/docs/screens}" && cd "${2:-$top/docs/screens}" && pwd)
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "$@"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-bin=$1; out=$2; work=$3
-"$bin/varnholt" --no-splash-hold > "$work/game.log" 2>&1 &
-game=$!
-wid=$(wait_for_window "Varnholt")
-click() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; xdotool click 1; sleep "${3:-1}"; }
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4
+varnholt_launch_game
 shot() { import -window "$wid" "$out/$1.png"; }
 # The mean of an fx expression over a region (w h x y) of a shot.
 mean() { convert "$out/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
@@ -66,11 +62,8 @@ wait_until gameover 30 is_over
 # Its go-on button holds the focus once the band has opened.
 has_go_on() { awk -v m="$(mean gameover 150 34 80 390 "$orange")" 'BEGIN { exit !(m > 0.05) }'; }
 wait_until gameover 5 has_go_on
-# A termination request reaches the game as a close of its window.
-kill -TERM "$game"
-status=0; wait "$game" || status=$?
-[ "$status" -eq 0 ] || { echo "the game exited with status $status" >&2; grep -v ALSA "$work/game.log" >&2 || true; exit 1; }
+varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$bin" "$out" "$work" || { echo "the played run failed" >&2; exit 1; }
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the played run failed" >&2; exit 1; }
 echo "screenshots: $out/menu.png $out/newgame.png $out/game.png $out/gameover.png"
