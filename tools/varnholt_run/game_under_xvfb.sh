@@ -4,8 +4,9 @@
 # (status 77 when one is missing), sets bin, out and a scratch folder work
 # (removed at exit) holding a fresh XDG_DATA_HOME; xvfb_run SCRIPT ARG... runs
 # the inside script on a fresh display.
-# Inside it: varnholt_launch_game starts the game and waits for its window
-# (wid); varnholt_start_game also waits for the menu and reads the window's
+# Inside it: varnholt_launch_game [LOG NAME] starts the game (its output in
+# work/game.log or the name given) and waits for its window (wid);
+# varnholt_start_game also waits for the menu and reads the window's
 # position (X and Y); click X Y [SECONDS] clicks a window point;
 # varnholt_stop_game closes the game and fails when it did not exit well.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
@@ -18,7 +19,8 @@ varnholt_run_setup() {
 }
 
 varnholt_launch_game() {
-  "$bin/varnholt" --no-splash-hold > "$work/game.log" 2>&1 &
+  game_log=$work/${1:-game.log}
+  "$bin/varnholt" --no-splash-hold > "$game_log" 2>&1 &
   game=$!
   wid=$(wait_for_window "Varnholt")
 }
@@ -37,5 +39,5 @@ varnholt_stop_game() {
   kill -TERM "$game"
   local status=0
   wait "$game" || status=$?
-  [ "$status" -eq 0 ] || { echo "the game exited with status $status" >&2; grep -v ALSA "$work/game.log" >&2 || true; exit 1; }
+  [ "$status" -eq 0 ] || { echo "the game exited with status $status" >&2; grep -v ALSA "$game_log" >&2 || true; exit 1; }
 }

@@ -6,8 +6,8 @@
 #
 #   tools/varnholt_run/help_shots.sh [BIN_DIR] [OUT_DIR]
 #
-# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
-set -euo pipefail
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "$@"
@@ -30,5 +30,5 @@ import -window "$wid" "$out/help_towers.png"
 varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work"
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work"
 echo "screenshots: $out/help_topics.png $out/help_page.png $out/help_towers.png"

@@ -8,8 +8,8 @@
 #   tools/varnholt_run/options_shots.sh [BIN_DIR] [OUT_DIR]
 #
 # Saves options.png, users.png and options_next_start.png in OUT_DIR.
-# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
-set -euo pipefail
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "$@"
@@ -34,12 +34,12 @@ fi
 varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work" 1
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" 1
 settings=$(ls "$XDG_DATA_HOME"/varnholt/UserSettings*.xml)
 for want in 'sound value="false"' 'sound_wav value="42"' 'sound_music value="25"'; do
   grep -q "$want" "$settings" || { echo "$settings lacks $want:" >&2; cat "$settings" >&2; exit 1; }
 done
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work" 2
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" 2
 # The check box's square and both sliders as the second start shows them
 # (the focus, on the check box before and on Back now, aside).
 same() {
