@@ -2,7 +2,6 @@
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -191,21 +190,14 @@ TEST(users_reader, a_counter_at_its_limit_still_lets_a_user_be_added)
     EXPECT_FALSE(list.add_user(u"a")) << "names stay unique";
 }
 
-TEST(users_reader, a_long_list_is_read_in_linear_time)
+TEST(users_reader, a_long_list_is_read_whole)
 {
-    // 100,000 records: a pass over the ids read so far for each took 10 s.
+    // How the time grows with the list is measured by users_bench.
     std::string bytes = "100001\n0";
     for (int id = 0; id < 100000; ++id)
         bytes += "\n1\n" + utf16le(u"x") + "\n" + std::to_string(id);
-    const auto t0 = std::chrono::steady_clock::now();
     const users list = parse(bytes);
     EXPECT_EQ(list.size(), 100000u);
-#ifdef NDEBUG
-    const auto bound = std::chrono::seconds(1);
-#else
-    const auto bound = std::chrono::seconds(10); // unoptimised, sanitized
-#endif
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, bound);
 }
 
 TEST(users_reader, a_name_longer_than_the_editor_allows_is_kept_whole)
