@@ -3,6 +3,7 @@
 #include "game/game.hpp"
 #include "gui/controls/list_box.hpp"
 #include "screens/game_over_texts.hpp"
+#include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
 
 namespace gameOverForm {
@@ -57,12 +58,16 @@ void Model::set_result(const game_over_result& r)
         notus::ownerdraw::hide_control(*publish);
 }
 
-bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
+bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
-    // Publishing (item 4) and the hiscore table of a ranked game are wired
-    // when their screens land; until then going on leads to the menu.
-    if (c.id == 3)
-        screens::post_show_menu();
+    // Publishing (item 4) is wired when its dialog lands. Going on shows a
+    // ranked game's new row in its table, anything else the menu.
+    if (c.id == 3) {
+        if (m.rank >= 0)
+            screens::post_show_hiscores(m.result.difficulty, m.rank);
+        else
+            screens::post_show_menu();
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/window.hpp"
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
+#include "screens/about_form.hpp"
 #include "screens/game_start.hpp"
+#include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
 #include "screens/options_form.hpp"
 #include "screens/users_form.hpp"
@@ -44,10 +46,11 @@ bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
         screens::post_show_game();
         break;
     case 5: screens::post_show_new_game(); break;
+    case 6: screens::post_show_hiscores(game_object::game::current().difficulty); break;
     case 7: screens::post_show_options(); break;
     case 8: screens::post_show_help_topics(); break;
+    case 9: screens::post_show_about(); break;
     case 10: platform::post_quit_message(0); break;
-    // Hiscores and about come with their screens.
     default: break;
     }
     return true;

@@ -1,5 +1,9 @@
 #include "app/shell/shell_globals.hpp"
 
+#include "foundation/utf.hpp"
+
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -120,3 +124,24 @@ shell_colour premultiply_theme_colour(shell_colour c)
     auto mul = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * c.a) >> 8); };
     return {mul(c.r), mul(c.g), mul(c.b), c.a};
 }
+
+namespace {
+std::optional<std::u16string> support;
+} // namespace
+
+const std::u16string& support_address()
+{
+    if (!support) {
+        support = u"support@example.org";
+        if (const char* env = std::getenv("VARNHOLT_SUPPORT_ADDRESS"); env && *env) {
+            try {
+                support = utf8_to_wstring(env);
+            } catch (const std::invalid_argument&) {
+                // Not UTF-8: the default stays.
+            }
+        }
+    }
+    return *support;
+}
+
+void set_support_address(const std::u16string& address) { support = address; }

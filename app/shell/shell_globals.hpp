@@ -85,5 +85,11 @@ void fix_board_geometry_for_area(std::int32_t width, std::int32_t height);
 // Puts the globals back to their defaults (26 rows, 22 columns, no cell size).
 void reset_board_geometry();
 
+// The maker's support e-mail address, shown by the about screen. A setting of
+// the program: VARNHOLT_SUPPORT_ADDRESS when that is set to clean UTF-8 (read on
+// first use), else a neutral address that reaches no one.
+const std::u16string& support_address();
+void set_support_address(const std::u16string& address);
+
 // Premultiplies a straight colour the way the shell does for its theme colours.
 shell_colour premultiply_theme_colour(shell_colour c);

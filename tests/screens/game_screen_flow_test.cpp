@@ -17,6 +17,7 @@
 #include "screens/game_form.hpp"
 #include "screens/game_hooks.hpp"
 #include "screens/game_over_form.hpp"
+#include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
 #include "screens/menu_form.hpp"
 #include "screens/new_game_form.hpp"
@@ -140,8 +141,33 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
     EXPECT_TRUE(std::filesystem::exists(settings / "hiscore_0.xml"));
     EXPECT_TRUE(std::filesystem::exists(settings / platform::to_path(replay_file_name(0, over.result.file_index))));
 
-    // The game was reset: going on leads to the menu, whose Play starts anew.
+    // Going on shows the ranked game in its table, its row highlighted.
     EXPECT_FALSE(game->game_started);
+    key(platform::vk::return_key);
+    run_pending();
+    auto& table = current<hiscore_form::screen>();
+    EXPECT_EQ(table.shown_difficulty, 0);
+    EXPECT_TRUE(table.rows[0]->model().highlight);
+    EXPECT_EQ(table.rows[0]->model().name, u"Ada");
+    EXPECT_EQ(table.rows[0]->model().score, 700);
+    EXPECT_FALSE(table.rows[1]->window_object().visible);
+
+    // The game was reset: back at the menu, Play starts anew.
+    key(platform::vk::return_key);
+    run_pending();
+    EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
+}
+
+TEST_F(game_screen_flow, a_game_outside_the_table_goes_on_to_the_menu)
+{
+    start_and_build();
+    key('N');
+    // No points: nothing is entered.
+    game->points.total = 0;
+    game->lives = 0;
+    frame();
+    run_pending();
+    EXPECT_EQ(current<gameOverForm::screen>().rank, -1);
     key(platform::vk::return_key);
     run_pending();
     EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");

@@ -71,6 +71,17 @@ inline std::vector<ItemConfig> layout()
     add(10, 2, 330, 380, 370, 420, u"pause");
     add(10, 3, 375, 380, 415, 420, u"play");
     add(10, 4, 420, 380, 460, 420, u"fast");
+    add(14, 4, 20, 16, 460, 464);
+    add(14, 1, 40, 28, 440, 60, u"About");
+    add(14, 2, 40, 70, 440, 400);
+    add(14, 3, 160, 416, 320, 450, u"back");
+    add(18, 5, 20, 12, 460, 468);
+    add(18, 1, 40, 22, 300, 52, u"Hiscores");
+    add(18, 6, 310, 26, 440, 146);
+    add(18, 7, 40, 58, 440, 80, u"Score");
+    add(18, 8, 40, 84, 440, 112);
+    add(18, 3, 60, 400, 220, 434, u"back");
+    add(18, 4, 260, 400, 420, 434, u"web");
     add(15, 1, 40, 150, 440, 330, u"question");
     add(15, 4, 56, 190, 424, 262, u"message");
     add(15, 2, 100, 280, 230, 314, u"OK");
@@ -111,12 +122,7 @@ protected:
         skin::creature_strips = {paint_test::strip(24, 14, 60)};
         skin::unvisible_creature_strip = paint_test::strip(24, 14, 99);
         load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
-        draw_list = std::make_unique<draw::scoped_draw_list>();
-        game = std::make_unique<game_object::game>();
-        game->build_waves();
-        game->build_tower_models();
-        game->set_hooks(&hooks);
-        processor::clear();
+        make_game();
 
         host.frame = std::make_shared<frame_view>();
         host.frame->window_object().resize(480, 480);
@@ -140,6 +146,26 @@ protected:
         platform::destroy_window(main);
         notus::impl::details::application().set_main_window(platform::window_handle::none);
         platform::reset_folders();
+    }
+
+    void make_game()
+    {
+        draw_list = std::make_unique<draw::scoped_draw_list>();
+        game = std::make_unique<game_object::game>();
+        game->build_waves();
+        game->build_tower_models();
+        game->set_hooks(&hooks);
+        processor::clear();
+    }
+    // A fresh game singleton and draw list in place of the old, no screen.
+    void new_game()
+    {
+        host.current.reset();
+        host.pending = nullptr;
+        game.reset();
+        draw_list.reset();
+        game_object::reset_game_statics();
+        make_game();
     }
 
     void drain() { gui_test::drain_messages(); }

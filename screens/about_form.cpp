@@ -1,0 +1,69 @@
+#include "screens/about_form.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "online/version_offer.hpp"
+#include "screens/host.hpp"
+
+namespace aboutform {
+
+namespace {
+constexpr char16_t line_end[] = u"\n\r";
+} // namespace
+
+std::u16string about_text(const std::u16string& support_address)
+{
+    const std::string version = online::program_version;
+    std::u16string t = u"Varnholt";
+    t += line_end;
+    t += ResourceManager::GetString(1002);
+    // The texts carry no trailing blank, so the version needs its own.
+    t += u' ';
+    t += std::u16string(version.begin(), version.end());
+    t += line_end;
+    t += line_end;
+    t += ResourceManager::GetString(1003);
+    t += u" Orrindale ";
+    t += line_end;
+    t += ResourceManager::GetString(1001);
+    t += u' ';
+    t += ResourceManager::GetString(1000);
+    t += line_end;
+    t += line_end;
+    t += u"email:";
+    t += line_end;
+    t += u' ';
+    t += support_address;
+    return t;
+}
+
+Model::Model() : background(std::make_shared<screens::form_background>()) {}
+
+template <class M>
+bool Create_s::on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
+{
+    screens::place_form_background(*m.background, 14, 4);
+    m.back = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(14, *m.back, 3);
+    m.caption = m.template create_child<notus::ownerdraw::form_label>();
+    screens::place_item(14, *m.caption, 1);
+    const ItemConfig& box = ResourceManager::GetItemConfig(14, 2);
+    // Its own manager: the text box's clicks and keys stay with it.
+    m.text = std::make_shared<notus::ownerdraw::textbox_manager>(
+        notus::ownerdraw::part_rect{box.left, box.top, box.right, box.bottom}, frame);
+    notus::ownerdraw::set_text(*m.text, about_text(support_address()));
+    return true;
+}
+
+} // namespace aboutform
+
+bool commands::ShowAboutFormCommand::execute()
+{
+    auto& h = screens::current_host();
+    h.make_current(std::make_shared<aboutform::screen>(h.main_frame()));
+    return true;
+}
+
+void screens::post_show_about()
+{
+    current_host().post([] { commands::ShowAboutFormCommand().execute(); });
+}

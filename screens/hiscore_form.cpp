@@ -1,0 +1,136 @@
+#include "screens/hiscore_form.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "graphics/primitives.hpp"
+#include "online/server.hpp"
+#include "online/services.hpp"
+#include "player_data/hiscore_table.hpp"
+#include "screens/hiscore_map_form.hpp"
+#include "screens/host.hpp"
+
+#include <sstream>
+
+namespace hiscore_form {
+
+void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_model& m, bool focused)
+{
+    if (m.highlight)
+        fill_rect(d, 1, 1, w - 2, h - 2, agg::rgba8(185, 203, 194), 216);
+    else
+        fill_rect(d, 1, 1, w - 2, h - 2, agg::rgba8(200, 200, 200), 240);
+    std::basic_ostringstream<char16_t> left;
+    left << m.rank << u". " << m.name;
+    draw_text_gdi(d, 3, 3, w - 3, h - 3, left.str(), DT_LEFT | DT_VCENTER);
+    const std::string score = std::to_string(m.score);
+    draw_text_gdi(d, 3, 3, w - 3, h - 3, std::u16string(score.begin(), score.end()), DT_RIGHT | DT_VCENTER);
+    if (focused)
+        frame_rect(d, 3, 3, w - 4, h - 4, agg::rgba8(255, 155, 0), 255);
+}
+
+model::model() : background(std::make_shared<screens::form_background>()) {}
+
+void model::show_difficulty(unsigned int difficulty)
+{
+    if (static_cast<int>(difficulty) == shown_difficulty)
+        return;
+    shown_difficulty = static_cast<int>(difficulty);
+    hiscore_table table(static_cast<std::int32_t>(difficulty));
+    // A missing or damaged file shows what could be read, possibly nothing.
+    table.load(board_margin);
+    auto entry = table.records.begin();
+    for (auto& row : rows) {
+        if (entry != table.records.end()) {
+            row->model().name = entry->second.name;
+            row->model().score = entry->first;
+            notus::ownerdraw::show_control(*row);
+            row->window_object().dirty = 1;
+            ++entry;
+        } else {
+            notus::ownerdraw::hide_control(*row);
+        }
+    }
+}
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
+{
+    using notus::impl::details::display_scope;
+    screens::place_form_background(*m.background, 18, 5);
+    m.back = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(18, *m.back, 3);
+    m.web = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(18, *m.web, 4);
+    // With no server there is no web page to open.
+    if (online::server_address().empty())
+        notus::ownerdraw::hide_control(*m.web);
+    m.heading = m.template create_child<notus::ownerdraw::form_label>();
+    screens::place_item(18, *m.heading, 1);
+    m.right_label = m.template create_child<notus::ownerdraw::label_right_text>();
+    screens::place_item(18, *m.right_label, 7);
+
+    const ItemConfig& top = ResourceManager::GetItemConfig(18, 8);
+    const int h = top.bottom - top.top;
+    for (int i = 0; i < row_count; ++i) {
+        auto row = m.template create_child<row_view>();
+        auto& w = row->window_object();
+        w.move_to(top.left, top.top + i * h);
+        row->display().resize_and_notify(top.right - top.left, h);
+        w.tab_index = top.tab_index;
+        w.order_index = 1000 + i;
+        if (auto* s = display_scope::current())
+            s->sort_tab_order();
+        row->model().rank = i + 1;
+        row->model().item_id = first_row_id + i;
+        notus::ownerdraw::hide_control(*row);
+        m.rows.push_back(row);
+    }
+    m.shown_difficulty = no_difficulty;
+
+    const ItemConfig& combo = ResourceManager::GetItemConfig(18, 6);
+    m.difficulties = std::make_shared<notus::ownerdraw::combo_box>(
+        notus::ownerdraw::part_rect{combo.left, combo.top, combo.right, combo.bottom}, frame);
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 4; ++i)
+        names.push_back(ResourceManager::GetString(204 + i));
+    notus::ownerdraw::set_items(*m.difficulties, names);
+    m.difficulties->label_box->window_object().tab_index = combo.tab_index;
+    if (auto* s = display_scope::current())
+        s->sort_tab_order();
+    model* self = &m;
+    m.difficulties->on_chosen = [self](unsigned int d) { self->show_difficulty(d); };
+
+    if (auto* s = display_scope::current())
+        s->set_focus(&m.back->window_object());
+    return true;
+}
+
+bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
+{
+    if (c.id >= first_row_id) {
+        screens::post_show_hiscore_map(m.shown_difficulty, c.id - first_row_id);
+    } else if (c.id == 4) {
+        // Nothing to open while no server is configured; the button is hidden then.
+        online::open_web_hiscore_page(m.shown_difficulty);
+    }
+    return true;
+}
+
+} // namespace hiscore_form
+
+bool commands::ShowHiScoreFormCommand::execute()
+{
+    auto& h = screens::current_host();
+    auto s = std::make_shared<hiscore_form::screen>(h.main_frame());
+    h.make_current(s);
+    if (row >= 0 && row < hiscore_form::row_count)
+        s->rows[static_cast<std::size_t>(row)]->model().highlight = true;
+    if (difficulty >= 0)
+        s->show_difficulty(static_cast<unsigned int>(difficulty));
+    notus::custom_combobox::select_item(*s->difficulties, difficulty);
+    return true;
+}
+
+void screens::post_show_hiscores(int difficulty, int row)
+{
+    current_host().post([difficulty, row] { commands::ShowHiScoreFormCommand{row, difficulty}.execute(); });
+}
