@@ -4,13 +4,15 @@
 #include "graphics/primitives.hpp"
 #include "online/server.hpp"
 #include "online/services.hpp"
+#include "player_data/decimal.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "screens/hiscore_map_form.hpp"
 #include "screens/host.hpp"
 
-#include <sstream>
 
 namespace hiscore_form {
+
+std::u16string row_caption(const hiscore_model& m) { return player_data::decimal16(m.rank) + u". " + m.name; }
 
 void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_model& m, bool focused)
 {
@@ -18,11 +20,8 @@ void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_mo
         fill_rect(d, 1, 1, w - 2, h - 2, agg::rgba8(185, 203, 194), 216);
     else
         fill_rect(d, 1, 1, w - 2, h - 2, agg::rgba8(200, 200, 200), 240);
-    std::basic_ostringstream<char16_t> left;
-    left << m.rank << u". " << m.name;
-    draw_text_gdi(d, 3, 3, w - 3, h - 3, left.str(), DT_LEFT | DT_VCENTER);
-    const std::string score = std::to_string(m.score);
-    draw_text_gdi(d, 3, 3, w - 3, h - 3, std::u16string(score.begin(), score.end()), DT_RIGHT | DT_VCENTER);
+    draw_text_gdi(d, 3, 3, w - 3, h - 3, row_caption(m), DT_LEFT | DT_VCENTER);
+    draw_text_gdi(d, 3, 3, w - 3, h - 3, player_data::decimal16(m.score), DT_RIGHT | DT_VCENTER);
     if (focused)
         frame_rect(d, 3, 3, w - 4, h - 4, agg::rgba8(255, 155, 0), 255);
 }

@@ -23,6 +23,9 @@ struct hiscore_model : notus::ownerdraw::push_button_model {
     bool highlight = false;
 };
 
+// "rank. name", the row's left text.
+std::u16string row_caption(const hiscore_model& m);
+
 // The row's look: a grey band (a tinted one when highlighted), "rank. name"
 // at the left, the score at the right, the focus frame around the text.
 void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_model& m, bool focused);

@@ -152,6 +152,8 @@ TEST_F(hiscore_screens, rows_show_the_first_ten_records_of_the_table_on_disk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.difficulty);
         commands::ShowHiScoreFormCommand{-1, c.difficulty}.execute();
+        if (c.names.size() == 10)
+            EXPECT_EQ(hiscore_form::row_caption(current<hiscore_form::screen>().rows[9]->model()), u"10. Oz");
         auto& s = current<hiscore_form::screen>();
         EXPECT_EQ(shown_names(), c.names);
         for (std::size_t i = 0; i < c.scores.size(); ++i) {
@@ -160,6 +162,8 @@ TEST_F(hiscore_screens, rows_show_the_first_ten_records_of_the_table_on_disk)
             EXPECT_FALSE(s.rows[i]->model().highlight);
         }
         EXPECT_EQ(s.difficulties->label_box->model().text, ResourceManager::GetString(204 + c.difficulty));
+        if (!c.names.empty())
+            EXPECT_EQ(hiscore_form::row_caption(s.rows[0]->model()), u"1. " + c.names[0]);
         EXPECT_TRUE(s.back->window_object().focused);
     }
 }

@@ -1,0 +1,57 @@
+// hiscore_seed FILE [BOARD_OFFSET] < entries
+//
+// Writes a hiscore table file, as a finished game writes it, from lines of
+//   SCORE NAME [ROW,COLUMN,KIND,LEVEL]...
+// one record each (NAME is UTF-8 without blanks; the n-th line gets replay
+// number n - 1). Cells are board cells; the offset is the board's growth at
+// the window size the game will run with (0 at 480 x 480).
+#include "foundation/utf.hpp"
+#include "platform/safe_file.hpp"
+#include "player_data/hiscore_table.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: hiscore_seed FILE [BOARD_OFFSET] < entries\n");
+        return 2;
+    }
+    const std::int32_t offset = argc == 3 ? std::stoi(argv[2]) : 0;
+    hiscore_table table;
+    std::string line;
+    std::int32_t index = 0;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::int32_t score = 0;
+        std::string name;
+        if (!(in >> score >> name))
+            continue;
+        hiscore_entry entry;
+        entry.file_index = index++;
+        entry.name = utf8_to_wstring(name);
+        std::string tower;
+        while (in >> tower) {
+            tower_entry t;
+            char c1 = 0, c2 = 0, c3 = 0;
+            std::istringstream tin(tower);
+            if (!(tin >> t.row >> c1 >> t.col >> c2 >> t.type >> c3 >> t.upgrade) || c1 != ',' || c2 != ',' ||
+                c3 != ',') {
+                std::fprintf(stderr, "hiscore_seed: not a tower: %s\n", tower.c_str());
+                return 1;
+            }
+            t.row += offset;
+            t.col += offset;
+            entry.towers.push_back(t);
+        }
+        table.insert(score, entry);
+    }
+    if (!platform::save_file(argv[1], table.write(offset))) {
+        std::fprintf(stderr, "hiscore_seed: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
