@@ -126,6 +126,26 @@ TEST_F(hiscore_screens, only_the_back_button_leaves_the_about_screen)
 
 // ---- the table ----
 
+TEST_F(hiscore_screens, the_menu_opens_the_table_of_the_games_difficulty_and_the_about_screen)
+{
+    write_table(2, {{500, u"Ada"}});
+    game->difficulty = 2;
+    commands::ShowMenuFormCommand().execute();
+    // Menu items 6 (hiscores) and 9 (about) in the test layout.
+    click(240, 60 + 40 * 6 + 15);
+    run_pending();
+    auto& table = current<hiscore_form::screen>();
+    EXPECT_EQ(table.shown_difficulty, 2);
+    EXPECT_EQ(table.difficulties->label_box->model().text, u"Hard");
+    EXPECT_EQ(shown_names(), (std::vector<std::u16string>{u"Ada"}));
+    EXPECT_FALSE(table.rows[0]->model().highlight);
+
+    commands::ShowMenuFormCommand().execute();
+    click(240, 60 + 40 * 9 + 15);
+    run_pending();
+    EXPECT_EQ(current<aboutform::screen>().text->text_view->model().wrapper.lines().front(), u"Varnholt");
+}
+
 TEST_F(hiscore_screens, rows_show_the_first_ten_records_of_the_table_on_disk)
 {
     std::vector<stored_game> twelve;
@@ -152,8 +172,9 @@ TEST_F(hiscore_screens, rows_show_the_first_ten_records_of_the_table_on_disk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.difficulty);
         commands::ShowHiScoreFormCommand{-1, c.difficulty}.execute();
-        if (c.names.size() == 10)
+        if (c.names.size() == 10) {
             EXPECT_EQ(hiscore_form::row_caption(current<hiscore_form::screen>().rows[9]->model()), u"10. Oz");
+        }
         auto& s = current<hiscore_form::screen>();
         EXPECT_EQ(shown_names(), c.names);
         for (std::size_t i = 0; i < c.scores.size(); ++i) {
@@ -162,8 +183,9 @@ TEST_F(hiscore_screens, rows_show_the_first_ten_records_of_the_table_on_disk)
             EXPECT_FALSE(s.rows[i]->model().highlight);
         }
         EXPECT_EQ(s.difficulties->label_box->model().text, ResourceManager::GetString(204 + c.difficulty));
-        if (!c.names.empty())
+        if (!c.names.empty()) {
             EXPECT_EQ(hiscore_form::row_caption(s.rows[0]->model()), u"1. " + c.names[0]);
+        }
         EXPECT_TRUE(s.back->window_object().focused);
     }
 }
