@@ -7,13 +7,9 @@
 #
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
-out=$(mkdir -p "${2:-$top/docs/screens}" && cd "${2:-$top/docs/screens}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER
-export XDG_DATA_HOME=$work/data
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "$@"
 mkdir -p "$XDG_DATA_HOME/varnholt"
 
 # Five stored easy games; the best one kept every kind of tower, some upgraded.
@@ -27,20 +23,10 @@ TABLE
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-bin=$1; out=$2; work=$3
-"$bin/varnholt" --no-splash-hold > "$work/game.log" 2>&1 &
-game=$!
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --name "Varnholt" 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "the game's window did not appear" >&2; exit 1; }
-sleep 8
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-click() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.3; xdotool click 1; sleep "${3:-1.5}"; }
-click 240 193        # Hiscores
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4
+varnholt_start_game
+click 240 193        # the menu's Hiscores
 import -window "$wid" "$out/hiscores.png"
 click 240 98         # the best game's row
 import -window "$wid" "$out/hiscore_map.png"
@@ -48,11 +34,8 @@ click 82 450         # back to the table, the row highlighted
 click 140 417        # back to the menu
 click 240 361        # About
 import -window "$wid" "$out/about.png"
-# A termination request reaches the game as a close of its window.
-kill -TERM "$game"
-status=0; wait "$game" || status=$?
-[ "$status" -eq 0 ] || { echo "the game exited with status $status" >&2; grep -v ALSA "$work/game.log" >&2 || true; exit 1; }
+varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work"
+xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work"
 echo "screenshots: $out/hiscores.png $out/hiscore_map.png $out/about.png"
