@@ -14,6 +14,8 @@
 #include "gui/dialog_parts.hpp"
 #include "screens/game_form.hpp"
 #include "screens/hint_dialog.hpp"
+#include "screens/hiscore_form.hpp"
+#include "screens/hiscore_map_form.hpp"
 #include "screens/options_form.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -102,6 +104,10 @@ using upgrade_button = GameForm::upgrade_button_view;
 using simple_label = GameForm::tab_strip_view;
 using tower_tab_button = GameForm::tower_tab_view;
 using name_strip = GameForm::name_strip_view;
+
+// ---- hiscores ----
+using hiscore_button = hiscore_form::row_view;
+using hiscore_map_board = hiscore_map_form::board_view;
 
 // ---- the tutorial's hint ----
 using dialog_arrow = game_dialog_form::arrow_view;

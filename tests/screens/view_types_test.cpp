@@ -73,6 +73,8 @@ VIEW_ON(upgrade_button, virtual_window);
 VIEW_ON(simple_label, virtual_window_label);
 VIEW_ON(tower_tab_button, virtual_window);
 VIEW_ON(name_strip, virtual_window_label);
+VIEW_ON(hiscore_button, virtual_window);
+VIEW_ON(hiscore_map_board, virtual_window_nonfocusable);
 VIEW_ON(dialog_arrow, virtual_window_label);
 VIEW_ON(dialog_button, virtual_window);
 VIEW_ON(dialog_textbox, virtual_window_nonfocusable);
@@ -103,6 +105,9 @@ static_assert(runs<view_types::checkbox, od::checkbox_strategy, cc::clip_paint_s
                    od::generate_buttonClicked_strategy, od::button_key_strategy,
                    notus::common_key_strategy::UpDownInTabLeftRightInGroup>);
 static_assert(runs<view_types::text_label>);
+static_assert(runs<view_types::hiscore_button, od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
+                   cc::clip_paint_strategy, hiscore_form::hiscore_paint_strategy, od::push_button_key_strategy,
+                   notus::common_key_strategy::UpDownInGroupLeftRightInTab>);
 static_assert(runs<view_types::box_label, cc::box_label_paint_strategy_>);
 static_assert(runs<view_types::dialog_button, od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
                    cc::button_paint_strategy, od::push_button_key_strategy, game_dialog_form::button_clicked>);
