@@ -1,0 +1,60 @@
+#include "screens/ok_cancel_dialog.hpp"
+
+#include "platform/window.hpp"
+
+namespace OkCancelForm {
+
+namespace {
+constexpr std::int32_t form_id = 15;
+constexpr std::int32_t ok_item = 2;
+} // namespace
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    m.ok = m.template create_child<screens::question_push_button>();
+    m.cancel = m.template create_child<screens::question_push_button>();
+    m.box = m.template create_child<screens::box_label>();
+    m.message = m.template create_child<notus::ownerdraw::label>();
+    screens::configure_dialog_label(form_id, *m.box);
+    screens::place_item(form_id, *m.ok, ok_item);
+    screens::place_item(form_id, *m.cancel, 3);
+    screens::place_item(form_id, *m.message, 4);
+    screens::focus_control(m.ok->window_object());
+    return true;
+}
+
+bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
+{
+    if (c.id == ok_item)
+        m.result = true;
+    platform::post_quit_message(0);
+    return true;
+}
+
+} // namespace OkCancelForm
+
+ok_cancel_dialog::ok_cancel_dialog() : ok_cancel_dialog(screens::dialog_parent()) {}
+
+ok_cancel_dialog::ok_cancel_dialog(std::shared_ptr<notus::displays::display> parent) : parent_(std::move(parent)) {}
+
+void ok_cancel_dialog::create()
+{
+    form = std::make_shared<OkCancelForm::form>(parent_);
+    form->message->model().text = message;
+    form->box->model().text = caption;
+}
+
+namespace screens {
+
+bool ask_ok_cancel(const std::u16string& caption, const std::u16string& message)
+{
+    ok_cancel_dialog d;
+    d.caption = caption;
+    d.message = message;
+    d.create();
+    d.run_modal();
+    return d.result();
+}
+
+} // namespace screens

@@ -1,0 +1,114 @@
+#pragma once
+// The dialogs driven the way a player drives them: the real resources, input
+// posted to the platform layer's queue before the dialog's own loop runs,
+// a host whose main frame the dialogs are built on.
+#include <gtest/gtest.h>
+
+#include "app/shell/shell_globals.hpp"
+#include "gui/app.hpp"
+#include "gui/display_scope.hpp"
+#include "gui/view.hpp"
+#include "platform/folders.hpp"
+#include "player_data/user_management.hpp"
+#include "screens/host.hpp"
+#include "tests/gui/gui_fixture.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace dialog_test {
+
+using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
+
+struct dialog_host : screens::host {
+    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
+    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
+    void post(std::function<void()> c) override { pending = std::move(c); }
+    user_state& user() override { return state; }
+    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
+    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
+    void play_game_music() override {}
+    void play_menu_music() override {}
+    void set_music_volume(int) override {}
+    void stop_music() override {}
+    void play_effect(int) override {}
+
+    std::shared_ptr<frame_view> frame;
+    std::shared_ptr<void> current;
+    std::function<void()> pending;
+    user_state state;
+};
+
+class dialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::reset_folders();
+        main = platform::create_main_window(u"dialogs test", 480, 480, gui_test::test_proc);
+        notus::impl::details::application().set_main_window(main);
+        platform::resize_client(main, 480, 480);
+        drain();
+        ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480)) << ResourceManager::LoadError();
+        host.frame = std::make_shared<frame_view>();
+        host.frame->window_object().resize(480, 480);
+        screens::install_host(&host);
+    }
+    void TearDown() override
+    {
+        host.frame.reset();
+        screens::install_host(nullptr);
+        ResourceManager::Unload();
+        platform::destroy_window(main);
+        notus::impl::details::application().set_main_window(platform::window_handle::none);
+        platform::reset_folders();
+    }
+
+    void drain()
+    {
+        platform::message m;
+        while (platform::peek_message(m)) {
+            if (m.id == platform::msg::quit)
+                break;
+            platform::translate_message(m);
+            platform::dispatch_message(m);
+        }
+    }
+
+    // Input as the platform queues it: keys and characters to the window
+    // that will have the keyboard when they arrive (the main window, or a
+    // text entry), clicks to the main window.
+    void key_to(platform::window_handle to, platform::wparam vk)
+    {
+        platform::post_message(to, platform::msg::key_down, vk, 1);
+        platform::post_message(to, platform::msg::key_up, vk,
+                               platform::key_flags::previous_down | platform::key_flags::released | 1);
+    }
+    void key(platform::wparam vk) { key_to(main, vk); }
+    void type(platform::window_handle entry, const std::u16string& text)
+    {
+        for (char16_t c : text)
+            platform::post_message(entry, platform::msg::character, c, 1);
+    }
+    void click(int x, int y)
+    {
+        platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
+                               platform::make_lparam(x, y));
+        platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
+    }
+    // A click in the middle of an item of the loaded layout.
+    void click_item(int form, int item)
+    {
+        const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
+        click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    }
+    void close_window() { platform::post_message(main, platform::msg::close, 0, 0); }
+    // The main loop's next step: true when it takes a quit the dialog left raised.
+    bool main_loop_takes_quit() { return notus::impl::details::application().pump_message_step(); }
+
+    test_support::scoped_data_home home;
+    platform::window_handle main = platform::window_handle::none;
+    dialog_host host;
+};
+
+} // namespace dialog_test
