@@ -1,0 +1,125 @@
+#include "screens/editbox_dialog.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "platform/window.hpp"
+#include "player_data/users.hpp"
+
+namespace EditboxForm {
+
+namespace {
+constexpr std::int32_t form_id = 20;
+constexpr std::int32_t ok_item = 2;
+} // namespace
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    m.ok = m.template create_child<screens::dialog_push_button>();
+    m.cancel = m.template create_child<screens::dialog_push_button>();
+    m.prompt = m.template create_child<screens::box_label>();
+    m.entry = m.template create_child<entry_view>();
+    screens::configure_dialog_label(form_id, *m.prompt);
+    screens::place_item(form_id, *m.ok, ok_item);
+    screens::place_item(form_id, *m.cancel, 3);
+    screens::place_item(form_id, *m.entry, 4);
+    screens::focus_control(m.entry->window_object());
+    return true;
+}
+
+bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
+{
+    std::u16string typed;
+    notus::impl::details::get_window_text(m.entry->window_object(), typed);
+    const std::u16string name = screens::tidy_user_name(typed);
+    if (c.id == ok_item && name.empty()) {
+        // Refused: the player types on.
+        screens::focus_control(m.entry->window_object());
+        return true;
+    }
+    m.text = name;
+    m.result = c.id == ok_item;
+    platform::post_quit_message(0);
+    return true;
+}
+
+} // namespace EditboxForm
+
+editbox_dialog::editbox_dialog(std::shared_ptr<notus::displays::display> parent_display)
+    : parent(std::move(parent_display))
+{
+}
+
+void editbox_dialog::create()
+{
+    form = std::make_shared<EditboxForm::form>(parent);
+    platform::set_window_text(form->entry->window_object().native_window(), starting_text);
+    form->prompt->model().text = prompt;
+}
+
+namespace screens {
+
+namespace {
+
+bool is_space(char16_t c)
+{
+    return c == u' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
+           c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+std::u16string trimmed(const std::u16string& text)
+{
+    std::size_t first = 0, last = text.size();
+    while (first < last && is_space(text[first]))
+        ++first;
+    while (last > first && is_space(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The editor itself, with the prompt of a new user's name; true for OK.
+bool edit_name(std::u16string& name)
+{
+    editbox_dialog d(dialog_parent());
+    d.starting_text = name;
+    d.prompt = ResourceManager::GetString(401);
+    d.create();
+    d.run_modal();
+    name = d.form->text;
+    return d.form->result;
+}
+
+} // namespace
+
+std::u16string tidy_user_name(const std::u16string& typed)
+{
+    return trimmed(notus::impl::details::cut_to_characters(trimmed(typed), player_data::max_user_name_length));
+}
+
+bool user_name_editor_dialog::edit(std::u16string& name)
+{
+    return edit_name(name);
+}
+
+} // namespace screens
+
+bool show_user_name_dialog(new_user_request& request)
+{
+    screens::user_name_editor_dialog editor;
+    return show_user_name_dialog(request, editor);
+}
+
+bool show_user_name_dialog(new_user_request& request, player_data::user_name_editor& editor)
+{
+    request.created = false;
+    if (!editor.edit(request.name) || request.name.empty())
+        return true;
+    data_objects::users list;
+    if (!list.add_user(request.name)) {
+        request.created = true;
+        request.exists = true;
+        return true;
+    }
+    // A list that could not be written made no user.
+    request.created = list.save();
+    return true;
+}

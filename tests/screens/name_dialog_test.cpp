@@ -1,0 +1,224 @@
+// The user-name editor: its ways out, the rules a name follows, and the
+// new-user flow that writes the users file.
+#include "player_data/users.hpp"
+#include "screens/editbox_dialog.hpp"
+#include "tests/screens/dialog_fixture.hpp"
+
+#include <functional>
+
+namespace {
+
+using dialog_test::dialogs;
+
+struct ended {
+    bool result;
+    std::u16string text;
+    bool program_ends;
+};
+
+class name_dialog : public dialogs {
+protected:
+    // Opens the editor with a starting text, gives the input (the entry's
+    // window passed along) and runs it to its end.
+    ended run(const std::u16string& start, const std::function<void(platform::window_handle)>& input)
+    {
+        ended e{};
+        {
+            editbox_dialog d(host.main_frame());
+            d.starting_text = start;
+            d.prompt = u"Your name";
+            d.create();
+            input(d.form->entry->window_object().native_window());
+            d.run_modal();
+            e.result = d.form->result;
+            e.text = d.form->text;
+        }
+        e.program_ends = main_loop_takes_quit();
+        drain();
+        return e;
+    }
+};
+
+// An editor that answers from a script.
+struct scripted_editor : player_data::user_name_editor {
+    bool ok = true;
+    std::u16string typed;
+    bool edit(std::u16string& name) override
+    {
+        name = typed;
+        return ok;
+    }
+};
+
+std::vector<std::u16string> user_names()
+{
+    std::vector<std::u16string> names;
+    const data_objects::users list;
+    for (const auto& u : list)
+        names.push_back(u->name);
+    return names;
+}
+
+} // namespace
+
+TEST_F(name_dialog, opens_with_the_prompt_the_starting_text_and_the_entry_focused)
+{
+    editbox_dialog d(host.main_frame());
+    d.starting_text = u"Bob";
+    d.prompt = u"New name";
+    d.create();
+    EXPECT_EQ(d.form->prompt->model().text, u"New name");
+    EXPECT_EQ(platform::get_window_text(d.form->entry->window_object().native_window()), u"Bob");
+    EXPECT_TRUE(d.form->entry->window_object().focused);
+    EXPECT_EQ(d.form->ok->model().caption, u"OK");
+    EXPECT_EQ(d.form->cancel->model().caption, u"Cancel");
+}
+
+TEST_F(name_dialog, every_way_out_of_the_editor)
+{
+    struct way {
+        const char* name;
+        std::function<void(platform::window_handle)> input;
+        ended expected;
+        std::u16string start = u"";
+    };
+    const way ways[] = {
+        {"typed, OK clicked",
+         [&](platform::window_handle e) {
+             type(e, u"Ada");
+             click_item(20, 2);
+         },
+         {true, u"Ada", false}},
+        {"typed, Cancel clicked: the text is kept, unconfirmed",
+         [&](platform::window_handle e) {
+             type(e, u"Ada");
+             click_item(20, 3);
+         },
+         {false, u"Ada", false}},
+        {"Tab to OK, Return",
+         [&](platform::window_handle e) {
+             type(e, u"Ada");
+             key_to(e, platform::vk::tab);
+             key(platform::vk::return_key);
+         },
+         {true, u"Ada", false}},
+        {"Up to OK, Right to Cancel, Space",
+         [&](platform::window_handle e) {
+             type(e, u"Ada");
+             key_to(e, platform::vk::up);
+             key(platform::vk::right);
+             key(platform::vk::space);
+         },
+         {false, u"Ada", false}},
+        // Return and Escape in the entry do nothing: the click after them counts.
+        {"Return and Escape in the entry, then Cancel",
+         [&](platform::window_handle e) {
+             type(e, u"Ada");
+             key_to(e, platform::vk::return_key);
+             key_to(e, platform::vk::escape);
+             click_item(20, 3);
+         },
+         {false, u"Ada", false}},
+        {"the starting text kept, OK", [&](platform::window_handle) { click_item(20, 2); }, {true, u"Eve", false},
+         u"Eve"},
+        // Last: once the window is closed the quit stays raised for good.
+        {"the window closed", [&](platform::window_handle e) {
+             type(e, u"Ada");
+             close_window();
+         },
+         {false, u"", true}},
+    };
+    for (const way& w : ways) {
+        SCOPED_TRACE(w.name);
+        const ended e = run(w.start, w.input);
+        EXPECT_EQ(e.result, w.expected.result);
+        EXPECT_EQ(e.text, w.expected.text);
+        EXPECT_EQ(e.program_ends, w.expected.program_ends);
+    }
+}
+
+TEST_F(name_dialog, the_rules_a_typed_name_follows)
+{
+    const std::u16string emoji = u"\U0001F600"; // two UTF-16 units
+    struct rule {
+        const char* name;
+        std::u16string typed;
+        bool accepted; // else OK is refused and Cancel ends the dialog
+        std::u16string text;
+    };
+    const rule rules[] = {
+        {"nothing typed", u"", false, u""},
+        {"only spaces", u"    ", false, u""},
+        {"only no-break and ideographic spaces", u"\u00A0\u3000", false, u""},
+        {"spaces around", u"  Ada Lovelace  ", true, u"Ada Lovelace"},
+        {"thirty characters", std::u16string(30, u'x'), true, std::u16string(30, u'x')},
+        {"thirty-one characters", std::u16string(31, u'x'), true, std::u16string(30, u'x')},
+        {"a surrogate pair across the cut", std::u16string(29, u'x') + emoji + u"y", true,
+         std::u16string(29, u'x')},
+        {"a surrogate pair ending at the cut", std::u16string(28, u'x') + emoji + u"y", true,
+         std::u16string(28, u'x') + emoji},
+        {"a space at the cut", std::u16string(29, u'x') + u" y", true, std::u16string(29, u'x')},
+        {"control characters", u"A\tB\u0001C\u007F\rD", true, u"ABCD"},
+    };
+    for (const rule& r : rules) {
+        SCOPED_TRACE(r.name);
+        const ended e = run(u"", [&](platform::window_handle entry) {
+            type(entry, r.typed);
+            click_item(20, 2);
+            click_item(20, 3);
+        });
+        EXPECT_EQ(e.result, r.accepted);
+        EXPECT_EQ(e.text, r.text);
+    }
+}
+
+TEST_F(name_dialog, a_refused_name_gives_the_keyboard_back_to_the_entry)
+{
+    editbox_dialog d(host.main_frame());
+    d.create();
+    const auto entry = d.form->entry->window_object().native_window();
+    click_item(20, 2);
+    drain();
+    EXPECT_TRUE(d.form->entry->window_object().focused);
+    EXPECT_EQ(platform::get_focus(), entry);
+    type(entry, u"Ada");
+    click_item(20, 2);
+    d.run_modal();
+    EXPECT_TRUE(d.form->result);
+    EXPECT_EQ(d.form->text, u"Ada");
+}
+
+TEST_F(name_dialog, a_new_user_is_written_to_the_users_file_once)
+{
+    {
+        data_objects::users list(data_objects::users::empty_tag{});
+        list.add_user(u"Ada");
+        ASSERT_TRUE(list.save());
+    }
+    struct step {
+        const char* name;
+        bool ok;
+        std::u16string typed;
+        bool created, exists;
+        std::vector<std::u16string> users;
+    };
+    const step steps[] = {
+        {"a new name", true, u"Bob", true, false, {u"Ada", u"Bob"}},
+        {"a name taken", true, u"Ada", true, true, {u"Ada", u"Bob"}},
+        {"the same name in other letter case", true, u"ada", true, false, {u"Ada", u"Bob", u"ada"}},
+        {"cancelled", false, u"Cy", false, false, {u"Ada", u"Bob", u"ada"}},
+        {"confirmed empty", true, u"", false, false, {u"Ada", u"Bob", u"ada"}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        scripted_editor editor;
+        editor.ok = s.ok;
+        editor.typed = s.typed;
+        new_user_request r;
+        EXPECT_TRUE(show_user_name_dialog(r, editor));
+        EXPECT_EQ(r.created, s.created);
+        EXPECT_EQ(r.exists, s.exists);
+        EXPECT_EQ(r.name, s.typed);
+        EXPECT_EQ(user_names(), s.users);
+    }
+}
