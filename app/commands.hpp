@@ -50,14 +50,4 @@ bool post_async(std::shared_ptr<T> command)
 // it stays in the slot for its own wake-up.
 void run_pending();
 
-// The request handed to the language dialog: cancel allowed (in) and whether
-// the language changed (out).
-class LanguageChangeCommand {
-public:
-    LanguageChangeCommand(bool cancel_allowed_ = false) : cancel_allowed(cancel_allowed_) {}
-    virtual ~LanguageChangeCommand() = default;
-    bool cancel_allowed = false;
-    bool changed = false;
-};
-
 } // namespace commands

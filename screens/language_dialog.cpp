@@ -1,0 +1,120 @@
+#include "screens/language_dialog.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "graphics/primitives.hpp"
+#include "platform/folders.hpp"
+#include "platform/window.hpp"
+#include "player_data/user_management.hpp"
+#include "screens/host.hpp"
+#include "screens/wait_form.hpp"
+
+#include <vector>
+
+namespace change_language_dialog {
+
+namespace {
+constexpr std::int32_t form_id = 23;
+constexpr std::int32_t ok_item = 3;
+} // namespace
+
+// The combo box goes first: its parts leave the scope before the buttons.
+Model::~Model()
+{
+    combo_box.reset();
+    cancel.reset();
+    ok.reset();
+    caption.reset();
+}
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& parent)
+{
+    m.caption = m.template create_child<screens::box_label>();
+    screens::configure_dialog_label(form_id, *m.caption);
+    m.ok = m.template create_child<screens::dialog_push_button>();
+    screens::place_item(form_id, *m.ok, ok_item);
+    m.cancel = m.template create_child<screens::dialog_push_button>();
+    screens::place_item(form_id, *m.cancel, 4);
+
+    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, 5);
+    m.combo_box = std::make_shared<notus::ownerdraw::combo_box>(
+        notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, parent);
+    std::vector<std::u16string> codes;
+    ResourceManager::GetLanguages(codes);
+    int chosen = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == m.current)
+            chosen = static_cast<int>(i);
+    notus::ownerdraw::set_items(*m.combo_box, codes);
+    notus::custom_combobox::select_item(*m.combo_box, chosen);
+    m.combo_box->list->update_model();
+    screens::focus_control(m.ok->window_object());
+    return true;
+}
+
+bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
+{
+    if (c.id == ok_item)
+        m.accepted = true;
+    platform::post_quit_message(0);
+    return true;
+}
+
+} // namespace change_language_dialog
+
+change_language_dialog_type::change_language_dialog_type(std::shared_ptr<notus::displays::display> parent,
+                                                         std::u16string current_language, bool allow_cancel)
+    : cancel_allowed(allow_cancel)
+    , parent_(std::move(parent))
+    , current_(std::move(current_language))
+    , clip_before_(paint_clip_rect)
+{
+}
+
+change_language_dialog_type::~change_language_dialog_type()
+{
+    form.reset();
+    paint_clip_rect = clip_before_;
+}
+
+void change_language_dialog_type::create()
+{
+    // The combo box's parts paint within the shared clip, which a form's band
+    // sets; the dialog may open over no form at all (the first start).
+    const ItemConfig& box = ResourceManager::GetItemConfig(23, 1);
+    paint_clip_rect = agg::rect_i(box.left, box.top, box.right - 1, box.bottom - 1);
+    form = std::make_shared<change_language_dialog::form>(current_, parent_);
+    if (!cancel_allowed)
+        form->cancel.reset();
+}
+
+bool show_change_language_dialog(commands::LanguageChangeCommand& request)
+{
+    request.changed = false;
+    auto& host = screens::current_host();
+    user_options& options = host.user().options;
+    change_language_dialog_type d(host.main_frame(), options.language, request.cancel_allowed);
+    d.create();
+    d.run_modal();
+    if (!d.form->accepted)
+        return false;
+    std::vector<std::u16string> codes;
+    ResourceManager::GetLanguages(codes);
+    const int chosen = d.form->combo_box->chosen;
+    // Nothing to choose from: OK can only leave things as they are.
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= codes.size())
+        return false;
+    const std::u16string code = codes[static_cast<std::size_t>(chosen)];
+    if (code == options.language)
+        return true;
+    d.form.reset();
+    const auto notice = wait_form::show(host.main_frame());
+    int width = 480, height = 480;
+    read_screen_size(width, height);
+    // A language whose texts cannot be read leaves the old ones and the option.
+    if (ResourceManager::Load(code, width, height)) {
+        options.language = code;
+        request.changed = true;
+    }
+    return true;
+}
