@@ -1,0 +1,46 @@
+#include "screens/first_start_dialog.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "graphics/devices.hpp"
+
+namespace commands::first_start_dialog {
+
+namespace {
+constexpr std::int32_t form_id = 27;
+}
+
+template <class M>
+bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    m.caption = m.template create_child<screens::box_label>();
+    m.text = m.template create_child<text_view>();
+    screens::configure_dialog_label(form_id, *m.caption);
+    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, 4);
+    m.text->window_object().move_to(c.left, c.top);
+    m.text->display().resize_and_notify(c.right - c.left, c.bottom - c.top);
+    m.text->model().set_text(c.text);
+    m.text->update_model();
+    return true;
+}
+
+} // namespace commands::first_start_dialog
+
+namespace screens {
+
+first_start_message show_first_start_text(int n, const std::shared_ptr<notus::displays::display>& parent)
+{
+    // The background wipes the message before, so they never pile up.
+    draw_background_surface();
+    notus::impl::details::display_scope scope;
+    auto f = std::make_shared<commands::first_start_dialog::form>(parent);
+    first_start_message shown{ResourceManager::GetString(n), {}};
+    f->caption->model().text = shown.caption;
+    f->text->model().set_text(ResourceManager::GetString(n + 1));
+    f->text->update_model();
+    shown.lines = f->text->model().wrapper.lines();
+    f->caption->display().invalidate_now();
+    f.reset();
+    return shown;
+}
+
+} // namespace screens
