@@ -1,9 +1,14 @@
 #include "app/main_run.hpp"
 #include "app/screen_host.hpp"
+#include "screens/editbox_dialog.hpp"
+#include "screens/first_start_dialog.hpp"
+#include "screens/game_start.hpp"
+#include "screens/language_dialog.hpp"
 #include "screens/screen_commands.hpp"
 
 #include "app/commands.hpp"
 #include "app/domain.hpp"
+#include "app/main_frame.hpp"
 #include "app/shell/shell_globals.hpp"
 #include "app/splash.hpp"
 #include "audio/engine.hpp"
@@ -25,6 +30,7 @@
 #include "player_data/users.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -72,21 +78,65 @@ public:
         platform::present_rect(main_window_handle, {x, y, x + width, y + height});
     }
     void wait_one_second() override { wait_pumping_messages(1); }
+    void show_first_start_text(int n) override
+    {
+        screens::show_first_start_text(n, domain::instance()->main_frame->display_ptr());
+    }
 };
 
 
-// Users (first start: none yet), the active user's settings record.
+// Users ("Player 1" when there are none yet), the active user's settings record.
 user_settings read_active_user_settings(bool& default_created)
 {
-    {
-        const data_objects::users list;
-        first_start_flag = list.begin() == list.end();
-    }
     default_created = player_data::create_default_user();
     const data_objects::users list;
     user_settings record(list.active_user_name());
     load_user_settings(record, list.active_id());
     return record;
+}
+
+// No resource cache yet: the program has never started for this settings folder.
+bool resource_cache_missing()
+{
+    std::ifstream cache(platform::to_path(get_cached_resources_dat_path()), std::ios::binary);
+    return !cache.is_open();
+}
+
+// The first start's questions: the language, then the player's own name,
+// which replaces "Player 1" when that was made at this start.
+void ask_first_start_questions(bool default_created, const user_settings& record)
+{
+    notus::impl::details::display_scope own;
+    // The active user's own settings: a first start over an existing user
+    // (its cache deleted) must not save the defaults over them.
+    user_state& user = domain::instance()->user;
+    user.options = record.options;
+    user.statistics = record.statistics;
+    commands::LanguageChangeCommand language(false);
+    show_change_language_dialog(language);
+    // Each question over a clean background, not over the one before.
+    draw_background_surface();
+    platform::present(main_window_handle);
+    screens::user_name_editor_dialog editor;
+    player_data::first_start_user(editor, default_created, user, nullptr);
+    // The background at once in place of the dialogs.
+    draw_background_surface();
+    platform::present(main_window_handle);
+}
+
+// The tutorial when it can be read, else the menu.
+void post_first_screen()
+{
+    domain& d = *domain::instance();
+    if (first_start_flag && d.game) {
+        d.user.options.quick_game_type = 0;
+        const std::u16string path = get_resources_folder() + u"tutorial.txt";
+        if (NewGameForm::start_tutorial(*d.game, d.user.options, path) == NewGameForm::tutorial_start::started) {
+            screens::post_show_game();
+            return;
+        }
+    }
+    screens::post_show_menu();
 }
 
 void load_resources(const std::u16string& language)
@@ -133,7 +183,6 @@ void main_loop()
             times().main_loop_reached = true;
             times().main_loop_first_frame = std::chrono::steady_clock::now();
         }
-        close_when_frames_reached();
     }
 }
 
@@ -158,6 +207,7 @@ void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
     processor::clear();
     background_surface().reset();
     draw_list.reset();
+    notus::impl::details::application().set_frame_observer({});
 }
 
 } // namespace
@@ -205,7 +255,6 @@ void wait_pumping_messages(unsigned seconds)
         // to wait for, so the wait sleeps instead of spinning.
         if (application.pump_message_step())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        close_when_frames_reached();
     }
 }
 
@@ -225,13 +274,16 @@ void main_run(platform::window_handle window)
 {
     main_window_handle = window;
     settings_applied = false;
+    // Counted in every loop, so that the option also ends a dialog.
+    if (options().quit_after_frames > 0)
+        notus::impl::details::application().set_frame_observer(close_when_frames_reached);
 
     // 1-2: users and the active user's settings.
     bool default_created = false;
     const user_settings record = read_active_user_settings(default_created);
-    (void)default_created; // the first-start dialogs come with the screens
 
-    // 3-5: screen size and the resources in the user's language.
+    // 3-5: the first start, screen size and the resources in the user's language.
+    first_start_flag = resource_cache_missing();
     load_resources(record.options.language);
     notus::set_item_config_source(&item_source);
 
@@ -252,6 +304,12 @@ void main_run(platform::window_handle window)
 
     // 12: fonts.
     load_fonts();
+
+    // 13: the first start's questions.
+    if (first_start_flag) {
+        install_screen_host();
+        ask_first_start_questions(default_created, record);
+    }
 
     // 14-16: settings folder, then the skin with its progress row.
     (void)get_settings_folder();
@@ -282,12 +340,11 @@ void main_run(platform::window_handle window)
         apply_user_settings(domain::instance()->user, &audio_target());
     settings_applied = true;
 
-    // The first start's dialogs and tutorial are not built yet: every start
-    // goes on to the menu.
+    // 24: the tutorial on the first start, else the menu.
     if (domain::instance()->main_frame)
         notus::impl::details::invalidate_rect({0, 0, buffer ? buffer->width() : 0, buffer ? buffer->height() : 0});
     install_screen_host();
-    screens::post_show_menu();
+    post_first_screen();
 
     main_loop();
 

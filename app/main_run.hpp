@@ -19,8 +19,8 @@ struct run_options {
 
 run_options& options();
 
-// True when this start is the very first: the settings folder held no users.
-// Known once the main run has read the users list.
+// True when this start is the very first: the settings folder held no
+// resource cache. Known once the main run has read the users list.
 bool first_start();
 
 // The main run. Returns when the main loop has taken the quit message and the

@@ -79,6 +79,8 @@ bool app::pump_message_step()
         present_repainted(main_window(), u);
         scope->broadcast_tick();
     }
+    if (frame_observer_)
+        frame_observer_();
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "gui/events.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace notus::impl::details {
@@ -38,11 +39,16 @@ public:
     // Frames made so far (tests and benchmarks read it).
     std::uint64_t frames() const { return frames_; }
 
+    // Called after every frame, in whichever loop made it (the main loop, a
+    // dialog's, a wait); empty for none.
+    void set_frame_observer(std::function<void()> observer) { frame_observer_ = std::move(observer); }
+
 private:
     platform::window_handle main_window_ = platform::window_handle::none;
     std::uint32_t last_frame_ = 0;
     bool had_frame_ = false;
     std::uint64_t frames_ = 0;
+    std::function<void()> frame_observer_;
 };
 
 // The one application object.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real game under Xvfb with an empty data folder and saves what the
 # screen shows, three times over:
-#   1. the first start (no users, no caches): a shot of the loading row over
-#      the background, and of the main frame once the main loop runs;
+#   1. the first start (no users, no caches): a shot of the title intro, and
+#      of the language dialog it asks first; the frame limit closes the
+#      window, which ends the dialog and then the program;
 #   2. a normal start from what the first one left: a shot of the title
-#      intro's last picture, which stays while the game loads;
+#      intro's last picture, which stays while the game loads, and of the
+#      main frame once the main loop runs;
 #   3. a start with a damaged resource cache and a hostile web_logo.svg;
 #   4. a start with a good web_logo.svg: a shot of the splash;
 #   5. a start that the window's close ends during the main loop.
@@ -79,13 +81,13 @@ check() {
     { echo "check failed: $4" >&2; exit 1; }
 }
 
-# 1. First start: about 3 seconds of loading and hold (75 frames), then the main loop.
-run first loading:2.2 main:5.5 -- --quit-after-frames 200
+# 1. First start: the intro, then the language dialog until the frame limit.
+run first loading:2.2 first_start:5.5 -- --quit-after-frames 200
 
 # 2. A normal start. The intro's last picture stays up while the game loads:
 # in the band (y 188-292 of the 480 x 480 window) the background is dark and
 # the gold words stand; once the main loop runs the plain background is back.
-run second intro:2.8 -- --quit-after-frames 200
+run second intro:2.8 main:6.5 -- --quit-after-frames 200
 band_dark=$(fraction "$out/intro.png" 480 8 0 280 "(r+g+b)/3")
 band_plain=$(fraction "$out/main.png" 480 8 0 280 "(r+g+b)/3")
 check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not darker than the background ($band_dark vs $band_plain)"
