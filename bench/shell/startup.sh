@@ -19,7 +19,10 @@ set -euo pipefail
 bin=$1; work=$2; runs=$3
 for i in $(seq "$runs"); do
   export XDG_DATA_HOME=$work/data$i
-  mkdir -p "$XDG_DATA_HOME"
+  # No questions: a resource cache (empty, so rewritten at once) makes it a
+  # start after the first, while every sprite is still to be rendered.
+  mkdir -p "$XDG_DATA_HOME/varnholt"
+  : > "$XDG_DATA_HOME/varnholt/cached_resources.dat"
   first=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 150 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
   later=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 150 | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
   echo "run $i: first start $first ms, later start $later ms"

@@ -2,7 +2,8 @@
 # top of the generic tools/xvfb_session.sh (sourced here).
 # Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR checks the tools
 # (status 77 when one is missing), sets bin, out and a scratch folder work
-# (removed at exit) holding a fresh XDG_DATA_HOME; xvfb_run SCRIPT ARG... runs
+# (removed at exit) holding a fresh XDG_DATA_HOME, which starts as a later
+# start (remove its cached_resources.dat for a first one); xvfb_run SCRIPT ARG... runs
 # the inside script on a fresh display.
 # Inside it: varnholt_launch_game [LOG NAME] starts the game (its output in
 # work/game.log or the name given) and waits for its window (wid);
@@ -15,7 +16,10 @@ varnholt_run_setup() {
   xvfb_begin "${1:-}" xvfb-run xdotool import convert
   out=$(mkdir -p "${2:-$top/docs/screens}" && cd "${2:-$top/docs/screens}" && pwd)
   export XDG_DATA_HOME=$work/data
-  mkdir -p "$XDG_DATA_HOME"
+  # Straight to the menu, without the first start's questions: a resource
+  # cache (empty, so rewritten at once) makes this a later start.
+  mkdir -p "$XDG_DATA_HOME/varnholt"
+  : > "$XDG_DATA_HOME/varnholt/cached_resources.dat"
 }
 
 varnholt_launch_game() {
