@@ -40,13 +40,12 @@ struct dialog_host : screens::host {
     user_state state;
 };
 
-class dialogs : public ::testing::Test {
+class dialogs : public gui_test::Gui {
 protected:
     void SetUp() override
     {
         platform::reset_folders();
-        main = platform::create_main_window(u"dialogs test", 480, 480, gui_test::test_proc);
-        notus::impl::details::application().set_main_window(main);
+        Gui::SetUp();
         platform::resize_client(main, 480, 480);
         drain();
         ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480)) << ResourceManager::LoadError();
@@ -59,25 +58,14 @@ protected:
         host.frame.reset();
         screens::install_host(nullptr);
         ResourceManager::Unload();
-        platform::destroy_window(main);
-        notus::impl::details::application().set_main_window(platform::window_handle::none);
+        Gui::TearDown();
         platform::reset_folders();
-    }
-
-    void drain()
-    {
-        platform::message m;
-        while (platform::peek_message(m)) {
-            if (m.id == platform::msg::quit)
-                break;
-            platform::translate_message(m);
-            platform::dispatch_message(m);
-        }
     }
 
     // Input as the platform queues it: keys and characters to the window
     // that will have the keyboard when they arrive (the main window, or a
-    // text entry), clicks to the main window.
+    // text entry), clicks to the main window. Nothing is dispatched here:
+    // the dialog's own loop takes it, and the quit a button posts.
     void key_to(platform::window_handle to, platform::wparam vk)
     {
         platform::post_message(to, platform::msg::key_down, vk, 1);
@@ -92,9 +80,8 @@ protected:
     }
     void click(int x, int y)
     {
-        platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
-                               platform::make_lparam(x, y));
-        platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
+        press(x, y);
+        release(x, y);
     }
     // A click in the middle of an item of the loaded layout.
     void click_item(int form, int item)
@@ -107,7 +94,6 @@ protected:
     bool main_loop_takes_quit() { return notus::impl::details::application().pump_message_step(); }
 
     test_support::scoped_data_home home;
-    platform::window_handle main = platform::window_handle::none;
     dialog_host host;
 };
 
