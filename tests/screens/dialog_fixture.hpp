@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs driven the way a player drives them: the real resources, input
 // posted to the platform layer's queue before the dialog's own loop runs,
-// a host whose main frame the dialogs are built on.
+// the stand-in shell whose main frame the dialogs are built on.
 #include <gtest/gtest.h>
 
 #include "app/shell/shell_globals.hpp"
@@ -12,33 +12,13 @@
 #include "player_data/user_management.hpp"
 #include "screens/host.hpp"
 #include "tests/gui/gui_fixture.hpp"
+#include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <functional>
 #include <memory>
 
 namespace dialog_test {
-
-using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
-
-struct dialog_host : screens::host {
-    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
-    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
-    void post(std::function<void()> c) override { pending = std::move(c); }
-    user_state& user() override { return state; }
-    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
-    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
-    void play_game_music() override {}
-    void play_menu_music() override {}
-    void set_music_volume(int) override {}
-    void stop_music() override {}
-    void play_effect(int) override {}
-
-    std::shared_ptr<frame_view> frame;
-    std::shared_ptr<void> current;
-    std::function<void()> pending;
-    user_state state;
-};
 
 class dialogs : public gui_test::Gui {
 protected:
@@ -49,7 +29,7 @@ protected:
         platform::resize_client(main, 480, 480);
         drain();
         ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480)) << ResourceManager::LoadError();
-        host.frame = std::make_shared<frame_view>();
+        host.frame = std::make_shared<screens_test::frame_view>();
         host.frame->window_object().resize(480, 480);
         screens::install_host(&host);
     }
@@ -94,7 +74,7 @@ protected:
     bool main_loop_takes_quit() { return notus::impl::details::application().pump_message_step(); }
 
     test_support::scoped_data_home home;
-    dialog_host host;
+    screens_test::test_host host;
 };
 
 } // namespace dialog_test
