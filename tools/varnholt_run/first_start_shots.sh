@@ -36,7 +36,7 @@ shot second_start
 varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work"
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the first start's run failed" >&2; exit 1; }
 names=$(tr -d '\0' < "$XDG_DATA_HOME/varnholt/users.txt")
 grep -q "Ada Lovelace" <<<"$names" || { echo "the typed name was not saved" >&2; exit 1; }
 ! grep -q "Player 1" <<<"$names" || { echo "the default user is still there" >&2; exit 1; }
