@@ -26,7 +26,7 @@ xdotool key Return; sleep 1
 xdotool type --delay 120 "Ada Lovelace"; sleep 0.5
 shot name
 xdotool key Tab; sleep 0.3
-xdotool key Return; sleep 2
+xdotool key Return; sleep 0.5
 shot message
 sleep 40
 shot after_loading
