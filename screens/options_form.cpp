@@ -2,6 +2,7 @@
 
 #include "player_data/user_management.hpp"
 #include "screens/host.hpp"
+#include "screens/language_dialog.hpp"
 
 #include <algorithm>
 
@@ -94,6 +95,12 @@ bool checkbox_ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
             else if (!switching_on && !engine->paused())
                 engine->pause();
         }
+    } else if (c.id == 9) {
+        commands::LanguageChangeCommand request(true);
+        show_change_language_dialog(request);
+        // The screen is built again in the new language's texts and layout.
+        if (request.changed)
+            screens::post_show_options();
     }
     return true;
 }

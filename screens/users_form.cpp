@@ -2,7 +2,9 @@
 
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
+#include "screens/editbox_dialog.hpp"
 #include "screens/host.hpp"
+#include "screens/ok_cancel_dialog.hpp"
 
 namespace UsersForm {
 
@@ -44,9 +46,28 @@ void repaint_now(notus::ownerdraw::push_button& button)
 
 } // namespace
 
+dialogs real_dialogs()
+{
+    dialogs d;
+    d.edit_name = [](std::u16string& name, int prompt) {
+        editbox_dialog dialog(screens::current_host().main_frame());
+        dialog.starting_text = name;
+        dialog.prompt = ResourceManager::GetString(prompt);
+        dialog.create();
+        dialog.run_modal();
+        name = dialog.form->text;
+        return dialog.form->result;
+    };
+    d.confirm_delete = [] {
+        return screens::ask_ok_cancel(ResourceManager::GetItemConfig(15, 1).text,
+                                      ResourceManager::GetItemConfig(15, 4).text);
+    };
+    return d;
+}
+
 dialogs& users_dialogs()
 {
-    static dialogs installed;
+    static dialogs installed = real_dialogs();
     return installed;
 }
 

@@ -40,11 +40,13 @@ using screen = notus::managers::view_manager<Model, std::tuple<Create, ClickedSt
 
 // The modal questions the screen asks: a name (starting from `name`, with the
 // prompt of text `prompt`; true and the entered text on OK) and whether to
-// delete (true on OK). The screens install the real dialogs.
+// delete (true on OK): the user-name editor and the ok/cancel question unless
+// something else is put in their place.
 struct dialogs {
     std::function<bool(std::u16string& name, int prompt)> edit_name;
     std::function<bool()> confirm_delete;
 };
+dialogs real_dialogs();
 dialogs& users_dialogs();
 
 // Prompts of the user-name editor.

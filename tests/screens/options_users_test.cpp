@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        UsersForm::users_dialogs() = {};
+        UsersForm::users_dialogs() = UsersForm::real_dialogs();
         screen_flow::TearDown();
     }
 
