@@ -12,6 +12,9 @@
 #include "gui/controls/scroll_bar.hpp"
 #include "gui/controls/text_box.hpp"
 #include "gui/dialog_parts.hpp"
+#include "screens/dialog_views.hpp"
+#include "screens/editbox_dialog.hpp"
+#include "screens/first_start_dialog.hpp"
 #include "screens/game_form.hpp"
 #include "screens/hint_dialog.hpp"
 #include "screens/hiscore_form.hpp"
@@ -43,17 +46,11 @@ using glyph_button = od::glyph_button;
 using label = od::label;
 
 // ---- dialogs: unclipped, since a dialog lies over the whole screen ----
-using box_label = game_dialog_form::box_label_view;
-using push_button = notus::view<dp::virtual_window,
-                                std::tuple<od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
-                                           cc::button_paint_strategy, od::push_button_key_strategy,
-                                           notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
-                                od::push_button_model>;
-using dialog_push_button = notus::view<dp::virtual_window,
-                                       std::tuple<od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
-                                                  cc::button_paint_strategy, od::push_button_key_strategy,
-                                                  notus::common_key_strategy::UpDownInTabLeftRightInGroup>,
-                                       od::push_button_model>;
+using box_label = screens::box_label;
+using dialog_push_button = screens::dialog_push_button;
+using push_button = screens::question_push_button;
+using name_editbox = EditboxForm::entry_view;
+using plain_dialog_textbox = commands::first_start_dialog::text_view;
 using form_label = notus::view<dp::virtual_window_label, std::tuple<cc::form_label_paint_strategy>, od::label_model>;
 using boxed_text = notus::view<dp::virtual_window_label, std::tuple<od::boxed_text_paint_strategy>, od::boxed_text_model>;
 

@@ -78,6 +78,8 @@ VIEW_ON(hiscore_map_board, virtual_window_nonfocusable);
 VIEW_ON(dialog_arrow, virtual_window_label);
 VIEW_ON(dialog_button, virtual_window);
 VIEW_ON(dialog_textbox, virtual_window_nonfocusable);
+VIEW_ON(name_editbox, virtual_window_editbox);
+VIEW_ON(plain_dialog_textbox, virtual_window_nonfocusable);
 
 #undef VIEW_ON
 
@@ -109,6 +111,10 @@ static_assert(runs<view_types::hiscore_button, od::push_button_mouse_strategy, o
                    cc::clip_paint_strategy, hiscore_form::hiscore_paint_strategy, od::push_button_key_strategy,
                    notus::common_key_strategy::UpDownInGroupLeftRightInTab>);
 static_assert(runs<view_types::box_label, cc::box_label_paint_strategy_>);
+static_assert(std::is_same_v<view_types::box_label, game_dialog_form::box_label_view>);
+static_assert(runs<view_types::name_editbox, EditboxForm::UpDownInTab>);
+static_assert(runs<view_types::plain_dialog_textbox, notus::custom_texbox::textbox_paint_strategy,
+                   notus::custom_texbox::simpletextbox_model_update_strategies>);
 static_assert(runs<view_types::dialog_button, od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
                    cc::button_paint_strategy, od::push_button_key_strategy, game_dialog_form::button_clicked>);
 static_assert(runs<view_types::dialog_textbox, cc::clip_paint_strategy, notus::custom_texbox::textbox_paint_strategy,
