@@ -87,15 +87,25 @@ run first loading:2.2 first_start:5.5 -- --quit-after-frames 200
 # 2. A normal start. The intro's last picture stays up while the game loads:
 # in the band (y 188-292 of the 480 x 480 window) the background is dark and
 # the gold words stand; once the main loop runs the plain background is back.
-run second intro:2.8 main:6.5 -- --quit-after-frames 200
-band_dark=$(fraction "$out/intro.png" 480 8 0 280 "(r+g+b)/3")
+# On a busy machine the intro comes later: of shots over two seconds, one must
+# show it.
+run second intro_1:2.0 intro_2:2.6 intro_3:3.2 intro_4:3.8 main:6.5 -- --quit-after-frames 200
 band_plain=$(fraction "$out/main.png" 480 8 0 280 "(r+g+b)/3")
-check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not darker than the background ($band_dark vs $band_plain)"
-gold=$(fraction "$out/intro.png" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")
-check "$gold" ">" 0.02 "no gold title words in the intro's band ($gold)"
 gold_main=$(fraction "$out/main.png" 297 32 91 198 "r>0.75 && g>0.55 && b<0.45")
 check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
-echo "intro shot checked: band $band_dark against $band_plain, gold $gold"
+intro_seen=
+for k in 1 2 3 4; do
+  band_dark=$(fraction "$out/intro_$k.png" 480 8 0 280 "(r+g+b)/3")
+  gold=$(fraction "$out/intro_$k.png" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")
+  if awk -v d="$band_dark" -v p="$band_plain" -v g="$gold" 'BEGIN { exit !(d < p * 0.85 && g > 0.02) }'; then
+    intro_seen=$k
+    cp "$out/intro_$k.png" "$out/intro.png"
+    break
+  fi
+done
+[ -n "$intro_seen" ] ||
+  { echo "no shot shows the intro: a dark band with the gold title words (last: band $band_dark against $band_plain, gold $gold)" >&2; exit 1; }
+echo "intro shot $intro_seen checked: band $band_dark against $band_plain, gold $gold"
 
 # 3. A damaged cache and a hostile logo.
 printf '<resources source="x"><language value="en"><Forms' > "$settings/cached_resources.dat"
