@@ -21,7 +21,17 @@ reply http_reply(int status, const std::string& body, bool with_length)
     return {r, false};
 }
 
+loopback_server::loopback_server(responder answer) : answer_(std::move(answer))
+{
+    start();
+}
+
 loopback_server::loopback_server(std::vector<reply> script) : script_(std::move(script))
+{
+    start();
+}
+
+void loopback_server::start()
 {
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listen_fd_ < 0)
@@ -75,7 +85,6 @@ void loopback_server::run()
 void loopback_server::serve(int fd)
 {
     const std::size_t n = connections_++;
-    const reply& r = script_.empty() ? reply{} : script_[std::min(n, script_.size() - 1)];
 
     // The head up to the empty line, then as many body bytes as it announces.
     std::string raw;
@@ -101,9 +110,14 @@ void loopback_server::serve(int fd)
             }
         }
     }
+    reply r;
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(raw);
+        if (answer_)
+            r = answer_(raw);
+        else if (!script_.empty())
+            r = script_[std::min(n, script_.size() - 1)];
     }
     if (r.stall) {
         while (!stop_)

@@ -1,0 +1,89 @@
+// The game's web server as the online tests play it, on 127.0.0.1 at a free
+// port, answering by path:
+//   GET  /products/varnholt/statistics.php?guid=...  the version file
+//   GET  /products/varnholt/web_logo.svg             the logo
+//   POST /products/varnholt/hiscore_record.php       "ok\n"
+//   anything else                                    404
+// Every raw request is written to the log folder as request_<n>.txt.
+//
+//   varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE
+//
+// It writes its port to the port file once it listens and runs until it gets
+// SIGTERM or SIGINT.
+#include "tests/online/loopback_server.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> stop{false};
+
+void on_signal(int)
+{
+    stop = true;
+}
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool asks_for(const std::string& request, const std::string& method, const std::string& path)
+{
+    return request.rfind(method + " " + path, 0) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string version_file, logo_file, log_dir, port_file;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--version")
+            version_file = argv[i + 1];
+        else if (key == "--logo")
+            logo_file = argv[i + 1];
+        else if (key == "--log")
+            log_dir = argv[i + 1];
+        else if (key == "--port-file")
+            port_file = argv[i + 1];
+    }
+    if (log_dir.empty() || port_file.empty()) {
+        std::cerr << "usage: varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE\n";
+        return 2;
+    }
+    std::filesystem::create_directories(log_dir);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGINT, on_signal);
+
+    int count = 0;
+    test_online::loopback_server server([&](const std::string& request) {
+        std::ofstream(log_dir + "/request_" + std::to_string(++count) + ".txt", std::ios::binary) << request;
+        if (asks_for(request, "GET", "/products/varnholt/statistics.php?guid="))
+            return test_online::http_reply(200, read_all(version_file));
+        if (asks_for(request, "GET", "/products/varnholt/web_logo.svg "))
+            return test_online::http_reply(200, read_all(logo_file));
+        if (asks_for(request, "POST", "/products/varnholt/hiscore_record.php "))
+            return test_online::http_reply(200, "ok\n");
+        return test_online::http_reply(404, "<html>not here</html>");
+    });
+    {
+        std::ofstream(port_file + ".tmp") << server.port() << "\n";
+        std::filesystem::rename(port_file + ".tmp", port_file);
+    }
+    while (!stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return 0;
+}
