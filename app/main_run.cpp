@@ -1,4 +1,5 @@
 #include "app/main_run.hpp"
+#include "app/online_startup.hpp"
 #include "app/screen_host.hpp"
 #include "screens/editbox_dialog.hpp"
 #include "screens/first_start_dialog.hpp"
@@ -330,8 +331,14 @@ void main_run(platform::window_handle window)
     // 20: sounds and music.
     load_sounds_and_engine();
 
+    // 21: the identity, the downloads and the clickable splash. A close
+    // during it skips the hold: the main loop then ends at once.
+    const online_services_guard online_guard;
+    const bool still_open = run_version_check(window);
+
     // 22-23: splash hold, menu music.
-    hold_splash(logo_shown, loading_start);
+    if (still_open)
+        hold_splash(logo_shown, loading_start);
     if (music::engine)
         music::engine->play_module(music::menu_music);
 

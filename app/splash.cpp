@@ -4,9 +4,11 @@
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"
+#include "online/server.hpp"
 #include "platform/folders.hpp"
 #include "platform/gui_font.hpp"
 #include "platform/safe_file.hpp"
+#include "platform/web_address.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -14,12 +16,6 @@
 #include <tinyxml.h>
 
 namespace app {
-
-std::string& maker_web_site()
-{
-    static std::string address = "https://orrindale.example/";
-    return address;
-}
 
 const char16_t maker_web_address_text[] = u"orrindale.example ";
 
@@ -29,11 +25,6 @@ using notus::impl::details::screen_device;
 
 constexpr std::size_t max_logo_bytes = 4u * 1024u * 1024u;
 constexpr char16_t loading_text[] = u"Loading...";
-
-bool is_web_address(const std::string& url)
-{
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
 
 platform::pixel_view view_of(graphics::surface& s)
 {
@@ -136,8 +127,8 @@ bool show_splash(platform::window_handle window)
         std::filesystem::remove(file, ignored);
         return false;
     }
-    if (is_web_address(url))
-        maker_web_site() = url;
+    if (platform::is_web_address(url))
+        online::set_web_site_address(url);
 
     const ItemConfig& frame = ResourceManager::GetItemConfig(0, 1);
     const platform::rect text_rect{frame.left + 6, frame.bottom - (frame.bottom - frame.top) / 3 - frame.top + 28,

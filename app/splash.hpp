@@ -10,10 +10,6 @@
 
 namespace app {
 
-// The maker's web site that a click on the splash opens. A downloaded logo
-// may name another one in its "url" attribute; only http and https addresses
-// are taken.
-std::string& maker_web_site();
 // The maker's web host as the splash writes it under the logo.
 extern const char16_t maker_web_address_text[];
 
@@ -21,7 +17,8 @@ extern const char16_t maker_web_address_text[];
 // address and "Loading..." at the bottom, and shows it. A file that is not a
 // usable picture (no document, no element inside the root, nothing of any
 // size, shapes the reader refuses) is deleted and nothing is drawn. True when
-// the logo was drawn.
+// the logo was drawn. A logo whose root names an http or https address in
+// its "url" attribute makes that the site a click on the splash opens.
 bool show_splash(platform::window_handle window);
 
 // The title intro (about 1.3 seconds, no messages pumped). Draws nothing when

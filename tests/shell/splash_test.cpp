@@ -1,6 +1,7 @@
 #include "app/shell/shell_globals.hpp"
 #include "app/splash.hpp"
 #include "graphics/devices.hpp"
+#include "online/server.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -18,13 +19,14 @@ protected:
         platform::reset_folders();
         ResourceManager::SetItemConfigs({{0, 1, 0, 0, u"", 0, 0, 200, 120}});
         notus::impl::details::replace_screen_device(200, 120);
-        app::maker_web_site() = "https://orrindale.example/";
+        online::reset_server_address();
+        online::set_server_address("https://orrindale.example");
         logo_ = std::filesystem::path(platform::to_path(get_settings_folder())) / "web_logo.svg";
     }
     void TearDown() override
     {
         ResourceManager::Unload();
-        app::maker_web_site() = "https://orrindale.example/";
+        online::reset_server_address();
         platform::reset_folders();
     }
 
@@ -56,7 +58,7 @@ TEST_F(Splash, AWideLogoIsFittedAndCentredOnWhite)
     EXPECT_EQ(pixel(100, 20), (std::array{255, 255, 255, 255})) << "white above";
     EXPECT_EQ(pixel(100, 40), (std::array{0, 0, 0, 255})) << "the bar starts 35 pixels down";
     EXPECT_EQ(pixel(100, 30), (std::array{255, 255, 255, 255}));
-    EXPECT_EQ(app::maker_web_site(), "https://example.org/ours");
+    EXPECT_EQ(online::web_site_address(), "https://example.org/ours");
     EXPECT_TRUE(std::filesystem::exists(logo_)) << "a good logo stays for the next start";
 }
 
@@ -66,7 +68,7 @@ TEST_F(Splash, AUrlThatIsNoWebAddressIsNotTaken)
         test_support::write_file(logo_, std::string("<svg url=\"") + url +
                                             "\"><rect x=\"0\" y=\"0\" width=\"4\" height=\"4\"/></svg>");
         ASSERT_TRUE(app::show_splash(platform::window_handle::none)) << url;
-        EXPECT_EQ(app::maker_web_site(), "https://orrindale.example/") << url;
+        EXPECT_EQ(online::web_site_address(), "https://orrindale.example/") << url;
     }
 }
 
@@ -87,7 +89,7 @@ TEST_F(Splash, AnythingButAUsablePictureIsDeleted)
         test_support::write_file(logo_, bytes);
         EXPECT_FALSE(app::show_splash(platform::window_handle::none)) << bytes.substr(0, 50);
         EXPECT_FALSE(std::filesystem::exists(logo_)) << bytes.substr(0, 50);
-        EXPECT_EQ(app::maker_web_site(), "https://orrindale.example/") << "a refused logo changes nothing";
+        EXPECT_EQ(online::web_site_address(), "https://orrindale.example/") << "a refused logo changes nothing";
     }
 }
 
