@@ -108,6 +108,10 @@ void action_strategy::on_event(V&, ev_tick&)
     replay_tick();
 }
 
+// The replay screen shows this board too.
+template void board_state_stategy::on_event<replay_board_view>(replay_board_view&, ev_state&);
+template void action_strategy::on_event<replay_board_view>(replay_board_view&, ev_tick&);
+
 Model* current_screen() { return the_screen; }
 
 Model::Model()

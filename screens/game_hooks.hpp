@@ -7,7 +7,7 @@
 
 namespace screens {
 
-class game_hooks final : public recording_hooks, public game_over_poster {
+class game_hooks : public recording_hooks, public game_over_poster {
 public:
     game_hooks() : recording_hooks(this) {}
     void play_effect(int sound) override;

@@ -44,6 +44,8 @@ void post_show_game_over(const game_over_result& result);
 void post_show_help_topics();
 // Topic 0, 1 or 2: the page named by text 403, 404 or 405.
 void post_show_help_page(int topic);
+// The stored replay of a hiscore entry, at normal speed or fast.
+void post_show_replay(int difficulty, std::int32_t file_index, bool fast);
 
 // The band behind a form's controls (z key 5, behind them).
 using form_background = notus::view<notus::displays::virtual_window_label,

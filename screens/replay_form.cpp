@@ -1,0 +1,161 @@
+#include "screens/replay_form.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "game/game.hpp"
+#include "game/replay.hpp"
+#include "platform/folders.hpp"
+#include "player_data/hiscore_table.hpp"
+#include "screens/host.hpp"
+#include "screens/ok_cancel_dialog.hpp"
+#include "screens/screen_commands.hpp"
+
+namespace replay_game_form {
+
+namespace {
+
+constexpr int form_id = 10;
+constexpr int caption_text = 407;
+constexpr int abandon_game_text = 406;
+constexpr int unreadable_text = 408;
+constexpr int glyphs[3][2] = {{250, 251}, {252, 253}, {254, 255}};
+
+} // namespace
+
+// The ok/cancel box as a notice: only its OK button is offered.
+void tell_player(const std::u16string& caption, const std::u16string& message)
+{
+    ok_cancel_dialog dialog;
+    dialog.caption = caption;
+    dialog.message = message;
+    dialog.create();
+    notus::ownerdraw::hide_control(*dialog.form->cancel);
+    dialog.run_modal();
+}
+
+model::~model()
+{
+    if (auto* g = game_object::game::registered())
+        g->paused = true;
+}
+
+template <class M>
+bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    m.next_level = m.template create_child<next_level_label>();
+    screens::place_item(2, *m.next_level, 3);
+
+    m.exit_button = m.template create_child<notus::ownerdraw::push_button>();
+    screens::place_item(form_id, *m.exit_button, 1);
+    for (std::size_t i = 0; i < m.speed_buttons.size(); ++i) {
+        auto button = m.template create_child<notus::ownerdraw::glyph_button>();
+        screens::place_item(form_id, *button, static_cast<int>(i) + 2);
+        button->model().glyph = glyphs[i][0];
+        button->model().pressed_glyph = glyphs[i][1];
+        m.speed_buttons[i] = button;
+    }
+
+    m.board = m.template create_child<GameForm::replay_board_view>();
+    const ItemConfig& board_item = ResourceManager::GetItemConfig(2, 6);
+    auto& w = m.board->window_object();
+    w.move_to(board_item.left, board_item.top);
+    m.board->display().resize_and_notify(board_columns * cell_size, board_rows * cell_size);
+    w.tab_index = board_item.tab_index;
+    w.order_index = board_item.order_index;
+    w.z_key = 5;
+    auto* scope = notus::impl::details::display_scope::current();
+    if (scope) {
+        scope->sort_tab_order();
+        scope->sort_z_order();
+    }
+
+    m.start_label = std::make_shared<GameForm::start_label_view>();
+    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    m.start_label->window_object().move_to(0, 0);
+    m.start_label->display().resize_and_notify(whole.right - whole.left, whole.bottom - whole.top);
+    m.start_label->window_object().z_key = 25;
+    if (scope)
+        scope->sort_z_order();
+
+    GameForm::the_game().paused = false;
+    if (scope)
+        scope->set_focus(&m.exit_button->window_object());
+    return true;
+}
+
+bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
+{
+    auto& g = GameForm::the_game();
+    switch (c.id) {
+    case 1:
+        g.reset();
+        screens::post_show_menu(); (void)m; // TODO hiscores
+        break;
+    case 2: g.paused = true; break;
+    case 3:
+        g.paused = false;
+        g.fast_replay = false;
+        break;
+    case 4:
+        g.paused = false;
+        g.fast_replay = true;
+        break;
+    default: break;
+    }
+    return true;
+}
+
+stored_replay read_stored_replay(int difficulty, std::int32_t file_index)
+{
+    stored_replay r;
+    r.status = processor::read_command_file(get_settings_folder() + replay_file_name(difficulty, file_index),
+                                            board_margin, r.commands, r.header);
+    return r;
+}
+
+} // namespace replay_game_form
+
+bool commands::ShowReplayGameFormCommand::execute()
+{
+    auto& g = GameForm::the_game();
+    // Read before anything changes: a file that cannot be played must leave
+    // the screen on display and a game in progress with its own recording.
+    auto replay = replay_game_form::read_stored_replay(difficulty, file_index);
+    if (!replay.usable()) {
+        replay_game_form::tell_player(ResourceManager::GetString(replay_game_form::caption_text),
+                             ResourceManager::GetString(replay_game_form::unreadable_text));
+        return false;
+    }
+    if (g.game_started && !screens::ask_ok_cancel(ResourceManager::GetString(replay_game_form::caption_text),
+                                               ResourceManager::GetString(replay_game_form::abandon_game_text)))
+        return false;
+
+    auto& h = screens::current_host();
+    auto s = std::make_shared<replay_game_form::screen>(h.main_frame());
+    s->difficulty = difficulty;
+    // The screen before (the hiscore map with its own draw list) goes here,
+    // so the game's draw list is the global one again for the reset.
+    h.make_current(s);
+
+    if (g.game_started)
+        g.reset();
+    g.difficulty = difficulty;
+    if (difficulty >= 0 && difficulty <= 5)
+        g.select_wave_block(difficulty);
+    g.replay_playing = true;
+    g.started_as_playback = true;
+    processor::record_list = std::move(replay.commands);
+    processor::file_header = replay.header;
+    commands::start_playback();
+    g.fast_replay = fast;
+    g.paused = false;
+    return true;
+}
+
+namespace screens {
+
+void post_show_replay(int difficulty, std::int32_t file_index, bool fast)
+{
+    current_host().post([=] { commands::ShowReplayGameFormCommand{file_index, difficulty, fast}.execute(); });
+}
+
+} // namespace screens
