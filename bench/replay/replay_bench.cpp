@@ -106,19 +106,14 @@ struct real_screen {
         game->set_hooks(&hooks);
         load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
 
-        host.frame = std::make_shared<screens_test::frame_view>();
-        host.frame->window_object().resize(480, 480);
-        screens::install_host(&host);
+        host.install();
         std::string bytes;
         ok = ok && platform::load_file(game_file, bytes, processor::max_command_file_size) &&
              platform::save_file(platform::to_path(get_settings_folder() + replay_file_name(0, 0)), bytes);
     }
     ~real_screen()
     {
-        host.current.reset();
-        host.pending = nullptr;
-        host.frame.reset();
-        screens::install_host(nullptr);
+        host.uninstall();
         game.reset();
         draw_list.reset();
         game_object::reset_game_statics();

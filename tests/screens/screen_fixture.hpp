@@ -124,16 +124,11 @@ protected:
         load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
         make_game();
 
-        host.frame = std::make_shared<frame_view>();
-        host.frame->window_object().resize(480, 480);
-        screens::install_host(&host);
+        host.install();
     }
     void TearDown() override
     {
-        host.current.reset();
-        host.pending = nullptr;
-        host.frame.reset();
-        screens::install_host(nullptr);
+        host.uninstall();
         game.reset();
         draw_list.reset();
         game_object::reset_game_statics();

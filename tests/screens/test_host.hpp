@@ -50,6 +50,22 @@ struct test_host : screens::host {
     void play_effect(int) override {}
     player_data::audio_settings_target* audio() override { return &engine; }
 
+    // A 480 x 480 main frame, and this host the screens' own.
+    void install()
+    {
+        frame = std::make_shared<frame_view>();
+        frame->window_object().resize(480, 480);
+        screens::install_host(this);
+    }
+    // The current screen and a pending command go before the main frame.
+    void uninstall()
+    {
+        current.reset();
+        pending = nullptr;
+        frame.reset();
+        screens::install_host(nullptr);
+    }
+
     std::shared_ptr<frame_view> frame;
     std::shared_ptr<void> current;
     std::function<void()> pending;
