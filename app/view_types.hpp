@@ -20,6 +20,7 @@
 #include "screens/hiscore_form.hpp"
 #include "screens/hiscore_map_form.hpp"
 #include "screens/options_form.hpp"
+#include "screens/replay_form.hpp"
 #include "screens/screen_commands.hpp"
 
 namespace view_types {
@@ -101,6 +102,8 @@ using upgrade_button = GameForm::upgrade_button_view;
 using simple_label = GameForm::tab_strip_view;
 using tower_tab_button = GameForm::tower_tab_view;
 using name_strip = GameForm::name_strip_view;
+// The replay screen shows the next wave's picture without its button.
+using replay_next_level_label = replay_game_form::next_level_label;
 
 // ---- hiscores ----
 using hiscore_button = hiscore_form::row_view;
