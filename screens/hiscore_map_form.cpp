@@ -9,6 +9,7 @@
 #include "screens/decoration_random.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
+#include "screens/screen_commands.hpp"
 
 #include <algorithm>
 
@@ -174,8 +175,12 @@ bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
     case 1:
         screens::post_show_hiscores(m.difficulty, m.entry_index);
         break;
-    // The replay buttons (3 and 4) are wired with the replay screen. An entry
-    // that is not in the table has no replay of its own to play.
+    // An entry that is not in the table has no replay of its own to play.
+    case 3:
+    case 4:
+        if (m.entry_found)
+            screens::post_show_replay(m.difficulty, m.file_index, c.id == 4);
+        break;
     default:
         break;
     }

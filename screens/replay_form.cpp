@@ -5,6 +5,7 @@
 #include "game/replay.hpp"
 #include "platform/folders.hpp"
 #include "player_data/hiscore_table.hpp"
+#include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
 #include "gui/dialog.hpp"
 #include "platform/window.hpp"
@@ -88,6 +89,25 @@ bool ask(const std::u16string& caption, const std::u16string& message, bool offe
 
 } // namespace question
 
+namespace {
+
+// The row of the entry whose replay this is, so the list comes back with it
+// highlighted; -1 when the table no longer holds it.
+int hiscore_row_of(int difficulty, std::int32_t file_index)
+{
+    hiscore_table table(difficulty);
+    table.load(board_margin);
+    int row = 0;
+    for (const auto& [score, entry] : table.records) {
+        if (entry.file_index == file_index)
+            return row;
+        ++row;
+    }
+    return -1;
+}
+
+} // namespace
+
 model::~model()
 {
     if (auto* g = game_object::game::registered())
@@ -138,14 +158,13 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     return true;
 }
 
-bool ClickedStrategy::on_event(model&, notus::impl::ev_clicked& c)
+bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
 {
     auto& g = GameForm::the_game();
     switch (c.id) {
     case 1:
         g.reset();
-        // The hiscore list takes this place once it is built; until then the menu.
-        screens::post_show_menu();
+        screens::post_show_hiscores(m.difficulty, hiscore_row_of(m.difficulty, m.file_index));
         break;
     case 2: g.paused = true; break;
     case 3:
@@ -190,6 +209,7 @@ bool commands::ShowReplayGameFormCommand::execute()
     auto& h = screens::current_host();
     auto s = std::make_shared<replay_game_form::screen>(h.main_frame());
     s->difficulty = difficulty;
+    s->file_index = file_index;
     // The screen before (the hiscore map with its own draw list) goes here,
     // so the game's draw list is the global one again for the reset.
     h.make_current(s);

@@ -38,6 +38,7 @@ public:
     std::shared_ptr<GameForm::replay_board_view> board;
     std::shared_ptr<next_level_label> next_level;
     int difficulty = 0; // the hiscore table the exit goes back to
+    std::int32_t file_index = 0; // and the entry it highlights there
 };
 
 struct Create {

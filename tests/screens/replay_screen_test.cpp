@@ -8,6 +8,7 @@
 #include "player_data/hiscore_table.hpp"
 #include "screens/game_over_form.hpp"
 #include "screens/game_start.hpp"
+#include "screens/hiscore_form.hpp"
 #include "screens/replay_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tools/sim/sim_runner.hpp"
@@ -246,6 +247,11 @@ TEST_F(replay_screen, pause_play_and_fast_set_the_pace_and_exit_ends_the_replay)
     run_pending();
     EXPECT_TRUE(game->paused);
     EXPECT_EQ(watching.ends.size(), 1u);
+    // The list of the replayed game's difficulty, its row highlighted.
+    auto& list = current<hiscore_form::screen>();
+    EXPECT_EQ(list.shown_difficulty, 0);
+    ASSERT_FALSE(list.rows.empty());
+    EXPECT_TRUE(list.rows[0]->model().highlight);
 }
 
 TEST_F(replay_screen, a_replay_that_runs_out_goes_on_live_but_never_scores)
