@@ -331,10 +331,10 @@ void main_run(platform::window_handle window)
     // 20: sounds and music.
     load_sounds_and_engine();
 
-    // 21: the identity, the downloads and the clickable splash. A close
+    // 21: the version check, the downloads and the clickable splash. A close
     // during it skips the hold: the main loop then ends at once.
     const online_services_guard online_guard;
-    const bool still_open = run_version_check(window);
+    const bool still_open = run_version_check(window, domain::instance()->main_frame->display_ptr());
 
     // 22-23: splash hold, menu music.
     if (still_open)

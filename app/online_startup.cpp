@@ -1,8 +1,11 @@
 #include "app/online_startup.hpp"
 
+#include "app/main_run.hpp"
+
 #include "gui/display_scope.hpp"
 #include "online/server.hpp"
 #include "online/services.hpp"
+#include "screens/new_version_dialog.hpp"
 
 namespace app {
 
@@ -11,8 +14,10 @@ constexpr unsigned clickable_seconds = 4;
 constexpr auto shut_down_bound = std::chrono::milliseconds(2000);
 } // namespace
 
-bool run_version_check(platform::window_handle window)
+bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame)
 {
+    if (const auto offer = online::offered_version())
+        screens::offer_new_version(frame, *offer, close_when_frames_reached);
     online::start_online_services();
     return run_clickable_splash(window, clickable_seconds);
 }

@@ -1,18 +1,20 @@
 #pragma once
-// The start-up's online step and its end at shut-down: the statistics
-// identity with the download thread, and a few seconds in which a click on
-// the splash opens the maker's web site. With no
+// The start-up's online step and its end at shut-down: the offer of a newer
+// version, the statistics identity with the download thread, and a few
+// seconds in which a click on the splash opens the maker's web site. With no
 // server configured nothing here opens a connection.
+#include "gui/display.hpp"
 #include "platform/window.hpp"
 
 #include <chrono>
+#include <memory>
 
 namespace app {
 
-// The identity and the downloads, then the clickable splash. False when the
-// window was closed meanwhile: the quit stays raised, so the main loop ends
-// at once.
-bool run_version_check(platform::window_handle window);
+// The offer (a modal dialog over `frame`), the identity and the downloads,
+// then the clickable splash. False when the window was closed meanwhile: the
+// quit stays raised, so the main loop ends at once.
+bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame);
 
 // A click (left button) anywhere in the window opens the web site, for
 // `seconds` whole seconds of the tick counter, with a hand cursor; nothing
