@@ -5,6 +5,9 @@
 #include "screens/game_over_texts.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
+#include "screens/publish_score_dialog.hpp"
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
 
 namespace gameOverForm {
 
@@ -12,6 +15,7 @@ namespace {
 // Caption and value items, paired in creation order.
 constexpr int caption_items[6] = {15, 17, 6, 8, 7, 9};
 constexpr int value_items[6] = {16, 18, 10, 12, 11, 13};
+constexpr int publish_failed_text = 251;
 } // namespace
 
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
@@ -58,16 +62,40 @@ void Model::set_result(const game_over_result& r)
         notus::ownerdraw::hide_control(*publish);
 }
 
+namespace {
+
+void publish(Model& m)
+{
+    auto& h = screens::current_host();
+    publish_request request;
+    request.name = data_objects::users().active_user_name();
+    request.group_text = h.user().options.group_name;
+    request.result = m.result;
+    run_publish_dialog(request);
+    if (!request.sent)
+        return;
+    notus::ownerdraw::hide_control(*m.publish);
+    if (!request.accepted)
+        m.status->model().text = ResourceManager::GetString(publish_failed_text);
+    notus::ownerdraw::show_control(*m.status);
+    m.status->window_object().dirty = 1;
+    // Kept with the user's options, saved at shut-down.
+    h.user().options.group_name = request.group_text;
+}
+
+} // namespace
+
 bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
-    // Publishing (item 4) is wired when its dialog lands. Going on shows a
-    // ranked game's new row in its table, anything else the menu.
+    // Going on shows a ranked game's new row in its table, anything else the
+    // menu.
     if (c.id == 3) {
         if (m.rank >= 0)
             screens::post_show_hiscores(m.result.difficulty, m.rank);
         else
             screens::post_show_menu();
-    }
+    } else if (c.id == 4 && m.rank >= 0)
+        publish(m);
     return true;
 }
 

@@ -1,29 +1,346 @@
 // The online services where the player meets them, played through the
-// platform layer's queue on the dummy video driver: the clickable splash. The
-// browser is a stand-in that writes down what it was asked to open.
+// platform layer's queue on the dummy video driver: the publish dialog and its
+// upload from the game over screen, the new-version offer, the clickable
+// splash. The server is the online tests' loopback server; the browser a
+// stand-in that writes down what it was asked to open.
 #include <gtest/gtest.h>
 
 #include "app/online_startup.hpp"
+#include "app/shell/shell_globals.hpp"
 #include "gui/app.hpp"
+#include "gui/display_scope.hpp"
 #include "online/server.hpp"
+#include "platform/folders.hpp"
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "screens/game_over_form.hpp"
+#include "screens/host.hpp"
+#include "screens/new_version_dialog.hpp"
+#include "screens/publish_score_dialog.hpp"
+#include "tests/gui/gui_fixture.hpp"
 #include "tests/online/online_fixture.hpp"
-#include "tests/screens/screen_fixture.hpp"
 #include "tests/support/fake_browser.hpp"
+
+#include <functional>
 
 namespace {
 
-class OnlineScreens : public screens_test::screen_flow {
+using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
+
+struct test_host : screens::host {
+    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
+    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
+    void post(std::function<void()> c) override { pending = std::move(c); }
+    user_state& user() override { return state; }
+    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
+    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
+    void play_game_music() override {}
+    void play_menu_music() override {}
+    void set_music_volume(int) override {}
+    void stop_music() override {}
+    void play_effect(int) override {}
+
+    std::shared_ptr<frame_view> frame;
+    std::shared_ptr<void> current;
+    std::function<void()> pending;
+    user_state state;
+};
+
+// The shipped layout's rectangles of the forms these screens place.
+std::vector<ItemConfig> layout()
+{
+    std::vector<ItemConfig> items;
+    auto add = [&](int form, int id, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
+        ItemConfig c;
+        c.form_id = form;
+        c.control_id = id;
+        c.tab_index = tab;
+        c.order_index = order;
+        c.left = l;
+        c.top = t;
+        c.right = r;
+        c.bottom = b;
+        c.text = std::move(text);
+        items.push_back(c);
+    };
+    add(0, 1, 0, 0, 0, 0, 480, 480);
+    add(9, 1, 0, 0, 70, 130, 410, 350, u"Publish your score");
+    add(9, 6, 0, 0, 90, 180, 190, 204, u"Name");
+    add(9, 4, 0, 0, 200, 178, 390, 206);
+    add(9, 7, 0, 0, 90, 222, 190, 246, u"Group");
+    add(9, 5, 1, 1, 200, 220, 390, 248);
+    add(9, 2, 2, 1, 100, 296, 230, 330, u"Publish");
+    add(9, 3, 2, 2, 250, 296, 380, 330, u"Cancel");
+    add(15, 1, 0, 0, 40, 150, 440, 330, u"Delete user");
+    add(15, 4, 0, 0, 56, 190, 424, 262, u"Really?");
+    add(15, 2, 1, 1, 100, 280, 230, 314, u"OK");
+    add(15, 3, 1, 2, 250, 280, 380, 314, u"Cancel");
+    add(17, 5, 0, 0, 40, 20, 440, 460);
+    for (int id : {1, 15, 16, 17, 18, 6, 10, 8, 12, 7, 11, 9, 13})
+        add(17, id, 0, 0, 60, 20 + 20 * id, 420, 38 + 20 * id, u"caption");
+    add(17, 14, 0, 0, 60, 300, 420, 326, u"Published");
+    add(17, 3, 1, 1, 80, 390, 230, 424, u"Go on");
+    add(17, 4, 1, 2, 250, 390, 400, 424, u"Publish");
+    add(24, 1, 0, 0, 120, 190, 360, 290, u"Please wait");
+    add(24, 2, 0, 0, 140, 230, 340, 260, u"Loading the texts");
+    return items;
+}
+
+// Centres of the buttons a player clicks.
+constexpr int publish_x = 165, publish_y = 313;           // (9, 2)
+constexpr int cancel_x = 315, cancel_y = 313;             // (9, 3)
+constexpr int ok_x = 165, ok_y = 297;                     // (15, 2)
+constexpr int no_x = 315, no_y = 297;                     // (15, 3)
+constexpr int over_publish_x = 325, over_publish_y = 407; // (17, 4)
+
+class OnlineScreens : public ::testing::Test {
 public:
-    // Input for a loop of its own: posted, not yet taken.
-    void queue_click_at(int x, int y)
+    void SetUp() override
+    {
+        main = platform::create_main_window(u"online screens test", 480, 480, gui_test::test_proc);
+        notus::impl::details::application().set_main_window(main);
+        platform::resize_client(main, 480, 480);
+        drain();
+        ResourceManager::SetItemConfigs(layout());
+        ResourceManager::SetStrings({{202, u"Game over"},
+                                     {203, u"You won"},
+                                     {204, u"Easy"},
+                                     {251, u"Not published"},
+                                     {publish_score::sending_text, u"Sending"},
+                                     {publish_score::refused_text, u"Refused"},
+                                     {new_vwrsion_dialog::caption_text, u"New version"},
+                                     {new_vwrsion_dialog::message_text, u"Download it now?"}});
+        data_objects::users list(data_objects::users::empty_tag{});
+        list.add_user(u"Ada");
+        set_active_user(list, u"Ada");
+        ASSERT_TRUE(list.save());
+        host.frame = std::make_shared<frame_view>();
+        host.frame->window_object().resize(480, 480);
+        screens::install_host(&host);
+    }
+    void TearDown() override
+    {
+        host.current.reset();
+        host.frame.reset();
+        screens::install_host(nullptr);
+        ResourceManager::Unload();
+        platform::destroy_window(main);
+        notus::impl::details::application().set_main_window(platform::window_handle::none);
+    }
+
+    void drain()
+    {
+        platform::message m;
+        while (platform::peek_message(m)) {
+            if (m.id == platform::msg::quit)
+                break;
+            platform::translate_message(m);
+            platform::dispatch_message(m);
+        }
+    }
+    void click(int x, int y)
     {
         platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
                                platform::make_lparam(x, y));
         platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
     }
+    void key(platform::window_handle to, platform::wparam vk)
+    {
+        platform::post_message(to, platform::msg::key_down, vk, 1);
+        platform::post_message(to, platform::msg::key_up, vk,
+                               platform::key_flags::previous_down | platform::key_flags::released | 1);
+    }
 
-    test_online::scoped_online_settings online_settings;
+    static game_over_result ranked_result()
+    {
+        game_over_result r;
+        r.hiscore_row = 0;
+        r.won = true;
+        r.points = 500;
+        r.bonus = 20;
+        r.life_bonus = 30;
+        r.wave_index = 20;
+        r.towers = {{3, 4, 1, 2}};
+        return r;
+    }
+
+    test_online::scoped_online_settings online_settings; // also a fresh data folder
+    platform::window_handle main = platform::window_handle::none;
+    test_host host;
 };
+
+// ---- the publish dialog ------------------------------------------------------
+
+TEST_F(OnlineScreens, ThePublishDialogsAnswers)
+{
+    const std::u16string bell = u"Re\u0007ds";
+    const std::u16string lone = std::u16string(u"A") + char16_t(0xD800) + u"da";
+    struct row {
+        const char* what;
+        std::u16string name, group;
+        std::function<void(OnlineScreens&, platform::window_handle edit)> play;
+        bool result;
+        std::u16string group_after; // the dialog's group text once it ended
+        bool refused;               // the box said so before the dialog ended
+    };
+    const row rows[] = {
+        {"publish as it opened", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.click(publish_x, publish_y); }, true,
+         u"Reds", false},
+        {"an emptied box means no group", u"Ada", u"Reds",
+         [](OnlineScreens& t, auto edit) {
+             for (int i = 0; i < 4; ++i)
+                 t.key(edit, platform::vk::back);
+             t.click(publish_x, publish_y);
+         },
+         true, u"", false},
+        {"a typed group", u"Ada", u"",
+         [](OnlineScreens& t, auto edit) {
+             for (char16_t c : std::u16string(u"Blü"))
+                 platform::post_message(edit, platform::msg::character, c, 1);
+             t.click(publish_x, publish_y);
+         },
+         true, u"Blü", false},
+        {"cancel", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.click(cancel_x, cancel_y); }, false, u"Reds", false},
+        {"Tab from the box, then Return on Publish", u"Ada", u"Reds",
+         [](OnlineScreens& t, auto edit) {
+             t.key(edit, platform::vk::tab);
+             t.key(t.main, platform::vk::return_key);
+         },
+         true, u"Reds", false},
+        {"a control character in the group", u"Ada", bell,
+         [](OnlineScreens& t, auto) {
+             t.click(publish_x, publish_y);
+             t.click(cancel_x, cancel_y);
+         },
+         false, bell, true},
+        {"a broken name", lone, u"Reds",
+         [](OnlineScreens& t, auto) {
+             t.click(publish_x, publish_y);
+             t.click(cancel_x, cancel_y);
+         },
+         false, u"Reds", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        publish_score_dialog d(host.main_frame());
+        d.name = r.name;
+        d.group_text = r.group;
+        d.create();
+        ASSERT_TRUE(d.form->edit->window_object().focused) << "the group box has the focus";
+        EXPECT_EQ(d.form->name_box->model().text, r.name);
+        EXPECT_EQ(platform::get_window_text(d.form->edit->window_object().native_window()), r.group);
+        r.play(*this, d.form->edit->window_object().native_window());
+        d.run_modal();
+        EXPECT_EQ(d.form->result, r.result);
+        if (r.result)
+            EXPECT_EQ(d.form->group_text, r.group_after);
+        EXPECT_EQ(d.form->box->model().text == u"Refused", r.refused);
+        EXPECT_FALSE(d.form->edit) << "the text-entry control is gone with the dialog's end";
+    }
+}
+
+// ---- publishing from the game over screen -------------------------------------
+
+TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
+{
+    struct row {
+        const char* what;
+        bool confirm;
+        std::string answer;
+        std::size_t requests;
+        bool status_shown;
+        std::u16string status;
+    };
+    const row rows[] = {
+        {"accepted", true, "ok\n", 1, true, u"Published"},
+        {"refused by the server", true, "OK\n", 1, true, u"Not published"},
+        {"an error page", true, "", 1, true, u"Not published"},
+        {"cancelled", false, "ok\n", 0, false, u""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_online::loopback_server server({r.answer.empty() ? test_online::http_reply(500, "<html>oops</html>")
+                                                              : test_online::http_reply(200, r.answer)});
+        online_settings.use(server);
+        host.state.options.group_name = u"Reds";
+        commands::ShowGameOverFormCommand(ranked_result()).execute();
+        auto& over = *static_cast<gameOverForm::screen*>(host.current.get());
+        ASSERT_TRUE(over.publish->window_object().visible);
+
+        // The click opens the dialog, whose loop takes the next click.
+        click(over_publish_x, over_publish_y);
+        if (r.confirm)
+            click(publish_x, publish_y);
+        else
+            click(cancel_x, cancel_y);
+        drain();
+
+        EXPECT_EQ(server.connections(), r.requests);
+        EXPECT_EQ(over.publish->window_object().visible != 0, !r.confirm) << "one attempt per showing";
+        EXPECT_EQ(over.status->window_object().visible != 0, r.status_shown);
+        if (r.status_shown)
+            EXPECT_EQ(over.status->model().text, r.status);
+        EXPECT_EQ(host.state.options.group_name, u"Reds");
+        if (r.requests) {
+            const std::string request = server.requests().at(0);
+            EXPECT_NE(request.find("POST /products/varnholt/hiscore_record.php HTTP/1.0"), std::string::npos);
+            // Difficulty, the total of points, bonus and life bonus, name, group.
+            EXPECT_NE(request.find("\r\n0\r\n550\r\nAda\r\nReds\r\n"), std::string::npos) << request;
+        }
+        host.current.reset();
+    }
+}
+
+} // namespace
+
+// ---- the new-version offer ----------------------------------------------------
+
+TEST_F(OnlineScreens, TheOfferShowsTheVersionAndAddressAndOpensItOnlyOnOk)
+{
+    const online::version_offer offer{"1.2", "http://127.0.0.1:9/get?v=1.2"};
+    struct row {
+        const char* what;
+        std::function<void(OnlineScreens&)> play;
+        bool agreed;
+    };
+    const row rows[] = {
+        {"OK", [](OnlineScreens& t) { t.click(ok_x, ok_y); }, true},
+        {"Return on OK, which has the focus", [](OnlineScreens& t) { t.key(t.main, platform::vk::return_key); }, true},
+        {"Cancel", [](OnlineScreens& t) { t.click(no_x, no_y); }, false},
+        {"Right to Cancel, then Return",
+         [](OnlineScreens& t) {
+             t.key(t.main, platform::vk::right);
+             t.key(t.main, platform::vk::return_key);
+         },
+         false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::fake_browser browser;
+        {
+            new_vwrsion_dialog d(host.main_frame(), offer);
+            d.create();
+            EXPECT_EQ(d.form->box->model().text, u"New version 1.2");
+            EXPECT_EQ(d.form->message->model().text, u"Download it now?");
+            EXPECT_EQ(d.address->model().text, u"http://127.0.0.1:9/get?v=1.2");
+            // The address stands under the question, inside the box.
+            EXPECT_GE(d.address->window_object().top, d.form->message->window_object().bottom);
+            EXPECT_LE(d.address->window_object().bottom, d.form->box->window_object().bottom);
+        }
+        r.play(*this);
+        EXPECT_EQ(screens::offer_new_version(host.main_frame(), offer), r.agreed);
+        if (r.agreed)
+            EXPECT_EQ(browser.arguments(), "http://127.0.0.1:9/get?v=1.2|");
+    }
+    {
+        test_support::fake_browser browser;
+        platform::post_message(main, platform::msg::close, 0, 0);
+        EXPECT_FALSE(screens::offer_new_version(host.main_frame(), offer));
+        EXPECT_EQ(browser.arguments(), "(not started)");
+    }
+}
+
+// ---- the clickable splash -----------------------------------------------------
 
 TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
 {
@@ -31,7 +348,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
         // No server: nothing to open, so no wait either.
         test_support::fake_browser browser;
         const std::uint32_t start = platform::tick_count();
-        queue_click_at(200, 200);
+        click(200, 200);
         EXPECT_TRUE(app::run_clickable_splash(main, 1));
         EXPECT_LT(platform::tick_count() - start, 500u);
         drain();
@@ -39,7 +356,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
     online::set_server_address("http://127.0.0.1:9");
     {
         test_support::fake_browser browser;
-        queue_click_at(200, 200);
+        click(200, 200);
         EXPECT_TRUE(app::run_clickable_splash(main, 1));
         EXPECT_EQ(browser.arguments(), "http://127.0.0.1:9/|");
     }
@@ -47,7 +364,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
         // A logo named another site.
         online::set_web_site_address("https://127.0.0.1:9/logo-site");
         test_support::fake_browser browser;
-        queue_click_at(10, 470);
+        click(10, 470);
         EXPECT_TRUE(app::run_clickable_splash(main, 1));
         EXPECT_EQ(browser.arguments(), "https://127.0.0.1:9/logo-site|");
     }
@@ -61,5 +378,3 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
         EXPECT_TRUE(notus::impl::details::application().pump_message_step());
     }
 }
-
-} // namespace

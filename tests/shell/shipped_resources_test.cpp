@@ -61,7 +61,7 @@ const form_items items_with_text[] = {
 };
 
 const std::vector<int> named_texts = [] {
-    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251, 400, 401, 403, 404, 405, 406,
+    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251, 252, 253, 400, 401, 403, 404, 405, 406,
                           407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
     for (int n = 260; n <= 266; ++n) t.push_back(n); // tower kinds
     for (int n = 280; n <= 288; ++n) t.push_back(n); // creature types and the unseen one

@@ -1,0 +1,34 @@
+#pragma once
+// The offer of a newer version at start-up: the ok/cancel form (form 15) with
+// the version in its header and, under the question, the address that OK
+// opens, so the player sees where the browser would go before agreeing.
+#include "online/version_offer.hpp"
+#include "screens/ok_cancel_dialog.hpp"
+
+#include <functional>
+#include <memory>
+
+class new_vwrsion_dialog : public ok_cancel_dialog {
+public:
+    static constexpr int caption_text = 3000;
+    static constexpr int message_text = 3001;
+
+    new_vwrsion_dialog(std::shared_ptr<notus::displays::display> parent, online::version_offer offer);
+    void create() override;
+
+    // The address line, in the lower half of the message's place.
+    std::shared_ptr<notus::ownerdraw::label> address;
+
+private:
+    online::version_offer offer_;
+};
+
+namespace screens {
+
+// Asks over `parent`; on OK opens the offer's address in the browser. True
+// when the player agreed. `each_step` runs after every frame step of the
+// dialog's loop.
+bool offer_new_version(const std::shared_ptr<notus::displays::display>& parent, const online::version_offer& offer,
+                       const std::function<void()>& each_step = {});
+
+} // namespace screens

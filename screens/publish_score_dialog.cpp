@@ -1,0 +1,131 @@
+#include "screens/publish_score_dialog.hpp"
+
+#include "app/shell/shell_globals.hpp"
+#include "gui/app.hpp"
+#include "online/services.hpp"
+#include "screens/host.hpp"
+#include "screens/screen_commands.hpp"
+#include "screens/wait_form.hpp"
+
+namespace publish_score {
+
+namespace {
+constexpr int form_id = 9;
+
+template <class V>
+void place_at(V& v, int item)
+{
+    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, item);
+    auto& w = v.window_object();
+    w.move_to(c.left, c.top);
+    w.resize(c.right - c.left, c.bottom - c.top);
+    notus::details::set_tab_and_order(w, c);
+    platform::send_message(platform::main_window(), platform::msg::size_event, 0,
+                           reinterpret_cast<platform::lparam>(&w));
+}
+} // namespace
+
+template <class M>
+bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    m.publish = m.template create_child<screens::question_push_button>();
+    m.cancel = m.template create_child<screens::question_push_button>();
+    m.box = m.template create_child<screens::box_label>();
+    m.name_box = m.template create_child<notus::ownerdraw::boxed_text>();
+    m.edit = m.template create_child<edit_box>();
+    m.name_caption = m.template create_child<notus::ownerdraw::form_label>();
+    m.group_caption = m.template create_child<notus::ownerdraw::form_label>();
+    screens::place_item(form_id, *m.name_caption, 6);
+    screens::place_item(form_id, *m.group_caption, 7);
+    screens::configure_dialog_label(form_id, *m.box);
+    screens::place_item(form_id, *m.publish, 2);
+    screens::place_item(form_id, *m.cancel, 3);
+    // The name and the group take only their rectangles from the layout.
+    place_at(*m.name_box, 4);
+    place_at(*m.edit, 5);
+    return true;
+}
+
+bool ButtonClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
+{
+    if (c.id == 2) {
+        // Read as it stands: a box the player emptied means no group.
+        std::u16string group =
+            m.edit ? platform::get_window_text(m.edit->window_object().native_window()) : m.group_text;
+        if (!online::is_publishable_text(m.name) || !online::is_publishable_text(group)) {
+            m.box->model().text = ResourceManager::GetString(refused_text);
+            m.box->window_object().dirty = 1;
+            if (m.edit)
+                screens::focus_control(m.edit->window_object());
+            return true;
+        }
+        m.group_text = std::move(group);
+        m.result = true;
+    } else if (c.id != 3) {
+        return true;
+    }
+    m.edit.reset(); // its text-entry control goes with it
+    platform::post_quit_message(0);
+    return true;
+}
+
+} // namespace publish_score
+
+void publish_score_dialog::create()
+{
+    form = std::make_shared<publish_score::form>(display_);
+    form->name = name;
+    form->group_text = group_text;
+    form->name_box->model().text = name;
+    form->name_box->window_object().dirty = 1;
+    platform::set_window_text(form->edit->window_object().native_window(), group_text);
+    form->edit->model().text = group_text;
+    screens::focus_control(form->edit->window_object());
+}
+
+namespace {
+
+bool upload(const publish_request& request)
+{
+    const game_over_result& r = request.result;
+    online::score_upload u;
+    u.difficulty = r.difficulty;
+    u.total_score = r.points + r.bonus + r.life_bonus;
+    u.name = request.name;
+    u.group = request.group_text;
+    u.taller_than_wide = board_columns < board_rows;
+    u.file_index = r.file_index;
+    u.towers = r.towers;
+    u.board_offset = board_margin;
+    return online::publish_score(u);
+}
+
+} // namespace
+
+void run_publish_dialog(publish_request& request)
+{
+    request.sent = false;
+    request.accepted = false;
+    const auto frame = screens::current_host().main_frame();
+    {
+        publish_score_dialog dialog(frame);
+        dialog.name = request.name;
+        dialog.group_text = request.group_text;
+        dialog.create();
+        dialog.run_modal();
+        if (dialog.form->result) {
+            request.sent = true;
+            request.name = dialog.form->name;
+            request.group_text = dialog.form->group_text;
+            // Nothing is handled while the upload blocks: the notice is painted once.
+            const auto notice = wait_form::show(frame);
+            notice->notice->model().text = ResourceManager::GetString(publish_score::sending_text);
+            notice->notice->display().invalidate_now();
+            request.accepted = upload(request);
+        }
+    }
+    // The screen below was neither ticked nor repainted meanwhile: all of it
+    // comes back at the next frame.
+    if (const auto& buffer = notus::impl::details::back_buffer())
+        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
+}
