@@ -39,10 +39,6 @@ void save_user_settings_after_error() noexcept;
 // the wait is not lost: the quit stays raised for the main loop.
 void wait_pumping_messages(unsigned seconds);
 
-// The test option --quit-after-frames: closes the window, as a player would,
-// once that many frames were made. Every loop of the start-up calls it.
-void close_when_frames_reached();
-
 // When the main loop made its first frame, for the start-up benchmark.
 struct startup_times {
     bool main_loop_reached = false;

@@ -1,7 +1,5 @@
 #include "app/online_startup.hpp"
 
-#include "app/main_run.hpp"
-
 #include "gui/display_scope.hpp"
 #include "online/server.hpp"
 #include "online/services.hpp"
@@ -17,7 +15,7 @@ constexpr auto shut_down_bound = std::chrono::milliseconds(2000);
 bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame)
 {
     if (const auto offer = online::offered_version())
-        screens::offer_new_version(frame, *offer, close_when_frames_reached);
+        screens::offer_new_version(frame, *offer);
     online::start_online_services();
     return run_clickable_splash(window, clickable_seconds);
 }

@@ -41,17 +41,13 @@ void new_vwrsion_dialog::create()
 
 namespace screens {
 
-bool offer_new_version(const std::shared_ptr<notus::displays::display>& parent, const online::version_offer& offer,
-                       const std::function<void()>& each_step)
+bool offer_new_version(const std::shared_ptr<notus::displays::display>& parent, const online::version_offer& offer)
 {
     bool agreed = false;
     {
         new_vwrsion_dialog dialog(parent, offer);
         dialog.create();
-        auto& application = notus::impl::details::application();
-        while (!application.pump_message_step())
-            if (each_step)
-                each_step();
+        dialog.run_modal();
         agreed = dialog.result();
     }
     if (agreed)

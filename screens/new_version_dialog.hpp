@@ -5,7 +5,6 @@
 #include "online/version_offer.hpp"
 #include "screens/ok_cancel_dialog.hpp"
 
-#include <functional>
 #include <memory>
 
 class new_vwrsion_dialog : public ok_cancel_dialog {
@@ -26,9 +25,7 @@ private:
 namespace screens {
 
 // Asks over `parent`; on OK opens the offer's address in the browser. True
-// when the player agreed. `each_step` runs after every frame step of the
-// dialog's loop.
-bool offer_new_version(const std::shared_ptr<notus::displays::display>& parent, const online::version_offer& offer,
-                       const std::function<void()>& each_step = {});
+// when the player agreed.
+bool offer_new_version(const std::shared_ptr<notus::displays::display>& parent, const online::version_offer& offer);
 
 } // namespace screens

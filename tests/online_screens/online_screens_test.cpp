@@ -291,8 +291,6 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
     }
 }
 
-} // namespace
-
 // ---- the new-version offer ----------------------------------------------------
 
 TEST_F(OnlineScreens, TheOfferShowsTheVersionAndAddressAndOpensItOnlyOnOk)
@@ -378,3 +376,5 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
         EXPECT_TRUE(notus::impl::details::application().pump_message_step());
     }
 }
+
+} // namespace
