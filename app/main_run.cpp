@@ -334,7 +334,12 @@ void main_run(platform::window_handle window)
     // 21: the version check, the downloads and the clickable splash. A close
     // during it skips the hold: the main loop then ends at once.
     const online_services_guard online_guard;
-    const bool still_open = run_version_check(window, domain::instance()->main_frame->display_ptr());
+    const bool still_open = run_version_check(window, domain::instance()->main_frame->display_ptr(), [&] {
+        if (!logo_shown || !show_splash(window)) {
+            draw_background_surface();
+            platform::present(window);
+        }
+    });
 
     // 22-23: splash hold, menu music.
     if (still_open)

@@ -12,10 +12,15 @@ constexpr unsigned clickable_seconds = 4;
 constexpr auto shut_down_bound = std::chrono::milliseconds(2000);
 } // namespace
 
-bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame)
+bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame,
+                       const std::function<void()>& redraw)
 {
-    if (const auto offer = online::offered_version())
+    if (const auto offer = online::offered_version()) {
         screens::offer_new_version(frame, *offer);
+        // Nothing repaints the window before the main loop runs.
+        if (redraw)
+            redraw();
+    }
     online::start_online_services();
     return run_clickable_splash(window, clickable_seconds);
 }

@@ -7,14 +7,17 @@
 #include "platform/window.hpp"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace app {
 
-// The offer (a modal dialog over `frame`), the identity and the downloads,
-// then the clickable splash. False when the window was closed meanwhile: the
-// quit stays raised, so the main loop ends at once.
-bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame);
+// The offer (a modal dialog over `frame`; `redraw` puts back what it
+// covered), the identity and the downloads, then the clickable splash. False
+// when the window was closed meanwhile: the quit stays raised, so the main
+// loop ends at once.
+bool run_version_check(platform::window_handle window, const std::shared_ptr<notus::displays::display>& frame,
+                       const std::function<void()>& redraw);
 
 // A click (left button) anywhere in the window opens the web site, for
 // `seconds` whole seconds of the tick counter, with a hand cursor; nothing

@@ -19,32 +19,15 @@
 #include "screens/publish_score_dialog.hpp"
 #include "tests/gui/gui_fixture.hpp"
 #include "tests/online/online_fixture.hpp"
+#include "tests/screens/screen_fixture.hpp"
 #include "tests/support/fake_browser.hpp"
 
 #include <functional>
 
 namespace {
 
-using frame_view = notus::view<notus::displays::virtual_window_frame, std::tuple<>, std::u16string>;
-
-struct test_host : screens::host {
-    std::shared_ptr<notus::displays::display> main_frame() override { return frame->display_ptr(); }
-    void make_current(std::shared_ptr<void> s) override { current = std::move(s); }
-    void post(std::function<void()> c) override { pending = std::move(c); }
-    user_state& user() override { return state; }
-    void set_game_event_target(notus::impl::details::winobj_virtual_window*) override {}
-    notus::impl::details::winobj_virtual_window* game_event_target() const override { return nullptr; }
-    void play_game_music() override {}
-    void play_menu_music() override {}
-    void set_music_volume(int) override {}
-    void stop_music() override {}
-    void play_effect(int) override {}
-
-    std::shared_ptr<frame_view> frame;
-    std::shared_ptr<void> current;
-    std::function<void()> pending;
-    user_state state;
-};
+using screens_test::frame_view;
+using screens_test::test_host;
 
 // The shipped layout's rectangles of the forms these screens place.
 std::vector<ItemConfig> layout()
