@@ -26,64 +26,43 @@
 
 namespace {
 
-using screens_test::frame_view;
-using screens_test::test_host;
-
-// The shipped layout's rectangles of the forms these screens place.
+// The forms these screens place beside the shared fixture's, at the shipped
+// layout's rectangles.
 std::vector<ItemConfig> layout()
 {
-    std::vector<ItemConfig> items;
-    auto add = [&](int form, int id, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
+    std::vector<ItemConfig> items = screens_test::layout();
+    auto add = [&](int form, int id, int tab, int order, platform::rect r, std::u16string text = u"") {
         ItemConfig c;
         c.form_id = form;
         c.control_id = id;
         c.tab_index = tab;
         c.order_index = order;
-        c.left = l;
-        c.top = t;
-        c.right = r;
-        c.bottom = b;
+        c.left = r.left;
+        c.top = r.top;
+        c.right = r.right;
+        c.bottom = r.bottom;
         c.text = std::move(text);
         items.push_back(c);
     };
-    add(0, 1, 0, 0, 0, 0, 480, 480);
-    add(9, 1, 0, 0, 70, 130, 410, 350, u"Publish your score");
-    add(9, 6, 0, 0, 90, 180, 190, 204, u"Name");
-    add(9, 4, 0, 0, 200, 178, 390, 206);
-    add(9, 7, 0, 0, 90, 222, 190, 246, u"Group");
-    add(9, 5, 1, 1, 200, 220, 390, 248);
-    add(9, 2, 2, 1, 100, 296, 230, 330, u"Publish");
-    add(9, 3, 2, 2, 250, 296, 380, 330, u"Cancel");
-    add(15, 1, 0, 0, 40, 150, 440, 330, u"Delete user");
-    add(15, 4, 0, 0, 56, 190, 424, 262, u"Really?");
-    add(15, 2, 1, 1, 100, 280, 230, 314, u"OK");
-    add(15, 3, 1, 2, 250, 280, 380, 314, u"Cancel");
-    add(17, 5, 0, 0, 40, 20, 440, 460);
-    for (int id : {1, 15, 16, 17, 18, 6, 10, 8, 12, 7, 11, 9, 13})
-        add(17, id, 0, 0, 60, 20 + 20 * id, 420, 38 + 20 * id, u"caption");
-    add(17, 14, 0, 0, 60, 300, 420, 326, u"Published");
-    add(17, 3, 1, 1, 80, 390, 230, 424, u"Go on");
-    add(17, 4, 1, 2, 250, 390, 400, 424, u"Publish");
-    add(24, 1, 0, 0, 120, 190, 360, 290, u"Please wait");
-    add(24, 2, 0, 0, 140, 230, 340, 260, u"Loading the texts");
+    add(9, 1, 0, 0, {70, 130, 410, 350}, u"Publish your score");
+    add(9, 6, 0, 0, {90, 180, 190, 204}, u"Name");
+    add(9, 4, 0, 0, {200, 178, 390, 206});
+    add(9, 7, 0, 0, {90, 222, 190, 246}, u"Group");
+    add(9, 5, 1, 1, {200, 220, 390, 248});
+    add(9, 2, 2, 1, {100, 296, 230, 330}, u"Publish");
+    add(9, 3, 2, 2, {250, 296, 380, 330}, u"Cancel");
+    add(24, 1, 0, 0, {120, 190, 360, 290}, u"Please wait");
+    add(24, 2, 0, 0, {140, 230, 340, 260}, u"Loading the texts");
     return items;
 }
 
-// Centres of the buttons a player clicks.
-constexpr int publish_x = 165, publish_y = 313;           // (9, 2)
-constexpr int cancel_x = 315, cancel_y = 313;             // (9, 3)
-constexpr int ok_x = 165, ok_y = 297;                     // (15, 2)
-constexpr int no_x = 315, no_y = 297;                     // (15, 3)
-constexpr int over_publish_x = 325, over_publish_y = 407; // (17, 4)
-
-class OnlineScreens : public ::testing::Test {
+class OnlineScreens : public screens_test::screen_flow {
 public:
+    using screen_flow::main;
+
     void SetUp() override
     {
-        main = platform::create_main_window(u"online screens test", 480, 480, gui_test::test_proc);
-        notus::impl::details::application().set_main_window(main);
-        platform::resize_client(main, 480, 480);
-        drain();
+        screen_flow::SetUp();
         ResourceManager::SetItemConfigs(layout());
         ResourceManager::SetStrings({{202, u"Game over"},
                                      {203, u"You won"},
@@ -93,41 +72,21 @@ public:
                                      {publish_score::refused_text, u"Refused"},
                                      {new_vwrsion_dialog::caption_text, u"New version"},
                                      {new_vwrsion_dialog::message_text, u"Download it now?"}});
-        data_objects::users list(data_objects::users::empty_tag{});
-        list.add_user(u"Ada");
-        set_active_user(list, u"Ada");
-        ASSERT_TRUE(list.save());
-        host.frame = std::make_shared<frame_view>();
-        host.frame->window_object().resize(480, 480);
-        screens::install_host(&host);
-    }
-    void TearDown() override
-    {
-        host.current.reset();
-        host.frame.reset();
-        screens::install_host(nullptr);
-        ResourceManager::Unload();
-        platform::destroy_window(main);
-        notus::impl::details::application().set_main_window(platform::window_handle::none);
     }
 
-    void drain()
+    // Input for a dialog's own loop: posted, not yet taken.
+    void queue_click(int form, int item)
     {
-        platform::message m;
-        while (platform::peek_message(m)) {
-            if (m.id == platform::msg::quit)
-                break;
-            platform::translate_message(m);
-            platform::dispatch_message(m);
-        }
+        const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
+        queue_click_at((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
-    void click(int x, int y)
+    void queue_click_at(int x, int y)
     {
         platform::post_message(main, platform::msg::lbutton_down, platform::mouse_flags::left,
                                platform::make_lparam(x, y));
         platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
     }
-    void key(platform::window_handle to, platform::wparam vk)
+    void queue_key(platform::window_handle to, platform::wparam vk)
     {
         platform::post_message(to, platform::msg::key_down, vk, 1);
         platform::post_message(to, platform::msg::key_up, vk,
@@ -147,9 +106,7 @@ public:
         return r;
     }
 
-    test_online::scoped_online_settings online_settings; // also a fresh data folder
-    platform::window_handle main = platform::window_handle::none;
-    test_host host;
+    test_online::scoped_online_settings online_settings;
 };
 
 // ---- the publish dialog ------------------------------------------------------
@@ -167,39 +124,39 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
         bool refused;               // the box said so before the dialog ended
     };
     const row rows[] = {
-        {"publish as it opened", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.click(publish_x, publish_y); }, true,
-         u"Reds", false},
+        {"publish as it opened", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.queue_click(9, 2); }, true, u"Reds",
+         false},
         {"an emptied box means no group", u"Ada", u"Reds",
          [](OnlineScreens& t, auto edit) {
              for (int i = 0; i < 4; ++i)
-                 t.key(edit, platform::vk::back);
-             t.click(publish_x, publish_y);
+                 t.queue_key(edit, platform::vk::back);
+             t.queue_click(9, 2);
          },
          true, u"", false},
         {"a typed group", u"Ada", u"",
          [](OnlineScreens& t, auto edit) {
              for (char16_t c : std::u16string(u"Blü"))
                  platform::post_message(edit, platform::msg::character, c, 1);
-             t.click(publish_x, publish_y);
+             t.queue_click(9, 2);
          },
          true, u"Blü", false},
-        {"cancel", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.click(cancel_x, cancel_y); }, false, u"Reds", false},
+        {"cancel", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.queue_click(9, 3); }, false, u"Reds", false},
         {"Tab from the box, then Return on Publish", u"Ada", u"Reds",
          [](OnlineScreens& t, auto edit) {
-             t.key(edit, platform::vk::tab);
-             t.key(t.main, platform::vk::return_key);
+             t.queue_key(edit, platform::vk::tab);
+             t.queue_key(t.main, platform::vk::return_key);
          },
          true, u"Reds", false},
         {"a control character in the group", u"Ada", bell,
          [](OnlineScreens& t, auto) {
-             t.click(publish_x, publish_y);
-             t.click(cancel_x, cancel_y);
+             t.queue_click(9, 2);
+             t.queue_click(9, 3);
          },
          false, bell, true},
         {"a broken name", lone, u"Reds",
          [](OnlineScreens& t, auto) {
-             t.click(publish_x, publish_y);
-             t.click(cancel_x, cancel_y);
+             t.queue_click(9, 2);
+             t.queue_click(9, 3);
          },
          false, u"Reds", true},
     };
@@ -235,7 +192,7 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
         std::u16string status;
     };
     const row rows[] = {
-        {"accepted", true, "ok\n", 1, true, u"Published"},
+        {"accepted", true, "ok\n", 1, true, u"caption"},
         {"refused by the server", true, "OK\n", 1, true, u"Not published"},
         {"an error page", true, "", 1, true, u"Not published"},
         {"cancelled", false, "ok\n", 0, false, u""},
@@ -251,11 +208,11 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
         ASSERT_TRUE(over.publish->window_object().visible);
 
         // The click opens the dialog, whose loop takes the next click.
-        click(over_publish_x, over_publish_y);
+        queue_click(17, 4);
         if (r.confirm)
-            click(publish_x, publish_y);
+            queue_click(9, 2);
         else
-            click(cancel_x, cancel_y);
+            queue_click(9, 3);
         drain();
 
         EXPECT_EQ(server.connections(), r.requests);
@@ -285,13 +242,14 @@ TEST_F(OnlineScreens, TheOfferShowsTheVersionAndAddressAndOpensItOnlyOnOk)
         bool agreed;
     };
     const row rows[] = {
-        {"OK", [](OnlineScreens& t) { t.click(ok_x, ok_y); }, true},
-        {"Return on OK, which has the focus", [](OnlineScreens& t) { t.key(t.main, platform::vk::return_key); }, true},
-        {"Cancel", [](OnlineScreens& t) { t.click(no_x, no_y); }, false},
+        {"OK", [](OnlineScreens& t) { t.queue_click(15, 2); }, true},
+        {"Return on OK, which has the focus", [](OnlineScreens& t) { t.queue_key(t.main, platform::vk::return_key); },
+         true},
+        {"Cancel", [](OnlineScreens& t) { t.queue_click(15, 3); }, false},
         {"Right to Cancel, then Return",
          [](OnlineScreens& t) {
-             t.key(t.main, platform::vk::right);
-             t.key(t.main, platform::vk::return_key);
+             t.queue_key(t.main, platform::vk::right);
+             t.queue_key(t.main, platform::vk::return_key);
          },
          false},
     };
@@ -329,7 +287,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
         // No server: nothing to open, so no wait either.
         test_support::fake_browser browser;
         const std::uint32_t start = platform::tick_count();
-        click(200, 200);
+        queue_click_at(200, 200);
         EXPECT_TRUE(app::run_clickable_splash(main, 1));
         EXPECT_LT(platform::tick_count() - start, 500u);
         drain();
@@ -337,7 +295,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
     online::set_server_address("http://127.0.0.1:9");
     {
         test_support::fake_browser browser;
-        click(200, 200);
+        queue_click_at(200, 200);
         EXPECT_TRUE(app::run_clickable_splash(main, 1));
         EXPECT_EQ(browser.arguments(), "http://127.0.0.1:9/|");
     }
@@ -345,7 +303,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
         // A logo named another site.
         online::set_web_site_address("https://127.0.0.1:9/logo-site");
         test_support::fake_browser browser;
-        click(10, 470);
+        queue_click_at(10, 470);
         EXPECT_TRUE(app::run_clickable_splash(main, 1));
         EXPECT_EQ(browser.arguments(), "https://127.0.0.1:9/logo-site|");
     }
