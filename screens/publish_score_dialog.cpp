@@ -107,6 +107,12 @@ void run_publish_dialog(publish_request& request)
     request.sent = false;
     request.accepted = false;
     const auto frame = screens::current_host().main_frame();
+    // The dialog repaints only its own views while it is open: the screen
+    // below is painted whole first.
+    if (const auto& buffer = notus::impl::details::back_buffer()) {
+        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
+        platform::send_message(notus::impl::details::application().main_window(), platform::msg::repaint_now, 0, 0);
+    }
     {
         publish_score_dialog dialog(frame);
         dialog.name = request.name;
