@@ -20,6 +20,7 @@
 #include "screens/hiscore_form.hpp"
 #include "screens/hiscore_map_form.hpp"
 #include "screens/options_form.hpp"
+#include "screens/publish_score_dialog.hpp"
 #include "screens/replay_form.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -104,6 +105,10 @@ using tower_tab_button = GameForm::tower_tab_view;
 using name_strip = GameForm::name_strip_view;
 // The replay screen shows the next wave's picture without its button.
 using replay_next_level_label = replay_game_form::next_level_label;
+using next_level_button = replay_next_level_label;
+
+// ---- publishing a score ----
+using publish_editbox = publish_score::edit_box;
 
 // ---- hiscores ----
 using hiscore_button = hiscore_form::row_view;

@@ -76,6 +76,8 @@ VIEW_ON(name_strip, virtual_window_label);
 VIEW_ON(hiscore_button, virtual_window);
 VIEW_ON(hiscore_map_board, virtual_window_nonfocusable);
 VIEW_ON(replay_next_level_label, virtual_window_label);
+VIEW_ON(next_level_button, virtual_window_label);
+VIEW_ON(publish_editbox, virtual_window_editbox);
 VIEW_ON(dialog_arrow, virtual_window_label);
 VIEW_ON(dialog_button, virtual_window);
 VIEW_ON(dialog_textbox, virtual_window_nonfocusable);
