@@ -118,5 +118,8 @@ using hiscore_map_board = hiscore_map_form::board_view;
 using dialog_arrow = game_dialog_form::arrow_view;
 using dialog_button = game_dialog_form::ok_button_view;
 using dialog_textbox = game_dialog_form::text_box_view;
+// Once the hint is answered the main frame paints the start-up background
+// again, and the screen below is repainted over it.
+using dialog_clear_bg = app::main_frame_view;
 
 } // namespace view_types

@@ -21,6 +21,7 @@ constexpr bool runs = std::is_same_v<typename V::strategies_type, std::tuple<S..
 // the hint lies in front of the board.
 VIEW_ON(main_frame, virtual_window_frame);
 VIEW_ON(label_clear_bg, virtual_window_frame); // painted by the main frame
+VIEW_ON(dialog_clear_bg, virtual_window_frame);
 VIEW_ON(clipped_form_label, virtual_window_label);
 VIEW_ON(clipped_push_button, virtual_window);
 VIEW_ON(form_background, virtual_window_label);
