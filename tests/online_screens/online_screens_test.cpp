@@ -172,8 +172,9 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
         r.play(*this, d.form->edit->window_object().native_window());
         d.run_modal();
         EXPECT_EQ(d.form->result, r.result);
-        if (r.result)
+        if (r.result) {
             EXPECT_EQ(d.form->group_text, r.group_after);
+        }
         EXPECT_EQ(d.form->box->model().text == u"Refused", r.refused);
         EXPECT_FALSE(d.form->edit) << "the text-entry control is gone with the dialog's end";
     }
@@ -218,8 +219,9 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
         EXPECT_EQ(server.connections(), r.requests);
         EXPECT_EQ(over.publish->window_object().visible != 0, !r.confirm) << "one attempt per showing";
         EXPECT_EQ(over.status->window_object().visible != 0, r.status_shown);
-        if (r.status_shown)
+        if (r.status_shown) {
             EXPECT_EQ(over.status->model().text, r.status);
+        }
         EXPECT_EQ(host.state.options.group_name, u"Reds");
         if (r.requests) {
             const std::string request = server.requests().at(0);
@@ -268,8 +270,9 @@ TEST_F(OnlineScreens, TheOfferShowsTheVersionAndAddressAndOpensItOnlyOnOk)
         }
         r.play(*this);
         EXPECT_EQ(screens::offer_new_version(host.main_frame(), offer), r.agreed);
-        if (r.agreed)
+        if (r.agreed) {
             EXPECT_EQ(browser.arguments(), "http://127.0.0.1:9/get?v=1.2|");
+        }
     }
     {
         test_support::fake_browser browser;
