@@ -16,7 +16,10 @@ std::unique_ptr<execute_asynchron_base>& pending_slot()
     return slot;
 }
 
-void set_wake_up(std::function<void()> wake_up) { wake_up_function() = std::move(wake_up); }
+void set_wake_up(std::function<void()> wake_up)
+{
+    wake_up_function() = std::move(wake_up);
+}
 
 void wake_main_frame()
 {

@@ -38,7 +38,10 @@ domain::~domain()
     current_form.reset();
 }
 
-domain* domain::instance() { return the_domain; }
+domain* domain::instance()
+{
+    return the_domain;
+}
 
 domain& domain::create()
 {

@@ -85,7 +85,6 @@ public:
     }
 };
 
-
 // Users ("Player 1" when there are none yet), the active user's settings record.
 user_settings read_active_user_settings(bool& default_created)
 {
@@ -237,7 +236,10 @@ run_options& options()
     return o;
 }
 
-bool first_start() { return first_start_flag; }
+bool first_start()
+{
+    return first_start_flag;
+}
 
 startup_times& times()
 {

@@ -110,7 +110,10 @@ screens::hint_dialog the_hint_dialog;
 
 } // namespace
 
-player_data::audio_settings_target& audio_target() { return the_engine_target; }
+player_data::audio_settings_target& audio_target()
+{
+    return the_engine_target;
+}
 
 void install_screen_host()
 {

@@ -47,7 +47,10 @@ void sleep_until(std::uint32_t start, std::uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms - passed));
 }
 
-void show(platform::window_handle window) { platform::present(window); }
+void show(platform::window_handle window)
+{
+    platform::present(window);
+}
 
 void show_rect(platform::window_handle window, int left, int top, int right, int bottom)
 {

@@ -54,7 +54,8 @@ using push_button = screens::question_push_button;
 using name_editbox = EditboxForm::entry_view;
 using plain_dialog_textbox = commands::first_start_dialog::text_view;
 using form_label = notus::view<dp::virtual_window_label, std::tuple<cc::form_label_paint_strategy>, od::label_model>;
-using boxed_text = notus::view<dp::virtual_window_label, std::tuple<od::boxed_text_paint_strategy>, od::boxed_text_model>;
+using boxed_text =
+    notus::view<dp::virtual_window_label, std::tuple<od::boxed_text_paint_strategy>, od::boxed_text_model>;
 
 // ---- combo box, list box, scroll bar ----
 using clipped_labelbox = od::cobmbobox::label_box_view;

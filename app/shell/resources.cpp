@@ -97,8 +97,8 @@ TiXmlElement* choose_language(TiXmlElement& root, const std::string& code)
 
 // The layout set drawn for exactly this screen, else the first one; the
 // others are removed. Sets the declared size of the chosen set.
-TiXmlElement* choose_layout(TiXmlElement& forms, std::int32_t width, std::int32_t height,
-                            std::int32_t& declared_width, std::int32_t& declared_height)
+TiXmlElement* choose_layout(TiXmlElement& forms, std::int32_t width, std::int32_t height, std::int32_t& declared_width,
+                            std::int32_t& declared_height)
 {
     TiXmlElement* exact = nullptr;
     TiXmlElement* first = nullptr;
@@ -343,7 +343,10 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
     return true;
 }
 
-const std::string& ResourceManager::LoadError() { return load_error(); }
+const std::string& ResourceManager::LoadError()
+{
+    return load_error();
+}
 
 bool ResourceManager::GetLanguages(std::vector<std::u16string>& list)
 {

@@ -39,17 +39,29 @@ const ItemConfig& ResourceManager::GetItemConfig(std::int32_t form_id, std::int3
     for (const auto& item : item_configs())
         if (item.form_id == form_id && item.control_id == control_id)
             return item;
-    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " +
-                                std::to_string(form_id) + "," + std::to_string(control_id) + ")");
+    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form_id) + "," +
+                                std::to_string(control_id) + ")");
 }
 
-const std::u16string& ResourceManager::GetString(std::int32_t number) { return strings()[number]; }
+const std::u16string& ResourceManager::GetString(std::int32_t number)
+{
+    return strings()[number];
+}
 
-void ResourceManager::SetItemConfigs(std::vector<ItemConfig> items) { item_configs() = std::move(items); }
+void ResourceManager::SetItemConfigs(std::vector<ItemConfig> items)
+{
+    item_configs() = std::move(items);
+}
 
-void ResourceManager::AddItemConfig(const ItemConfig& item) { item_configs().push_back(item); }
+void ResourceManager::AddItemConfig(const ItemConfig& item)
+{
+    item_configs().push_back(item);
+}
 
-void ResourceManager::SetStrings(std::map<std::int32_t, std::u16string> table) { strings() = std::move(table); }
+void ResourceManager::SetStrings(std::map<std::int32_t, std::u16string> table)
+{
+    strings() = std::move(table);
+}
 
 void ResourceManager::Unload()
 {
@@ -87,8 +99,7 @@ void fix_board_geometry_for_area(std::int32_t width, std::int32_t height)
         }
     }
     if (size < 2)
-        throw std::invalid_argument("The board area (" + std::to_string(width) + " x " +
-                                    std::to_string(height) +
+        throw std::invalid_argument("The board area (" + std::to_string(width) + " x " + std::to_string(height) +
                                     " pixels) is too small for the board: choose a larger window size in screen.txt.");
     board_columns = columns;
     board_rows = rows;
@@ -144,4 +155,7 @@ const std::u16string& support_address()
     return *support;
 }
 
-void set_support_address(const std::u16string& address) { support = address; }
+void set_support_address(const std::u16string& address)
+{
+    support = address;
+}
