@@ -121,8 +121,8 @@ private:
     std::uint32_t finetuned(std::uint32_t cell_period, int t) const;
     void update_track_volume(int t)
     {
-        track_effective_volume[t] = static_cast<std::int32_t>(
-            (static_cast<std::int64_t>(effective_volume) * volume[t]) >> 6);
+        track_effective_volume[t] =
+            static_cast<std::int32_t>((static_cast<std::int64_t>(effective_volume) * volume[t]) >> 6);
     }
 
     const std::uint8_t* file_ = nullptr;

@@ -9,7 +9,10 @@ bool paused = false;
 
 Engine::Engine() = default;
 
-Engine::~Engine() { close(); }
+Engine::~Engine()
+{
+    close();
+}
 
 void Engine::prepare()
 {
@@ -120,10 +123,22 @@ void Engine::mark_paused(Voice (&voices)[count], bool pause)
             v.paused = pause;
 }
 
-void Engine::pause_effect_voices() { mark_paused(effect_voices, true); }
-void Engine::pause_music_voices() { mark_paused(music_voices, true); }
-void Engine::resume_effect_voices() { mark_paused(effect_voices, false); }
-void Engine::resume_music_voices() { mark_paused(music_voices, false); }
+void Engine::pause_effect_voices()
+{
+    mark_paused(effect_voices, true);
+}
+void Engine::pause_music_voices()
+{
+    mark_paused(music_voices, true);
+}
+void Engine::resume_effect_voices()
+{
+    mark_paused(effect_voices, false);
+}
+void Engine::resume_music_voices()
+{
+    mark_paused(music_voices, false);
+}
 
 unsigned Engine::play_effect(const Sample& sample)
 {

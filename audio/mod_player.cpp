@@ -170,7 +170,8 @@ void ModChannel::read_row()
         case 5:
         case 6:
         case 10:
-            volume_slide[t] = p == 0 ? 0 : (x[t] != 0 ? static_cast<std::int32_t>(x[t]) : -static_cast<std::int32_t>(y[t]));
+            volume_slide[t] =
+                p == 0 ? 0 : (x[t] != 0 ? static_cast<std::int32_t>(x[t]) : -static_cast<std::int32_t>(y[t]));
             break;
         case 9:
             position[t] = p * 65536;
@@ -316,7 +317,7 @@ void ModChannel::tick_effects(int t)
     case 0:
         if (parameter[t] != 0) {
             arpeggio_counter[t] = (arpeggio_counter[t] + 1) % 3;
-            step[t] = arpeggio_counter[t] == 0 ? arpeggio_base[t]
+            step[t] = arpeggio_counter[t] == 0   ? arpeggio_base[t]
                       : arpeggio_counter[t] == 1 ? arpeggio_x[t]
                                                  : arpeggio_y[t];
         }

@@ -18,6 +18,7 @@ struct tables {
         for (int p = 1; p < period_limit; ++p)
             step[p] = static_cast<std::uint16_t>(3546895ull * 256 / (22050ull * p));
 
+        // clang-format off
         static const std::uint16_t row0[period_columns] = {
             1712, 1616, 1525, 1440, 1357, 1281, 1209, 1141, 1077, 1017, 961, 907,
             856,  808,  762,  720,  678,  640,  604,  570,  538,  508,  480, 453,
@@ -35,6 +36,7 @@ struct tables {
                 period[r * period_columns + n] =
                     r == 0 ? row0[n] : static_cast<std::uint16_t>(std::floor(row0[n] * factor));
         }
+        // clang-format on
 
         for (int v = 0; v < period_limit; ++v) {
             int best = 0;
@@ -63,8 +65,7 @@ const std::uint16_t (&step_table)[period_limit] = the_tables().step;
 const std::uint16_t (&period_table)[period_positions] = the_tables().period;
 const std::uint16_t (&period_index)[period_limit] = the_tables().index;
 
-const int vibrato_sine[32] = {0,   25,  49,  74,  97,  120, 142, 162, 181, 197, 212,
-                              225, 236, 244, 251, 254, 256, 254, 251, 244, 236, 225,
-                              212, 197, 181, 162, 142, 120, 97,  74,  49,  25};
+const int vibrato_sine[32] = {0,   25,  49,  74,  97,  120, 142, 162, 181, 197, 212, 225, 236, 244, 251, 254,
+                              256, 254, 251, 244, 236, 225, 212, 197, 181, 162, 142, 120, 97,  74,  49,  25};
 
 } // namespace music

@@ -15,12 +15,14 @@ Sample sounds[sound_count];
 Module menu_music;
 Module game_music;
 
+// clang-format off
 const char* const sound_file_names[sound_count] = {
     "creature_die.wav",   "explosion.wav",          "sniper_fire.wav",     "range_fire.wav",
     "rocket_fire.wav",    "slowdown_fire.wav",      "air_fire.wav",        "radar_fire.wav",
     "earthquake_fire.wav", "creature_rich_dest.wav", "next_level.wav",      "create_tower.wav",
     "upgrade_tower.wav",  "sell_tower.wav",         "gameover.wav",        "congratulation.wav",
 };
+// clang-format on
 
 void Sample::clear()
 {
@@ -41,7 +43,10 @@ void Module::clear()
 
 namespace {
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t le32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -237,7 +242,10 @@ void load_sounds(const std::u16string& folder)
     game_music.tick_period = 20;
 }
 
-void load_sounds() { load_sounds(get_resources_folder()); }
+void load_sounds()
+{
+    load_sounds(get_resources_folder());
+}
 
 void unload_sounds()
 {

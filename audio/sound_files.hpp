@@ -51,7 +51,10 @@ constexpr std::uint32_t max_wav_rate = 192000;
 constexpr std::size_t max_module_size = 1084 + 1024 * 128 + 31 * 131072;
 
 // A 16-bit word of a module file, which stores them big-endian.
-inline std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::uint16_t be16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 
 // Parses a WAV file held in memory. Every size and count is checked against
 // the bytes present; on refusal the record is left empty and false returned.
