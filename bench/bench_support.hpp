@@ -11,8 +11,7 @@
 namespace bench {
 
 // The framework's procedure; a close ends the loop.
-inline platform::lresult window_proc(platform::window_handle h, std::uint32_t m, platform::wparam w,
-                                     platform::lparam l)
+inline platform::lresult window_proc(platform::window_handle h, std::uint32_t m, platform::wparam w, platform::lparam l)
 {
     if (m == platform::msg::close) {
         platform::post_quit_message(0);

@@ -25,7 +25,10 @@ constexpr std::size_t chunks = static_cast<std::size_t>(seconds * 22050 / 588);
 
 using clock_type = std::chrono::steady_clock;
 
-double since(clock_type::time_point start) { return std::chrono::duration<double>(clock_type::now() - start).count(); }
+double since(clock_type::time_point start)
+{
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
 
 double our_seconds(const music::Module& module, std::vector<std::uint8_t>& out)
 {

@@ -28,9 +28,8 @@ constexpr double frame_seconds = 0.040;
 
 void report(benchmark::State& state)
 {
-    state.counters["frame_ratio"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_ratio"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A settings folder of its own, so the benchmark never touches a player's caches.
@@ -98,7 +97,7 @@ BENCHMARK(skin_from_cache)->Unit(benchmark::kMillisecond);
 void busy_board_paint(benchmark::State& state)
 {
     private_settings settings;
-    fix_board_geometry_for_area(352, 416);  // 22 x 26 cells of 16
+    fix_board_geometry_for_area(352, 416); // 22 x 26 cells of 16
     board_origin_x = 64;
     board_origin_y = 32;
     notus::impl::details::replace_screen_device(480, 480);
@@ -129,8 +128,12 @@ void busy_board_paint(benchmark::State& state)
         const double x = (2 + (i % 10) * 2) * c, y = (3 + (i / 10) * 3) * c;
         std::shared_ptr<draw::tower_base> t;
         switch (i % 7) {
-        case 4: t = std::make_shared<draw::targetless_tower>(); break;
-        case 5: t = std::make_shared<draw::earthquake_tower>(); break;
+        case 4:
+            t = std::make_shared<draw::targetless_tower>();
+            break;
+        case 5:
+            t = std::make_shared<draw::earthquake_tower>();
+            break;
         case 6: {
             auto r = std::make_shared<draw::radar_tower>();
             r->frame_count = 30;
@@ -138,7 +141,8 @@ void busy_board_paint(benchmark::State& state)
             t = r;
             break;
         }
-        default: t = std::make_shared<draw::tower>(i % 4);
+        default:
+            t = std::make_shared<draw::tower>(i % 4);
         }
         t->level = i % 5;
         t->range_radius = 4;
@@ -161,11 +165,21 @@ void busy_board_paint(benchmark::State& state)
     for (int i = 0; i < 100; ++i) {
         std::shared_ptr<draw::base> b;
         switch (i % 5) {
-        case 0: b = std::make_shared<draw::bullet<0>>(); break;
-        case 1: b = std::make_shared<draw::bullet<1>>(); break;
-        case 2: b = std::make_shared<draw::bullet<2>>(); break;
-        case 3: b = std::make_shared<draw::bullet<3>>(); break;
-        default: b = std::make_shared<draw::bullet<4>>(); break;
+        case 0:
+            b = std::make_shared<draw::bullet<0>>();
+            break;
+        case 1:
+            b = std::make_shared<draw::bullet<1>>();
+            break;
+        case 2:
+            b = std::make_shared<draw::bullet<2>>();
+            break;
+        case 3:
+            b = std::make_shared<draw::bullet<3>>();
+            break;
+        default:
+            b = std::make_shared<draw::bullet<4>>();
+            break;
         }
         add(b, (i * 71) % 340 + 6, (i * 29) % 400 + 8, i * 0.1);
     }
@@ -196,6 +210,6 @@ void busy_board_paint(benchmark::State& state)
 }
 BENCHMARK(busy_board_paint)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

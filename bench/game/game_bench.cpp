@@ -41,9 +41,8 @@ void report(benchmark::State& state)
 {
     state.counters["ticks_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["frame_ratio"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frame_seconds,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_ratio"] = benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Launches waves of the hard table (on the densest wave, repeatedly) until

@@ -52,9 +52,8 @@ long ticks_of_the_game()
 
 void report(benchmark::State& state, long ticks)
 {
-    state.counters["ticks_per_second"] =
-        benchmark::Counter(static_cast<double>(ticks) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["ticks_per_second"] = benchmark::Counter(
+        static_cast<double>(ticks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void headless(benchmark::State& state)
