@@ -8,8 +8,14 @@ lcg& thread_generator()
     return generator;
 }
 
-void srand(std::uint32_t seed) { thread_generator().seed(seed); }
+void srand(std::uint32_t seed)
+{
+    thread_generator().seed(seed);
+}
 
-int rand() { return thread_generator().next(); }
+int rand()
+{
+    return thread_generator().next();
+}
 
 } // namespace game_random

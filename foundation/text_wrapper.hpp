@@ -21,7 +21,7 @@ public:
 
     struct atom {
         atom_kind kind;
-        std::u16string text;  // " " for a space, four spaces for a tab, empty for a line break
+        std::u16string text; // " " for a space, four spaces for a tab, empty for a line break
     };
 
     using measure_function = ttl::func::function2<void, const std::u16string&, notus::size&>;

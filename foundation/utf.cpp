@@ -8,11 +8,16 @@ namespace {
 // six-byte forms, which are always refused.
 int trailing_bytes(std::uint8_t lead)
 {
-    if (lead < 0xC0) return 0;
-    if (lead < 0xE0) return 1;
-    if (lead < 0xF0) return 2;
-    if (lead < 0xF8) return 3;
-    if (lead < 0xFC) return 4;
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 1;
+    if (lead < 0xF0)
+        return 2;
+    if (lead < 0xF8)
+        return 3;
+    if (lead < 0xFC)
+        return 4;
     return 5;
 }
 
@@ -22,7 +27,10 @@ constexpr std::uint32_t offsets_from_utf8[6] = {
 
 constexpr std::uint8_t first_byte_mark[5] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
 
-[[noreturn]] void conversion_failed() { throw std::invalid_argument("UTF convertion failed."); }
+[[noreturn]] void conversion_failed()
+{
+    throw std::invalid_argument("UTF convertion failed.");
+}
 
 } // namespace
 
@@ -37,11 +45,24 @@ bool is_legal_utf8(const std::uint8_t* bytes, std::size_t length)
     if (length > 1) {
         const std::uint8_t second = bytes[1];
         switch (lead) {
-        case 0xE0: if (second < 0xA0) return false; break;
-        case 0xED: if (second > 0x9F) return false; break;
-        case 0xF0: if (second < 0x90) return false; break;
-        case 0xF4: if (second > 0x8F) return false; break;
-        default: break;
+        case 0xE0:
+            if (second < 0xA0)
+                return false;
+            break;
+        case 0xED:
+            if (second > 0x9F)
+                return false;
+            break;
+        case 0xF0:
+            if (second < 0x90)
+                return false;
+            break;
+        case 0xF4:
+            if (second > 0x8F)
+                return false;
+            break;
+        default:
+            break;
         }
     }
     if (lead >= 0x80 && lead < 0xC2)
@@ -51,8 +72,8 @@ bool is_legal_utf8(const std::uint8_t* bytes, std::size_t length)
     return true;
 }
 
-int utf8_to_utf16(const std::uint8_t** source_start, const std::uint8_t* source_end,
-                  char16_t** target_start, char16_t* target_end)
+int utf8_to_utf16(const std::uint8_t** source_start, const std::uint8_t* source_end, char16_t** target_start,
+                  char16_t* target_end)
 {
     const std::uint8_t* source = *source_start;
     char16_t* target = *target_start;
@@ -107,8 +128,8 @@ int utf8_to_utf16(const std::uint8_t** source_start, const std::uint8_t* source_
     return result;
 }
 
-int utf16_to_utf8(const char16_t** source_start, const char16_t* source_end,
-                  std::uint8_t** target_start, std::uint8_t* target_end)
+int utf16_to_utf8(const char16_t** source_start, const char16_t* source_end, std::uint8_t** target_start,
+                  std::uint8_t* target_end)
 {
     const char16_t* source = *source_start;
     std::uint8_t* target = *target_start;

@@ -19,10 +19,10 @@ enum utf_result : int {
 // Both routines advance the start pointers past what was converted; on a
 // failure the source is left at the failing character's first unit and nothing
 // of that character is written.
-int utf8_to_utf16(const std::uint8_t** source_start, const std::uint8_t* source_end,
-                  char16_t** target_start, char16_t* target_end);
-int utf16_to_utf8(const char16_t** source_start, const char16_t* source_end,
-                  std::uint8_t** target_start, std::uint8_t* target_end);
+int utf8_to_utf16(const std::uint8_t** source_start, const std::uint8_t* source_end, char16_t** target_start,
+                  char16_t* target_end);
+int utf16_to_utf8(const char16_t** source_start, const char16_t* source_end, std::uint8_t** target_start,
+                  std::uint8_t* target_end);
 
 // A sequence of 1 to 4 bytes forming one well-formed UTF-8 character.
 bool is_legal_utf8(const std::uint8_t* bytes, std::size_t length);

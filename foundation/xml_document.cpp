@@ -13,7 +13,12 @@ namespace {
 std::size_t utf8_length_at(std::string_view bytes, std::size_t at)
 {
     const auto lead = static_cast<std::uint8_t>(bytes[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC0 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF8 ? 4
+                                             : 0;
     if (length == 0 || length > bytes.size() - at ||
         !is_legal_utf8(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), length))
         return 0;

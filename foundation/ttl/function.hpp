@@ -99,10 +99,10 @@ public:
     // Any callable of the signature: a lambda, a std::bind of a member
     // function to an object pointer, a free function.
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, function> && std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
-    function(F&& f) : caller_(impl::functor_caller<std::decay_t<F>, R, A...>::create(std::forward<F>(f)))
-    {
-    }
+    requires(!std::is_same_v<std::decay_t<F>, function> && std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
+        function(F&& f)
+        : caller_(impl::functor_caller<std::decay_t<F>, R, A...>::create(std::forward<F>(f)))
+    {}
 
     function(const function& other) : caller_(other.caller_ ? other.caller_->clone() : nullptr) {}
 

@@ -27,8 +27,8 @@ struct holder_list {
     using entries_type = std::list<connection_holder_base*>;
 
     entries_type entries;
-    int passes = 0;         // emissions running on this list
-    bool has_gaps = false;  // entries cleared while a pass was running
+    int passes = 0;        // emissions running on this list
+    bool has_gaps = false; // entries cleared while a pass was running
 
     void remove(entries_type::iterator position)
     {
@@ -162,8 +162,7 @@ public:
     shared_connection() = default;
     explicit shared_connection(const Connection& connection)
         : manager_(std::make_shared<connection_manager>(connection))
-    {
-    }
+    {}
 
     // Lets go of this copy; the connection ends with the last one.
     void reset() { manager_.reset(); }

@@ -53,11 +53,10 @@ template <class U, class... T>
 constexpr int alternative_for()
 {
     using plain = std::remove_cvref_t<U>;
-    constexpr bool matches[] = {
-        (std::is_same_v<plain, std::remove_cvref_t<T>> &&
-         (!std::is_reference_v<T> || (std::is_lvalue_reference_v<U> &&
-                                      (std::is_const_v<std::remove_reference_t<T>> ||
-                                       !std::is_const_v<std::remove_reference_t<U>>))))...};
+    constexpr bool matches[] = {(std::is_same_v<plain, std::remove_cvref_t<T>> &&
+                                 (!std::is_reference_v<T> || (std::is_lvalue_reference_v<U> &&
+                                                              (std::is_const_v<std::remove_reference_t<T>> ||
+                                                               !std::is_const_v<std::remove_reference_t<U>>))))...};
     constexpr int count = alternative_count<T...>();
     for (int k = 0; k < count; ++k)
         if (matches[k])
@@ -90,8 +89,8 @@ public:
     variant() = default;
 
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, variant> && impl::alternative_for<U, T...>() >= 0)
-    variant(U&& value)
+    requires(!std::is_same_v<std::remove_cvref_t<U>, variant> && impl::alternative_for<U, T...>() >= 0)
+        variant(U&& value)
     {
         constexpr int k = impl::alternative_for<U, T...>();
         construct<k>(std::forward<U>(value));
@@ -118,8 +117,8 @@ public:
     }
 
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, variant> && impl::alternative_for<U, T...>() >= 0)
-    variant& operator=(U&& value)
+    requires(!std::is_same_v<std::remove_cvref_t<U>, variant> && impl::alternative_for<U, T...>() >= 0) variant&
+    operator=(U&& value)
     {
         return *this = variant(std::forward<U>(value));
     }
