@@ -33,7 +33,7 @@ void private_settings()
     });
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -51,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (skin::creature_strips.size() < 8 || skin::bullet_strips.size() < 4 ||
-        skin::rotating_tower_strips.size() < 4 || skin::explosion_frame_count < 2 ||
-        skin::earthquake_frames.size() > 9 || !skin::tower_cage) {
+    if (skin::creature_strips.size() < 8 || skin::bullet_strips.size() < 4 || skin::rotating_tower_strips.size() < 4 ||
+        skin::explosion_frame_count < 2 || skin::earthquake_frames.size() > 9 || !skin::tower_cage) {
         std::abort();
     }
     skin::free_skin_images();
