@@ -25,10 +25,7 @@ void game::board_click(const matrix_coord_type& p)
         return;
     cell_list clicked;
     if (cursor.shown)
-        clicked = {{p.row, p.column},
-                   {p.row, p.column + 1},
-                   {p.row + 1, p.column + 1},
-                   {p.row + 1, p.column}};
+        clicked = {{p.row, p.column}, {p.row, p.column + 1}, {p.row + 1, p.column + 1}, {p.row + 1, p.column}};
     else
         clicked = {p};
     if (layout.outside_build_area(clicked))

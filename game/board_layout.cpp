@@ -8,10 +8,12 @@ namespace game_object {
 board_layout::board_layout() : board_layout(board_rows, board_columns, board_margin) {}
 
 board_layout::board_layout(int rows_, int columns_, int margin_)
-    : rows(rows_), columns(columns_), gate_row((rows_ - 8) / 2), gate_column((columns_ - 7) / 2),
-      margin(margin_)
-{
-}
+    : rows(rows_)
+    , columns(columns_)
+    , gate_row((rows_ - 8) / 2)
+    , gate_column((columns_ - 7) / 2)
+    , margin(margin_)
+{}
 
 void board_layout::build_walls(cell_list& cells, segment_list& segments) const
 {
@@ -149,8 +151,7 @@ void board_layout::out_gate_cells(int entrance, cell_list& out) const
 
 bool board_layout::outside_build_area(const matrix_coord_type& p) const
 {
-    return p.column <= margin || p.row <= margin || p.column > columns - margin - 2 ||
-           p.row > rows - margin - 2;
+    return p.column <= margin || p.row <= margin || p.column > columns - margin - 2 || p.row > rows - margin - 2;
 }
 
 bool board_layout::outside_build_area(const cell_list& cells) const
@@ -161,8 +162,7 @@ bool board_layout::outside_build_area(const cell_list& cells) const
     return false;
 }
 
-void board_layout::exit_route(const matrix_coord_type& from, int entrance,
-                              path_algorithm::route_type& route) const
+void board_layout::exit_route(const matrix_coord_type& from, int entrance, path_algorithm::route_type& route) const
 {
     route.clear();
     if (entrance == 0)

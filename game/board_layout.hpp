@@ -28,8 +28,8 @@ struct entry_spot {
 struct board_layout {
     int rows;
     int columns;
-    int gate_row;     // first row of the left and right openings
-    int gate_column;  // first column of the top and bottom openings
+    int gate_row;    // first row of the left and right openings
+    int gate_column; // first column of the top and bottom openings
     int gate_row_span = 8;
     int gate_column_span = 7;
     int entrances = 1;

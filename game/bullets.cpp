@@ -10,7 +10,10 @@ namespace game_object {
 
 // ---- bullets ----
 
-bullet_base::~bullet_base() { draw::remove(picture); }
+bullet_base::~bullet_base()
+{
+    draw::remove(picture);
+}
 
 void bullet_base::launch(const creature_ptr& target_, double speed, int damage_)
 {
@@ -171,8 +174,7 @@ void fire(const fire_order& order, int sound_number)
     b->picture->x = x;
     b->picture->y = y;
     if constexpr (std::is_same_v<T, range_bullet>)
-        b->picture->angle =
-            direction(x, y, order.target->picture->x, order.target->picture->y, b->picture->angle);
+        b->picture->angle = direction(x, y, order.target->picture->x, order.target->picture->y, b->picture->angle);
     g.bullets.push_back(b);
     g.hooks().play_effect(sound_number);
 }
@@ -250,7 +252,10 @@ bool damage_creature(const creature_damage& d)
     return true;
 }
 
-bool bullet_hit(bullet_base& b) { return damage_creature({b.target, b.damage}); }
+bool bullet_hit(bullet_base& b)
+{
+    return damage_creature({b.target, b.damage});
+}
 
 bool missile_hit(bullet_base& b)
 {
@@ -333,15 +338,13 @@ void explosion_effect::place(double x, double y)
 
 // ---- blast ----
 
-matrix_coord_type blast_push(const creature& c, matrix_coord_type s,
-                             const path_algorithm::wave_matrix& grid)
+matrix_coord_type blast_push(const creature& c, matrix_coord_type s, const path_algorithm::wave_matrix& grid)
 {
     game& g = game::current();
     const path_algorithm::wave_matrix& own = g.route_of_entrance(c.gate);
     const int n = game_random::rand() % 3 + 1;
     int v = grid.at(s);
-    static const int order[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
-                                    {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    static const int order[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int step = 0; step < n; ++step) {
         v += 1;
         bool moved = false;

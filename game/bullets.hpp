@@ -157,8 +157,7 @@ std::shared_ptr<T> take_effect()
 }
 
 bool creature_blast(const matrix_coord_type& cell);
-matrix_coord_type blast_push(const creature& c, matrix_coord_type start,
-                             const path_algorithm::wave_matrix& grid);
+matrix_coord_type blast_push(const creature& c, matrix_coord_type start, const path_algorithm::wave_matrix& grid);
 
 // Empties the pools that a game reset empties (bullets, slow-down marks), or all.
 void empty_bullet_pools();

@@ -32,8 +32,8 @@ std::string command_word(const game_command& command, std::int32_t cell_offset)
         else if constexpr (std::is_same_v<T, next_wave_command>)
             word = "2";
         else if constexpr (std::is_same_v<T, build_command>)
-            word = "3," + shifted(c.row, cell_offset) + "," + shifted(c.col, cell_offset) + "," +
-                   std::to_string(c.type);
+            word =
+                "3," + shifted(c.row, cell_offset) + "," + shifted(c.col, cell_offset) + "," + std::to_string(c.type);
         else if constexpr (std::is_same_v<T, sell_command>)
             word = "4," + shifted(c.row, cell_offset) + "," + shifted(c.col, cell_offset);
         else if constexpr (std::is_same_v<T, upgrade_command>)
@@ -54,7 +54,10 @@ namespace processor {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // A whole field: an optional sign and digits, nothing else, within 32 bits.
 bool parse_field(std::string_view text, std::int32_t& value)
@@ -162,8 +165,8 @@ read_status read_commands(std::string_view text, std::int32_t cell_offset, comma
         word_fields w;
         if (!parse_word(word, w)) {
             status.complete = false;
-            status.error = describe(number, word,
-                                    word[0] >= '1' && word[0] <= '8' ? "damaged fields" : "unknown command type");
+            status.error =
+                describe(number, word, word[0] >= '1' && word[0] <= '8' ? "damaged fields" : "unknown command type");
             break;
         }
         if (w.field_count < fields_of_code[w.code]) {
@@ -188,14 +191,30 @@ read_status read_commands(std::string_view text, std::int32_t cell_offset, comma
         const auto r = static_cast<std::int32_t>(row);
         const auto c = static_cast<std::int32_t>(col);
         switch (w.code) {
-        case 1: out.emplace_back(commands::wait_command{f[0]}); break;
-        case 2: out.emplace_back(commands::next_wave_command{}); break;
-        case 3: out.emplace_back(commands::build_command{r, c, f[2]}); break;
-        case 4: out.emplace_back(commands::sell_command{r, c}); break;
-        case 5: out.emplace_back(commands::upgrade_command{r, c}); break;
-        case 6: out.emplace_back(commands::board_click_command{r, c}); break;
-        case 7: out.emplace_back(commands::random_seed_command{f[0]}); break;
-        default: out.emplace_back(commands::show_hint_command{f[0], f[1]}); break;
+        case 1:
+            out.emplace_back(commands::wait_command{f[0]});
+            break;
+        case 2:
+            out.emplace_back(commands::next_wave_command{});
+            break;
+        case 3:
+            out.emplace_back(commands::build_command{r, c, f[2]});
+            break;
+        case 4:
+            out.emplace_back(commands::sell_command{r, c});
+            break;
+        case 5:
+            out.emplace_back(commands::upgrade_command{r, c});
+            break;
+        case 6:
+            out.emplace_back(commands::board_click_command{r, c});
+            break;
+        case 7:
+            out.emplace_back(commands::random_seed_command{f[0]});
+            break;
+        default:
+            out.emplace_back(commands::show_hint_command{f[0], f[1]});
+            break;
         }
         ++status.words_read;
     }

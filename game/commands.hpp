@@ -46,9 +46,8 @@ struct show_hint_command {
     std::int32_t text_id = 0;
 };
 
-using game_command =
-    ttl::var::variant<wait_command, next_wave_command, build_command, sell_command, upgrade_command,
-                      board_click_command, random_seed_command, show_hint_command>;
+using game_command = ttl::var::variant<wait_command, next_wave_command, build_command, sell_command, upgrade_command,
+                                       board_click_command, random_seed_command, show_hint_command>;
 
 enum command_kind : int {
     wait_kind = 0,

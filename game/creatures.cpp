@@ -8,12 +8,12 @@
 
 namespace game_object {
 
-creature::creature()
-    : picture(std::make_shared<draw::creature>()), life_bar(std::make_shared<draw::creature_life>())
-{
-}
+creature::creature() : picture(std::make_shared<draw::creature>()), life_bar(std::make_shared<draw::creature_life>()) {}
 
-creature::~creature() { hide(); }
+creature::~creature()
+{
+    hide();
+}
 
 void creature::hide()
 {
@@ -37,9 +37,9 @@ void creature::show_invisible_strip()
     picture->frame_count = s.frame_count;
 }
 
-void creature::init(const matrix_coord_type& first, const matrix_coord_type& far, int gate_,
-                    int life_, int reward_, int type, bool flying_, bool jamming_, bool visible_,
-                    bool explodes_, double speed_, double x_offset, double y_offset)
+void creature::init(const matrix_coord_type& first, const matrix_coord_type& far, int gate_, int life_, int reward_,
+                    int type, bool flying_, bool jamming_, bool visible_, bool explodes_, double speed_,
+                    double x_offset, double y_offset)
 {
     const int cell_px = cell_size;
     direct = false;
@@ -179,7 +179,9 @@ void creature::turn(double old_x, double target_x, double old_y, double target_y
 // ---- container ----
 
 creatures_container::creatures_container(int rows_, int columns_)
-    : cells(static_cast<std::size_t>(rows_ * columns_)), rows(rows_), columns(columns_)
+    : cells(static_cast<std::size_t>(rows_ * columns_))
+    , rows(rows_)
+    , columns(columns_)
 {
     for (auto& r : cells)
         r.gate = std::make_shared<gate_border>(0);
@@ -194,14 +196,12 @@ void creatures_container::reset()
 
 void creatures_container::set_in_gate(const matrix_coord_type& p, int entrance)
 {
-    cells[static_cast<std::size_t>(p.row * columns + p.column)].gate =
-        std::make_shared<in_gate_border>(entrance);
+    cells[static_cast<std::size_t>(p.row * columns + p.column)].gate = std::make_shared<in_gate_border>(entrance);
 }
 
 void creatures_container::set_out_gate(const matrix_coord_type& p, int entrance)
 {
-    cells[static_cast<std::size_t>(p.row * columns + p.column)].gate =
-        std::make_shared<out_gate_border>(entrance);
+    cells[static_cast<std::size_t>(p.row * columns + p.column)].gate = std::make_shared<out_gate_border>(entrance);
 }
 
 void creatures_container::add_creature(const matrix_coord_type& p, const creature_ptr& c)
@@ -335,7 +335,10 @@ creature_ptr take_creature()
     return std::make_shared<creature>();
 }
 
-void put_creature(const creature_ptr& c) { creature_pool().push_back(c); }
+void put_creature(const creature_ptr& c)
+{
+    creature_pool().push_back(c);
+}
 
 void collect_creatures(const cell_list& list, std::vector<creature_ptr>& out)
 {

@@ -15,9 +15,9 @@ public:
     creature();
     ~creature();
 
-    void init(const matrix_coord_type& first, const matrix_coord_type& far, int gate_, int life_,
-              int reward_, int type, bool flying_, bool jamming_, bool visible_, bool explodes_,
-              double speed_, double x_offset, double y_offset);
+    void init(const matrix_coord_type& first, const matrix_coord_type& far, int gate_, int life_, int reward_, int type,
+              bool flying_, bool jamming_, bool visible_, bool explodes_, double speed_, double x_offset,
+              double y_offset);
     void step();
     bool advance();
     void turn(double old_x, double target_x, double old_y, double target_y);

@@ -23,8 +23,8 @@ void insert(const std::shared_ptr<base>& d)
     if (!current_draw_list || !d)
         return;
     auto& items = current_draw_list->items;
-    auto it = std::find_if(items.begin(), items.end(),
-                           [&](const std::shared_ptr<base>& e) { return e->layer < d->layer; });
+    auto it =
+        std::find_if(items.begin(), items.end(), [&](const std::shared_ptr<base>& e) { return e->layer < d->layer; });
     items.insert(it, d);
 }
 

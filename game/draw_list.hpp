@@ -56,15 +56,18 @@ bool contains(const std::shared_ptr<base>& d);
 // The board image, made over the game's wall cells and segments.
 struct board : base {
     board(const game_object::cell_list* walls_, const game_object::segment_list* segments_)
-        : base(11), walls(walls_), segments(segments_) {}
+        : base(11)
+        , walls(walls_)
+        , segments(segments_)
+    {}
     // A fresh image without walls.
     virtual void render();
     // The current wall segments onto the image.
     virtual void stroke();
     void paint() override;
     // Outlines every segment moved by (dx, dy) in the wall colour.
-    static void stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list,
-                                int dx, int dy);
+    static void stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list, int dx,
+                                int dy);
     const game_object::cell_list* walls;
     const game_object::segment_list* segments;
     int renders = 0;
@@ -166,8 +169,7 @@ struct explosion_effect : base {
 };
 
 struct demage_area : base {
-    explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_)
-        : base(1), cells(cells_) {}
+    explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_) : base(1), cells(cells_) {}
     void paint() override;
     int radius = 30;
     const std::vector<path_algorithm::matrix_coord_type>* cells;

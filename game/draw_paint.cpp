@@ -95,7 +95,7 @@ void paint_turning_bullet(double x, double y, double angle, int& frame, int stri
     }
 }
 
-}  // namespace
+} // namespace
 
 int direction_frame(double angle, int frames)
 {
@@ -381,8 +381,8 @@ void board::render()
         const agg::rect_i src(board_origin_x, board_origin_y, board_origin_x + w, board_origin_y + h);
         image->copy_from(*bg, &src, -board_origin_x, -board_origin_y);
     }
-    image->ren_prim.fill_color(agg::rgba8(board_wash_colour.r, board_wash_colour.g, board_wash_colour.b,
-                                          board_wash_colour.a));
+    image->ren_prim.fill_color(
+        agg::rgba8(board_wash_colour.r, board_wash_colour.g, board_wash_colour.b, board_wash_colour.a));
     image->ren_prim.solid_rectangle(0, 0, w, h);
 
     const skin::image_ptr* icons[] = {&skin::money_icon, &skin::score_icon, &skin::time_icon, &skin::life_icon};
@@ -410,8 +410,8 @@ void board::stroke()
     }
 }
 
-void board::stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list,
-                            int dx, int dy)
+void board::stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list, int dx,
+                            int dy)
 {
     const agg::rgba8 wall(161, 152, 126, 255);
     ren.fill_color(wall);
@@ -429,4 +429,4 @@ void board::paint()
     }
 }
 
-}  // namespace draw
+} // namespace draw

@@ -26,4 +26,4 @@ escape_number_painter_type& escape_number_painter();
 // strip, which must outlive its use) without leading zeros; null removes it.
 void use_escape_digits(const digit_images* orange);
 
-}  // namespace draw
+} // namespace draw

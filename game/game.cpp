@@ -29,7 +29,10 @@ sprite_metrics& sprites()
     return m;
 }
 
-game* game::registered() { return registered_game; }
+game* game::registered()
+{
+    return registered_game;
+}
 
 game& game::current()
 {
@@ -53,8 +56,10 @@ int checked_rows()
 } // namespace
 
 game::game()
-    : board_matrix(checked_rows(), board_columns, true), towers(board_rows, board_columns),
-      creatures(board_rows, board_columns), current_waves(&easy_waves)
+    : board_matrix(checked_rows(), board_columns, true)
+    , towers(board_rows, board_columns)
+    , creatures(board_rows, board_columns)
+    , current_waves(&easy_waves)
 {
     board_drawable = std::make_shared<draw::board>(&wall_cells, &wall_segments);
     board_ptr = board_drawable.get();
@@ -223,8 +228,7 @@ void game::tick()
         }
     }
 
-    if ((creatures.live_count == 0 && wave_index >= static_cast<int>(current_waves->size())) ||
-        lives < 1) {
+    if ((creatures.live_count == 0 && wave_index >= static_cast<int>(current_waves->size())) || lives < 1) {
         hooks().game_over(*this);
         reset();
         // The next game starts from the reset state itself: counting this
@@ -302,6 +306,9 @@ void free_cells(path_algorithm::wave_matrix& m, const cell_list& cells)
         m.at(p.row, p.column) = 0;
 }
 
-void reset_game_statics() { empty_all_pools(); }
+void reset_game_statics()
+{
+    empty_all_pools();
+}
 
 } // namespace game_object

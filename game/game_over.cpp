@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-std::int32_t hiscore_free_file_index(const hiscore_table& table) { return allocate_file_index(table); }
+std::int32_t hiscore_free_file_index(const hiscore_table& table)
+{
+    return allocate_file_index(table);
+}
 
 int hiscore_insert_position(hiscore_table& table, std::int32_t score, const hiscore_entry& entry)
 {

@@ -16,7 +16,7 @@ struct game_over_result {
     int points = 0; // score minus the early-wave bonus
     int wave_index = 0;
     int bonus = 0;
-    int life_bonus = 0;             // 10 per life left, never below 0
+    int life_bonus = 0;              // 10 per life left, never below 0
     std::vector<tower_entry> towers; // filled only when the game entered the first ten
     int difficulty = 0;
     int file_index = -1; // the replay number given; -1 when the game was not entered at all

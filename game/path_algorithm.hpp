@@ -28,8 +28,11 @@ struct wave_matrix {
 
     wave_matrix() = default;
     wave_matrix(int rows_, int columns_, bool diagonal_ = true)
-        : columns(columns_), rows(rows_), cells(static_cast<std::size_t>(rows_ * columns_), 0),
-          diagonal(diagonal_) {}
+        : columns(columns_)
+        , rows(rows_)
+        , cells(static_cast<std::size_t>(rows_ * columns_), 0)
+        , diagonal(diagonal_)
+    {}
 
     bool inside(int r, int c) const { return r >= 0 && r < rows && c >= 0 && c < columns; }
     int& at(int r, int c) { return cells[static_cast<std::size_t>(r * columns + c)]; }

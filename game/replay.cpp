@@ -18,8 +18,14 @@ void end_playback(game_object::game& g)
 }
 } // namespace
 
-void record_wait() { processor::record_list.emplace_back(commands::wait_command{0}); }
-void record_next_wave() { processor::record_list.emplace_back(commands::next_wave_command{}); }
+void record_wait()
+{
+    processor::record_list.emplace_back(commands::wait_command{0});
+}
+void record_next_wave()
+{
+    processor::record_list.emplace_back(commands::next_wave_command{});
+}
 void record_build_tower(std::int32_t row, std::int32_t col, std::int32_t type)
 {
     processor::record_list.emplace_back(commands::build_command{row, col, type});
@@ -36,7 +42,10 @@ void record_board_click(std::int32_t row, std::int32_t col)
 {
     processor::record_list.emplace_back(commands::board_click_command{row, col});
 }
-void record_random_seed(std::int32_t seed) { processor::record_list.emplace_back(commands::random_seed_command{seed}); }
+void record_random_seed(std::int32_t seed)
+{
+    processor::record_list.emplace_back(commands::random_seed_command{seed});
+}
 void record_show_hint(std::int32_t form_id, std::int32_t text_id)
 {
     processor::record_list.emplace_back(commands::show_hint_command{form_id, text_id});
@@ -161,12 +170,24 @@ void begin_recorded_game(std::int32_t seed)
     game_random::srand(static_cast<std::uint32_t>(seed));
 }
 
-void set_hint_dialog(hint_dialog* dialog) { installed_hint_dialog = dialog; }
+void set_hint_dialog(hint_dialog* dialog)
+{
+    installed_hint_dialog = dialog;
+}
 
 } // namespace commands
 
-void recording_hooks::record_next_wave() { ::record_next_wave(); }
+void recording_hooks::record_next_wave()
+{
+    ::record_next_wave();
+}
 
-void recording_hooks::record_build(int row, int column, int kind) { record_build_tower(row, column, kind); }
+void recording_hooks::record_build(int row, int column, int kind)
+{
+    record_build_tower(row, column, kind);
+}
 
-void recording_hooks::game_over(game_object::game& g) { finish_game(g, poster_); }
+void recording_hooks::game_over(game_object::game& g)
+{
+    finish_game(g, poster_);
+}

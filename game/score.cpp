@@ -6,7 +6,10 @@ namespace game_object {
 
 score::points::points() : picture(std::make_shared<draw::points>()) {}
 
-score::points::~points() { draw::remove(picture); }
+score::points::~points()
+{
+    draw::remove(picture);
+}
 
 std::list<score::points_ptr>& score::pool()
 {
@@ -24,7 +27,10 @@ score::points_ptr score::take_points()
     return front;
 }
 
-void score::put_points(const points_ptr& p) { pool().push_back(p); }
+void score::put_points(const points_ptr& p)
+{
+    pool().push_back(p);
+}
 
 void score::add_points(int value, double x, double y)
 {

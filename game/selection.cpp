@@ -13,7 +13,10 @@ selection::selection() : picture(std::make_shared<draw::selection>())
     picture->y = -65000.0;
 }
 
-selection::~selection() { draw::remove(picture); }
+selection::~selection()
+{
+    draw::remove(picture);
+}
 
 void selection::centre_on_block()
 {
@@ -64,7 +67,10 @@ void selection::select_tower(const tower_ptr& t)
         draw::insert(tower->area.picture);
 }
 
-void selection::select_creature(const creature_ptr& c) { creature = c; }
+void selection::select_creature(const creature_ptr& c)
+{
+    creature = c;
+}
 
 void selection::clear_tower()
 {
@@ -73,7 +79,10 @@ void selection::clear_tower()
     tower.reset();
 }
 
-void selection::clear_creature() { creature.reset(); }
+void selection::clear_creature()
+{
+    creature.reset();
+}
 
 cell_rect_type selection::cell_rect() const
 {

@@ -41,8 +41,7 @@ int spot_frame_count = 0;
 image_ptr slowdown_effect_strip;
 int slowdown_effect_frame_count = 0;
 image_ptr tower_cage;
-image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon,
-    level_count_icon;
+image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon, level_count_icon;
 
 int frame_count(const image_ptr& strip)
 {
@@ -129,8 +128,8 @@ image_ptr load_cached(const std::u16string& name, int width, int height)
     return nullptr;
 }
 
-image_ptr rotation_strip(const std::u16string& name, const TiXmlElement* base, const TiXmlElement& element,
-                         int width, int height, const std::vector<double>& angles)
+image_ptr rotation_strip(const std::u16string& name, const TiXmlElement* base, const TiXmlElement& element, int width,
+                         int height, const std::vector<double>& angles)
 {
     const int n = static_cast<int>(angles.size());
     if (auto cached = load_cached(name, n * width, height)) {
@@ -158,12 +157,14 @@ image_ptr rotation_strip(const std::u16string& name, const TiXmlElement* base, c
 
 // ---- reading the document ----
 
+// clang-format off
 const char* const element_names[] = {
     "unvisible_creature", "rotating_towers", "bullets", "rotating_towers_bg", "earthquake_tower",
     "earthquake_tower_bg", "air_tower", "radar_tower", "explosion_effect", "slowdown_bullet_effect",
     "tower_cage", "range_tower_spot", "time_icon", "score_icon", "money_icon", "life_icon", "demage_icon",
     "demage_area_icon", "speed_icon", "level_count_icon",
 };
+// clang-format on
 
 using element_map = std::map<std::string, const TiXmlElement*>;
 
@@ -264,8 +265,7 @@ image_ptr effect_strip(const std::u16string& name, const TiXmlElement& parent, i
     // Any whole number of frames of today's size will do: the count is read
     // from the file, as the skin may have changed since it was written.
     auto cached = load_bitmap(cache_path(name));
-    if (cached && cached->height() == size && size > 0 && cached->width() >= size &&
-        cached->width() % size == 0) {
+    if (cached && cached->height() == size && size > 0 && cached->width() >= size && cached->width() % size == 0) {
         count = cached->width() / size;
         return cached;
     }
@@ -327,8 +327,8 @@ void load_tables(const element_map& e, int cell, int icon_side)
     angles = make_angle_table_180();
     const auto towers = children(*e.at("rotating_towers"));
     for (std::size_t k = 0; k < towers.size(); ++k) {
-        rotating_tower_strips.push_back(make_rotation_strip_on_base(u"rodating_towers" + number_text(k),
-                                                                    base_element, *towers[k], two, two, angles));
+        rotating_tower_strips.push_back(make_rotation_strip_on_base(u"rodating_towers" + number_text(k), base_element,
+                                                                    *towers[k], two, two, angles));
     }
 
     const auto quake = children(*e.at("earthquake_tower"));
@@ -363,12 +363,11 @@ void load_tables(const element_map& e, int cell, int icon_side)
     angles = make_angle_table_30();
     radar_strip = make_rotation_strip_on_base(u"radar_tawer", base_element, *e.at("radar_tower"), two, two, angles);
 
-    slowdown_effect_strip =
-        make_rotation_strip(u"slowdown_bullet", *e.at("slowdown_bullet_effect"), two, two, angles);
+    slowdown_effect_strip = make_rotation_strip(u"slowdown_bullet", *e.at("slowdown_bullet_effect"), two, two, angles);
     slowdown_effect_frame_count = frame_count(slowdown_effect_strip);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<double> make_angle_table_24()
 {
@@ -382,9 +381,18 @@ std::vector<double> make_angle_table_24()
     return t;
 }
 
-std::vector<double> make_angle_table_72() { return degrees_table(72, 5); }
-std::vector<double> make_angle_table_180() { return degrees_table(180, 2); }
-std::vector<double> make_angle_table_30() { return degrees_table(30, 12); }
+std::vector<double> make_angle_table_72()
+{
+    return degrees_table(72, 5);
+}
+std::vector<double> make_angle_table_180()
+{
+    return degrees_table(180, 2);
+}
+std::vector<double> make_angle_table_30()
+{
+    return degrees_table(30, 12);
+}
 
 image_ptr render_shape(const TiXmlElement& element, int width, int height, double opacity, double angle)
 {
@@ -401,9 +409,8 @@ image_ptr make_rotation_strip(const std::u16string& name, const TiXmlElement& el
     return rotation_strip(name, nullptr, element, width, height, angles);
 }
 
-image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlElement& base,
-                                      const TiXmlElement& element, int width, int height,
-                                      const std::vector<double>& angles)
+image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlElement& base, const TiXmlElement& element,
+                                      int width, int height, const std::vector<double>& angles)
 {
     return rotation_strip(name, &base, element, width, height, angles);
 }
@@ -483,8 +490,8 @@ void free_skin_images()
         v->shrink_to_fit();
     }
     for (auto* p : {&unvisible_creature_strip, &air_tower_strip, &radar_strip, &explosion_strip, &spot_strip,
-                    &slowdown_effect_strip, &tower_cage, &time_icon, &score_icon, &money_icon, &life_icon,
-                    &demage_icon, &demage_area_icon, &speed_icon, &level_count_icon}) {
+                    &slowdown_effect_strip, &tower_cage, &time_icon, &score_icon, &money_icon, &life_icon, &demage_icon,
+                    &demage_area_icon, &speed_icon, &level_count_icon}) {
         p->reset();
     }
     explosion_frame_count = 0;
@@ -492,4 +499,4 @@ void free_skin_images()
     slowdown_effect_frame_count = 0;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -24,23 +24,23 @@ using image_ptr = std::shared_ptr<image>;
 extern const char* const wrong_skin_data;
 
 // ---- the sprite tables ----
-extern std::vector<image_ptr> bullet_strips;          // 72 frames; 0 rocket, 1 range, 2 air, 3 slowdown
-extern std::vector<image_ptr> creature_strips;        // 24 frames per creature type
-extern image_ptr unvisible_creature_strip;            // 24 frames
-extern std::vector<image_ptr> creature_icons;         // one per type, then the invisible one
-extern std::vector<image_ptr> rotating_tower_strips;  // 180 frames of 2 cells, kinds 0-3
-extern image_ptr air_tower_strip;                     // 8 frames of 2 cells
-extern std::vector<image_ptr> earthquake_frames;      // shrinking pictures, last one 2 cells
-extern image_ptr radar_strip;                         // 30 frames of 2 cells
-extern image_ptr explosion_strip;                     // frames of 3 cells
+extern std::vector<image_ptr> bullet_strips;         // 72 frames; 0 rocket, 1 range, 2 air, 3 slowdown
+extern std::vector<image_ptr> creature_strips;       // 24 frames per creature type
+extern image_ptr unvisible_creature_strip;           // 24 frames
+extern std::vector<image_ptr> creature_icons;        // one per type, then the invisible one
+extern std::vector<image_ptr> rotating_tower_strips; // 180 frames of 2 cells, kinds 0-3
+extern image_ptr air_tower_strip;                    // 8 frames of 2 cells
+extern std::vector<image_ptr> earthquake_frames;     // shrinking pictures, last one 2 cells
+extern image_ptr radar_strip;                        // 30 frames of 2 cells
+extern image_ptr explosion_strip;                    // frames of 3 cells
 extern int explosion_frame_count;
-extern image_ptr spot_strip;                          // frames of 2 cells
+extern image_ptr spot_strip; // frames of 2 cells
 extern int spot_frame_count;
-extern image_ptr slowdown_effect_strip;               // 30 frames of 2 cells
+extern image_ptr slowdown_effect_strip; // 30 frames of 2 cells
 extern int slowdown_effect_frame_count;
-extern image_ptr tower_cage;                          // 2 cells
+extern image_ptr tower_cage; // 2 cells
 extern image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon,
-    level_count_icon;                                 // one cell each
+    level_count_icon; // one cell each
 
 // Frames of a strip (width / height); 0 for none.
 int frame_count(const image_ptr& strip);
@@ -63,9 +63,8 @@ image_ptr render_shape(const TiXmlElement& element, int width, int height, doubl
 image_ptr make_rotation_strip(const std::u16string& name, const TiXmlElement& element, int width, int height,
                               const std::vector<double>& angles);
 // The same with the unturned base under each turned frame.
-image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlElement& base,
-                                      const TiXmlElement& element, int width, int height,
-                                      const std::vector<double>& angles);
+image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlElement& base, const TiXmlElement& element,
+                                      int width, int height, const std::vector<double>& angles);
 
 // ---- loading ----
 
@@ -87,4 +86,4 @@ void publish_sprite_metrics();
 // Deletes every surface of the tables and empties the vectors.
 void free_skin_images();
 
-}  // namespace skin
+} // namespace skin

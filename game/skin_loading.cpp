@@ -47,7 +47,7 @@ int& progress_row_last_count()
 namespace {
 constexpr int row_width = 68;
 constexpr int row_height = 10;
-}  // namespace
+} // namespace
 
 void draw_progress_row(int n, loading_screen& screen)
 {
@@ -121,4 +121,4 @@ bool load_game_skin(const load_request& request, loading_screen& screen)
     return true;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -67,4 +67,4 @@ void draw_progress_row(int n, loading_screen& screen);
 // The count the row last drew (kept across calls, 0 at start).
 int& progress_row_last_count();
 
-}  // namespace skin
+} // namespace skin

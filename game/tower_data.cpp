@@ -5,19 +5,25 @@
 
 namespace game_object {
 
-tower_data::tower_data(int kind_, int price_, int sell_value_, int damage_, int build_time_,
-                       int reload_time_, double bullet_speed_, int volley_size_,
-                       const std::vector<bool>& range_mask_, int range_)
-    : kind(kind_), price(price_), sell_value(sell_value_), damage(damage_), build_time(build_time_),
-      reload_time(reload_time_), bullet_speed(bullet_speed_), volley_size(volley_size_),
-      range_mask(range_mask_), range(range_)
-{
-}
+tower_data::tower_data(int kind_, int price_, int sell_value_, int damage_, int build_time_, int reload_time_,
+                       double bullet_speed_, int volley_size_, const std::vector<bool>& range_mask_, int range_)
+    : kind(kind_)
+    , price(price_)
+    , sell_value(sell_value_)
+    , damage(damage_)
+    , build_time(build_time_)
+    , reload_time(reload_time_)
+    , bullet_speed(bullet_speed_)
+    , volley_size(volley_size_)
+    , range_mask(range_mask_)
+    , range(range_)
+{}
 
 namespace {
 
 // kind, level, price, sell value, damage, build time, reload time,
 // bullet speed in tenths, volley size, range
+// clang-format off
 const tower_row built_in_rows[] = {
     {0, 0, 10, 8, 8, 10, 30, 60, 1, 6},
     {0, 1, 20, 24, 20, 20, 30, 60, 1, 8},
@@ -55,6 +61,7 @@ const tower_row built_in_rows[] = {
     {6, 3, 80, 260, 0, 80, 27, 0, 0, 12},
     {6, 4, 100, 260, 0, 160, 27, 0, 0, 14},
 };
+// clang-format on
 
 // Uncovered cells at each end of each row, top row first: stepped discs whose
 // corners do not follow one distance rule.
@@ -104,9 +111,9 @@ void tower_models::build()
         tower_levels levels;
         for (const tower_row& r : rows())
             if (r.kind == kind)
-                levels.push_back(std::make_shared<tower_data>(
-                    r.kind, r.price, r.sell_value, r.damage, r.build_time, r.reload_time,
-                    r.speed_tenths / 10.0, r.volley_size, mask(r.range), r.range));
+                levels.push_back(std::make_shared<tower_data>(r.kind, r.price, r.sell_value, r.damage, r.build_time,
+                                                              r.reload_time, r.speed_tenths / 10.0, r.volley_size,
+                                                              mask(r.range), r.range));
         table->push_back(std::move(levels));
     }
 }

@@ -19,9 +19,8 @@ constexpr int tower_kind_count = 7;
 constexpr int tower_level_count = 5;
 
 struct tower_data {
-    tower_data(int kind_, int price_, int sell_value_, int damage_, int build_time_,
-               int reload_time_, double bullet_speed_, int volley_size_,
-               const std::vector<bool>& range_mask_, int range_);
+    tower_data(int kind_, int price_, int sell_value_, int damage_, int build_time_, int reload_time_,
+               double bullet_speed_, int volley_size_, const std::vector<bool>& range_mask_, int range_);
 
     int kind;
     int price;
@@ -42,8 +41,7 @@ using tower_table = std::vector<tower_levels>;
 
 // One row of the built-in table, speeds in tenths of a pixel per tick.
 struct tower_row {
-    int kind, level, price, sell_value, damage, build_time, reload_time, speed_tenths, volley_size,
-        range;
+    int kind, level, price, sell_value, damage, build_time, reload_time, speed_tenths, volley_size, range;
 };
 
 struct tower_models {

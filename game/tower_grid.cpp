@@ -5,9 +5,10 @@
 namespace game_object {
 
 tower_grid::tower_grid(int rows_, int columns_)
-    : cells(static_cast<std::size_t>(rows_ * columns_)), rows(rows_), columns(columns_)
-{
-}
+    : cells(static_cast<std::size_t>(rows_ * columns_))
+    , rows(rows_)
+    , columns(columns_)
+{}
 
 void tower_grid::clear()
 {

@@ -14,8 +14,10 @@ namespace game_object {
 // ---- covered cells ----
 
 cell_area::cell_area(int row_limit_, int column_limit_, const matrix_coord_type& centre_)
-    : picture(std::make_shared<draw::demage_area>(&covered)), centre(centre_),
-      row_limit(row_limit_), column_limit(column_limit_)
+    : picture(std::make_shared<draw::demage_area>(&covered))
+    , centre(centre_)
+    , row_limit(row_limit_)
+    , column_limit(column_limit_)
 {
     picture_ptr = picture.get();
 }
@@ -43,8 +45,7 @@ bool cell_area::contains(const matrix_coord_type& p) const
         return false;
     const int h = (side - 1) / 2;
     const int i = p.row - centre.row + h, j = p.column - centre.column + h;
-    return i >= 0 && i <= side - 1 && j >= 0 && j <= side - 1 &&
-           (*mask)[static_cast<std::size_t>(i * side + j)];
+    return i >= 0 && i <= side - 1 && j >= 0 && j <= side - 1 && (*mask)[static_cast<std::size_t>(i * side + j)];
 }
 
 // ---- tower base ----
@@ -55,10 +56,11 @@ int& sale_count()
     return count;
 }
 
-tower_base::tower_base(int rows, int columns, const matrix_coord_type& cell_,
-                       const tower_levels* levels_)
-    : area(rows, columns, cell_), levels(levels_), cell(cell_),
-      progress(std::make_shared<draw::tower_progress>())
+tower_base::tower_base(int rows, int columns, const matrix_coord_type& cell_, const tower_levels* levels_)
+    : area(rows, columns, cell_)
+    , levels(levels_)
+    , cell(cell_)
+    , progress(std::make_shared<draw::tower_progress>())
 {
     area.set(model().range_mask, model().range);
     footprint = {{cell.row, cell.column},
@@ -73,8 +75,14 @@ tower_base::~tower_base()
     draw::remove(progress);
 }
 
-double tower_base::position_x() const { return cell_size * (cell.column + 1) + board_origin_x; }
-double tower_base::position_y() const { return cell_size * (cell.row + 1) + board_origin_y; }
+double tower_base::position_x() const
+{
+    return cell_size * (cell.column + 1) + board_origin_x;
+}
+double tower_base::position_y() const
+{
+    return cell_size * (cell.row + 1) + board_origin_y;
+}
 
 void tower_base::set_drawable(const std::shared_ptr<draw::tower_base>& d)
 {
@@ -219,7 +227,10 @@ bool targetable(const creature& c, int kind)
     return true;
 }
 
-double current_speed(const creature& c) { return c.slow_countdown > 0 ? c.slowed_speed : c.speed; }
+double current_speed(const creature& c)
+{
+    return c.slow_countdown > 0 ? c.slowed_speed : c.speed;
+}
 
 } // namespace
 
@@ -253,21 +264,19 @@ template <class Tower>
 void rotating_update(Tower& t, int kind, bool keeps, double tolerance, double step)
 {
     const creature_ptr& target = t.target;
-    const bool keep = keeps && target && target->life >= 0 && target->visible &&
-                      t.area.contains(target->cell);
+    const bool keep = keeps && target && target->life >= 0 && target->visible && t.area.contains(target->cell);
     if (!keep)
         t.target = find_target(t, kind);
     t.reload_counter += 1;
     if (!t.target)
         return;
     draw::tower_base& d = *t.drawable;
-    const double desired =
-        direction(d.x, d.y, t.target->picture->x, t.target->picture->y, d.angle);
+    const double desired = direction(d.x, d.y, t.target->picture->x, t.target->picture->y, d.angle);
     if (aim(d.angle, desired, tolerance, step)) {
         if (t.reload_counter > t.model().reload_time) {
             const tower_data& m = t.model();
-            fire_order order{m.bullet_speed, m.extra_value, m.volley_size, m.extra_flag ? 1 : 0,
-                             m.damage,       &t,            t.target};
+            fire_order order{m.bullet_speed, m.extra_value, m.volley_size, m.extra_flag ? 1 : 0, m.damage, &t,
+                             t.target};
             fire_bullet(kind, order);
             t.reload_counter = 0;
         }
@@ -282,7 +291,10 @@ void tower<Kind>::update()
     rotating_update(*this, Kind, true, 0.3, 0.2);
 }
 
-void tower_speed_demage::update() { rotating_update(*this, 3, false, 0.5, 0.4); }
+void tower_speed_demage::update()
+{
+    rotating_update(*this, 3, false, 0.5, 0.4);
+}
 
 template class tower<0>;
 template class tower<1>;

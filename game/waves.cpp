@@ -10,6 +10,7 @@ namespace {
 
 // The four built-in wave tables, row by row: delay, count, flying, jamming,
 // visible, explodes, split, life, reward, speed factor in tenths, type.
+// clang-format off
 const wave_row easy_waves[] = {
     {16, 20, 0, 0, 1, 0, 0, 5, 2, 10, 4},
     {16, 20, 0, 0, 1, 0, 0, 5, 2, 10, 1},
@@ -228,6 +229,7 @@ const wave_row hard_waves[] = {
     {25, 20, 1, 0, 1, 0, 0, 8000, 15, 10, 5},
     {0, 2, 0, 0, 1, 0, 0, 100000, 200, 10, 7},
 };
+// clang-format on
 
 } // namespace
 
@@ -257,9 +259,8 @@ wave_data wave_tables::make(const wave_row& r, int cell)
     const double c = cell;
     // The factor 2.0 is applied as cell + cell; the others are products.
     const double scaled = r.factor_tenths == 20 ? c + c : c * (r.factor_tenths / 10.0);
-    return wave_data{r.delay,         r.count,        r.flying != 0, r.jamming != 0,
-                     r.visible != 0,  r.explodes != 0, r.split != 0, r.life,
-                     r.reward,        scaled / 14.0,  r.type};
+    return wave_data{r.delay,      r.count, r.flying != 0, r.jamming != 0, r.visible != 0, r.explodes != 0,
+                     r.split != 0, r.life,  r.reward,      scaled / 14.0,  r.type};
 }
 
 bool game::build_waves()
@@ -290,11 +291,9 @@ bool game::start_next_wave()
     }
     const wave_data w = table[static_cast<std::size_t>(wave_index)];
 
-    auto create = [&](const entry_spot& spot, std::shared_ptr<path_algorithm::route_type> route,
-                      int entrance) {
-        commands::create_creature order(spot.far_cell, std::move(route), entrance, w.life, w.reward,
-                                        w.speed, w.type, spot.x_offset, spot.y_offset, w.flying,
-                                        w.jamming, w.visible, w.explodes);
+    auto create = [&](const entry_spot& spot, std::shared_ptr<path_algorithm::route_type> route, int entrance) {
+        commands::create_creature order(spot.far_cell, std::move(route), entrance, w.life, w.reward, w.speed, w.type,
+                                        spot.x_offset, spot.y_offset, w.flying, w.jamming, w.visible, w.explodes);
         order.execute();
     };
 
@@ -343,23 +342,30 @@ bool game::start_next_wave()
 namespace commands {
 
 create_creature::create_creature(const path_algorithm::matrix_coord_type& far_cell_,
-                                 std::shared_ptr<path_algorithm::route_type> route_, int gate_,
-                                 int life_, int reward_, double speed_, int type_,
-                                 double x_offset_, double y_offset_, bool flying_, bool jamming_,
-                                 bool visible_, bool explodes_)
-    : route(std::move(route_)), far_cell(far_cell_), gate(gate_), life(life_), reward(reward_),
-      speed(speed_), type(type_), x_offset(x_offset_), y_offset(y_offset_), flying(flying_),
-      jamming(jamming_), visible(visible_), explodes(explodes_)
-{
-}
+                                 std::shared_ptr<path_algorithm::route_type> route_, int gate_, int life_, int reward_,
+                                 double speed_, int type_, double x_offset_, double y_offset_, bool flying_,
+                                 bool jamming_, bool visible_, bool explodes_)
+    : route(std::move(route_))
+    , far_cell(far_cell_)
+    , gate(gate_)
+    , life(life_)
+    , reward(reward_)
+    , speed(speed_)
+    , type(type_)
+    , x_offset(x_offset_)
+    , y_offset(y_offset_)
+    , flying(flying_)
+    , jamming(jamming_)
+    , visible(visible_)
+    , explodes(explodes_)
+{}
 
 bool create_creature::execute()
 {
     using namespace game_object;
     creature_ptr c = take_creature();
     const path_algorithm::matrix_coord_type first = route->front();
-    c->init(first, far_cell, gate, life, reward, type, flying, jamming, visible, explodes, speed,
-            x_offset, y_offset);
+    c->init(first, far_cell, gate, life, reward, type, flying, jamming, visible, explodes, speed, x_offset, y_offset);
     c->route = route;
     game::current().creatures.add_creature(first, c);
     route->pop_front();

@@ -42,9 +42,9 @@ namespace commands {
 class create_creature {
 public:
     create_creature(const path_algorithm::matrix_coord_type& far_cell_,
-                    std::shared_ptr<path_algorithm::route_type> route_, int gate_, int life_,
-                    int reward_, double speed_, int type_, double x_offset_, double y_offset_,
-                    bool flying_, bool jamming_, bool visible_, bool explodes_);
+                    std::shared_ptr<path_algorithm::route_type> route_, int gate_, int life_, int reward_,
+                    double speed_, int type_, double x_offset_, double y_offset_, bool flying_, bool jamming_,
+                    bool visible_, bool explodes_);
     virtual ~create_creature() = default;
     bool execute();
 
