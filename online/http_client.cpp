@@ -14,11 +14,10 @@ constexpr const char* classic_boundary = "913114112";
 
 bool is_request_path(const std::string& path)
 {
-    return !path.empty() && path.front() == '/' &&
-           std::none_of(path.begin(), path.end(), [](char c) {
-               const auto u = static_cast<unsigned char>(c);
-               return u <= 0x20 || u >= 0x7F;
-           });
+    return !path.empty() && path.front() == '/' && std::none_of(path.begin(), path.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u >= 0x7F;
+    });
 }
 
 // A field name goes between double quotes in a header line.

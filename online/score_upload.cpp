@@ -31,8 +31,8 @@ std::string text_line(const std::u16string& text)
 
 bool is_publishable_text(const std::u16string& text)
 {
-    const bool control = std::any_of(text.begin(), text.end(),
-                                     [](char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+    const bool control =
+        std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
     return !control && player_data::is_valid_utf16(text);
 }
 
@@ -47,14 +47,14 @@ std::string game_map_text(const std::vector<tower_entry>& towers, std::int32_t b
     return printer.Str();
 }
 
-std::vector<upload_part> build_upload_parts(const score_upload& upload,
-                                            const std::filesystem::path& settings_folder)
+std::vector<upload_part> build_upload_parts(const score_upload& upload, const std::filesystem::path& settings_folder)
 {
     const std::string name = text_line(upload.name);
     const std::string group = text_line(upload.group);
 
     std::string replay;
-    if (!platform::load_file(settings_folder / platform::to_path(replay_file_name(upload.difficulty, upload.file_index)),
+    if (!platform::load_file(settings_folder /
+                                 platform::to_path(replay_file_name(upload.difficulty, upload.file_index)),
                              replay, max_replay_file))
         replay.clear();
 

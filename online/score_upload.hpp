@@ -16,13 +16,13 @@ extern const char score_upload_path[];
 // What the game-over screen hands over.
 struct score_upload {
     std::int32_t difficulty = 0;
-    std::int32_t total_score = 0;      // points + bonus + life bonus
-    std::u16string name;               // empty: sent as "-"
-    std::u16string group;              // empty: sent as "-"
-    bool taller_than_wide = false;     // the board has fewer columns than rows
-    std::int32_t file_index = -1;      // the game's replay file; -1: none
-    std::vector<tower_entry> towers;   // the final towers, in the game's order
-    std::int32_t board_offset = 0;     // subtracted from every tower's row and column
+    std::int32_t total_score = 0;    // points + bonus + life bonus
+    std::u16string name;             // empty: sent as "-"
+    std::u16string group;            // empty: sent as "-"
+    bool taller_than_wide = false;   // the board has fewer columns than rows
+    std::int32_t file_index = -1;    // the game's replay file; -1: none
+    std::vector<tower_entry> towers; // the final towers, in the game's order
+    std::int32_t board_offset = 0;   // subtracted from every tower's row and column
 };
 
 // True when the text may be published: valid UTF-16 without control
@@ -33,8 +33,7 @@ bool is_publishable_text(const std::u16string& text);
 // read from `settings_folder` (empty when it cannot be read); the game info
 // ends with the identity kept in remote.dat ("00000" when there is none).
 // Throws std::invalid_argument for a name or group that is not publishable.
-std::vector<upload_part> build_upload_parts(const score_upload& upload,
-                                            const std::filesystem::path& settings_folder);
+std::vector<upload_part> build_upload_parts(const score_upload& upload, const std::filesystem::path& settings_folder);
 
 // The game map part on its own: a "record" element with one "tower" per tower.
 std::string game_map_text(const std::vector<tower_entry>& towers, std::int32_t board_offset);

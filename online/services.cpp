@@ -63,8 +63,8 @@ bool open_web_hiscore_page(int difficulty)
     const std::string server = server_address();
     if (server.empty())
         return false;
-    return platform::open_web_address(server + "/products/varnholt/hiscore.php?difficulty=" +
-                                      std::to_string(difficulty));
+    return platform::open_web_address(server +
+                                      "/products/varnholt/hiscore.php?difficulty=" + std::to_string(difficulty));
 }
 
 bool publish_score(const score_upload& upload)

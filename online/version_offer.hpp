@@ -29,8 +29,7 @@ bool is_newer_version(const std::string& candidate, const std::string& current);
 
 // The offer the bytes of a version file make to a program of version
 // `current`: only a newer version with a web address to open.
-std::optional<version_offer> parse_version_offer(std::string_view bytes,
-                                                 const std::string& current = program_version);
+std::optional<version_offer> parse_version_offer(std::string_view bytes, const std::string& current = program_version);
 
 // The offer of the version.dat in the settings folder (no file: none).
 std::optional<version_offer> read_version_offer(const std::filesystem::path& settings_folder);
