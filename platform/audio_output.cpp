@@ -4,7 +4,10 @@
 
 namespace platform {
 
-audio_output::~audio_output() { close(); }
+audio_output::~audio_output()
+{
+    close();
+}
 
 void audio_output::callback(void* self, std::uint8_t* stream, int length)
 {

@@ -17,8 +17,14 @@ namespace {
 
 constexpr int text_inset = 2; // pixels between the control's left edge and the text
 
-bool is_high(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool is_high(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool is_low(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 bool is_control(char16_t c)
 {
@@ -84,8 +90,8 @@ void draw_look(const window_rec& rec, const pixel_view& target, const rect& dest
         const int x = text_left + text_width(rec.text, rec.caret);
         if (x >= c.left && x < c.right) {
             for (int y = std::max(text_top, c.top); y < std::min(text_top + line, c.bottom); ++y) {
-                std::uint8_t* p = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride
-                                  + static_cast<std::ptrdiff_t>(x) * 4;
+                std::uint8_t* p =
+                    target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + static_cast<std::ptrdiff_t>(x) * 4;
                 p[0] = p[1] = p[2] = 0;
                 p[3] = 255;
             }
@@ -158,11 +164,20 @@ void on_key(window_rec& rec, wparam key)
         changed(rec.handle);
         return;
     }
-    case vk::left: caret = step_left(rec.text, caret); break;
-    case vk::right: caret = step_right(rec.text, caret); break;
-    case vk::home: caret = 0; break;
-    case vk::end: caret = n; break;
-    default: return;
+    case vk::left:
+        caret = step_left(rec.text, caret);
+        break;
+    case vk::right:
+        caret = step_right(rec.text, caret);
+        break;
+    case vk::home:
+        caret = 0;
+        break;
+    case vk::end:
+        caret = n;
+        break;
+    default:
+        return;
     }
     if (caret != rec.caret) {
         rec.caret = caret;

@@ -82,7 +82,10 @@ std::filesystem::path executable_path()
     return exe;
 }
 
-void reset_folders() { kept() = kept_paths{}; }
+void reset_folders()
+{
+    kept() = kept_paths{};
+}
 
 } // namespace platform
 
@@ -156,7 +159,10 @@ const std::u16string& get_settings_folder_copy()
     return k.settings_folder_copy;
 }
 
-void free_cached_paths() { platform::reset_folders(); }
+void free_cached_paths()
+{
+    platform::reset_folders();
+}
 
 bool read_screen_size(int& width, int& height)
 {
@@ -181,9 +187,9 @@ bool read_screen_size(int& width, int& height)
         }
     }
     auto clamp = [](int v) {
-        return v < platform::min_window_size ? platform::min_window_size
-             : v > platform::max_window_size ? platform::max_window_size
-                                             : v;
+        return v < platform::min_window_size   ? platform::min_window_size
+               : v > platform::max_window_size ? platform::max_window_size
+                                               : v;
     };
     const bool in_range = clamp(width) == width && clamp(height) == height;
     width = clamp(width);

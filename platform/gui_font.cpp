@@ -69,8 +69,8 @@ public:
         bytes_ = std::move(bytes);
         FT_Face face = nullptr;
         if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes_.data()),
-                               static_cast<FT_Long>(bytes_.size()), 0, &face) != 0
-            || FT_Set_Pixel_Sizes(face, 0, pixel_size) != 0) {
+                               static_cast<FT_Long>(bytes_.size()), 0, &face) != 0 ||
+            FT_Set_Pixel_Sizes(face, 0, pixel_size) != 0) {
             if (face)
                 FT_Done_Face(face);
             FT_Done_FreeType(lib);
@@ -93,8 +93,8 @@ public:
             return it->second;
         glyph g;
         const FT_UInt index = FT_Get_Char_Index(face_, code_point);
-        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) == 0
-            && FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) == 0 &&
+            FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_GlyphSlot slot = face_->glyph;
             g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
             g.left = slot->bitmap_left;

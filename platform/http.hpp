@@ -26,10 +26,10 @@ struct http_limits {
 };
 
 struct http_request {
-    std::string method = "GET"; // "GET" or "POST"
-    std::string url;            // http:// or https:// only
+    std::string method = "GET";       // "GET" or "POST"
+    std::string url;                  // http:// or https:// only
     std::vector<std::string> headers; // extra lines, "Name: value", no line end
-    std::string body;           // sent whole (may hold zero bytes) for POST
+    std::string body;                 // sent whole (may hold zero bytes) for POST
 };
 
 // True on a 2xx answer whose body arrived whole; `answer` then holds the body.

@@ -15,8 +15,7 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file; false when it cannot be opened or read. `limit` guards
 // against reading something absurd into memory.
-bool load_file(const std::filesystem::path& path, std::string& bytes,
-               std::size_t limit = 256u * 1024u * 1024u);
+bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit = 256u * 1024u * 1024u);
 
 // Removes what saves that never finished (a crash, a kill) left in the
 // folder: files named as save_file names its temporary files and not

@@ -33,8 +33,7 @@ bool is_web_address(std::string_view address)
         rest = address.substr(8);
     else
         return false;
-    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#' ||
-        rest.front() == ':')
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#' || rest.front() == ':')
         return false;
     for (char c : address)
         if (!allowed_char(c))

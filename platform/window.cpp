@@ -75,8 +75,8 @@ namespace {
 
 bool headless_driver(const char* name)
 {
-    return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0
-                    || std::strcmp(name, "evdev") == 0);
+    return name &&
+           (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "evdev") == 0);
 }
 
 bool on_main_thread()
@@ -158,70 +158,142 @@ wparam sdl_key_to_vk(const SDL_Keysym& key)
     if (sym >= SDLK_F13 && sym <= SDLK_F24)
         return vk::f1 + 12 + static_cast<wparam>(sym - SDLK_F13);
     switch (sym) {
-    case SDLK_BACKSPACE: return vk::back;
-    case SDLK_TAB: return vk::tab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return vk::return_key;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return vk::shift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return vk::control;
-    case SDLK_LALT: return vk::lmenu;
-    case SDLK_RALT: return vk::rmenu;
-    case SDLK_PAUSE: return vk::pause;
-    case SDLK_CAPSLOCK: return vk::capital;
-    case SDLK_ESCAPE: return vk::escape;
-    case SDLK_SPACE: return vk::space;
-    case SDLK_PAGEUP: return vk::prior;
-    case SDLK_PAGEDOWN: return vk::next;
-    case SDLK_END: return vk::end;
-    case SDLK_HOME: return vk::home;
-    case SDLK_LEFT: return vk::left;
-    case SDLK_UP: return vk::up;
-    case SDLK_RIGHT: return vk::right;
-    case SDLK_DOWN: return vk::down;
-    case SDLK_PRINTSCREEN: return vk::snapshot;
-    case SDLK_INSERT: return vk::insert;
-    case SDLK_DELETE: return vk::delete_key;
-    case SDLK_LGUI: return vk::lwin;
-    case SDLK_RGUI: return vk::rwin;
-    case SDLK_APPLICATION: return vk::apps;
-    case SDLK_KP_0: return vk::numpad0;
-    case SDLK_KP_1: case SDLK_KP_2: case SDLK_KP_3: case SDLK_KP_4: case SDLK_KP_5:
-    case SDLK_KP_6: case SDLK_KP_7: case SDLK_KP_8: case SDLK_KP_9:
+    case SDLK_BACKSPACE:
+        return vk::back;
+    case SDLK_TAB:
+        return vk::tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_RETURN2:
+        return vk::return_key;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return vk::shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return vk::control;
+    case SDLK_LALT:
+        return vk::lmenu;
+    case SDLK_RALT:
+        return vk::rmenu;
+    case SDLK_PAUSE:
+        return vk::pause;
+    case SDLK_CAPSLOCK:
+        return vk::capital;
+    case SDLK_ESCAPE:
+        return vk::escape;
+    case SDLK_SPACE:
+        return vk::space;
+    case SDLK_PAGEUP:
+        return vk::prior;
+    case SDLK_PAGEDOWN:
+        return vk::next;
+    case SDLK_END:
+        return vk::end;
+    case SDLK_HOME:
+        return vk::home;
+    case SDLK_LEFT:
+        return vk::left;
+    case SDLK_UP:
+        return vk::up;
+    case SDLK_RIGHT:
+        return vk::right;
+    case SDLK_DOWN:
+        return vk::down;
+    case SDLK_PRINTSCREEN:
+        return vk::snapshot;
+    case SDLK_INSERT:
+        return vk::insert;
+    case SDLK_DELETE:
+        return vk::delete_key;
+    case SDLK_LGUI:
+        return vk::lwin;
+    case SDLK_RGUI:
+        return vk::rwin;
+    case SDLK_APPLICATION:
+        return vk::apps;
+    case SDLK_KP_0:
+        return vk::numpad0;
+    case SDLK_KP_1:
+    case SDLK_KP_2:
+    case SDLK_KP_3:
+    case SDLK_KP_4:
+    case SDLK_KP_5:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_8:
+    case SDLK_KP_9:
         return vk::numpad0 + 1 + static_cast<wparam>(sym - SDLK_KP_1);
-    case SDLK_KP_MULTIPLY: return vk::multiply;
-    case SDLK_KP_PLUS: return vk::add;
-    case SDLK_KP_MINUS: return vk::subtract;
-    case SDLK_KP_PERIOD: case SDLK_KP_DECIMAL: return vk::decimal;
-    case SDLK_KP_DIVIDE: return vk::divide;
-    case SDLK_NUMLOCKCLEAR: return vk::numlock;
-    case SDLK_SCROLLLOCK: return vk::scroll;
-    default: break;
+    case SDLK_KP_MULTIPLY:
+        return vk::multiply;
+    case SDLK_KP_PLUS:
+        return vk::add;
+    case SDLK_KP_MINUS:
+        return vk::subtract;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_DECIMAL:
+        return vk::decimal;
+    case SDLK_KP_DIVIDE:
+        return vk::divide;
+    case SDLK_NUMLOCKCLEAR:
+        return vk::numlock;
+    case SDLK_SCROLLLOCK:
+        return vk::scroll;
+    default:
+        break;
     }
     // Punctuation keys by their place on the keyboard, as the desktop's
     // "OEM" keys are.
     switch (key.scancode) {
-    case SDL_SCANCODE_SEMICOLON: return vk::oem_1;
-    case SDL_SCANCODE_EQUALS: return vk::oem_plus;
-    case SDL_SCANCODE_COMMA: return vk::oem_comma;
-    case SDL_SCANCODE_MINUS: return vk::oem_minus;
-    case SDL_SCANCODE_PERIOD: return vk::oem_period;
-    case SDL_SCANCODE_SLASH: return vk::oem_2;
-    case SDL_SCANCODE_GRAVE: return vk::oem_3;
-    case SDL_SCANCODE_LEFTBRACKET: return vk::oem_4;
-    case SDL_SCANCODE_BACKSLASH: return vk::oem_5;
-    case SDL_SCANCODE_RIGHTBRACKET: return vk::oem_6;
-    case SDL_SCANCODE_APOSTROPHE: return vk::oem_7;
-    case SDL_SCANCODE_NONUSBACKSLASH: return vk::oem_102;
-    case SDL_SCANCODE_INTERNATIONAL1: return vk::abnt_c1;
-    default: return 0;
+    case SDL_SCANCODE_SEMICOLON:
+        return vk::oem_1;
+    case SDL_SCANCODE_EQUALS:
+        return vk::oem_plus;
+    case SDL_SCANCODE_COMMA:
+        return vk::oem_comma;
+    case SDL_SCANCODE_MINUS:
+        return vk::oem_minus;
+    case SDL_SCANCODE_PERIOD:
+        return vk::oem_period;
+    case SDL_SCANCODE_SLASH:
+        return vk::oem_2;
+    case SDL_SCANCODE_GRAVE:
+        return vk::oem_3;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return vk::oem_4;
+    case SDL_SCANCODE_BACKSLASH:
+        return vk::oem_5;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return vk::oem_6;
+    case SDL_SCANCODE_APOSTROPHE:
+        return vk::oem_7;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return vk::oem_102;
+    case SDL_SCANCODE_INTERNATIONAL1:
+        return vk::abnt_c1;
+    default:
+        return 0;
     }
 }
 
 bool is_extended(const SDL_Keysym& key)
 {
     switch (key.sym) {
-    case SDLK_RCTRL: case SDLK_RALT: case SDLK_INSERT: case SDLK_DELETE: case SDLK_HOME:
-    case SDLK_END: case SDLK_PAGEUP: case SDLK_PAGEDOWN: case SDLK_LEFT: case SDLK_RIGHT:
-    case SDLK_UP: case SDLK_DOWN: case SDLK_KP_ENTER: case SDLK_KP_DIVIDE: case SDLK_NUMLOCKCLEAR:
+    case SDLK_RCTRL:
+    case SDLK_RALT:
+    case SDLK_INSERT:
+    case SDLK_DELETE:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_KP_ENTER:
+    case SDLK_KP_DIVIDE:
+    case SDLK_NUMLOCKCLEAR:
         return true;
     default:
         return false;
@@ -242,10 +314,14 @@ wparam modifier_flags()
 wparam button_flag(std::uint8_t sdl_button)
 {
     switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return mouse_flags::left;
-    case SDL_BUTTON_RIGHT: return mouse_flags::right;
-    case SDL_BUTTON_MIDDLE: return mouse_flags::middle;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return mouse_flags::left;
+    case SDL_BUTTON_RIGHT:
+        return mouse_flags::right;
+    case SDL_BUTTON_MIDDLE:
+        return mouse_flags::middle;
+    default:
+        return 0;
     }
 }
 
@@ -391,8 +467,8 @@ bool ensure_texture(window_rec& m)
     if (m.texture)
         SDL_DestroyTexture(m.texture);
     // XRGB: the buffer's bytes B, G, R are taken and its alpha byte ignored.
-    m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  m.back.width, m.back.height);
+    m.texture =
+        SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, m.back.width, m.back.height);
     if (!m.texture)
         return false;
     SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_NONE);
@@ -835,8 +911,8 @@ rect present_rect(window_handle window, const rect& r)
     if (c.empty())
         return {};
     const SDL_Rect area{c.left, c.top, c.width(), c.height()};
-    const std::uint8_t* src = rec->back.pixels + static_cast<std::ptrdiff_t>(c.top) * rec->back.stride
-                              + static_cast<std::ptrdiff_t>(c.left) * 4;
+    const std::uint8_t* src = rec->back.pixels + static_cast<std::ptrdiff_t>(c.top) * rec->back.stride +
+                              static_cast<std::ptrdiff_t>(c.left) * 4;
     SDL_UpdateTexture(rec->texture, &area, src, rec->back.stride);
     render_texture(*rec);
     SDL_RenderPresent(rec->renderer);
@@ -898,7 +974,8 @@ std::uint32_t tick_count()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+    const std::uint64_t ms =
+        static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
 }
 
@@ -911,7 +988,8 @@ cursor_kind set_window_cursor(window_handle window, cursor_kind kind)
     const cursor_kind old = std::exchange(rec->cursor, kind);
     const int index = kind == cursor_kind::hand ? 1 : 0;
     if (!s.cursors[index])
-        s.cursors[index] = SDL_CreateSystemCursor(kind == cursor_kind::hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+        s.cursors[index] =
+            SDL_CreateSystemCursor(kind == cursor_kind::hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
     if (s.cursors[index])
         SDL_SetCursor(s.cursors[index]);
     return old;

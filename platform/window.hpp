@@ -142,16 +142,13 @@ constexpr wparam change = 0x300;
 // Virtual-key codes, with the values the GUI's key table is written for.
 // Letters are 'A'-'Z' and the main-row digits '0'-'9'.
 namespace vk {
-constexpr wparam back = 0x08, tab = 0x09, return_key = 0x0D, shift = 0x10, control = 0x11,
-                 menu = 0x12, pause = 0x13, capital = 0x14, escape = 0x1B, space = 0x20,
-                 prior = 0x21, next = 0x22, end = 0x23, home = 0x24, left = 0x25, up = 0x26,
-                 right = 0x27, down = 0x28, snapshot = 0x2C, insert = 0x2D, delete_key = 0x2E,
-                 lwin = 0x5B, rwin = 0x5C, apps = 0x5D, numpad0 = 0x60, multiply = 0x6A,
-                 add = 0x6B, subtract = 0x6D, decimal = 0x6E, divide = 0x6F, f1 = 0x70,
-                 numlock = 0x90, scroll = 0x91, lmenu = 0xA4, rmenu = 0xA5, oem_1 = 0xBA,
-                 oem_plus = 0xBB, oem_comma = 0xBC, oem_minus = 0xBD, oem_period = 0xBE,
-                 oem_2 = 0xBF, oem_3 = 0xC0, abnt_c1 = 0xC1, oem_4 = 0xDB, oem_5 = 0xDC,
-                 oem_6 = 0xDD, oem_7 = 0xDE, oem_102 = 0xE2;
+constexpr wparam back = 0x08, tab = 0x09, return_key = 0x0D, shift = 0x10, control = 0x11, menu = 0x12, pause = 0x13,
+                 capital = 0x14, escape = 0x1B, space = 0x20, prior = 0x21, next = 0x22, end = 0x23, home = 0x24,
+                 left = 0x25, up = 0x26, right = 0x27, down = 0x28, snapshot = 0x2C, insert = 0x2D, delete_key = 0x2E,
+                 lwin = 0x5B, rwin = 0x5C, apps = 0x5D, numpad0 = 0x60, multiply = 0x6A, add = 0x6B, subtract = 0x6D,
+                 decimal = 0x6E, divide = 0x6F, f1 = 0x70, numlock = 0x90, scroll = 0x91, lmenu = 0xA4, rmenu = 0xA5,
+                 oem_1 = 0xBA, oem_plus = 0xBB, oem_comma = 0xBC, oem_minus = 0xBD, oem_period = 0xBE, oem_2 = 0xBF,
+                 oem_3 = 0xC0, abnt_c1 = 0xC1, oem_4 = 0xDB, oem_5 = 0xDC, oem_6 = 0xDD, oem_7 = 0xDE, oem_102 = 0xE2;
 } // namespace vk
 
 struct message {
@@ -180,13 +177,25 @@ using pixel_view = gui_font::pixel_view;
 
 constexpr lparam make_lparam(int low, int high)
 {
-    return static_cast<lparam>(static_cast<std::uint32_t>((static_cast<std::uint32_t>(high) & 0xFFFF) << 16
-                                                          | (static_cast<std::uint32_t>(low) & 0xFFFF)));
+    return static_cast<lparam>(static_cast<std::uint32_t>((static_cast<std::uint32_t>(high) & 0xFFFF) << 16 |
+                                                          (static_cast<std::uint32_t>(low) & 0xFFFF)));
 }
-constexpr int get_x(lparam l) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(l & 0xFFFF)); }
-constexpr int get_y(lparam l) { return static_cast<std::int16_t>(static_cast<std::uint16_t>((l >> 16) & 0xFFFF)); }
-constexpr unsigned low_word(std::uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
-constexpr unsigned high_word(std::uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+constexpr int get_x(lparam l)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(l & 0xFFFF));
+}
+constexpr int get_y(lparam l)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((l >> 16) & 0xFFFF));
+}
+constexpr unsigned low_word(std::uintptr_t v)
+{
+    return static_cast<unsigned>(v & 0xFFFF);
+}
+constexpr unsigned high_word(std::uintptr_t v)
+{
+    return static_cast<unsigned>((v >> 16) & 0xFFFF);
+}
 
 // ---- windows -------------------------------------------------------------
 
@@ -209,8 +218,9 @@ void resize_client(window_handle window, int width, int height);
 // placed by resize_client only.
 void move_window(window_handle window, int x, int y);
 
-rect get_client_rect(window_handle window);  // (0, 0, width, height)
-rect get_window_rect(window_handle window);  // a child's rectangle in its parent; the main window's client area on the screen
+rect get_client_rect(window_handle window); // (0, 0, width, height)
+rect get_window_rect(
+    window_handle window); // a child's rectangle in its parent; the main window's client area on the screen
 int screen_width();
 int screen_height();
 
