@@ -50,7 +50,10 @@ bool read_decimal(const char* text, std::int32_t& value)
     return read_decimal(std::string_view(text, std::strlen(text)), pos, value);
 }
 
-std::string decimal(std::int32_t value) { return std::to_string(value); }
+std::string decimal(std::int32_t value)
+{
+    return std::to_string(value);
+}
 
 std::u16string decimal16(std::int32_t value)
 {

@@ -56,8 +56,7 @@ public:
 
     // Appends one `tower` element per tower to the parent, cells made relative
     // to the board offset.
-    static void write_towers(const std::vector<tower_entry>& towers, TiXmlElement& parent,
-                             std::int32_t board_offset);
+    static void write_towers(const std::vector<tower_entry>& towers, TiXmlElement& parent, std::int32_t board_offset);
 
     records_type records;
     std::int32_t difficulty = 0;

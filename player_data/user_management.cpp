@@ -66,8 +66,7 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
     load_active_into_state(domain, engine);
 }
 
-void select_user(const select_user_request& request, user_state& domain,
-                 player_data::audio_settings_target* engine)
+void select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine)
 {
     save_user_settings(domain);
     data_objects::users list;
@@ -87,17 +86,16 @@ void select_user(const select_user_request& request, user_state& domain,
     }
 }
 
-void delete_user_confirmed(delete_user_request& request, user_state& domain,
-                           player_data::audio_settings_target* engine, player_data::delete_question* question,
-                           settings_after_delete after)
+void delete_user_confirmed(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
+                           player_data::delete_question* question, settings_after_delete after)
 {
     if (request.ask_confirmation && (!question || !question->ask()))
         return;
     execute_delete_user(request, domain, engine, after);
 }
 
-void execute_delete_user(delete_user_request& request, user_state& domain,
-                         player_data::audio_settings_target* engine, settings_after_delete after)
+void execute_delete_user(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
+                         settings_after_delete after)
 {
     request.done = true;
     data_objects::users list;
@@ -189,8 +187,7 @@ bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old
     return true;
 }
 
-void first_start_user(user_name_editor& editor, bool default_created, user_state& domain,
-                      audio_settings_target* engine)
+void first_start_user(user_name_editor& editor, bool default_created, user_state& domain, audio_settings_target* engine)
 {
     std::u16string added;
     if (!add_user_with_editor(editor, added) || !default_created)

@@ -56,9 +56,9 @@ struct select_user_request {
 
 struct delete_user_request {
     explicit delete_user_request(std::u16string user_name = {}, bool ask = false)
-        : ask_confirmation(ask), name(std::move(user_name))
-    {
-    }
+        : ask_confirmation(ask)
+        , name(std::move(user_name))
+    {}
 
     bool ask_confirmation = false; // ask with the ok/cancel question first
     bool done = false;             // the deletion was attempted
@@ -85,19 +85,17 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
 // A user that was never saved keeps the current options (and gets them written
 // at the next save). When the list cannot be written nothing is switched.
 // Throws "There is no such user!" for an unknown name.
-void select_user(const select_user_request& request, user_state& domain,
-                 player_data::audio_settings_target* engine);
+void select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine);
 
 // Asks first when the request says so, then deletes the user and its files.
 // A request to ask with no question to ask it deletes nothing. A list that
 // cannot be written counts as a refusal: `failed` is set and the files stay.
-void delete_user_confirmed(delete_user_request& request, user_state& domain,
-                           player_data::audio_settings_target* engine, player_data::delete_question* question,
+void delete_user_confirmed(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
+                           player_data::delete_question* question,
                            settings_after_delete after = settings_after_delete::load_new_active);
 
 // The deletion itself, without a question.
-void execute_delete_user(delete_user_request& request, user_state& domain,
-                         player_data::audio_settings_target* engine,
+void execute_delete_user(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                          settings_after_delete after = settings_after_delete::load_new_active);
 
 // Hands the music flag and the volumes to the engine (nothing without one).

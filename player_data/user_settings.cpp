@@ -52,7 +52,7 @@ void write_user_options(const user_options& options, TiXmlElement& parent)
     // A group name that is not valid UTF-16 cannot be stored; its default is.
     add_value(parent, "group_name",
               player_data::is_valid_utf16(options.group_name) ? player_data::encode_utf8(options.group_name)
-                                                               : std::string());
+                                                              : std::string());
 }
 
 void read_user_options(user_options& options, const TiXmlElement& parent)

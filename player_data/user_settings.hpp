@@ -9,12 +9,12 @@
 class TiXmlElement;
 
 struct user_options {
-    bool sound = true;                 // music on; off pauses the audio engine
-    std::int32_t music_volume = 30;    // 0..64, stored under "sound_wav"
-    std::int32_t effects_volume = 30;  // 0..64, stored under "sound_music"
-    std::int32_t quick_game_type = 0;  // the difficulty chosen last, 0..3
-    std::u16string language = u"en";   // language code of the texts (ASCII)
-    std::u16string group_name;         // remembered second text of the publish-score dialog
+    bool sound = true;                // music on; off pauses the audio engine
+    std::int32_t music_volume = 30;   // 0..64, stored under "sound_wav"
+    std::int32_t effects_volume = 30; // 0..64, stored under "sound_music"
+    std::int32_t quick_game_type = 0; // the difficulty chosen last, 0..3
+    std::u16string language = u"en";  // language code of the texts (ASCII)
+    std::u16string group_name;        // remembered second text of the publish-score dialog
 
     bool operator==(const user_options&) const = default;
 };

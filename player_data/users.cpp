@@ -8,12 +8,18 @@
 #include <unordered_set>
 
 namespace player_data {
-std::u16string users_file_path() { return get_settings_folder() + u"users.txt"; }
+std::u16string users_file_path()
+{
+    return get_settings_folder() + u"users.txt";
+}
 } // namespace player_data
 
 namespace data_objects {
 
-users::users() { load(); }
+users::users()
+{
+    load();
+}
 
 void users::load()
 {
