@@ -14,27 +14,25 @@
 namespace screens {
 
 // The dialog's box with its header band; the label's text is the header.
-using box_label = notus::view<notus::displays::virtual_window_label,
-                              std::tuple<common_controls_types::box_label_paint_strategy_>,
-                              notus::ownerdraw::label_model>;
+using box_label =
+    notus::view<notus::displays::virtual_window_label, std::tuple<common_controls_types::box_label_paint_strategy_>,
+                notus::ownerdraw::label_model>;
 
 // The buttons of the name and language dialogs: Up and Down leave the group.
-using dialog_push_button =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<notus::ownerdraw::push_button_mouse_strategy,
-                           notus::ownerdraw::generate_buttonClicked_strategy,
-                           common_controls_types::button_paint_strategy, notus::ownerdraw::push_button_key_strategy,
-                           notus::common_key_strategy::UpDownInTabLeftRightInGroup>,
-                notus::ownerdraw::push_button_model>;
+using dialog_push_button = notus::view<
+    notus::displays::virtual_window,
+    std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy,
+               common_controls_types::button_paint_strategy, notus::ownerdraw::push_button_key_strategy,
+               notus::common_key_strategy::UpDownInTabLeftRightInGroup>,
+    notus::ownerdraw::push_button_model>;
 
 // The buttons of the questions: Left and Right leave the group.
-using question_push_button =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<notus::ownerdraw::push_button_mouse_strategy,
-                           notus::ownerdraw::generate_buttonClicked_strategy,
-                           common_controls_types::button_paint_strategy, notus::ownerdraw::push_button_key_strategy,
-                           notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
-                notus::ownerdraw::push_button_model>;
+using question_push_button = notus::view<
+    notus::displays::virtual_window,
+    std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy,
+               common_controls_types::button_paint_strategy, notus::ownerdraw::push_button_key_strategy,
+               notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
+    notus::ownerdraw::push_button_model>;
 
 // Places item 1 of a dialog form as the dialog's box: rectangle (with its
 // size event), the item's text, id 1, tab and order index. A missing item

@@ -46,8 +46,7 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 
 editbox_dialog::editbox_dialog(std::shared_ptr<notus::displays::display> parent_display)
     : parent(std::move(parent_display))
-{
-}
+{}
 
 void editbox_dialog::create()
 {
@@ -62,8 +61,8 @@ namespace {
 
 bool is_space(char16_t c)
 {
-    return c == u' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
-           c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    return c == u' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000 || c == 0xFEFF;
 }
 
 std::u16string trimmed(const std::u16string& text)

@@ -36,9 +36,9 @@ using entry_view = notus::view<notus::displays::virtual_window_editbox, std::tup
 class Model {
 public:
     virtual ~Model() = default;
-    std::shared_ptr<screens::box_label> prompt;        // item 1
-    std::shared_ptr<entry_view> entry;                 // item 4
-    std::shared_ptr<screens::dialog_push_button> ok;   // item 2
+    std::shared_ptr<screens::box_label> prompt;          // item 1
+    std::shared_ptr<entry_view> entry;                   // item 4
+    std::shared_ptr<screens::dialog_push_button> ok;     // item 2
     std::shared_ptr<screens::dialog_push_button> cancel; // item 3
     // The name as the dialog ended: trimmed and cut, also after Cancel.
     std::u16string text;

@@ -22,8 +22,8 @@ using text_view = notus::view<notus::displays::virtual_window_nonfocusable,
 class model {
 public:
     virtual ~model() = default;
-    std::shared_ptr<screens::box_label> caption;  // item 1
-    std::shared_ptr<text_view> text;              // item 4
+    std::shared_ptr<screens::box_label> caption; // item 1
+    std::shared_ptr<text_view> text;             // item 4
 };
 
 // Places the box and the text box from form 27, the text box wrapping the

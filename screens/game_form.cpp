@@ -63,7 +63,10 @@ constexpr int tab_glyphs[7] = {150, 170, 180, 190, 200, 210, 220};
 
 } // namespace
 
-game_object::game& the_game() { return game_object::game::current(); }
+game_object::game& the_game()
+{
+    return game_object::game::current();
+}
 
 area area_of(const ev_paint& p, const notus::impl::details::winobj_virtual_window& w)
 {
@@ -112,7 +115,10 @@ void action_strategy::on_event(V&, ev_tick&)
 template void board_state_stategy::on_event<replay_board_view>(replay_board_view&, ev_state&);
 template void action_strategy::on_event<replay_board_view>(replay_board_view&, ev_tick&);
 
-Model* current_screen() { return the_screen; }
+Model* current_screen()
+{
+    return the_screen;
+}
 
 Model::Model()
 {
@@ -414,8 +420,12 @@ bool Clicked::on_event(M& m, notus::impl::ev_clicked& c)
 {
     auto& g = the_game();
     switch (c.id) {
-    case 1: show_menu_later(); break;
-    case 3: next_wave(m); break;
+    case 1:
+        show_menu_later();
+        break;
+    case 3:
+        next_wave(m);
+        break;
     case 4:
         if (g.replay_playing)
             break;
@@ -432,7 +442,8 @@ bool Clicked::on_event(M& m, notus::impl::ev_clicked& c)
         m.name_strip->model().mode = 2;
         m.name_strip->window_object().dirty = 1;
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }
@@ -447,7 +458,9 @@ template <class M>
 void on_common_event::on_event(M& m, notus::impl::ev_user& u)
 {
     switch (u.code) {
-    case 0: refresh_from_selection(m); break;
+    case 0:
+        refresh_from_selection(m);
+        break;
     case 1:
         hide(m.creature_info);
         show(m.under_object_info);
@@ -455,16 +468,25 @@ void on_common_event::on_event(M& m, notus::impl::ev_user& u)
         m.name_strip->window_object().dirty = 1;
         the_game().cursor.clear_creature();
         break;
-    case 2: m.clear_selection(); break;
+    case 2:
+        m.clear_selection();
+        break;
     case 3:
         show(m.tower_info);
         hide(m.creature_info);
         hide(m.under_object_info);
         break;
-    case 4: m.untick_tower_tabs(); break;
-    case 5: tower_selected(m); break;
-    case 6: m.hide_tower_buttons(); break;
-    default: break;
+    case 4:
+        m.untick_tower_tabs();
+        break;
+    case 5:
+        tower_selected(m);
+        break;
+    case 6:
+        m.hide_tower_buttons();
+        break;
+    default:
+        break;
     }
 }
 
@@ -476,9 +498,15 @@ bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
     const shortcut_action a = shortcut_for(k.virtual_key, k.code);
     auto& g = the_game();
     switch (a.what) {
-    case shortcut::next_wave: next_wave(m); break;
-    case shortcut::menu: show_menu_later(); break;
-    case shortcut::clear_selection: m.clear_selection(); break;
+    case shortcut::next_wave:
+        next_wave(m);
+        break;
+    case shortcut::menu:
+        show_menu_later();
+        break;
+    case shortcut::clear_selection:
+        m.clear_selection();
+        break;
     case shortcut::choose_kind: {
         choose_kind(m, 8 + a.kind);
         auto& tab = m.tabs[static_cast<std::size_t>(a.kind)];
@@ -486,12 +514,15 @@ bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
         tab->window_object().dirty = 1;
         break;
     }
-    case shortcut::upgrade: upgrade_selected_tower(g); break;
+    case shortcut::upgrade:
+        upgrade_selected_tower(g);
+        break;
     case shortcut::sell:
         if (sell_selected_tower(g))
             m.hide_tower_buttons();
         break;
-    case shortcut::none: break;
+    case shortcut::none:
+        break;
     }
     return true;
 }
@@ -499,7 +530,10 @@ bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
 } // namespace GameForm
 
 namespace GameForm {
-void show_menu_later() { screens::post_show_menu(); }
+void show_menu_later()
+{
+    screens::post_show_menu();
+}
 } // namespace GameForm
 
 bool commands::ShowGameFormCommand::execute()

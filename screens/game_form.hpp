@@ -179,10 +179,15 @@ struct upgrate_sell_btn_TabOrder_strategy {
             return true;
         switch (k.code) {
         case notus::impl::key_code::left:
-        case notus::impl::key_code::right: s->focus_next_group(); break;
+        case notus::impl::key_code::right:
+            s->focus_next_group();
+            break;
         case notus::impl::key_code::up:
-        case notus::impl::key_code::down: s->focus_next_in_group(); break;
-        default: break;
+        case notus::impl::key_code::down:
+            s->focus_next_in_group();
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -290,41 +295,38 @@ using notus::ownerdraw::push_button_model;
 using start_label_view = notus::view<notus::displays::virtual_window_label, std::tuple<show_start_paint_strategy>,
                                      common_controls_types::under_buttons_model>;
 using relay_view = notus::view<notus::displays::virtual_window_label, std::tuple<>, std::u16string>;
-using game_board_view =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<clip, board_paint_strategy, board_mouse_strategy, board_state_stategy,
-                           board_key_strategy, action_strategy>,
-                std::u16string>;
-using replay_board_view = notus::view<notus::displays::virtual_window_nonfocusable,
-                                      std::tuple<clip, board_paint_strategy, board_state_stategy, action_strategy>,
-                                      std::u16string>;
+using game_board_view = notus::view<notus::displays::virtual_window,
+                                    std::tuple<clip, board_paint_strategy, board_mouse_strategy, board_state_stategy,
+                                               board_key_strategy, action_strategy>,
+                                    std::u16string>;
+using replay_board_view =
+    notus::view<notus::displays::virtual_window_nonfocusable,
+                std::tuple<clip, board_paint_strategy, board_state_stategy, action_strategy>, std::u16string>;
 using menu_button_view = notus::ownerdraw::glyph_button;
-using next_level_view =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<notus::ownerdraw::push_button_mouse_strategy,
-                           notus::ownerdraw::generate_buttonClicked_strategy, clip, next_level_push_button_paint,
-                           notus::ownerdraw::push_button_key_strategy,
-                           notus::common_key_strategy::UpDownInTabLeftRightInGroup>,
-                push_button_model>;
+using next_level_view = notus::view<
+    notus::displays::virtual_window,
+    std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy, clip,
+               next_level_push_button_paint, notus::ownerdraw::push_button_key_strategy,
+               notus::common_key_strategy::UpDownInTabLeftRightInGroup>,
+    push_button_model>;
 template <class Paint>
-using tower_button_view =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<notus::ownerdraw::push_button_mouse_strategy,
-                           notus::ownerdraw::generate_buttonClicked_strategy, Paint,
-                           notus::ownerdraw::push_button_key_strategy, upgrate_sell_btn_TabOrder_strategy>,
-                push_button_model>;
+using tower_button_view = notus::view<
+    notus::displays::virtual_window,
+    std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy, Paint,
+               notus::ownerdraw::push_button_key_strategy, upgrate_sell_btn_TabOrder_strategy>,
+    push_button_model>;
 using upgrade_button_view = tower_button_view<upgrate_btn_paint_strategy>;
 using sell_button_view = tower_button_view<sell_btn_paint_strategy>;
 using tower_info_view =
     notus::view<notus::displays::virtual_window_nonfocusable, std::tuple<tower_info_paint_strategy>, std::u16string>;
-using creature_info_view = notus::view<notus::displays::virtual_window_nonfocusable,
-                                       std::tuple<creature_info_paint_strategy>, std::u16string>;
+using creature_info_view =
+    notus::view<notus::displays::virtual_window_nonfocusable, std::tuple<creature_info_paint_strategy>, std::u16string>;
 using under_object_info_view = notus::view<notus::displays::virtual_window_nonfocusable,
                                            std::tuple<clip, under_object_info_paint_strategy>, std::u16string>;
 using name_strip_view = notus::view<notus::displays::virtual_window_label,
                                     std::tuple<towers_creatures_paint_name_strategy>, towers_creatures_model>;
-using tab_strip_view = notus::view<notus::displays::virtual_window_label,
-                                   std::tuple<clip, simple_lable_paint_strategy>, push_button_model>;
+using tab_strip_view = notus::view<notus::displays::virtual_window_label, std::tuple<clip, simple_lable_paint_strategy>,
+                                   push_button_model>;
 using tower_tab_view =
     notus::view<notus::displays::virtual_window,
                 std::tuple<tab_button_mouse_strategy, clip, app_tab_button_paint_strategy, tab_button_key_strategy,
@@ -403,7 +405,7 @@ struct game_shortcuts_strategy {
     bool on_event(M& m, ev_key& k);
 };
 
-using screen = notus::managers::view_manager<Model, std::tuple<Create, Clicked, SelectionChanged, on_common_event,
-                                                                game_shortcuts_strategy>>;
+using screen = notus::managers::view_manager<
+    Model, std::tuple<Create, Clicked, SelectionChanged, on_common_event, game_shortcuts_strategy>>;
 
 } // namespace GameForm

@@ -7,7 +7,10 @@
 
 namespace screens {
 
-void game_hooks::play_effect(int sound) { current_host().play_effect(sound); }
+void game_hooks::play_effect(int sound)
+{
+    current_host().play_effect(sound);
+}
 
 void game_hooks::post_code(int code)
 {
@@ -37,6 +40,9 @@ void game_hooks::mark_window_dirty()
         notus::impl::details::invalidate_rect({0, 0, b->width(), b->height()});
 }
 
-void game_hooks::post(const game_over_result& result) { post_show_game_over(result); }
+void game_hooks::post(const game_over_result& result)
+{
+    post_show_game_over(result);
+}
 
 } // namespace screens

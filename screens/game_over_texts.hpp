@@ -13,7 +13,7 @@ struct result_texts {
     std::u16string points;
     std::u16string bonus;
     std::u16string life_bonus;
-    std::u16string total; // points + bonus + life bonus
+    std::u16string total;     // points + bonus + life bonus
     bool can_publish = false; // the game entered the hiscore table
 };
 

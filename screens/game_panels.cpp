@@ -21,9 +21,15 @@ const agg::rgba8 frame_green(112, 123, 93);
 const agg::rgba8 focus_orange(255, 155, 0);
 constexpr int tab_face = 8;
 
-graphics::surface* screen() { return notus::impl::details::screen_device().get(); }
+graphics::surface* screen()
+{
+    return notus::impl::details::screen_device().get();
+}
 
-notus::gdi::paint_origin at_window() { return {}; }
+notus::gdi::paint_origin at_window()
+{
+    return {};
+}
 
 void blend_icon(const skin::image_ptr& icon, int x, int y)
 {
@@ -95,8 +101,7 @@ void paint_panel_frame(const area& a)
     const agg::rgba8 panel = notus::theme_colours()[0];
     fill_rounded_rect(at_window(), a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1,
                       agg::rgba8(panel.r, panel.g, panel.b), panel.a, 5.0);
-    stroke_rounded_rect(at_window(), a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1, frame_green, 255, 5.0,
-                        2.0);
+    stroke_rounded_rect(at_window(), a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1, frame_green, 255, 5.0, 2.0);
 }
 
 namespace {
@@ -121,7 +126,10 @@ struct tall_row {
     int value = 0;
 };
 
-tall_row icon_row(const skin::image_ptr& icon) { return {icon, nullptr, 0}; }
+tall_row icon_row(const skin::image_ptr& icon)
+{
+    return {icon, nullptr, 0};
+}
 tall_row number_row(int value, const std::shared_ptr<digit_images>& digits = game_object::black_digits)
 {
     return {nullptr, &digits, value};
@@ -205,8 +213,7 @@ void paint_tower_info(const game_object::game& g, const area& a)
         } else {
             // Tall: damage, price, range, each under its icon.
             paint_tall_column({icon_row(skin::demage_icon), number_row(r.values[0]), icon_row(skin::money_icon),
-                               number_row(g.cursor.price), icon_row(skin::demage_area_icon),
-                               number_row(r.values[1])},
+                               number_row(g.cursor.price), icon_row(skin::demage_area_icon), number_row(r.values[1])},
                               a);
         }
     }
@@ -246,8 +253,7 @@ void paint_under_object_info(const game_object::game& g, const area& a)
         return;
     if (a.landscape()) {
         if (label_font)
-            label_font->draw_aligned(name, *s, a.left, a.right(), a.top, a.bottom(), 255,
-                                     text_renderer::align_centre);
+            label_font->draw_aligned(name, *s, a.left, a.right(), a.top, a.bottom(), 255, text_renderer::align_centre);
     } else if (label_font_rotated) {
         const int h = label_font_rotated->character_height();
         const int w = label_font_rotated->measure(name);
@@ -280,14 +286,13 @@ bool paint_next_level_button(const game_object::game& g, const area& a, bool pre
     fill_rounded_rect(d, a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1,
                       pressed ? agg::rgba8(255, 255, 255) : agg::rgba8(202, 211, 192), 255, 5.0);
     if (!focused)
-        stroke_rounded_rect(d, a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1, agg::rgba8(59, 69, 32), 255,
-                            5.0, 2.0);
+        stroke_rounded_rect(d, a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1, agg::rgba8(59, 69, 32), 255, 5.0,
+                            2.0);
     const auto& w = (*g.current_waves)[static_cast<std::size_t>(g.wave_index)];
     const auto& black = game_object::black_digits;
     const skin::image* sprite = creature_sprite(w.type, w.visible);
-    const int s = skin::creature_strips.empty() || !skin::creature_strips.front()
-                      ? 0
-                      : skin::creature_strips.front()->height();
+    const int s =
+        skin::creature_strips.empty() || !skin::creature_strips.front() ? 0 : skin::creature_strips.front()->height();
     const int dw = black ? black->cell_width : 0;
     const int dh = black ? black->cell_height : 0;
     const int x = a.left + (a.width - (s + 2 * dw)) / 2;

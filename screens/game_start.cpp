@@ -70,7 +70,10 @@ tutorial_start start_tutorial(game_object::game& g, user_options& options, const
 
 namespace menuform {
 
-bool game_in_progress(const game_object::game& g) { return g.game_started; }
+bool game_in_progress(const game_object::game& g)
+{
+    return g.game_started;
+}
 
 void play(game_object::game& g, const user_options& options)
 {

@@ -15,7 +15,10 @@ namespace {
 constexpr int form_id = 28;
 const agg::rgba8 arrow_colour(223, 243, 231);
 
-rect rect_of(const notus::impl::details::winobj_virtual_window& w) { return {w.left, w.top, w.right, w.bottom}; }
+rect rect_of(const notus::impl::details::winobj_virtual_window& w)
+{
+    return {w.left, w.top, w.right, w.bottom};
+}
 
 void set_z(notus::impl::details::winobj_virtual_window& w, int z)
 {
@@ -44,13 +47,18 @@ arrow_shape arrow_geometry(int direction, int l, int t, int r, int b)
     const int w = r - l, h = b - t;
     const double mx = l + (r - l) / 2, my = t + (b - t) / 2;
     switch (direction) {
-    case up: return {l + w / 3, t + w, r - w / 3, b, {{double(l), double(t + w)}, {mx, double(t)}, {double(r), double(t + w)}}};
+    case up:
+        return {
+            l + w / 3, t + w, r - w / 3, b, {{double(l), double(t + w)}, {mx, double(t)}, {double(r), double(t + w)}}};
     case down:
-        return {l + w / 3, t, r - w / 3, b - w, {{double(l), double(b - w)}, {mx, double(b)}, {double(r), double(b - w)}}};
+        return {
+            l + w / 3, t, r - w / 3, b - w, {{double(l), double(b - w)}, {mx, double(b)}, {double(r), double(b - w)}}};
     case left:
-        return {l + h, t + h / 3, r, b - h / 3, {{double(l + h), double(t)}, {double(l), my}, {double(l + h), double(b)}}};
+        return {
+            l + h, t + h / 3, r, b - h / 3, {{double(l + h), double(t)}, {double(l), my}, {double(l + h), double(b)}}};
     default:
-        return {l, t + h / 3, r - h, b - h / 3, {{double(r - h), double(t)}, {double(r), my}, {double(r - h), double(b)}}};
+        return {
+            l, t + h / 3, r - h, b - h / 3, {{double(r - h), double(t)}, {double(r), my}, {double(r - h), double(b)}}};
     }
 }
 
@@ -178,6 +186,9 @@ bool run_game_dialog(std::int32_t form_id, std::int32_t text_id)
 
 namespace screens {
 
-void hint_dialog::run_game_dialog(std::int32_t form_id, std::int32_t text_id) { ::run_game_dialog(form_id, text_id); }
+void hint_dialog::run_game_dialog(std::int32_t form_id, std::int32_t text_id)
+{
+    ::run_game_dialog(form_id, text_id);
+}
 
 } // namespace screens

@@ -71,19 +71,18 @@ struct button_clicked {
 using box_label_view =
     notus::view<notus::displays::virtual_window_label, std::tuple<common_controls_types::box_label_paint_strategy_>,
                 notus::ownerdraw::label_model>;
-using text_box_view = notus::view<notus::displays::virtual_window_nonfocusable,
-                                  std::tuple<common_controls_types::clip_paint_strategy,
-                                             notus::custom_texbox::textbox_paint_strategy,
-                                             notus::custom_texbox::simpletextbox_model_update_strategies>,
-                                  notus::ownerdraw::textbox_model>;
-using ok_button_view =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy,
-                           common_controls_types::button_paint_strategy, notus::ownerdraw::push_button_key_strategy,
-                           button_clicked>,
-                notus::ownerdraw::push_button_model>;
-using arrow_view =
-    notus::view<notus::displays::virtual_window_label, std::tuple<arrow_paint>, arrow_model>;
+using text_box_view =
+    notus::view<notus::displays::virtual_window_nonfocusable,
+                std::tuple<common_controls_types::clip_paint_strategy, notus::custom_texbox::textbox_paint_strategy,
+                           notus::custom_texbox::simpletextbox_model_update_strategies>,
+                notus::ownerdraw::textbox_model>;
+using ok_button_view = notus::view<
+    notus::displays::virtual_window,
+    std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy,
+               common_controls_types::button_paint_strategy, notus::ownerdraw::push_button_key_strategy,
+               button_clicked>,
+    notus::ownerdraw::push_button_model>;
+using arrow_view = notus::view<notus::displays::virtual_window_label, std::tuple<arrow_paint>, arrow_model>;
 
 struct rect {
     int left = 0, top = 0, right = 0, bottom = 0;

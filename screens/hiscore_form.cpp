@@ -9,10 +9,12 @@
 #include "screens/hiscore_map_form.hpp"
 #include "screens/host.hpp"
 
-
 namespace hiscore_form {
 
-std::u16string row_caption(const hiscore_model& m) { return player_data::decimal16(m.rank) + u". " + m.name; }
+std::u16string row_caption(const hiscore_model& m)
+{
+    return player_data::decimal16(m.rank) + u". " + m.name;
+}
 
 void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_model& m, bool focused)
 {

@@ -40,14 +40,12 @@ struct hiscore_paint_strategy {
     }
 };
 
-using row_view =
-    notus::view<notus::displays::virtual_window,
-                std::tuple<notus::ownerdraw::push_button_mouse_strategy,
-                           notus::ownerdraw::generate_buttonClicked_strategy,
-                           common_controls_types::clip_paint_strategy, hiscore_paint_strategy,
-                           notus::ownerdraw::push_button_key_strategy,
-                           notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
-                hiscore_model>;
+using row_view = notus::view<
+    notus::displays::virtual_window,
+    std::tuple<notus::ownerdraw::push_button_mouse_strategy, notus::ownerdraw::generate_buttonClicked_strategy,
+               common_controls_types::clip_paint_strategy, hiscore_paint_strategy,
+               notus::ownerdraw::push_button_key_strategy, notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
+    hiscore_model>;
 
 constexpr int row_count = 10;
 constexpr int first_row_id = 8;

@@ -68,8 +68,7 @@ change_language_dialog_type::change_language_dialog_type(std::shared_ptr<notus::
     , parent_(std::move(parent))
     , current_(std::move(current_language))
     , clip_before_(paint_clip_rect)
-{
-}
+{}
 
 change_language_dialog_type::~change_language_dialog_type()
 {

@@ -31,10 +31,10 @@ class Model {
 public:
     explicit Model(std::u16string current_language) : current(std::move(current_language)) {}
     virtual ~Model();
-    std::shared_ptr<screens::box_label> caption;             // item 1
-    std::shared_ptr<screens::dialog_push_button> ok;         // item 3
-    std::shared_ptr<screens::dialog_push_button> cancel;     // item 4
-    std::shared_ptr<notus::ownerdraw::combo_box> combo_box;  // item 5
+    std::shared_ptr<screens::box_label> caption;            // item 1
+    std::shared_ptr<screens::dialog_push_button> ok;        // item 3
+    std::shared_ptr<screens::dialog_push_button> cancel;    // item 4
+    std::shared_ptr<notus::ownerdraw::combo_box> combo_box; // item 5
     // True once OK ended the dialog.
     bool accepted = false;
     std::u16string current;

@@ -40,18 +40,33 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
 bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
 {
     switch (c.id) {
-    case 3: screens::post_show_users(); break;
+    case 3:
+        screens::post_show_users();
+        break;
     case 4:
         play(game_object::game::current(), screens::current_host().user().options);
         screens::post_show_game();
         break;
-    case 5: screens::post_show_new_game(); break;
-    case 6: screens::post_show_hiscores(game_object::game::current().difficulty); break;
-    case 7: screens::post_show_options(); break;
-    case 8: screens::post_show_help_topics(); break;
-    case 9: screens::post_show_about(); break;
-    case 10: platform::post_quit_message(0); break;
-    default: break;
+    case 5:
+        screens::post_show_new_game();
+        break;
+    case 6:
+        screens::post_show_hiscores(game_object::game::current().difficulty);
+        break;
+    case 7:
+        screens::post_show_options();
+        break;
+    case 8:
+        screens::post_show_help_topics();
+        break;
+    case 9:
+        screens::post_show_about();
+        break;
+    case 10:
+        platform::post_quit_message(0);
+        break;
+    default:
+        break;
     }
     return true;
 }

@@ -15,10 +15,10 @@ namespace OkCancelForm {
 class Model {
 public:
     virtual ~Model() = default;
-    std::shared_ptr<screens::box_label> box;                // item 1
-    std::shared_ptr<screens::question_push_button> ok;      // item 2
-    std::shared_ptr<screens::question_push_button> cancel;  // item 3
-    std::shared_ptr<notus::ownerdraw::label> message;       // item 4
+    std::shared_ptr<screens::box_label> box;               // item 1
+    std::shared_ptr<screens::question_push_button> ok;     // item 2
+    std::shared_ptr<screens::question_push_button> cancel; // item 3
+    std::shared_ptr<notus::ownerdraw::label> message;      // item 4
     // True once OK ended the dialog.
     bool result = false;
 };

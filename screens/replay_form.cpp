@@ -166,7 +166,9 @@ bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
         g.reset();
         screens::post_show_hiscores(m.difficulty, hiscore_row_of(m.difficulty, m.file_index));
         break;
-    case 2: g.paused = true; break;
+    case 2:
+        g.paused = true;
+        break;
     case 3:
         g.paused = false;
         g.fast_replay = false;
@@ -175,7 +177,8 @@ bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
         g.paused = false;
         g.fast_replay = true;
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }

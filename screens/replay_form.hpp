@@ -16,10 +16,9 @@
 namespace replay_game_form {
 
 // The next-level button's picture: shown, never clickable.
-using next_level_label =
-    notus::view<notus::displays::virtual_window_label,
-                std::tuple<GameForm::clip, GameForm::next_level_push_button_paint>,
-                notus::ownerdraw::push_button_model>;
+using next_level_label = notus::view<notus::displays::virtual_window_label,
+                                     std::tuple<GameForm::clip, GameForm::next_level_push_button_paint>,
+                                     notus::ownerdraw::push_button_model>;
 
 class model {
 public:
@@ -37,7 +36,7 @@ public:
     std::array<std::shared_ptr<notus::ownerdraw::glyph_button>, 3> speed_buttons;
     std::shared_ptr<GameForm::replay_board_view> board;
     std::shared_ptr<next_level_label> next_level;
-    int difficulty = 0; // the hiscore table the exit goes back to
+    int difficulty = 0;          // the hiscore table the exit goes back to
     std::int32_t file_index = 0; // and the entry it highlights there
 };
 

@@ -10,7 +10,10 @@ namespace {
 host* installed = nullptr;
 } // namespace
 
-void install_host(host* h) { installed = h; }
+void install_host(host* h)
+{
+    installed = h;
+}
 
 host& current_host()
 {

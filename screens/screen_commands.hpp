@@ -48,9 +48,9 @@ void post_show_help_page(int topic);
 void post_show_replay(int difficulty, std::int32_t file_index, bool fast);
 
 // The band behind a form's controls (z key 5, behind them).
-using form_background = notus::view<notus::displays::virtual_window_label,
-                                    std::tuple<common_controls_types::menu_bg_paint_strategy>,
-                                    common_controls_types::under_buttons_model>;
+using form_background =
+    notus::view<notus::displays::virtual_window_label, std::tuple<common_controls_types::menu_bg_paint_strategy>,
+                common_controls_types::under_buttons_model>;
 
 // Moves and sizes the form background to the form's rectangle item.
 void place_form_background(form_background& band, int form_id, int item_id);

@@ -12,8 +12,8 @@ namespace wait_form {
 class Model {
 public:
     virtual ~Model() = default;
-    std::shared_ptr<screens::box_label> box;          // item 1
-    std::shared_ptr<notus::ownerdraw::label> notice;  // item 2
+    std::shared_ptr<screens::box_label> box;         // item 1
+    std::shared_ptr<notus::ownerdraw::label> notice; // item 2
 };
 
 // Places the box and the notice from form 24 with their own texts.
