@@ -55,6 +55,7 @@ TEST_F(EngineTest, MixShiftsFloorsAndClips)
         std::uint8_t expected;
     };
     // sum = voices x (byte - 128) x volume; out = clamp(sum >> 7) + 128
+    // clang-format off
     const mix_case cases[] = {
         {129, 1, 64, 128},  // +64 -> 0
         {130, 1, 64, 129},  // +128 -> 1
@@ -66,6 +67,7 @@ TEST_F(EngineTest, MixShiftsFloorsAndClips)
         {0, 2, 64, 0},      // -16384 -> -128
         {0, 8, 64, 0},      // clipped low
     };
+    // clang-format on
     for (const auto& c : cases) {
         music::Engine e;
         ASSERT_TRUE(e.open_headless());
@@ -142,7 +144,7 @@ TEST_F(EngineTest, NinthEffectIsDroppedAndNothingIsCut)
 
 TEST_F(EngineTest, EffectsVolumeScalesPlayingAndLaterEffects)
 {
-    const music::Sample s = make_sample(std::vector<std::uint8_t>(2000, 228));  // +100
+    const music::Sample s = make_sample(std::vector<std::uint8_t>(2000, 228)); // +100
     engine.set_effects_volume(32);
     engine.play_effect(s);
     EXPECT_EQ(engine.effect_voices[0].effective_volume, 32u);

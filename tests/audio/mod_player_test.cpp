@@ -11,10 +11,13 @@ using audio_test::mod_builder;
 namespace {
 
 // The step of a period straight from the clock: 3,546,895 Hz played at 22,050 Hz.
-unsigned clock_step(unsigned period) { return static_cast<unsigned>(3546895ull * 256 / (22050ull * period)); }
+unsigned clock_step(unsigned period)
+{
+    return static_cast<unsigned>(3546895ull * 256 / (22050ull * period));
+}
 
-constexpr unsigned tick = 442;  // 441 samples per tick, plus one
-constexpr unsigned row = 2653;  // speed 6
+constexpr unsigned tick = 442; // 441 samples per tick, plus one
+constexpr unsigned row = 2653; // speed 6
 
 // A module with two plain samples: 1 (200 bytes of 10, volume 40) and
 // 2 (2,000 bytes of -20, volume 50).
@@ -59,7 +62,10 @@ struct player {
 };
 
 // Output samples made once tick t of row r has run (tick 0: the row's read).
-unsigned after(unsigned r, unsigned t) { return r * row + t * tick + 1; }
+unsigned after(unsigned r, unsigned t)
+{
+    return r * row + t * tick + 1;
+}
 
 } // namespace
 
@@ -80,14 +86,16 @@ TEST(ModTables, StepsPeriodsAndIndexes)
     for (unsigned p = 0; p <= 54; ++p)
         EXPECT_EQ(music::period_index[p], 359) << p;
 
-    const unsigned first[] = {1712, 1699, 1687, 1675, 1663, 1651, 1639, 1627, 1813, 1800, 1787, 1774, 1762, 1749, 1736, 1724};
+    const unsigned first[] = {1712, 1699, 1687, 1675, 1663, 1651, 1639, 1627,
+                              1813, 1800, 1787, 1774, 1762, 1749, 1736, 1724};
     const unsigned last[] = {57, 56, 56, 55, 55, 54, 54, 54, 60, 59, 59, 59, 58, 58, 57, 57};
     for (int r = 0; r < 16; ++r) {
         EXPECT_EQ(music::period_table[60 * r], first[r]);
         EXPECT_EQ(music::period_table[60 * r + 59], last[r]);
         const double fine = r < 8 ? r : r - 16;
         for (int n = 0; n < 60; ++n)
-            EXPECT_NEAR(music::period_table[60 * r + n], 1712 * std::pow(2.0, -(n + fine / 8) / 12), 3.0) << r << "," << n;
+            EXPECT_NEAR(music::period_table[60 * r + n], 1712 * std::pow(2.0, -(n + fine / 8) / 12), 3.0)
+                << r << "," << n;
     }
     EXPECT_EQ(music::period_table[13], 808);
     EXPECT_EQ(music::vibrato_sine[16], 256);
@@ -197,7 +205,7 @@ TEST(ModPlayer, TrackMixAndSampleEnd)
 
 TEST(ModPlayer, PitchEffects)
 {
-    {   // 0: arpeggio cycles base, +x, +y semitones on the ticks
+    { // 0: arpeggio cycles base, +x, +y semitones on the ticks
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 0, 0x47);
         player p(m);
@@ -211,7 +219,7 @@ TEST(ModPlayer, PitchEffects)
         p.run(tick + 1);
         EXPECT_EQ(p.voice.step[0], 96u) << "the next row restores the note's step";
     }
-    {   // 1 and 2: slides by the parameter each tick
+    { // 1 and 2: slides by the parameter each tick
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 1, 4);
         m.cell(0, 0, 1, 1, 428, 2, 6);
@@ -222,7 +230,7 @@ TEST(ModPlayer, PitchEffects)
         EXPECT_EQ(p.voice.period[1], 458u);
         EXPECT_EQ(p.voice.step[1], clock_step(458));
     }
-    {   // 3: tone portamento glides without restarting, and stops at its target
+    { // 3: tone portamento glides without restarting, and stops at its target
         mod_builder m = basic();
         m.cell(0, 0, 0, 2, 428, 0, 0);
         m.cell(0, 1, 0, 0, 214, 3, 0x20);
@@ -242,7 +250,7 @@ TEST(ModPlayer, PitchEffects)
         p.run_to(after(2, 5));
         EXPECT_EQ(p.voice.period[0], 214u);
     }
-    {   // 4: vibrato moves the step, not the period
+    { // 4: vibrato moves the step, not the period
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 4, 0x48);
         for (int r = 1; r < 4; ++r)
@@ -263,7 +271,7 @@ TEST(ModPlayer, PitchEffects)
 
 TEST(ModPlayer, VolumeEffects)
 {
-    {   // 12 without an upper limit, then 10 caps at 64
+    { // 12 without an upper limit, then 10 caps at 64
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 12, 80);
         m.cell(0, 1, 0, 0, 0, 10, 0x40);
@@ -279,7 +287,7 @@ TEST(ModPlayer, VolumeEffects)
         p.run_to(after(2, 5));
         EXPECT_EQ(p.voice.volume[0], 0);
     }
-    {   // 14/10 and 14/11: fine slides once per row, capped
+    { // 14/10 and 14/11: fine slides once per row, capped
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 14, 0xA8); // 40 + 8
         m.cell(0, 1, 0, 0, 0, 14, 0xAF);   // 48 + 15 -> 63
@@ -292,7 +300,7 @@ TEST(ModPlayer, VolumeEffects)
             EXPECT_EQ(p.voice.volume[0], expected[r]) << "row " << r;
         }
     }
-    {   // 5 and 6: a glide and a vibrato set up on earlier rows go on, each with a volume slide
+    { // 5 and 6: a glide and a vibrato set up on earlier rows go on, each with a volume slide
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 0, 0);    // a plain note
         m.cell(0, 0, 1, 1, 428, 4, 0x48); // vibrato: speed 4, depth 8
@@ -314,7 +322,7 @@ TEST(ModPlayer, VolumeEffects)
         EXPECT_EQ(p.voice.volume[0], 25);
         EXPECT_EQ(p.voice.volume[1], 50);
     }
-    {   // a glide on the very first row starts from period 0: no note was started
+    { // a glide on the very first row starts from period 0: no note was started
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 3, 0x10);
         player p(m);
@@ -325,7 +333,7 @@ TEST(ModPlayer, VolumeEffects)
         EXPECT_EQ(p.voice.period[0], 32u);
         EXPECT_EQ(p.voice.step[0], clock_step(32));
     }
-    {   // 14/12: note cut after y ticks, volume kept
+    { // 14/12: note cut after y ticks, volume kept
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 14, 0xC2);
         player p(m);
@@ -339,14 +347,14 @@ TEST(ModPlayer, VolumeEffects)
 
 TEST(ModPlayer, OffsetAndNoteDelay)
 {
-    {   // 9: sample offset of parameter x 256 bytes
+    { // 9: sample offset of parameter x 256 bytes
         mod_builder m = basic();
         m.cell(0, 0, 0, 2, 428, 9, 3);
         player p(m);
         EXPECT_EQ(p.run(1), 50 * -20);
         EXPECT_EQ(p.voice.position[0], 3u * 65536 + 96);
     }
-    {   // 14/13: the note sounds from tick y + 1, unfinetuned, position kept
+    { // 14/13: the note sounds from tick y + 1, unfinetuned, position kept
         mod_builder m = basic();
         m.samples[1].finetune = 5;
         m.cell(0, 0, 0, 1, 428, 14, 0xD2);
@@ -359,7 +367,7 @@ TEST(ModPlayer, OffsetAndNoteDelay)
         EXPECT_EQ(p.voice.period[0], 428u);
         EXPECT_EQ(p.voice.step[0], 96u);
     }
-    {   // 14/13 with y = 0 starts on tick 1
+    { // 14/13 with y = 0 starts on tick 1
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 214, 14, 0xD0);
         player p(m);
@@ -370,7 +378,7 @@ TEST(ModPlayer, OffsetAndNoteDelay)
 
 TEST(ModPlayer, JumpsBreaksDelaysAndSongEnd)
 {
-    {   // 13: break to row 12 of the next order entry
+    { // 13: break to row 12 of the next order entry
         mod_builder m = basic();
         m.order = {0, 1};
         m.cell(0, 0, 0, 0, 0, 13, 0x12);
@@ -381,7 +389,7 @@ TEST(ModPlayer, JumpsBreaksDelaysAndSongEnd)
         EXPECT_EQ(p.voice.pattern, 1u);
         EXPECT_EQ(p.voice.row, 12u);
     }
-    {   // 11: jump to an order entry, row 0
+    { // 11: jump to an order entry, row 0
         mod_builder m = basic();
         m.order = {0, 1, 0};
         m.cell(1, 5, 2, 0, 0, 11, 2);
@@ -392,7 +400,7 @@ TEST(ModPlayer, JumpsBreaksDelaysAndSongEnd)
         EXPECT_EQ(p.voice.row, 0u);
         EXPECT_EQ(p.voice.pattern, 0u);
     }
-    {   // 14/14: pattern delay 2 makes row 0 last three rows
+    { // 14/14: pattern delay 2 makes row 0 last three rows
         mod_builder m = basic();
         m.cell(0, 0, 0, 1, 428, 14, 0xE2);
         m.cell(0, 0, 1, 1, 428, 1, 1);

@@ -44,6 +44,7 @@ TEST(ModReader, RefusesFilesThatWouldBeReadOutsideThemselves)
         const char* what;
         std::function<void(mod_builder&, std::vector<std::uint8_t>&)> spoil;
     };
+    // clang-format off
     const refused cases[] = {
         {"shorter than the header", [](mod_builder&, std::vector<std::uint8_t>& b) { b.resize(1000); }},
         {"not a four-track tag", [](mod_builder&, std::vector<std::uint8_t>& b) { b[1080] = '8'; }},
@@ -55,6 +56,7 @@ TEST(ModReader, RefusesFilesThatWouldBeReadOutsideThemselves)
         {"loop past the sample's end",
          [](mod_builder&, std::vector<std::uint8_t>& b) { b[20 + 30 + 29] = 13; }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         mod_builder m = two_samples();
         auto bytes = m.build();

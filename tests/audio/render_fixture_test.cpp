@@ -96,9 +96,9 @@ mod_builder runaway_positions()
     m.samples[3].data.assign(40, 77);
     m.samples[3].volume = 50;
     m.order = {0, 1};
-    m.cell(0, 0, 0, 1, 1, 14, 0xD0);  // a delayed note keeps period 1: the one-shot's position wraps
-    m.cell(0, 0, 1, 2, 3, 14, 0xD1);  // a step far longer than the loop
-    m.cell(0, 1, 2, 1, 57, 1, 0x37);  // a slide past period 1
+    m.cell(0, 0, 0, 1, 1, 14, 0xD0); // a delayed note keeps period 1: the one-shot's position wraps
+    m.cell(0, 0, 1, 2, 3, 14, 0xD1); // a step far longer than the loop
+    m.cell(0, 1, 2, 1, 57, 1, 0x37); // a slide past period 1
     m.cell(0, 0, 2, 3, 1712, 4, 0xF9);
     m.cell(0, 0, 3, 1, 856, 9, 0x01); // offset past the one-shot's end
     m.cell(0, 8, 0, 0, 0, 15, 0x00);  // speed 0 for a stretch
@@ -149,7 +149,7 @@ TEST(RenderFixtures, TheMixerMakesTheSameBytesAsTheFirstOne)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(music::load_wav(fixture(effect_files[i]), effects[i])) << effect_files[i];
     const music::Sample odd_rates[] = {
-        synthetic_sound(5000, 8000, false, 1), synthetic_sound(3001, 11025, false, 2),
+        synthetic_sound(5000, 8000, false, 1),  synthetic_sound(3001, 11025, false, 2),
         synthetic_sound(7777, 44100, false, 3), synthetic_sound(999, 22050, true, 4),
         synthetic_sound(1500, 192000, true, 5),
     };

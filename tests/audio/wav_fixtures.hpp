@@ -11,13 +11,13 @@ struct wav_spec {
     std::uint16_t channels = 1;
     std::uint32_t rate = 22050;
     std::uint16_t bits = 8;
-    std::uint32_t fmt_size = 16;          // extra bytes beyond 16 are zero
+    std::uint32_t fmt_size = 16; // extra bytes beyond 16 are zero
     std::string first_chunk = "fmt ";
-    std::vector<std::uint8_t> between;    // a whole chunk put between "fmt " and "data"
+    std::vector<std::uint8_t> between; // a whole chunk put between "fmt " and "data"
     bool with_data = true;
     std::vector<std::uint8_t> samples = std::vector<std::uint8_t>(100, 140);
-    std::int64_t data_size = -1;          // size field of "data"; -1: the real size
-    std::size_t cut = 0;                  // bytes removed from the end of the file
+    std::int64_t data_size = -1; // size field of "data"; -1: the real size
+    std::size_t cut = 0;         // bytes removed from the end of the file
 };
 
 inline void put32(std::vector<std::uint8_t>& b, std::uint32_t v)

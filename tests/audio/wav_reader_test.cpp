@@ -43,15 +43,18 @@ TEST(WavReader, AcceptsTheLayoutsOfOrdinaryFiles)
         wav_spec spec;
     };
     wav_spec list_between;
-    list_between.between = chunk("LIST", {'I', 'N', 'F', 'O', 1, 2, 3});  // odd size, no padding
+    list_between.between = chunk("LIST", {'I', 'N', 'F', 'O', 1, 2, 3}); // odd size, no padding
     wav_spec fmt18;
     fmt18.fmt_size = 18;
     wav_spec fact;
     fact.between = chunk("fact", {0, 1, 0, 0});
     wav_spec high_rate;
     high_rate.rate = 96000;
-    const accepted cases[] = {{"plain", wav_spec{}}, {"list chunk between", list_between},
-                              {"18-byte format", fmt18}, {"fact chunk", fact}, {"96 kHz", high_rate}};
+    const accepted cases[] = {{"plain", wav_spec{}},
+                              {"list chunk between", list_between},
+                              {"18-byte format", fmt18},
+                              {"fact chunk", fact},
+                              {"96 kHz", high_rate}};
     for (const auto& c : cases) {
         const auto bytes = make_wav(c.spec);
         music::Sample sample;
@@ -79,7 +82,11 @@ TEST(WavReader, RefusesWhatItCannotPlayAndLeavesTheRecordEmpty)
     add("no data chunk", [](wav_spec& s) { s.with_data = false; });
     add("data longer than the file", [](wav_spec& s) { s.data_size = 5000; });
     add("file cut inside the data", [](wav_spec& s) { s.cut = 10; });
-    add("file cut inside the format", [](wav_spec& s) { s.with_data = false; s.fmt_size = 16; s.cut = 6; });
+    add("file cut inside the format", [](wav_spec& s) {
+        s.with_data = false;
+        s.fmt_size = 16;
+        s.cut = 6;
+    });
     add("format block too short", [](wav_spec& s) { s.fmt_size = 14; });
     add("format size past the end", [](wav_spec& s) { s.fmt_size = 0x7FFFFFF0; });
     add("chunk between larger than the file",

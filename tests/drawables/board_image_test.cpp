@@ -34,7 +34,7 @@ protected:
     game_object::segment_list segments;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(board_image, has_one_pixel_more_than_its_cells_and_a_cross_of_four_cells_at_the_centre)
 {
@@ -79,8 +79,8 @@ TEST_F(board_image, starts_from_the_background_it_covers_and_puts_the_icons_left
         int x, y;
         pixel colour;
     } rows[] = {
-        {32, 0, {3, 2, 1, 255}},     {47, 15, {3, 2, 1, 255}},    {104, 0, {6, 5, 4, 255}},
-        {184, 16, {9, 8, 7, 255}},   {284, 400, {12, 11, 10, 255}}, {299, 415, {12, 11, 10, 255}},
+        {32, 0, {3, 2, 1, 255}},   {47, 15, {3, 2, 1, 255}},      {104, 0, {6, 5, 4, 255}},
+        {184, 16, {9, 8, 7, 255}}, {284, 400, {12, 11, 10, 255}}, {299, 415, {12, 11, 10, 255}},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(image_px(b, r.x, r.y), r.colour) << r.x << ", " << r.y;

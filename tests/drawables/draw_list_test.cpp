@@ -30,7 +30,7 @@ std::vector<int> layers()
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(draw_list, keeps_layers_descending_and_equal_layers_in_insertion_order)
 {

@@ -90,4 +90,4 @@ protected:
     pixel px(int x, int y) { return at(screen(), x, y); }
 };
 
-}  // namespace paint_test
+} // namespace paint_test

@@ -28,7 +28,7 @@ int painted_outside(graphics::surface& s, int x1, int y1, int x2, int y2)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(direction_frames, follow_the_angle_in_two_and_five_degree_steps)
 {
@@ -37,8 +37,8 @@ TEST(direction_frames, follow_the_angle_in_two_and_five_degree_steps)
         int frames;
         int expected;
     } rows[] = {
-        {0.0, 180, 0}, {pi / 2, 180, 45}, {pi / 2, 72, 18}, {-0.1, 180, 177}, {-0.1, 72, 70},
-        {2 * pi - 1e-9, 180, 179}, {4 * pi + pi, 180, 90}, {-3 * pi / 2, 72, 18},
+        {0.0, 180, 0},  {pi / 2, 180, 45},         {pi / 2, 72, 18},       {-0.1, 180, 177},
+        {-0.1, 72, 70}, {2 * pi - 1e-9, 180, 179}, {4 * pi + pi, 180, 90}, {-3 * pi / 2, 72, 18},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(draw::direction_frame(r.angle, r.frames), r.expected) << r.angle << " " << r.frames;
@@ -51,7 +51,10 @@ TEST(radar_waves, are_premultiplied_except_at_full_alpha)
         int alpha;
         agg::rgba8 expected;
     } rows[] = {
-        {255, {153, 204, 0, 255}}, {0, {0, 0, 0, 0}}, {128, {76, 102, 0, 128}}, {300, {26, 35, 0, 44}},
+        {255, {153, 204, 0, 255}},
+        {0, {0, 0, 0, 0}},
+        {128, {76, 102, 0, 128}},
+        {300, {26, 35, 0, 44}},
     };
     for (const auto& r : rows) {
         const agg::rgba8 c = draw::radar_wave_colour(r.alpha);

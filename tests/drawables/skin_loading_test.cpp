@@ -113,7 +113,7 @@ std::vector<int> counts(std::initializer_list<std::pair<int, int>> runs)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(skin_loading, the_row_grows_to_eight_squares_and_starts_again)
 {

@@ -104,7 +104,7 @@ bool refused(const std::string& xml)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anything)
 {
@@ -204,8 +204,7 @@ TEST_F(skin_loader, renders_every_table_at_its_size)
     EXPECT_EQ(skin::spot_strip->height(), 40);
     EXPECT_EQ(skin::tower_cage->width(), 40);
     for (const auto* icon : {&skin::time_icon, &skin::score_icon, &skin::money_icon, &skin::life_icon,
-                             &skin::demage_icon, &skin::demage_area_icon, &skin::speed_icon,
-                             &skin::level_count_icon}) {
+                             &skin::demage_icon, &skin::demage_area_icon, &skin::speed_icon, &skin::level_count_icon}) {
         ASSERT_TRUE(*icon);
         EXPECT_EQ((*icon)->width(), 20);
         EXPECT_EQ(at(**icon, 10, 10), (pixel{0, 0, 255, 255})) << "the red square fills the icon";
@@ -234,9 +233,8 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
 {
     tiny_skin s;
     skin::load_skin_document(s.xml());
-    for (const char* name : {"bullet0", "bullet3", "_creature0", "_creature7", "unvisible_creature",
-                             "rodating_towers0", "rodating_towers3", "radar_tawer", "slowdown_bullet",
-                             "explosion_effect", "spot_effect"}) {
+    for (const char* name : {"bullet0", "bullet3", "_creature0", "_creature7", "unvisible_creature", "rodating_towers0",
+                             "rodating_towers3", "radar_tawer", "slowdown_bullet", "explosion_effect", "spot_effect"}) {
         EXPECT_TRUE(std::filesystem::exists(cache(name))) << name;
     }
 

@@ -111,7 +111,7 @@ TEST(TextWrapper, MeasuresEachWordTabAndInnerSpaceOnceAndRewrapsWithoutSplitting
     w.set_width(1000);
     int calls = 0;
     w.wrap(fixed_measure{&calls});
-    EXPECT_EQ(calls, 6);  // ab, space, cd, tab, ef, gh; the leading spaces never
+    EXPECT_EQ(calls, 6); // ab, space, cd, tab, ef, gh; the leading spaces never
     EXPECT_EQ(w.line_count(), 2u);
 
     w.set_width(30);
@@ -124,7 +124,7 @@ TEST(TextWrapper, EmptyMeasureThrowsAtTheFirstAtomThatNeedsIt)
     text_wrapper w;
     w.set_width(100);
     w.split(u"\r  \r\n");
-    w.wrap(text_wrapper::measure_function());  // nothing to measure
+    w.wrap(text_wrapper::measure_function()); // nothing to measure
     EXPECT_EQ(w.line_count(), 2u);
 
     w.split(u"\rword");
@@ -134,13 +134,13 @@ TEST(TextWrapper, EmptyMeasureThrowsAtTheFirstAtomThatNeedsIt)
     } catch (const ttl::func::exception& e) {
         EXPECT_STREQ(e.what(), "ttl::func::function error");
     }
-    EXPECT_EQ(w.line_count(), 1u);  // the lines made before it stay
+    EXPECT_EQ(w.line_count(), 1u); // the lines made before it stay
 }
 
 TEST(TextWrapper, LineLookupAndCurrentLineRefuseIndexesPastTheEnd)
 {
     text_wrapper w;
-    EXPECT_NO_THROW(w.set_current_line(0));  // the current value, even without lines
+    EXPECT_NO_THROW(w.set_current_line(0)); // the current value, even without lines
     EXPECT_THROW(w.set_current_line(1), std::range_error);
     EXPECT_THROW(w.line(0), std::out_of_range);
 

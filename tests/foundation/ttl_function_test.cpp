@@ -13,8 +13,14 @@ struct counter {
     void add(int n) { total += n; }
 };
 
-int scale(int a, int factor) { return a * factor; }
-void join(std::string& out, const char* a, int n) { out.append(a, static_cast<std::size_t>(n)); }
+int scale(int a, int factor)
+{
+    return a * factor;
+}
+void join(std::string& out, const char* a, int n)
+{
+    out.append(a, static_cast<std::size_t>(n));
+}
 
 } // namespace
 
@@ -68,7 +74,7 @@ TEST(TtlFunction, CopiesAndAssignmentsOwnTheirCallables)
     auto source = std::make_unique<ttl::func::function1<void, int>>([&c](int n) { c.add(n); });
     ttl::func::function1<void, int> copy(*source);
     source.reset();
-    copy(5);  // the copy outlives its source
+    copy(5); // the copy outlives its source
     EXPECT_EQ(c.total, 5);
 
     ttl::func::function1<void, int>& self = copy;

@@ -68,7 +68,7 @@ TEST(TtlSignal, ReleasingAHandleEndsTheConnectionAndCopiesKeepItAlive)
 
     handle second_copy = second;
     second.reset();
-    s.emit(0);  // a copy still holds the connection
+    s.emit(0); // a copy still holds the connection
     second_copy.reset();
     s.emit(0);
     EXPECT_EQ(j.calls, (std::vector<std::string>{"first", "second", "third", "first", "third"}));
@@ -115,7 +115,7 @@ TEST(TtlSignal, SlotReleasingItsOwnHandleFinishesAndIsNeverCalledAgain)
     s.emit(0);
     s.emit(0);
     EXPECT_EQ(j.calls, (std::vector<std::string>{"first", "second", "third", "first", "third"}));
-    EXPECT_EQ(name.use_count(), 1);  // the holder and its copy of the slot are gone
+    EXPECT_EQ(name.use_count(), 1); // the holder and its copy of the slot are gone
 }
 
 TEST(TtlSignal, NestedEmissionRunsCompletelyBeforeTheOuterPassGoesOn)
@@ -131,7 +131,7 @@ TEST(TtlSignal, NestedEmissionRunsCompletelyBeforeTheOuterPassGoesOn)
     });
     second = s.connect([&](int depth) {
         calls.push_back("second" + std::to_string(depth));
-        second.reset();  // inside the inner pass, while the outer pass still has to reach it
+        second.reset(); // inside the inner pass, while the outer pass still has to reach it
     });
     s.emit(0);
     EXPECT_EQ(calls, (std::vector<std::string>{"first0", "first1", "second1"}));
@@ -217,7 +217,7 @@ TEST(TtlSignal, AnObjectDisconnectsItselfByDying)
         s.emit(0);
         observed = l->calls;
     }
-    s.emit(0);  // would reach freed memory if the connection had survived
+    s.emit(0); // would reach freed memory if the connection had survived
     EXPECT_EQ(observed, 1);
     EXPECT_EQ(s.connection_count(), 0u);
 }
@@ -244,7 +244,7 @@ TEST(TtlSignal, FailedConnectLeavesNothingInTheSignal)
     signal_type s;
     journal j;
     handle first = s.connect(j.slot("first"));
-    failing_copy::copies_left = 1;  // enough for the function, not for the signal's own copy
+    failing_copy::copies_left = 1; // enough for the function, not for the signal's own copy
     EXPECT_THROW(s.connect(ttl::func::function1<void, int>(failing_copy())), std::bad_alloc);
     EXPECT_EQ(s.connection_count(), 1u);
     s.emit(0);

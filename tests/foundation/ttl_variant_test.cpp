@@ -48,7 +48,10 @@ std::string name_of(const command& c)
     return out;
 }
 
-void break_index(command& c, int index) { ttl::var::impl::index_access::overwrite(c, index); }
+void break_index(command& c, int index)
+{
+    ttl::var::impl::index_access::overwrite(c, index);
+}
 
 class TtlVariant : public ::testing::Test {
 protected:
@@ -102,7 +105,7 @@ TEST_F(TtlVariant, AssignmentCopiesTheValueAndEmptyingKeepsTheIndex)
     command m = mouse{1, 1};
     m = command();
     EXPECT_TRUE(m.empty());
-    EXPECT_EQ(m.which(), 1);  // only a held value makes the index meaningful
+    EXPECT_EQ(m.which(), 1); // only a held value makes the index meaningful
 
     command copy_of_empty(m);
     EXPECT_TRUE(copy_of_empty.empty());
@@ -136,7 +139,7 @@ TEST_F(TtlVariant, FillersAreNotAlternatives)
     using padded = ttl::var::variant<int, key, ttl::empty_type, ttl::empty_type>;
     EXPECT_EQ(padded::alternatives, 2);
     padded p = key{1};
-    ttl::var::impl::index_access::overwrite(p, 2);  // the first filler's place
+    ttl::var::impl::index_access::overwrite(p, 2); // the first filler's place
     EXPECT_THROW(p.visit([](const auto&) {}), ttl::meta::exception);
 }
 
@@ -146,12 +149,14 @@ TEST_F(TtlVariant, BrokenIndexIsATypelistErrorWhereverItIsMet)
         const char* name;
         std::function<void(command& broken)> run;
     };
+    // clang-format off
     const step steps[] = {
         {"visit", [](command& b) { b.visit([](const auto&) { ADD_FAILURE() << "handler called"; }); }},
         {"assign from", [](command& b) { command target = key{1}; target = b; }},
         {"copy", [](command& b) { command copy(b); }},
         {"destroy by emptying", [](command& b) { b = command(); }},
     };
+    // clang-format on
     for (int index : {-1, 3, 8}) {
         for (const step& s : steps) {
             SCOPED_TRACE(std::string(s.name) + " at index " + std::to_string(index));

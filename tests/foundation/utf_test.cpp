@@ -141,6 +141,7 @@ TEST(Utf, LossyConversionKeepsWhatItCanAndMarksEachBrokenUnit)
         const char* what;
         std::u16string in;
         std::string out;
+        // clang-format off
     } rows[] = {
         {"plain", u"Ren\u00E9 \u20AC", "Ren\xC3\xA9 \xE2\x82\xAC"},
         {"a pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
@@ -150,6 +151,7 @@ TEST(Utf, LossyConversionKeepsWhatItCanAndMarksEachBrokenUnit)
         {"ends at U+0000", std::u16string(u"ab\0cd", 5), "ab"},
         {"empty", u"", ""},
     };
+    // clang-format on
     for (const auto& r : rows)
         EXPECT_EQ(utf16_to_utf8_lossy(r.in), r.out) << r.what;
 }

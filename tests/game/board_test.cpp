@@ -11,13 +11,13 @@ namespace {
 
 int count_in_row(const cell_list& cells, int row)
 {
-    return static_cast<int>(std::count_if(cells.begin(), cells.end(),
-                                          [&](const matrix_coord_type& p) { return p.row == row; }));
+    return static_cast<int>(
+        std::count_if(cells.begin(), cells.end(), [&](const matrix_coord_type& p) { return p.row == row; }));
 }
 int count_in_column(const cell_list& cells, int column)
 {
-    return static_cast<int>(std::count_if(
-        cells.begin(), cells.end(), [&](const matrix_coord_type& p) { return p.column == column; }));
+    return static_cast<int>(
+        std::count_if(cells.begin(), cells.end(), [&](const matrix_coord_type& p) { return p.column == column; }));
 }
 
 } // namespace
@@ -28,12 +28,14 @@ TEST(board_geometry, start_up_rule_and_layout_follow_the_board_area)
         int width, height;
         int rows, columns, cell, margin, gate_row, gate_column;
     };
+    // clang-format off
     const row table[] = {
         {308, 364, 26, 22, 14, 0, 9, 7},  // portrait, cells of 14: no growth
         {364, 308, 22, 26, 14, 0, 7, 9},  // landscape: counts exchanged
         {352, 416, 28, 24, 14, 1, 10, 8}, // 16-pixel cells grow once
         {640, 760, 32, 28, 22, 3, 12, 10}, // grows three times and stops
     };
+    // clang-format on
     for (const row& t : table) {
         fix_board_geometry_for_area(t.width, t.height);
         const board_layout l;
@@ -87,7 +89,7 @@ TEST(board_geometry, wall_segments_of_the_default_board)
     // 4 corridor sides, 8 + 7 ring rows on each side, 21 top and bottom pairs.
     ASSERT_EQ(one.size(), 4u + 2 * 8 + 2 * 7 + 2 * 21);
     EXPECT_EQ(one[2], (seg{16 * 21 + 1, 16 * 9 - 1, 16 * 21 + 15, 16 * 9}));
-    EXPECT_EQ(one[4], (seg{15, 16, 16, 30}));           // left ring side, row 1
+    EXPECT_EQ(one[4], (seg{15, 16, 16, 30}));                     // left ring side, row 1
     EXPECT_EQ(one[20], (seg{15, 16 * 18 + 2, 16, 16 * 18 + 16})); // below the opening
     // Column 1 is stroked twice, the first time one pixel shorter at the corner.
     EXPECT_EQ(one[34], (seg{17, 15, 30, 16}));

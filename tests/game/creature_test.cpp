@@ -63,12 +63,14 @@ TEST_F(creature_move, facing_turns_one_step_a_tick_the_short_way)
         double tx, ty; // target relative to the old position
         std::vector<int> facings;
     };
+    // clang-format off
     const row table[] = {
         {0, 0.0, 10.0, {1, 2, 3, 4, 5, 6, 6}},   // east to south in six ticks
         {2, 10.0, -10.0, {1, 0, 23, 22, 21, 21}}, // to north-east, through 0
         {21, 10.0, 0.0, {22, 23, 0, 0}},          // back to east, wrapping up
         {12, 0.0, 0.0, {11, 10}},                 // no move counts as east
     };
+    // clang-format on
     for (const row& t : table) {
         c->picture->facing = t.from;
         std::vector<int> seen;

@@ -60,8 +60,7 @@ TEST(sim_script, parses_commands_and_rejects_bad_lines)
     EXPECT_EQ(script[1].args, (std::vector<int>{5, 5, 0}));
     EXPECT_EQ(script[3].tick, 10);
 
-    for (const char* bad : {"0 build 5 5\n", "0 fly 1\n", "x build 1 2 3\n", "5 wave\n3 wave\n",
-                            "0 sell 1 2 z\n"}) {
+    for (const char* bad : {"0 build 5 5\n", "0 fly 1\n", "x build 1 2 3\n", "5 wave\n3 wave\n", "0 sell 1 2 z\n"}) {
         std::istringstream in(bad);
         EXPECT_THROW(sim::parse_script(in), std::invalid_argument) << bad;
     }
@@ -69,8 +68,7 @@ TEST(sim_script, parses_commands_and_rejects_bad_lines)
 
 TEST(sim_script, committed_script_wins_the_easy_table)
 {
-    std::istringstream in(test_support::read_file(test_support::source_dir() /
-                                                  "tests/game/data/easy_win.txt"));
+    std::istringstream in(test_support::read_file(test_support::source_dir() / "tests/game/data/easy_win.txt"));
     const auto script = sim::parse_script(in);
     sim::options o; // easy, seed 1
     const sim::result r = sim::run(o, script);

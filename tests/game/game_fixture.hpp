@@ -67,12 +67,11 @@ protected:
     game_object::game& game() { return *g; }
 
     // A creature on a cell with a route, registered as a wave would register it.
-    game_object::creature_ptr add_creature(game_object::matrix_coord_type cell, int life = 100,
-                                           bool flying = false, double speed = 1.0, int gate = 0)
+    game_object::creature_ptr add_creature(game_object::matrix_coord_type cell, int life = 100, bool flying = false,
+                                           double speed = 1.0, int gate = 0)
     {
         auto c = game_object::take_creature();
-        c->init(cell, {cell.row, board_columns - 1}, gate, life, 3, 1, flying, false, true, false,
-                speed, 0.0, 0.0);
+        c->init(cell, {cell.row, board_columns - 1}, gate, life, 3, 1, flying, false, true, false, speed, 0.0, 0.0);
         c->route = std::make_shared<path_algorithm::route_type>();
         game().creatures.add_creature(cell, c);
         return c;

@@ -52,8 +52,7 @@ TEST_F(game_tick, difficulties_choose_walls_tables_and_money)
     struct row {
         int difficulty, entrances, waves, money;
     };
-    const row table[] = {{1, 2, 80, 100}, {2, 2, 80, 100}, {3, 2, 80, 8000}, {0, 1, 30, 100},
-                         {5, 1, 20, 100}};
+    const row table[] = {{1, 2, 80, 100}, {2, 2, 80, 100}, {3, 2, 80, 8000}, {0, 1, 30, 100}, {5, 1, 20, 100}};
     for (const row& t : table) {
         g.money = 555; // a reset puts 100 back
         g.select_wave_block(t.difficulty);

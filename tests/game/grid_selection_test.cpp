@@ -9,8 +9,7 @@ protected:
     game_object::tower_ptr tower_at(int row, int column, int kind = 0)
     {
         std::shared_ptr<draw::tower_base> picture;
-        auto t = game_object::make_tower(kind, {row, column},
-                                         &game().models[static_cast<std::size_t>(kind)], picture);
+        auto t = game_object::make_tower(kind, {row, column}, &game().models[static_cast<std::size_t>(kind)], picture);
         t->set_drawable(picture);
         return t;
     }
@@ -149,8 +148,8 @@ TEST_F(cursor, validity_needs_free_inside_cells_no_creature_and_money)
         matrix_coord_type cell;
         bool valid;
     };
-    for (const row& t : {row{{1, 1}, true}, row{{0, 5}, false}, row{{5, 20}, false},
-                         row{{5, 19}, true}, row{{24, 5}, false}, row{{23, 5}, true}}) {
+    for (const row& t : {row{{1, 1}, true}, row{{0, 5}, false}, row{{5, 20}, false}, row{{5, 19}, true},
+                         row{{24, 5}, false}, row{{23, 5}, true}}) {
         EXPECT_EQ(game_object::can_place_tower({t.cell.row, t.cell.column}), t.valid)
             << t.cell.row << "," << t.cell.column;
     }

@@ -22,7 +22,10 @@ wave_matrix board(const char* const* rows, int n, int target_row, int target_col
     return m;
 }
 
-std::vector<matrix_coord_type> as_vector(const route_type& r) { return {r.begin(), r.end()}; }
+std::vector<matrix_coord_type> as_vector(const route_type& r)
+{
+    return {r.begin(), r.end()};
+}
 
 } // namespace
 

@@ -26,6 +26,7 @@ TEST(tower_models, rows_as_the_table_gives_them_and_the_layout)
         int kind, level, price, sell_value, damage, build_time, reload_time;
         double bullet_speed;
         int volley_size, range;
+        // clang-format off
     } rows[] = {
         {0, 0, 10, 8, 8, 10, 30, 6.0, 1, 6},        {0, 4, 170, 240, 300, 160, 30, 7.0, 1, 16},
         {1, 2, 80, 100, 80, 40, 70, 10.0, 1, 14},   {2, 4, 400, 600, 50, 160, 70, 12.0, 1, 10},
@@ -34,6 +35,7 @@ TEST(tower_models, rows_as_the_table_gives_them_and_the_layout)
         {5, 1, 120, 100, 140, 20, 70, 3.0, 1, 6},   {5, 4, 400, 500, 1120, 160, 70, 6.0, 1, 6},
         {6, 0, 50, 40, 0, 10, 27, 0.0, 0, 6},       {6, 3, 80, 260, 0, 80, 27, 0.0, 0, 12},
     };
+    // clang-format on
     const auto table = built();
     ASSERT_EQ(table.size(), 7u);
     for (const auto& r : rows) {
@@ -92,8 +94,7 @@ TEST(tower_models, range_masks_are_stepped_symmetric_discs)
         int side, covered;
     };
     // Covered cells follow from the uncovered ends listed per row.
-    for (const row& r : {row{6, 32}, row{8, 52}, row{10, 88}, row{12, 120}, row{14, 156},
-                         row{16, 216}, row{18, 284}}) {
+    for (const row& r : {row{6, 32}, row{8, 52}, row{10, 88}, row{12, 120}, row{14, 156}, row{16, 216}, row{18, 284}}) {
         const auto& m = tower_models::mask(r.side);
         int covered = 0;
         const int s = r.side, h = (s - 1) / 2;

@@ -171,8 +171,8 @@ TEST_F(towers, cells_off_the_board_and_kinds_outside_the_table_are_refused)
     build(5, 5, 0);
     const int money = g.money;
     const std::uint32_t state = game_random::thread_generator().state();
-    for (auto cell : {matrix_coord_type{-1, 5}, matrix_coord_type{5, -3},
-                      matrix_coord_type{26, 5}, matrix_coord_type{9999, 9999}}) {
+    for (auto cell : {matrix_coord_type{-1, 5}, matrix_coord_type{5, -3}, matrix_coord_type{26, 5},
+                      matrix_coord_type{9999, 9999}}) {
         g.upgrade_tower(cell);
         g.start_sell_tower(cell);
         g.board_click(cell);
@@ -191,8 +191,7 @@ TEST_F(towers, cells_off_the_board_and_kinds_outside_the_table_are_refused)
     // be worked out past the largest int.
     g.cursor.show(true);
     constexpr int big = std::numeric_limits<int>::max();
-    for (auto cell : {matrix_coord_type{big, big}, matrix_coord_type{big, 5},
-                      matrix_coord_type{5, big}}) {
+    for (auto cell : {matrix_coord_type{big, big}, matrix_coord_type{big, 5}, matrix_coord_type{5, big}}) {
         g.board_click(cell);
         g.build_tower(cell.row, cell.column, 0);
     }
@@ -397,8 +396,7 @@ TEST_F(towers, an_aimed_sniper_fires_every_31_ticks)
     auto& g = game();
     auto t = build(10, 10, 0);
     auto c = standing({10, 13}, 1000000);
-    t->drawable->angle = game_object::direction(t->drawable->x, t->drawable->y, c->picture->x,
-                                                c->picture->y, 0.0);
+    t->drawable->angle = game_object::direction(t->drawable->x, t->drawable->y, c->picture->x, c->picture->y, 0.0);
     std::vector<int> shots;
     for (int tick = 1; tick <= 70; ++tick) {
         const auto before = g.bullets.size();
@@ -479,10 +477,9 @@ TEST_F(towers, each_kind_fires_its_own_bullet_from_the_tower)
         int sound;
         bool takes_angle;
     };
-    for (const row& r : {row{0, game_object::sound::sniper_fire, false},
-                         row{1, game_object::sound::rocket_fire, false},
-                         row{2, game_object::sound::range_fire, true},
-                         row{3, game_object::sound::slowdown_fire, false}}) {
+    for (const row& r :
+         {row{0, game_object::sound::sniper_fire, false}, row{1, game_object::sound::rocket_fire, false},
+          row{2, game_object::sound::range_fire, true}, row{3, game_object::sound::slowdown_fire, false}}) {
         g.reset();
         auto t = build(10, 10, r.kind);
         // Straight below the tower's corner: the shell's angle is pi / 2.
@@ -760,8 +757,8 @@ TEST_F(towers, cell_area_lays_a_mask_around_its_centre)
     };
     // A side-6 mask reaches 2 cells above and left, 3 below and right; at the
     // board's corner only the cells from (0, 0) to (3, 3) that it covers stay.
-    for (const row& r : {row{{0, 0}, 6, 15, 3}, row{{10, 10}, 6, 32, 3}, row{{10, 10}, 18, 284, 9},
-                         row{{25, 21}, 8, 13, 4}}) {
+    for (const row& r :
+         {row{{0, 0}, 6, 15, 3}, row{{10, 10}, 6, 32, 3}, row{{10, 10}, 18, 284, 9}, row{{25, 21}, 8, 13, 4}}) {
         game_object::cell_area a(26, 22, r.centre);
         a.set(game_object::tower_models::mask(r.side), r.side);
         EXPECT_EQ(a.covered.size(), r.covered) << r.side;

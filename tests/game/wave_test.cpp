@@ -8,7 +8,6 @@ using game_object::wave_row;
 using game_object::wave_tables;
 using path_algorithm::matrix_coord_type;
 
-
 TEST(wave_tables, rows_as_the_tables_give_them)
 {
     // Rows copied from the game's four wave tables, first, last and a few
@@ -291,9 +290,8 @@ TEST_F(waves, launch_draws_entry_and_jitter_per_creature_in_order)
         std::multiset<std::vector<double>> launched;
         for (const auto& rec : g.creatures.cells)
             for (const auto& c : rec.creatures)
-                launched.insert({double(c->gate), double(c->cell.row), double(c->cell.column),
-                                 c->picture->x, c->picture->y, double(c->picture->jitter_x),
-                                 double(c->picture->jitter_y)});
+                launched.insert({double(c->gate), double(c->cell.row), double(c->cell.column), c->picture->x,
+                                 c->picture->y, double(c->picture->jitter_x), double(c->picture->jitter_y)});
         EXPECT_EQ(launched, expected);
     }
 }

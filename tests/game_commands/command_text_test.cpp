@@ -83,14 +83,14 @@ TEST(command_text, field_forms)
 TEST(command_text, damage_keeps_the_commands_before_it)
 {
     const char* damaged[] = {
-        "0",            // unknown code
-        "9,1",          // unknown code
-        "x",            // not a command
-        "1",            // wait without its count
-        "3,4,6",        // build cut short
-        "3,4,,1",       // empty field
-        "4,4,6,",       // "," at the end
-        "5,4,six",      // not a number
+        "0",             // unknown code
+        "9,1",           // unknown code
+        "x",             // not a command
+        "1",             // wait without its count
+        "3,4,6",         // build cut short
+        "3,4,,1",        // empty field
+        "4,4,6,",        // "," at the end
+        "5,4,six",       // not a number
         "7,99999999999", // beyond 32 bits
         "1,-1",          // negative wait
         "1,2000000000",  // absurd wait

@@ -16,11 +16,13 @@ struct action {
 };
 
 // A few sniper towers along the way in, one upgraded, one sold, and an early wave.
+// clang-format off
 const action script[] = {
     {0, action::build, 12, 4, 0},  {0, action::build, 15, 4, 0},  {60, action::build, 9, 6, 0},
     {300, action::upgrade, 12, 4, 0}, {420, action::wave, 0, 0, 0}, {900, action::sell, 15, 4, 0},
     {950, action::build, 18, 6, 1},
 };
+// clang-format on
 
 } // namespace
 

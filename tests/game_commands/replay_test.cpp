@@ -233,6 +233,5 @@ TEST_F(game_over, a_full_table_and_a_damaged_one)
     hiscore_table back(1);
     ASSERT_TRUE(back.load(board_margin));
     EXPECT_EQ(back.records.size(), 2u);
-    EXPECT_EQ(test_support::read_file(platform::to_path(get_settings_folder() + replay_file_name(1, 1))),
-              "0\n7,1\n");
+    EXPECT_EQ(test_support::read_file(platform::to_path(get_settings_folder() + replay_file_name(1, 1))), "0\n7,1\n");
 }

@@ -99,11 +99,13 @@ TEST(sim_script, board_areas_beyond_any_window_are_refused)
         const char* text;
         bool ok;
         int w, h;
+        // clang-format off
     } rows[] = {
         {"308x364", true, 308, 364}, {"4096x4096", true, 4096, 4096}, {"4097x300", false, 0, 0},
         {"300x2000000000", false, 0, 0}, {"0x300", false, 0, 0},     {"300x-5", false, 0, 0},
         {"300", false, 0, 0},          {"300x300junk", false, 0, 0},
     };
+    // clang-format on
     for (const auto& r : rows) {
         sim::options o;
         o.area_width = o.area_height = -1;

@@ -22,11 +22,13 @@ TEST(HttpClient, GetSendsExactlyTheGamesRequest)
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], "GET /products/varnholt/statistics.php?guid=abcdefghijklmnop HTTP/1.0\r\n"
-                           "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
-                           "User-Agent: InetURL/1.0\r\n"
-                           "Pragma: no-cache\r\n"
-                           "Cache-Control: no-cache\r\n"
-                           "\r\n");
+                           "Host: 127.0.0.1:" +
+                               std::to_string(server.port()) +
+                               "\r\n"
+                               "User-Agent: InetURL/1.0\r\n"
+                               "Pragma: no-cache\r\n"
+                               "Cache-Control: no-cache\r\n"
+                               "\r\n");
 }
 
 TEST(HttpClient, OnlyAWhole2xxAnswerIsASuccess)
@@ -38,6 +40,7 @@ TEST(HttpClient, OnlyAWhole2xxAnswerIsASuccess)
         const char* answer; // the caller's answer afterwards
     };
     const std::string big(2000, 'x');
+    // clang-format off
     const answer_case cases[] = {
         {"200 with a length", http_reply(200, "line\n"), 0, "line\n"},
         {"204, no body", http_reply(204, ""), 0, ""},
@@ -51,6 +54,7 @@ TEST(HttpClient, OnlyAWhole2xxAnswerIsASuccess)
         {"not HTTP at all", {"hello\r\n"}, -1, "old"},
         {"closed without a word", {""}, -1, "old"},
     };
+    // clang-format on
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.what);
         scoped_online_settings settings;
@@ -149,8 +153,7 @@ TEST(HttpClient, TheEnvironmentSetsTheServerAndABadValueMeansNone)
     const char* old = std::getenv("VARNHOLT_SERVER");
     const std::string kept = old ? old : "";
     for (auto [value, expected] : {std::pair{"http://127.0.0.1:9", "http://127.0.0.1:9"},
-                                   std::pair{"http://127.0.0.1:9/x; rm -rf /", ""},
-                                   std::pair{"", ""}}) {
+                                   std::pair{"http://127.0.0.1:9/x; rm -rf /", ""}, std::pair{"", ""}}) {
         setenv("VARNHOLT_SERVER", value, 1);
         online::reset_server_address();
         EXPECT_EQ(online::server_address(), expected) << value;

@@ -44,16 +44,24 @@ private:
         ax = x1a0[i];
         cx = 0x015a;
         bx = 0x4e35;
-        tmp = ax; ax = si; si = tmp;
-        tmp = ax; ax = dx; dx = tmp;
+        tmp = ax;
+        ax = si;
+        si = tmp;
+        tmp = ax;
+        ax = dx;
+        dx = tmp;
         if (ax != 0)
             ax = ax * bx;
-        tmp = ax; ax = cx; cx = tmp;
+        tmp = ax;
+        ax = cx;
+        cx = tmp;
         if (ax != 0) {
             ax = ax * si;
             cx = ax + cx;
         }
-        tmp = ax; ax = si; si = tmp;
+        tmp = ax;
+        ax = si;
+        si = tmp;
         ax = ax * bx;
         dx = cx + dx;
         ax = ax + 1;

@@ -54,13 +54,18 @@ TEST(ScoreUpload, SendsExactlyTheThreeParts)
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], "POST /products/varnholt/hiscore_record.php HTTP/1.0\r\n"
-                           "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
-                           "User-Agent: InetURL/1.0\r\n"
-                           "Pragma: no-cache\r\n"
-                           "Cache-Control: no-cache\r\n"
-                           "Content-Type: multipart/form-data; boundary=913114112\r\n"
-                           "Content-Length: " + std::to_string(body.size()) + "\r\n"
-                           "\r\n" + body);
+                           "Host: 127.0.0.1:" +
+                               std::to_string(server.port()) +
+                               "\r\n"
+                               "User-Agent: InetURL/1.0\r\n"
+                               "Pragma: no-cache\r\n"
+                               "Cache-Control: no-cache\r\n"
+                               "Content-Type: multipart/form-data; boundary=913114112\r\n"
+                               "Content-Length: " +
+                               std::to_string(body.size()) +
+                               "\r\n"
+                               "\r\n" +
+                               body);
 }
 
 TEST(ScoreUpload, OnlyOkAndALineFeedIsAccepted)
@@ -114,8 +119,13 @@ TEST(ScoreUpload, MissingFilesAndEmptyTexts)
 TEST(ScoreUpload, TextsThatCannotBePublishedAreRefusedWithoutARequest)
 {
     const std::u16string bad[] = {
-        u"tab\there", u"line\nbreak", u"bell\u0007", u"del\u007f", u"c1\u0085",
-        std::u16string(1, char16_t(0xD800)), u"x" + std::u16string(1, char16_t(0xDC00)),
+        u"tab\there",
+        u"line\nbreak",
+        u"bell\u0007",
+        u"del\u007f",
+        u"c1\u0085",
+        std::u16string(1, char16_t(0xD800)),
+        u"x" + std::u16string(1, char16_t(0xDC00)),
         std::u16string(1, char16_t(0xD83D)) + u"a",
     };
     const std::u16string good[] = {u"", u"Zo\u00eb", u"\U0001F600 smile", u"a b-c_d.e"};

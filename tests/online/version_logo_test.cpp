@@ -17,12 +17,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string good_logo =
-    "<svg url=\"http://127.0.0.1:1/site\"><g>"
-    "<rect x=\"0\" y=\"0\" width=\"200\" height=\"50\" fill=\"#224488\"/>"
-    "<path d=\"M 10 10 L 190 10 L 100 40 Z\" fill=\"#ffffff\"/></g></svg>\n";
-const std::string other_logo =
-    "<svg><g><rect x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#884422\"/></g></svg>";
+const std::string good_logo = "<svg url=\"http://127.0.0.1:1/site\"><g>"
+                              "<rect x=\"0\" y=\"0\" width=\"200\" height=\"50\" fill=\"#224488\"/>"
+                              "<path d=\"M 10 10 L 190 10 L 100 40 Z\" fill=\"#ffffff\"/></g></svg>\n";
+const std::string other_logo = "<svg><g><rect x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#884422\"/></g></svg>";
 
 } // namespace
 
@@ -112,7 +110,8 @@ TEST(WebLogo, ABadLogoOnDiskIsDeletedAtTheSplash)
     scoped_online_settings settings;
     const auto file = settings.settings() / "web_logo.svg";
     EXPECT_FALSE(online::splash_logo());
-    for (const std::string& bad : {std::string("<html>not found</html>"), std::string("<svg><g><rect"), std::string()}) {
+    for (const std::string& bad :
+         {std::string("<html>not found</html>"), std::string("<svg><g><rect"), std::string()}) {
         test_support::write_file(file, bad);
         EXPECT_FALSE(online::splash_logo());
         EXPECT_FALSE(std::filesystem::exists(file));
@@ -159,6 +158,7 @@ TEST(WebDownloads, AFailedOrInvalidDownloadKeepsTheOldFiles)
         reply ping;
         reply logo;
     };
+    // clang-format off
     const failure_case cases[] = {
         {"error statuses", http_reply(404, "1.5\nhttp://h/x\n"), http_reply(404, other_logo)},
         {"error pages with 200", http_reply(200, "<html>oops</html>"), http_reply(200, "<html><body>oops</body></html>")},
@@ -166,6 +166,7 @@ TEST(WebDownloads, AFailedOrInvalidDownloadKeepsTheOldFiles)
         {"empty", http_reply(200, ""), http_reply(200, "")},
         {"a picture of no size", http_reply(200, "\n"), http_reply(200, "<svg><g><line x1=\"1\" y1=\"1\" x2=\"1\" y2=\"1\"/></g></svg>")},
     };
+    // clang-format on
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.what);
         scoped_online_settings settings;

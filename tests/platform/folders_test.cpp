@@ -8,7 +8,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string name_of_this_program() { return platform::executable_path().stem().string(); }
+std::string name_of_this_program()
+{
+    return platform::executable_path().stem().string();
+}
 } // namespace
 
 TEST(Folders, SettingsFolderLivesUnderXdgDataHomeAndIsCreated)
@@ -97,11 +100,13 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         const char* text;
         int w, h;
         bool ok;
+        // clang-format off
     } rows[] = {
         {"800 600", 800, 600, true},   {"800", 800, 480, false},       {"abc", 480, 480, false},
         {"0 0", 120, 120, false},      {"99999 -5", 4096, 120, false}, {"  640\n\t360 junk", 640, 360, true},
         {"", 480, 480, false},         {"4096 120", 4096, 120, true},
     };
+    // clang-format on
     const auto res = platform::to_path(get_resources_folder());
     fs::create_directories(res);
     const auto file = res / "screen.txt";

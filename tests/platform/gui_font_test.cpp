@@ -14,7 +14,8 @@ struct surface {
     int width;
     int height;
     std::vector<std::uint8_t> bytes;
-    surface(int w, int h, std::uint8_t fill = 0) : width(w), height(h), bytes(static_cast<std::size_t>(w) * h * 4, fill) {}
+    surface(int w, int h, std::uint8_t fill = 0) : width(w), height(h), bytes(static_cast<std::size_t>(w) * h * 4, fill)
+    {}
     gf::pixel_view view() { return {bytes.data(), width, height, width * 4}; }
     const std::uint8_t* at(int x, int y) const { return bytes.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
     // Bounding box of the pixels that differ from `fill`; right/bottom exclusive.
@@ -34,7 +35,10 @@ struct surface {
     }
 };
 
-bool empty(const gf::clip_rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool empty(const gf::clip_rect& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 } // namespace
 
@@ -123,12 +127,14 @@ TEST(GuiFont, DrawingStaysInsideClipAndSurface)
         gf::clip_rect clip;
         int x, y;
     };
+    // clang-format off
     const clip_case cases[] = {
         {{10, 4, 20, 12}, 2, 0},     // narrow clip inside the surface
         {{-50, -50, 500, 500}, -6, -5}, // clip larger than the surface, text off its corner
         {{0, 0, 40, 20}, 30, 12},    // text running off the right and bottom
         {{15, 5, 10, 20}, 0, 0},     // inverted clip: nothing
     };
+    // clang-format on
     for (const auto& c : cases) {
         surface s(40, 20);
         gf::draw(u"WWWWWWWW", s.view(), c.x, c.y, c.clip);

@@ -82,6 +82,7 @@ protected:
         destroy_window(main);
         g_hook = nullptr;
     }
+
 public:
     pixel_view view() { return {buffer.data(), 200, 150, 200 * 4}; }
 
@@ -312,6 +313,7 @@ TEST_F(Window, MouseMessagesCarrySignedCoordinatesAndButtonFlags)
         wparam flags;
         int x, y;
     };
+    // clang-format off
     const mouse_case cases[] = {
         {"move, nothing held", [](Window& t) { t.motion(10, 20); }, msg::mouse_move, 0, 10, 20},
         {"move with left held", [](Window& t) { t.motion(11, 21, SDL_BUTTON_LMASK); }, msg::mouse_move, mouse_flags::left, 11, 21},
@@ -330,6 +332,7 @@ TEST_F(Window, MouseMessagesCarrySignedCoordinatesAndButtonFlags)
              t.motion(1, 1, SDL_BUTTON_LMASK);
          }, msg::mouse_move, mouse_flags::left | mouse_flags::shift | mouse_flags::control, 1, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         g_seen.clear();
         c.inject(*this);
@@ -353,6 +356,7 @@ TEST_F(Window, KeysBecomeVirtualKeysWithRepeatAndReleaseBits)
         SDL_Scancode code;
         wparam vk;
     };
+    // clang-format off
     const key_case cases[] = {
         {SDLK_a, SDL_SCANCODE_A, 'A'},         {SDLK_z, SDL_SCANCODE_Z, 'Z'},
         {SDLK_5, SDL_SCANCODE_5, '5'},         {SDLK_KP_5, SDL_SCANCODE_KP_5, 0x65},
@@ -370,6 +374,7 @@ TEST_F(Window, KeysBecomeVirtualKeysWithRepeatAndReleaseBits)
         {SDLK_RALT, SDL_SCANCODE_RALT, 0xA5},  {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0xBA},
         {SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
     };
+    // clang-format on
     for (const auto& c : cases) {
         g_seen.clear();
         key(c.sym, true, false, 0, c.code);
@@ -404,9 +409,9 @@ TEST_F(Window, TypedTextArrivesAsUtf16CharactersInOrderWithKeys)
     key(SDLK_a, false);
     drain();
     const auto in = only(g_seen, {msg::key_down, msg::key_up, msg::character});
-    const std::vector<std::pair<std::uint32_t, wparam>> expected = {
-        {msg::key_down, 'A'}, {msg::character, u'a'}, {msg::character, 0xE9},
-        {msg::character, 0xD83D}, {msg::character, 0xDE00}, {msg::key_up, 'A'}};
+    const std::vector<std::pair<std::uint32_t, wparam>> expected = {{msg::key_down, 'A'},     {msg::character, u'a'},
+                                                                    {msg::character, 0xE9},   {msg::character, 0xD83D},
+                                                                    {msg::character, 0xDE00}, {msg::key_up, 'A'}};
     ASSERT_EQ(in.size(), expected.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
         EXPECT_EQ(in[i].id, expected[i].first) << i;
@@ -585,6 +590,7 @@ TEST_F(Window, TheTextEntryControlEditsByCharactersAndKeys)
         int caret;
     };
     const std::u16string pair = u"\U0001D400";
+    // clang-format off
     const step steps[] = {
         {"typing", [&] { type(u"abc"); }, u"abc", 3},
         {"control characters refused", [&] { type(u"\b\t\r\n\x1B\x7F\x85"); }, u"abc", 3},
@@ -611,6 +617,7 @@ TEST_F(Window, TheTextEntryControlEditsByCharactersAndKeys)
         {"set text puts the caret at the end", [&] { set_window_text(e, u"Player 1"); }, u"Player 1", 8},
         {"and get text reads it back", [&] {}, u"Player 1", 8},
     };
+    // clang-format on
     for (const auto& s : steps) {
         s.act();
         EXPECT_EQ(get_window_text(e), s.text) << s.what;
@@ -717,7 +724,8 @@ TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
 {
     using clock = std::chrono::steady_clock;
     message m;
-    while (peek_message(m)) {}
+    while (peek_message(m)) {
+    }
     auto t0 = clock::now();
     wait_message(60);
     const auto idle = clock::now() - t0;

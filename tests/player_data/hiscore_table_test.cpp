@@ -41,7 +41,8 @@ TEST_F(hiscore_file, round_trip_with_towers_offset_and_non_ascii_names)
     ASSERT_TRUE(table.save(2));
     EXPECT_EQ(read("hiscore_2.xml"),
               "<root version=\"1\"><record name=\"\xF0\x9D\x94\x84\xF0\x9D\x94\xAB\xF0\x9D\x94\xAB\xF0\x9D\x94\x9E\" "
-              "score=\"900\" file_index=\"1\" /><record name=\"Ren\xC3\xA9" "e\" score=\"500\" file_index=\"0\">"
+              "score=\"900\" file_index=\"1\" /><record name=\"Ren\xC3\xA9"
+              "e\" score=\"500\" file_index=\"0\">"
               "<tower row=\"3\" col=\"5\" type=\"3\" upgrade=\"4\" /><tower row=\"-2\" col=\"-1\" type=\"0\" "
               "upgrade=\"0\" /></record></root>");
 
@@ -156,10 +157,12 @@ TEST(hiscore_reader, files_that_are_no_table)
     EXPECT_EQ(parse("<?xml version=\"1.0\"?><!-- <a> --><root><![CDATA[<x>]]><!x><record score=\"4\" "
                     "file_index=\"0\" name=\"a>b\" /></root>",
                     true)
-                  .records.begin()->second.name,
+                  .records.begin()
+                  ->second.name,
               u"a>b");
     EXPECT_EQ(parse("\xEF\xBB\xBF<root><record name=\"b\xC3\xA9\" score=\"4\" file_index=\"0\" /></root>", true)
-                  .records.begin()->second.name,
+                  .records.begin()
+                  ->second.name,
               u"bé")
         << "a byte-order mark in front is passed over";
     // A record without a name is kept with an empty one.
@@ -182,8 +185,9 @@ TEST(hiscore_reader, names_are_read_as_utf8_with_references_and_broken_bytes_mar
         {"a lone lead byte", "\xF0", u"\uFFFD"},
     };
     for (const auto& r : rows) {
-        const hiscore_table t = parse("<root><record name=\"" + r.name + "\" score=\"7\" file_index=\"0\" />"
-                                      "<record name=\"b\" score=\"3\" file_index=\"1\" /></root>",
+        const hiscore_table t = parse("<root><record name=\"" + r.name +
+                                          "\" score=\"7\" file_index=\"0\" />"
+                                          "<record name=\"b\" score=\"3\" file_index=\"1\" /></root>",
                                       true);
         const std::vector<std::pair<std::int32_t, std::u16string>> kept = {{7, r.read}, {3, u"b"}};
         EXPECT_EQ(order(t), kept) << r.what;

@@ -12,8 +12,16 @@ public:
     void set_music_volume(std::int32_t v) override { music = v; }
     void set_effects_volume(std::int32_t v) override { effects = v; }
     bool paused() const override { return is_paused; }
-    void pause() override { is_paused = true; ++pauses; }
-    void resume() override { is_paused = false; ++resumes; }
+    void pause() override
+    {
+        is_paused = true;
+        ++pauses;
+    }
+    void resume() override
+    {
+        is_paused = false;
+        ++resumes;
+    }
 
     std::int32_t music = -1;
     std::int32_t effects = -1;
@@ -269,7 +277,8 @@ TEST_F(user_management, first_start_replaces_the_default_user_and_keeps_the_chos
 
     const data_objects::users list;
     ASSERT_EQ(list.size(), 1u);
-    const std::u16string expected_name = std::u16string(u"Émile \U0001F3AE and a name that is far too long").substr(0, 30);
+    const std::u16string expected_name =
+        std::u16string(u"Émile \U0001F3AE and a name that is far too long").substr(0, 30);
     EXPECT_EQ(list.active_user_name(), expected_name);
     EXPECT_EQ(list.active_id(), 1);
     EXPECT_EQ(domain_.options.language, u"de");

@@ -80,6 +80,7 @@ TEST(settings_reader, option_values)
         change(o);
         return o;
     };
+    // clang-format off
     const option_case cases[] = {
         {"any order, unknown elements between",
          "<language value=\"fr\" /><junk value=\"1\" /><sound_music value=\"12\" /><sound value=\"false\" />"
@@ -106,6 +107,7 @@ TEST(settings_reader, option_values)
         {"non-ASCII language gives the default", "<language value=\"d\xC3\xA9\" />", user_options{}},
         {"escaped group name", "<group_name value=\"&lt;A&amp;B&quot;\" />", with([](user_options& o) { o.group_name = u"<A&B\""; })},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         user_settings record;

@@ -22,9 +22,15 @@ std::vector<user_row> rows(const users& list)
     return out;
 }
 
-bool operator==(const user_row& a, const user_row& b) { return a.name == b.name && a.id == b.id; }
+bool operator==(const user_row& a, const user_row& b)
+{
+    return a.name == b.name && a.id == b.id;
+}
 
-void PrintTo(const user_row& r, std::ostream* os) { *os << "{id " << r.id << ", " << r.name.size() << " units}"; }
+void PrintTo(const user_row& r, std::ostream* os)
+{
+    *os << "{id " << r.id << ", " << r.name.size() << " units}";
+}
 
 users parse(const std::string& bytes)
 {
@@ -144,6 +150,7 @@ TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
         std::int32_t next_id;
         std::int32_t active_id;
     };
+    // clang-format off
     const damaged cases[] = {
         {"clean", "2\n1" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
         {"active id names no user", "2\n9" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 0},
@@ -167,6 +174,7 @@ TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
         {"no header", "abc", {}, 0, 0},
         {"empty file", "", {}, 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const users list = parse(c.bytes);

@@ -22,9 +22,10 @@ const pixel backdrop{30, 20, 10, 255}; // B, G, R, A
 class message_screen final : public skin::loading_screen {
 public:
     message_screen(platform::window_handle window, std::shared_ptr<notus::displays::display> frame, int polls)
-        : window_(window), frame_(std::move(frame)), polls_(polls)
-    {
-    }
+        : window_(window)
+        , frame_(std::move(frame))
+        , polls_(polls)
+    {}
     void present(int x, int y, int w, int h) override { platform::present_rect(window_, {x, y, x + w, y + h}); }
     void wait_one_second() override
     {
@@ -108,7 +109,7 @@ TEST_F(first_start_messages, a_slow_loader_sees_every_message_in_turn_each_over_
     std::vector<bool> wiped;
     const auto captions = wait_for(50, &wiped);
     EXPECT_EQ(captions, (std::vector<std::u16string>{u"Welcome to Varnholt", u"Towers", u"Creatures", u"Money",
-                                                      u"Waves", u"Lives", u"Almost done"}));
+                                                     u"Waves", u"Lives", u"Almost done"}));
     // The first message comes before any mark was made.
     ASSERT_EQ(wiped.size(), captions.size());
     EXPECT_EQ(std::count(wiped.begin() + 1, wiped.end(), false), 0);

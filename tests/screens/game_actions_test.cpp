@@ -54,6 +54,7 @@ TEST(game_shortcuts, keys_map_to_their_actions)
         int virtual_key, code;
         shortcut what;
         int kind;
+        // clang-format off
     } rows[] = {
         {'N', 0, shortcut::next_wave, 0},   {0x23, 9, shortcut::next_wave, 0},
         {'M', 0, shortcut::menu, 0},        {0x24, 8, shortcut::menu, 0},
@@ -65,6 +66,7 @@ TEST(game_shortcuts, keys_map_to_their_actions)
         {0x0D, 3, shortcut::none, 0},       {0x20, 5, shortcut::none, 0},
         {0x25, 13, shortcut::none, 0},
     };
+    // clang-format on
     for (const auto& r : rows) {
         const auto a = GameForm::shortcut_for(r.virtual_key, r.code);
         EXPECT_EQ(a.what, r.what) << "key " << r.virtual_key;

@@ -193,6 +193,7 @@ TEST_F(game_screen_flow, keypad_keys_arrive_raw_and_act_as_the_main_row_digits)
         platform::wparam raw;
         bool cursor_shown;
         std::vector<int> tabs;
+        // clang-format off
     } rows[] = {
         {platform::vk::numpad0 + 1, true, {0}},  {platform::vk::numpad0 + 3, true, {2}},
         {platform::vk::numpad0 + 7, true, {6}},  {platform::vk::numpad0 + 8, true, {6}},
@@ -200,6 +201,7 @@ TEST_F(game_screen_flow, keypad_keys_arrive_raw_and_act_as_the_main_row_digits)
         {platform::vk::subtract, true, {6}},     {platform::vk::numpad0 + 5, true, {4}},
         {platform::vk::numpad0, false, {}},
     };
+    // clang-format on
     for (const auto& r : rows) {
         key(r.raw);
         EXPECT_EQ(game->cursor.shown, r.cursor_shown) << "key " << r.raw;

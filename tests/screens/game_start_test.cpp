@@ -110,13 +110,14 @@ TEST_F(game_start, a_tutorial_file_without_commands_leaves_the_game_in_progress_
     NewGameForm::start_game(game(), 2, options);
     game().money = 321;
     const auto recorded = processor::record_list.size();
-    const std::pair<std::string, std::string> files[] = {
-        {"missing.txt", ""}, {"empty.txt", ""}, {"words.txt", "not a command file"}, {"header.txt", "0"},
-        {"damaged.txt", "0 9,9"}};
+    const std::pair<std::string, std::string> files[] = {{"missing.txt", ""},
+                                                         {"empty.txt", ""},
+                                                         {"words.txt", "not a command file"},
+                                                         {"header.txt", "0"},
+                                                         {"damaged.txt", "0 9,9"}};
     for (const auto& [name, bytes] : files) {
         const auto path = name == "missing.txt" ? platform::from_path(dir.path() / name) : file(name, bytes);
-        EXPECT_EQ(NewGameForm::start_tutorial(game(), options, path), NewGameForm::tutorial_start::unreadable)
-            << name;
+        EXPECT_EQ(NewGameForm::start_tutorial(game(), options, path), NewGameForm::tutorial_start::unreadable) << name;
         EXPECT_TRUE(game().game_started);
         EXPECT_FALSE(game().replay_playing);
         EXPECT_EQ(game().money, 321);

@@ -53,12 +53,14 @@ TEST(hint_arrow, its_shaft_and_head_for_each_direction)
 
 TEST(hint_arrow, only_the_four_whole_words_turn_it_and_anything_else_points_right)
 {
+    // clang-format off
     const std::pair<std::u16string, int> rows[] = {
         {u"UP", game_dialog_form::up},        {u"DOWN", game_dialog_form::down},
         {u"LEFT", game_dialog_form::left},    {u"RIGHT", game_dialog_form::right},
         {u"up", game_dialog_form::right},     {u"DOWN ", game_dialog_form::right},
         {u"", game_dialog_form::right},       {u"NORTH-WEST", game_dialog_form::right},
     };
+    // clang-format on
     for (const auto& [word, direction] : rows)
         EXPECT_EQ(direction_of(word), direction) << std::string(word.begin(), word.end());
 }
@@ -148,12 +150,26 @@ TEST_F(hint_box, the_box_takes_the_hints_place_and_its_text_box_and_button_follo
     };
     const row rows[] = {
         // The same size as the common layout: everything moves along.
-        {30, 500, {180, 100, 460, 280}, {196, 136, 444, 220}, {270, 234, 370, 264}, {308, 284, 332, 344},
-         game_dialog_form::down, u"Welcome", 1},
+        {30,
+         500,
+         {180, 100, 460, 280},
+         {196, 136, 444, 220},
+         {270, 234, 370, 264},
+         {308, 284, 332, 344},
+         game_dialog_form::down,
+         u"Welcome",
+         1},
         // A larger box: the text box grows by as much, the button stays centred
         // and keeps its distance to the bottom edge; an unknown word points right.
-        {31, 501, {20, 40, 440, 300}, {36, 76, 424, 240}, {180, 254, 280, 284}, {440, 300, 470, 320},
-         game_dialog_form::right, u"Bigger", 2},
+        {31,
+         501,
+         {20, 40, 440, 300},
+         {36, 76, 424, 240},
+         {180, 254, 280, 284},
+         {440, 300, 470, 320},
+         game_dialog_form::right,
+         u"Bigger",
+         2},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.form);
@@ -239,11 +255,13 @@ TEST_F(hint_box, closing_the_window_during_a_hint_ends_it_and_then_the_program)
 
 TEST_F(hint_box, a_hint_the_resources_cannot_show_is_left_out)
 {
+    // clang-format off
     const std::pair<int, int> rows[] = {
         {99, 500},   // no form
         {32, 500},   // a box without its arrow
         {30, 9999},  // no text of that number
     };
+    // clang-format on
     for (const auto& [form, text] : rows) {
         SCOPED_TRACE(form);
         // Were a box shown after all, this would close it instead of hanging.
@@ -252,7 +270,8 @@ TEST_F(hint_box, a_hint_the_resources_cannot_show_is_left_out)
         drain();
     }
     // Without form 28 no hint can be laid out.
-    ResourceManager::SetItemConfigs({item(30, 1, 180, 100, 460, 280, u"Welcome"), item(30, 2, 308, 284, 332, 344, u"DOWN")});
+    ResourceManager::SetItemConfigs(
+        {item(30, 1, 180, 100, 460, 280, u"Welcome"), item(30, 2, 308, 284, 332, 344, u"DOWN")});
     post_key(platform::vk::return_key);
     EXPECT_FALSE(run_game_dialog(30, 500));
 }

@@ -87,7 +87,7 @@ TEST_F(hiscore_screens, the_about_text_shows_its_lines_in_order)
     EXPECT_EQ(about.caption->model().text, u"About");
     const auto& lines = about.text->text_view->model().wrapper.lines();
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"Varnholt", u"Version 1.1", u"", u"A game by Orrindale ",
-                                                   u"Copyright 2026", u"", u"email:", u"help@example.net"}));
+                                                  u"Copyright 2026", u"", u"email:", u"help@example.net"}));
 }
 
 TEST_F(hiscore_screens, about_text_pieces_stand_without_their_texts_and_keep_their_own_line_ends)
@@ -97,12 +97,14 @@ TEST_F(hiscore_screens, about_text_pieces_stand_without_their_texts_and_keep_the
         std::map<std::int32_t, std::u16string> texts;
         std::vector<std::u16string> lines;
     };
+    // clang-format off
     const text_case cases[] = {
         {"all four texts empty", {},
          {u"Varnholt", u"1.1", u"", u"Orrindale ", u"", u"", u"email:", u"x@y.z"}},
         {"a CR in a text ends a line, a LF is skipped", {{1003, u"Made\r by\n us"}},
          {u"Varnholt", u"1.1", u"", u"Made", u"by us Orrindale ", u"", u"", u"email:", u"x@y.z"}},
     };
+    // clang-format on
     set_support_address(u"x@y.z");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,8 +199,8 @@ TEST_F(hiscore_screens, the_command_highlights_its_row_only_when_it_names_one)
         int row;
         std::vector<bool> highlighted;
     };
-    const row_case cases[] = {{0, {true, false, false}}, {2, {false, false, true}}, {-1, {false, false, false}},
-                              {10, {false, false, false}}};
+    const row_case cases[] = {
+        {0, {true, false, false}}, {2, {false, false, true}}, {-1, {false, false, false}}, {10, {false, false, false}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         commands::ShowHiScoreFormCommand{c.row, 0}.execute();

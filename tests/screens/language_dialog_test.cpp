@@ -62,6 +62,7 @@ TEST_F(language_dialog, every_way_out_of_the_dialog)
         std::u16string language;
         bool program_ends = false;
     };
+    // clang-format off
     const way ways[] = {
         {"OK on the current language", false, [&] { click_item(23, 3); }, true, false, u"en"},
         {"Return on the focused OK", false, [&] { key(platform::vk::return_key); }, true, false, u"en"},
@@ -94,6 +95,7 @@ TEST_F(language_dialog, every_way_out_of_the_dialog)
         // Last: once the window is closed the quit stays raised for good.
         {"the window closed", false, [&] { close_window(); }, false, false, u"en", true},
     };
+    // clang-format on
     for (const way& w : ways) {
         SCOPED_TRACE(w.name);
         host.state.options.language = u"en";

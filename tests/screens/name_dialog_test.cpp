@@ -82,6 +82,7 @@ TEST_F(name_dialog, every_way_out_of_the_editor)
         ended expected;
         std::u16string start = u"";
     };
+    // clang-format off
     const way ways[] = {
         {"typed, OK clicked",
          [&](platform::window_handle e) {
@@ -128,6 +129,7 @@ TEST_F(name_dialog, every_way_out_of_the_editor)
          },
          {false, u"", true}},
     };
+    // clang-format on
     for (const way& w : ways) {
         SCOPED_TRACE(w.name);
         const ended e = run(w.start, w.input);
@@ -146,6 +148,7 @@ TEST_F(name_dialog, the_rules_a_typed_name_follows)
         bool accepted; // else OK is refused and Cancel ends the dialog
         std::u16string text;
     };
+    // clang-format off
     const rule rules[] = {
         {"nothing typed", u"", false, u""},
         {"only spaces", u"    ", false, u""},
@@ -160,6 +163,7 @@ TEST_F(name_dialog, the_rules_a_typed_name_follows)
         {"a space at the cut", std::u16string(29, u'x') + u" y", true, std::u16string(29, u'x')},
         {"control characters", u"A\tB\u0001C\u007F\rD", true, u"ABCD"},
     };
+    // clang-format on
     for (const rule& r : rules) {
         SCOPED_TRACE(r.name);
         const ended e = run(u"", [&](platform::window_handle entry) {

@@ -94,8 +94,8 @@ TEST_F(OptionsScreen, OpensOnTheStoredOptionsWithoutTouchingTheMixer)
     };
     // Hand-edited or older files may hold volumes the sliders do not have.
     const row rows[] = {
-        {30, 45, true, 30, 45}, {0, 60, false, 0, 60}, {61, 64, true, 60, 60}, {-1, 63, true, 0, 60},
-        {100, -40, false, 60, 0},
+        {30, 45, true, 30, 45}, {0, 60, false, 0, 60},    {61, 64, true, 60, 60},
+        {-1, 63, true, 0, 60},  {100, -40, false, 60, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.music) + "/" + std::to_string(r.effects));
@@ -159,8 +159,7 @@ TEST_F(OptionsScreen, EachSliderMoveSetsBothVolumesInTheOptionsAndTheMixer)
     key(platform::vk::left);
     key(platform::vk::left);
     EXPECT_EQ(host.state.options.music_volume, 28);
-    EXPECT_EQ(host.engine.calls,
-              (std::vector<std::string>{"music 29", "effects 46", "music 28", "effects 46"}));
+    EXPECT_EQ(host.engine.calls, (std::vector<std::string>{"music 29", "effects 46", "music 28", "effects 46"}));
 
     // The ends hold: no step below 0.
     host.state.options.music_volume = 0;
@@ -327,14 +326,15 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
     struct step {
         const char* what;
         std::function<void()> act;
-        names list;      // the screen's entries
-        int selection;   // the screen's selected entry
-        names file;      // users.txt, in order
+        names list;    // the screen's entries
+        int selection; // the screen's selected entry
+        names file;    // users.txt, in order
         const char16_t* active;
         std::vector<std::string> asked;
     };
     auto answer = [&](bool ok, std::u16string text = u"") { dialogs.answers.push_back({ok, std::move(text)}); };
     const std::u16string long_name(40, u'x');
+    // clang-format off
     const step steps[] = {
         {"add", [&] { answer(true, u"Cy"); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
          {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
@@ -370,6 +370,7 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
          {u"Bo", u"Cy"}, u"Bo", {"delete?"}},
         {"select", [&] { pick_row(1); press_button(4); }, {u"Bo", u"Cy"}, 1, {u"Bo", u"Cy"}, u"Cy", {}},
     };
+    // clang-format on
     for (const step& s : steps) {
         SCOPED_TRACE(s.what);
         dialogs.asked.clear();
@@ -443,11 +444,13 @@ TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)
         bool done;
         std::vector<std::u16string> after;
     };
+    // clang-format off
     const row rows[] = {
         {u"Ada", u"Ann", true, {u"Ann", u"Bo"}},  {u"Ada", u"Bo", false, {u"Ada", u"Bo"}},
         {u"Ada", u"", false, {u"Ada", u"Bo"}},    {u"Zed", u"Ann", false, {u"Ada", u"Bo"}},
         {u"Ada", u"Ada", true, {u"Ada", u"Bo"}},  {u"Bo", u"bo", true, {u"Ada", u"bo"}},
     };
+    // clang-format on
     for (const row& r : rows) {
         data_objects::users list(data_objects::users::empty_tag{});
         list.add_user(u"Ada");

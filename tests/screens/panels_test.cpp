@@ -211,8 +211,8 @@ TEST_F(panels, tall_info_panels_stack_icons_and_numbers_in_six_rows)
     EXPECT_TRUE(GameForm::paint_creature_info(game(), a));
     EXPECT_EQ(rows_painted(), "4n3n5n") << "a creature: speed, reward, life";
 
-    for (auto* icon : {&skin::demage_icon, &skin::demage_area_icon, &skin::money_icon, &skin::speed_icon,
-                       &skin::life_icon})
+    for (auto* icon :
+         {&skin::demage_icon, &skin::demage_area_icon, &skin::money_icon, &skin::speed_icon, &skin::life_icon})
         icon->reset();
 }
 

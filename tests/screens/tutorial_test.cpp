@@ -88,7 +88,8 @@ TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_tex
             wrapper.wrap(notus::ownerdraw::html::gui_font_measure());
             notus::size extent;
             get_text_extent(ResourceManager::GetString(text), extent);
-            EXPECT_LE(wrapper.line_count(), static_cast<std::size_t>(notus::ownerdraw::visible_rows(height, extent.cy)));
+            EXPECT_LE(wrapper.line_count(),
+                      static_cast<std::size_t>(notus::ownerdraw::visible_rows(height, extent.cy)));
         }
     }
     ResourceManager::Unload();

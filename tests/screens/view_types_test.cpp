@@ -114,7 +114,8 @@ static_assert(runs<view_types::text_label>);
 static_assert(runs<view_types::hiscore_button, od::push_button_mouse_strategy, od::generate_buttonClicked_strategy,
                    cc::clip_paint_strategy, hiscore_form::hiscore_paint_strategy, od::push_button_key_strategy,
                    notus::common_key_strategy::UpDownInGroupLeftRightInTab>);
-static_assert(runs<view_types::replay_next_level_label, cc::clip_paint_strategy, GameForm::next_level_push_button_paint>);
+static_assert(
+    runs<view_types::replay_next_level_label, cc::clip_paint_strategy, GameForm::next_level_push_button_paint>);
 static_assert(runs<view_types::box_label, cc::box_label_paint_strategy_>);
 static_assert(std::is_same_v<view_types::box_label, game_dialog_form::box_label_view>);
 static_assert(runs<view_types::name_editbox, EditboxForm::UpDownInTab>);

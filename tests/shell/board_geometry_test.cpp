@@ -8,6 +8,7 @@ TEST(BoardGeometry, StartUpRuleTable)
     struct row {
         int w, h;
         int columns, rows, cell, margin, digit;
+        // clang-format off
     } rows[] = {
         {390, 330, 28, 24, 13, 1, 8},  // the worked example: one enlargement pass
         {330, 330, 22, 26, 12, 0, 8},  // square: no swap, cells of 14 or less never grow
@@ -15,6 +16,7 @@ TEST(BoardGeometry, StartUpRuleTable)
         {1000, 1000, 28, 32, 31, 3, 20},
         {52, 44, 26, 22, 2, 0, 1},     // the smallest playable cell
     };
+    // clang-format on
     for (const auto& r : rows) {
         reset_board_geometry();
         fix_board_geometry_for_area(r.w, r.h);

@@ -150,7 +150,6 @@ TEST_F(ShellWindow, PrivateMessagesReachRegisteredDisplaysOnly)
     platform::post_message(main_, platform::msg::user_event, 7, reinterpret_cast<platform::lparam>(gone));
     drain();
     EXPECT_TRUE(heard.empty());
-
 }
 
 TEST_F(ShellWindow, AWakeUpOfTheMainFrameRunsThePendingCommand)

@@ -138,12 +138,14 @@ TEST_F(ResourceLoad, ScalingToTheScreen)
 
     struct row {
         std::int32_t value, screen, declared, expected;
+        // clang-format off
     } rows[] = {
         {10, 960, 480, 20},       {10, 720, 480, 15},  {110, 960, 480, 220}, {30, 720, 480, 45},
         {-5, 720, 480, -7},       {7, 480, 480, 7},    {5, 2, 3, 3},         {-5, 2, 3, -3},
         // 64-bit intermediates: the product no longer wraps around.
         {3'000'000, 4096, 480, 25'600'000}, {2'000'000'000, 4096, 1, 2'147'483'647},
     };
+    // clang-format on
     for (const auto& r : rows)
         EXPECT_EQ(resources::scale(r.value, r.screen, r.declared), r.expected) << r.value << " " << r.screen;
 }
@@ -208,6 +210,7 @@ TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
     struct row {
         const char* bytes; // nullptr: no file at all
         const char* says;
+        // clang-format off
     } rows[] = {
         {nullptr, "missing"},
         {"<resources", "damaged"},
@@ -219,14 +222,17 @@ TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
         {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"1\"><c>\xed\xa0\x80</c></f></s></Forms></l></r>",
          "UTF-8"},
     };
+    // clang-format on
     for (const auto& r : rows) {
         std::filesystem::remove(dir_.path() / "cached_resources.dat");
         std::filesystem::remove(dir_.path() / "resources.dat");
         if (r.bytes)
             write_file(dir_.path() / "resources.dat", r.bytes);
         EXPECT_FALSE(load(u"en"));
-        EXPECT_NE(ResourceManager::LoadError().find("resources.dat"), std::string::npos) << ResourceManager::LoadError();
-        EXPECT_NE(ResourceManager::LoadError().find(r.says), std::string::npos) << r.says << ": " << ResourceManager::LoadError();
+        EXPECT_NE(ResourceManager::LoadError().find("resources.dat"), std::string::npos)
+            << ResourceManager::LoadError();
+        EXPECT_NE(ResourceManager::LoadError().find(r.says), std::string::npos)
+            << r.says << ": " << ResourceManager::LoadError();
         EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play") << "the tables stay as they were";
     }
 }
@@ -238,8 +244,8 @@ TEST(ResourceNumbers, StringToInt)
         bool ok;
         std::int32_t value;
     } rows[] = {
-        {"12", true, 12}, {"  -7", true, -7}, {"12px", true, 12}, {"px", false, 99}, {"", false, 99},
-        {"+3", true, 3},  {"99999999999", false, 99},
+        {"12", true, 12}, {"  -7", true, -7}, {"12px", true, 12},         {"px", false, 99},
+        {"", false, 99},  {"+3", true, 3},    {"99999999999", false, 99},
     };
     for (const auto& r : rows) {
         std::int32_t v = 99;

@@ -18,6 +18,7 @@ struct form_items {
 };
 
 // What the start-up and the screens look up, form by form.
+// clang-format off
 const form_items named_items[] = {
     {0, {1}},                                                          // the whole window
     {1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},                             // menu
@@ -39,6 +40,7 @@ const form_items named_items[] = {
     {27, {1, 4}},                                                      // first-start message
     {28, {1, 2, 4}},                                                   // hint box
 };
+// clang-format on
 
 // Controls that show their item text (buttons, labels, boxes, the checkbox).
 const form_items items_with_text[] = {
@@ -61,11 +63,14 @@ const form_items items_with_text[] = {
 };
 
 const std::vector<int> named_texts = [] {
-    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251, 252, 253, 400, 401, 403, 404, 405, 406,
-                          407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
-    for (int n = 260; n <= 266; ++n) t.push_back(n); // tower kinds
-    for (int n = 280; n <= 288; ++n) t.push_back(n); // creature types and the unseen one
-    for (int n = 1100; n <= 1113; ++n) t.push_back(n); // first-start messages
+    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207,  251,  252,  253,  400,  401, 403,
+                          404, 405, 406, 407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
+    for (int n = 260; n <= 266; ++n)
+        t.push_back(n); // tower kinds
+    for (int n = 280; n <= 288; ++n)
+        t.push_back(n); // creature types and the unseen one
+    for (int n = 1100; n <= 1113; ++n)
+        t.push_back(n); // first-start messages
     return t;
 }();
 
@@ -106,8 +111,7 @@ TEST_P(ShippedResources, EveryNamedItemAndTextExists)
 TEST_P(ShippedResources, TextsAreClean)
 {
     auto clean = [](const std::u16string& t) {
-        return t.find(u'&') == std::u16string::npos &&
-               (t.empty() || (t.front() != u' ' && t.back() != u' '));
+        return t.find(u'&') == std::u16string::npos && (t.empty() || (t.front() != u' ' && t.back() != u' '));
     };
     for (const ItemConfig& item : ResourceManager::item_configs())
         EXPECT_TRUE(clean(item.text)) << item.form_id << "/" << item.control_id;
@@ -165,11 +169,13 @@ TEST_P(ShippedResources, ListsCombosAndSlidersHaveRoomForTheirParts)
         int form, item;
         bool combo;
         std::size_t rows; // the rows that must show without scrolling
+        // clang-format off
     } lists[] = {
         {18, 6, true, 4},                 // the four difficulties
         {23, 5, true, languages.size()},  // every language
         {11, 5, false, 4},                // a few users
     };
+    // clang-format on
     for (const auto& l : lists) {
         const ItemConfig& i = ResourceManager::GetItemConfig(l.form, l.item);
         const int list_height = i.bottom - i.top - (l.combo ? closed_row : 0);
@@ -237,7 +243,8 @@ TEST(ShippedResourceDocument, EnglishFirstAndEveryControlWithItsSevenAttributes)
                 for (const TiXmlElement* c = form->FirstChildElement(); c; c = c->NextSiblingElement()) {
                     int value = 0;
                     for (const char* a : {"id", "tabIndex", "orderIndex", "top", "left", "bottom", "right"})
-                        EXPECT_EQ(c->QueryIntAttribute(a, &value), TIXML_SUCCESS) << code << " form " << form_id << " " << a;
+                        EXPECT_EQ(c->QueryIntAttribute(a, &value), TIXML_SUCCESS)
+                            << code << " form " << form_id << " " << a;
                     int id = -1;
                     c->QueryIntAttribute("id", &id);
                     controls_of[code].insert({form_id, id});

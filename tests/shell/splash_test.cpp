@@ -77,12 +77,12 @@ TEST_F(Splash, AnythingButAUsablePictureIsDeleted)
     const std::string hostile[] = {
         "",
         "not xml at all",
-        "<svg url=\"https://evil.example/\">",                          // a parse error
-        "<svg url=\"https://evil.example/\"/>",                         // no child
-        "<svg><g/></svg>",                                              // nothing of any size
-        "<svg><path d=\"M 0 0\"/></svg>",                               // a path without extent
-        "<svg><path d=\"M 0 0 L 1e308 1e308 L -1e308 0 Z\"/></svg>",    // no finite size
-        std::string(100000, '<') + "svg>",                              // nesting bomb
+        "<svg url=\"https://evil.example/\">",                       // a parse error
+        "<svg url=\"https://evil.example/\"/>",                      // no child
+        "<svg><g/></svg>",                                           // nothing of any size
+        "<svg><path d=\"M 0 0\"/></svg>",                            // a path without extent
+        "<svg><path d=\"M 0 0 L 1e308 1e308 L -1e308 0 Z\"/></svg>", // no finite size
+        std::string(100000, '<') + "svg>",                           // nesting bomb
         "<svg>" + std::string(5000, ' ') + "<rect width=\"nan\" height=\"nan\"/></svg>",
     };
     for (const std::string& bytes : hostile) {

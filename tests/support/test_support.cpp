@@ -59,7 +59,10 @@ std::filesystem::path source_dir()
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
-std::filesystem::path resources_dir() { return executable_dir() / "resources"; }
+std::filesystem::path resources_dir()
+{
+    return executable_dir() / "resources";
+}
 
 std::string read_file(const std::filesystem::path& p)
 {

@@ -18,7 +18,7 @@ void put(offscreen& s, int x, int y, int b, int g, int r, int a)
     p[3] = static_cast<std::uint8_t>(a);
 }
 
-}  // namespace
+} // namespace
 
 TEST(PngIo, PremultipliedPixelsSurviveAPngRoundTrip)
 {

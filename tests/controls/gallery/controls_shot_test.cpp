@@ -13,23 +13,23 @@ protected:
 
 const rgb focus{255, 155, 0};
 
-}  // namespace
+} // namespace
 
 TEST_F(ControlsShot, TheFormAndItsComboBoxOpenedByAClick)
 {
     auto closed = shoot("controls");
     ASSERT_NE(closed, nullptr);
-    EXPECT_EQ(at(*closed, 22, 64), focus);                 // the push button holds the focus
-    EXPECT_FALSE(light_panel(at(*closed, 300, 350)));      // the combo box's list is hidden
+    EXPECT_EQ(at(*closed, 22, 64), focus);            // the push button holds the focus
+    EXPECT_FALSE(light_panel(at(*closed, 300, 350))); // the combo box's list is hidden
 
     gallery::script().reset();
-    ASSERT_TRUE(gallery::script().add_clicks("300,300"));  // its label box
+    ASSERT_TRUE(gallery::script().add_clicks("300,300")); // its label box
     auto open = shoot("controls");
     ASSERT_NE(open, nullptr);
-    EXPECT_TRUE(light_panel(at(*open, 400, 322)));         // row 0, "Easy"
-    const rgb chosen = at(*open, 400, 347);                // row 1, "Normal", washed
+    EXPECT_TRUE(light_panel(at(*open, 400, 322))); // row 0, "Easy"
+    const rgb chosen = at(*open, 400, 347);        // row 1, "Normal", washed
     EXPECT_LT(chosen[0], at(*open, 400, 322)[0]);
-    EXPECT_EQ(at(*open, 241, 370), focus);                 // the open list has the focus
+    EXPECT_EQ(at(*open, 241, 370), focus); // the open list has the focus
     EXPECT_NE(at(*open, 22, 64), focus);
 }
 
@@ -48,6 +48,6 @@ TEST_F(ControlsShot, AHelpPageWithAPictureScrolledByTwoRows)
     EXPECT_GT(red_before[0], 170);
     EXPECT_LT(red_before[1], 110);
     EXPECT_EQ(red_after, red_before);
-    EXPECT_EQ(at(*scrolled, 41, 200), focus);  // the click gave the page the focus
+    EXPECT_EQ(at(*scrolled, 41, 200), focus); // the click gave the page the focus
     EXPECT_NE(at(*top, 41, 200), focus);
 }
