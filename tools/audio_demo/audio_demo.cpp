@@ -57,7 +57,8 @@ int render_to_file(const std::string& what, double seconds, const std::string& o
         std::fprintf(stderr, "audio_demo: cannot start %s\n", what.c_str());
         return 1;
     }
-    const std::size_t chunks = static_cast<std::size_t>(seconds * music::Engine::rate / music::Engine::chunk_length) + 1;
+    const std::size_t chunks =
+        static_cast<std::size_t>(seconds * music::Engine::rate / music::Engine::chunk_length) + 1;
     std::vector<std::uint8_t> pcm(chunks * music::Engine::chunk_length);
     e.render(pcm.data(), chunks);
     std::string f = "RIFF";
@@ -94,8 +95,8 @@ int main(int argc, char** argv)
     if (first == "list") {
         for (int i = 0; i < music::sound_count; ++i)
             std::printf("%2d %-24s %s\n", i, music::sound_file_names[i], music::sounds[i].loaded ? "" : "(not loaded)");
-        std::printf("   menu (menu_bg.mod) %s\n   game (game_bg.mod) %s\n", music::menu_music.loaded ? "" : "(not loaded)",
-                    music::game_music.loaded ? "" : "(not loaded)");
+        std::printf("   menu (menu_bg.mod) %s\n   game (game_bg.mod) %s\n",
+                    music::menu_music.loaded ? "" : "(not loaded)", music::game_music.loaded ? "" : "(not loaded)");
         return 0;
     }
     if (first == "--render") {

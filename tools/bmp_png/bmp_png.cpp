@@ -17,11 +17,12 @@ namespace {
 bool has_extension(const std::filesystem::path& p, const char* ext)
 {
     std::string e = p.extension().string();
-    for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : e)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return e == ext;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -36,7 +36,8 @@ void stroke(const std::vector<agg::point_d>& path, double width, agg::rgba8 colo
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const agg::point_d p = path[i], q = path[i + 1];
         const double len = std::hypot(q.x - p.x, q.y - p.y);
-        if (len == 0) continue;
+        if (len == 0)
+            continue;
         const double nx = -(q.y - p.y) / len * h, ny = (q.x - p.x) / len * h;
         polygon({{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}}, colour);
     }
@@ -56,15 +57,24 @@ using letter = std::vector<std::vector<agg::point_d>>;
 letter glyph(char c)
 {
     switch (c) {
-    case 'V': return {{{0, 0}, {20, 60}, {40, 0}}};
-    case 'A': return {{{0, 60}, {20, 0}, {40, 60}}, {{9, 38}, {31, 38}}};
-    case 'R': return {{{0, 60}, {0, 0}, {27, 0}, {38, 9}, {38, 21}, {27, 30}, {0, 30}}, {{20, 30}, {40, 60}}};
-    case 'N': return {{{0, 60}, {0, 0}, {40, 60}, {40, 0}}};
-    case 'H': return {{{0, 0}, {0, 60}}, {{40, 0}, {40, 60}}, {{0, 30}, {40, 30}}};
-    case 'O': return {{{12, 0}, {28, 0}, {40, 12}, {40, 48}, {28, 60}, {12, 60}, {0, 48}, {0, 12}, {12, 0}}};
-    case 'L': return {{{0, 0}, {0, 60}, {38, 60}}};
-    case 'T': return {{{0, 0}, {40, 0}}, {{20, 0}, {20, 60}}};
-    default: return {};
+    case 'V':
+        return {{{0, 0}, {20, 60}, {40, 0}}};
+    case 'A':
+        return {{{0, 60}, {20, 0}, {40, 60}}, {{9, 38}, {31, 38}}};
+    case 'R':
+        return {{{0, 60}, {0, 0}, {27, 0}, {38, 9}, {38, 21}, {27, 30}, {0, 30}}, {{20, 30}, {40, 60}}};
+    case 'N':
+        return {{{0, 60}, {0, 0}, {40, 60}, {40, 0}}};
+    case 'H':
+        return {{{0, 0}, {0, 60}}, {{40, 0}, {40, 60}}, {{0, 30}, {40, 30}}};
+    case 'O':
+        return {{{12, 0}, {28, 0}, {40, 12}, {40, 48}, {28, 60}, {12, 60}, {0, 48}, {0, 12}, {12, 0}}};
+    case 'L':
+        return {{{0, 0}, {0, 60}, {38, 60}}};
+    case 'T':
+        return {{{0, 0}, {40, 0}}, {{20, 0}, {20, 60}}};
+    default:
+        return {};
     }
 }
 
@@ -73,7 +83,8 @@ void title(const char* text, double x, double y, double scale, double width, agg
     for (const char* c = text; *c; ++c, x += 52 * scale) {
         for (const auto& part : glyph(*c)) {
             std::vector<agg::point_d> placed;
-            for (const agg::point_d& p : part) placed.push_back({x + p.x * scale, y + p.y * scale});
+            for (const agg::point_d& p : part)
+                placed.push_back({x + p.x * scale, y + p.y * scale});
             stroke(placed, width, colour);
         }
     }
@@ -88,9 +99,10 @@ void draw_logo(int w, int h)
     // Dusk sky over a dark field.
     const int horizon = static_cast<int>(Y(300));
     for (int y = 0; y < h; ++y) {
-        const agg::rgba8 c = y < horizon
-            ? mix(agg::rgba8(18, 26, 52), agg::rgba8(196, 120, 84), std::pow(static_cast<double>(y) / horizon, 2.2))
-            : mix(agg::rgba8(58, 78, 46), agg::rgba8(28, 40, 26), static_cast<double>(y - horizon) / (h - horizon));
+        const agg::rgba8 c =
+            y < horizon
+                ? mix(agg::rgba8(18, 26, 52), agg::rgba8(196, 120, 84), std::pow(static_cast<double>(y) / horizon, 2.2))
+                : mix(agg::rgba8(58, 78, 46), agg::rgba8(28, 40, 26), static_cast<double>(y - horizon) / (h - horizon));
         fill_rect(at_origin, 0, y, w - 1, y, c, 255);
     }
     // A low sun behind the tower.
@@ -114,8 +126,15 @@ void draw_logo(int w, int h)
         draw_line(at_origin, X(240) + i * X(8), Y(300), X(240) + i * X(70), h, grid, 1.0);
     }
     // The creatures' road winding towards the tower.
-    polygon({{X(0), Y(430)}, {X(120), Y(400)}, {X(190), Y(350)}, {X(214), Y(318)}, {X(232), Y(318)},
-             {X(220), Y(356)}, {X(150), Y(418)}, {X(30), Y(470)}, {X(0), Y(474)}},
+    polygon({{X(0), Y(430)},
+             {X(120), Y(400)},
+             {X(190), Y(350)},
+             {X(214), Y(318)},
+             {X(232), Y(318)},
+             {X(220), Y(356)},
+             {X(150), Y(418)},
+             {X(30), Y(470)},
+             {X(0), Y(474)}},
             agg::rgba8(150, 124, 84), 230);
 
     // The tower: a tapering body with its shaded side, a crown of merlons, a
@@ -160,7 +179,7 @@ void draw_word(const char* word, int w, int h)
     title(word, left, top, scale, stroke_width, agg::rgba8(236, 188, 72));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -35,35 +35,57 @@ double cpu_seconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 const char* name_of(std::uint32_t id)
 {
     switch (id) {
-    case msg::destroy: return "destroy";
-    case msg::size: return "size";
-    case msg::set_focus: return "set_focus";
-    case msg::kill_focus: return "kill_focus";
-    case msg::paint: return "paint";
-    case msg::close: return "close";
-    case msg::quit: return "quit";
-    case msg::key_down: return "key_down";
-    case msg::key_up: return "key_up";
-    case msg::character: return "character";
-    case msg::command: return "command";
-    case msg::mouse_move: return "mouse_move";
-    case msg::lbutton_down: return "lbutton_down";
-    case msg::lbutton_up: return "lbutton_up";
-    case msg::rbutton_down: return "rbutton_down";
-    case msg::rbutton_up: return "rbutton_up";
-    case msg::mbutton_down: return "mbutton_down";
-    case msg::mbutton_up: return "mbutton_up";
-    case msg::repaint_now: return "user+4";
-    case msg::user_event: return "user+5";
-    case msg::size_event: return "user+6";
-    default: return "other";
+    case msg::destroy:
+        return "destroy";
+    case msg::size:
+        return "size";
+    case msg::set_focus:
+        return "set_focus";
+    case msg::kill_focus:
+        return "kill_focus";
+    case msg::paint:
+        return "paint";
+    case msg::close:
+        return "close";
+    case msg::quit:
+        return "quit";
+    case msg::key_down:
+        return "key_down";
+    case msg::key_up:
+        return "key_up";
+    case msg::character:
+        return "character";
+    case msg::command:
+        return "command";
+    case msg::mouse_move:
+        return "mouse_move";
+    case msg::lbutton_down:
+        return "lbutton_down";
+    case msg::lbutton_up:
+        return "lbutton_up";
+    case msg::rbutton_down:
+        return "rbutton_down";
+    case msg::rbutton_up:
+        return "rbutton_up";
+    case msg::mbutton_down:
+        return "mbutton_down";
+    case msg::mbutton_up:
+        return "mbutton_up";
+    case msg::repaint_now:
+        return "user+4";
+    case msg::user_event:
+        return "user+5";
+    case msg::size_event:
+        return "user+6";
+    default:
+        return "other";
     }
 }
 
@@ -103,7 +125,9 @@ lresult demo_proc(window_handle h, std::uint32_t id, wparam, lparam l)
 {
     switch (id) {
     case msg::size:
-        g_buffer.assign(static_cast<std::size_t>(low_word(static_cast<std::uintptr_t>(l))) * high_word(static_cast<std::uintptr_t>(l)) * 4, 0xE1);
+        g_buffer.assign(static_cast<std::size_t>(low_word(static_cast<std::uintptr_t>(l))) *
+                            high_word(static_cast<std::uintptr_t>(l)) * 4,
+                        0xE1);
         draw_background();
         set_back_buffer(h, view());
         return 0;
@@ -134,12 +158,26 @@ bool write_bmp(const char* path, const std::vector<std::uint8_t>& bgra, int w, i
 {
     std::ofstream out(path, std::ios::binary);
     auto u16 = [&](std::uint16_t v) { out.put(char(v & 0xFF)).put(char(v >> 8)); };
-    auto u32 = [&](std::uint32_t v) { u16(std::uint16_t(v & 0xFFFF)); u16(std::uint16_t(v >> 16)); };
+    auto u32 = [&](std::uint32_t v) {
+        u16(std::uint16_t(v & 0xFFFF));
+        u16(std::uint16_t(v >> 16));
+    };
     const std::uint32_t bytes = static_cast<std::uint32_t>(bgra.size());
     out.write("BM", 2);
-    u32(54 + bytes); u32(0); u32(54);
-    u32(40); u32(static_cast<std::uint32_t>(w)); u32(static_cast<std::uint32_t>(-h)); // top-down rows
-    u16(1); u16(32); u32(0); u32(bytes); u32(2835); u32(2835); u32(0); u32(0);
+    u32(54 + bytes);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(static_cast<std::uint32_t>(w));
+    u32(static_cast<std::uint32_t>(-h)); // top-down rows
+    u16(1);
+    u16(32);
+    u32(0);
+    u32(bytes);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
     out.write(reinterpret_cast<const char*>(bgra.data()), static_cast<std::streamsize>(bgra.size()));
     return out.good();
 }
@@ -164,7 +202,8 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--cpu"))
             report_cpu = true;
         else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--type TEXT] [--screenshot FILE.bmp] [--quiet] [--cpu]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds N] [--type TEXT] [--screenshot FILE.bmp] [--quiet] [--cpu]\n",
+                         argv[0]);
             return 2;
         }
     }

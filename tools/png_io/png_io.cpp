@@ -12,10 +12,9 @@ namespace {
 // Larger pictures are not assets of this game and would only exhaust memory.
 constexpr png_uint_32 max_side = 16384;
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem::path& path,
-                                                           std::string& error)
+std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem::path& path, std::string& error)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -74,4 +73,4 @@ bool write_png(const std::filesystem::path& path, const graphics::surface& surfa
     return true;
 }
 
-}  // namespace png_io
+} // namespace png_io

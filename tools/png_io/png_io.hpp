@@ -13,10 +13,9 @@ namespace png_io {
 
 // Any PNG libpng reads (palette, grey, 16-bit are converted to 8-bit RGBA).
 // Null with a reason in `error` when the file cannot be read.
-std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem::path& path,
-                                                           std::string& error);
+std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem::path& path, std::string& error);
 
 // Writes the surface as an 8-bit RGBA PNG; false with a reason on failure.
 bool write_png(const std::filesystem::path& path, const graphics::surface& surface, std::string& error);
 
-}  // namespace png_io
+} // namespace png_io

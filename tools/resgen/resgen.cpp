@@ -79,7 +79,7 @@ bool may_have_text(const std::string& kind)
 
 bool known_kind(const std::string& kind)
 {
-    static const char* const others[] = {"boxed", "textbox", "message", "rect",  "board", "panel", "hud",
+    static const char* const others[] = {"boxed", "textbox", "message", "rect", "board",  "panel", "hud",
                                          "list",  "combo",   "slider",  "edit", "viewer", "arrow"};
     return needs_text(kind) || std::find(std::begin(others), std::end(others), kind) != std::end(others);
 }
@@ -136,10 +136,17 @@ std::string unescape(const std::string& text, const std::string& where)
         if (++i == text.size())
             fail(where, "a backslash at the end");
         switch (text[i]) {
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case '\\': out += '\\'; break;
-        default: fail(where, std::string("unknown escape \\") + text[i]);
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            fail(where, std::string("unknown escape \\") + text[i]);
         }
     }
     return out;
@@ -204,13 +211,26 @@ std::string escape(const std::string& text)
     std::string out;
     for (char ch : text) {
         switch (ch) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += "&#10;"; break;
-        default: out += ch;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;

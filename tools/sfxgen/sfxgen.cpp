@@ -190,8 +190,8 @@ buffer create_tower()
     return make(0.32, [&](double t) {
         const double clunk = (lp.run(n.next(), 500, rate) * 3 + knock.sine(110, rate)) * envelope(t, 0.001, 0.03);
         const double local = t - 0.05;
-        const double ping = local < 0 ? 0
-                                      : (ping1.sine(1050, rate) + 0.5 * ping2.sine(2630, rate)) * envelope(local, 0.001, 0.07);
+        const double ping =
+            local < 0 ? 0 : (ping1.sine(1050, rate) + 0.5 * ping2.sine(2630, rate)) * envelope(local, 0.001, 0.07);
         return clunk + 0.45 * ping;
     });
 }
@@ -252,7 +252,8 @@ buffer congratulation()
             v = brass(o[0], o[1], run[k]) * envelope(t - 0.12 * k, 0.005, 0.08);
         } else {
             const double local = t - 0.48;
-            v = (brass(o[0], o[1], run[3]) + 0.8 * brass(o[2], o[3], run[1] * 2) + 0.8 * brass(o[4], o[5], run[2] * 2)) *
+            v = (brass(o[0], o[1], run[3]) + 0.8 * brass(o[2], o[3], run[1] * 2) +
+                 0.8 * brass(o[4], o[5], run[2] * 2)) *
                 envelope(local, 0.02, 0.4);
         }
         return lp.run(v, 2600, rate);

@@ -15,7 +15,7 @@ constexpr int title_height = 20;
 constexpr int gap = 10;
 constexpr int columns = 4;
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,8 +38,7 @@ int main(int argc, char** argv)
         const int x = gap + static_cast<int>(i % columns) * pitch_x;
         const int y = gap + static_cast<int>(i / columns) * pitch_y;
         screen.reset_clipping();
-        draw_text_gdi(sheet_origin, x, y, x + cell_width, y + title_height, entries[i].title,
-                      DT_LEFT | DT_VCENTER);
+        draw_text_gdi(sheet_origin, x, y, x + cell_width, y + title_height, entries[i].title, DT_LEFT | DT_VCENTER);
         const int top = y + title_height;
         fill_rect(sheet_origin, x, top, x + cell_width - 1, top + cell_height - 1, agg::rgba8(255, 255, 255), 255);
         screen.set_clip_box(x, top, x + cell_width - 1, top + cell_height - 1);

@@ -14,14 +14,14 @@ const agg::rgba8 red(210, 40, 40);
 const agg::rgba8 green(40, 160, 70);
 const agg::rgba8 gold(230, 170, 30);
 
-}  // namespace
+} // namespace
 
 void add_primitive_entries(std::vector<entry>& entries)
 {
     using origin = notus::gdi::paint_origin;
     entries.push_back({u"fill_rect 255 / 128", [](const origin& o, int, int) {
                            fill_rect(o, 10, 10, 70, 60, red, 255);
-                           fill_rect(o, 110, 30, 40, 80, green, 128);  // corners given reversed
+                           fill_rect(o, 110, 30, 40, 80, green, 128); // corners given reversed
                        }});
     entries.push_back({u"frame_rect 255 / 128", [](const origin& o, int, int) {
                            frame_rect(o, 10, 10, 70, 60, ink, 255);
@@ -30,7 +30,7 @@ void add_primitive_entries(std::vector<entry>& entries)
                        }});
     entries.push_back({u"fill_rounded_rect", [](const origin& o, int, int) {
                            fill_rounded_rect(o, 10, 10, 70, 80, gold, 255, 12.0);
-                           fill_rounded_rect(o, 80, 10, 140, 30, ink, 255, 15.0);  // shrinks to 10
+                           fill_rounded_rect(o, 80, 10, 140, 30, ink, 255, 15.0); // shrinks to 10
                            fill_rounded_rect(o, 80, 45, 140, 80, red, 128, 0.0);
                        }});
     entries.push_back({u"rounded corners", [](const origin& o, int, int) {
@@ -49,8 +49,7 @@ void add_primitive_entries(std::vector<entry>& entries)
     entries.push_back({u"draw_line (alpha 216)", [](const origin& o, int, int) {
                            for (int i = 0; i < 6; ++i) {
                                const double a = i * 3.14159265358979 / 12.0;
-                               draw_line(o, 20, 80, 20 + 110 * std::cos(a), 80 - 110 * std::sin(a), ink,
-                                         0.5 + i);
+                               draw_line(o, 20, 80, 20 + 110 * std::cos(a), 80 - 110 * std::sin(a), ink, 0.5 + i);
                            }
                            draw_line(o, 10, 10, 140, 10, red, 1.0);
                        }});
@@ -92,4 +91,4 @@ void add_primitive_entries(std::vector<entry>& entries)
                        }});
 }
 
-}  // namespace sheet
+} // namespace sheet

@@ -19,4 +19,4 @@ struct entry {
 
 void add_primitive_entries(std::vector<entry>& entries);
 
-}  // namespace sheet
+} // namespace sheet

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     }
     std::printf("ticks %ld\nended %d\nwon %d\nlives %d\nmoney %d\nscore %d\nbonus %d\n"
                 "waves %d\ntowers %d\nhash %016" PRIx64 "\nchain %016" PRIx64 "\n",
-                r.ticks, r.ended, r.won, r.lives, r.money, r.score, r.bonus, r.wave_index,
-                r.towers, r.last_hash, r.chain_hash);
+                r.ticks, r.ended, r.won, r.lives, r.money, r.score, r.bonus, r.wave_index, r.towers, r.last_hash,
+                r.chain_hash);
     return 0;
 }

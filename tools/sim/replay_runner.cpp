@@ -91,8 +91,8 @@ struct sim_game {
 
 } // namespace
 
-bool run_recorded(const options& o, const std::vector<command>& script, const std::string& replay_path,
-                  result& r, std::string& error, const std::function<void(long, std::uint64_t)>& per_frame)
+bool run_recorded(const options& o, const std::vector<command>& script, const std::string& replay_path, result& r,
+                  std::string& error, const std::function<void(long, std::uint64_t)>& per_frame)
 {
     {
         sim_game s(o);
@@ -127,7 +127,8 @@ bool run_replay(const options& o, const std::string& replay_path, bool fast, res
         s.g.replay_playing = true;
         s.g.fast_replay = fast;
         s.g.paused = false;
-        r = run_frames(o, s.g, s.hooks, [](long) {}, per_frame);
+        r = run_frames(
+            o, s.g, s.hooks, [](long) {}, per_frame);
     }
     game_object::reset_game_statics();
     return error.empty();

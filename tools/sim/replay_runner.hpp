@@ -14,9 +14,8 @@ namespace sim {
 // and writes the recorded game to `replay_path` (in the command text format,
 // as the end of a game does). False and a message when the file could not be
 // written.
-bool run_recorded(const options& o, const std::vector<command>& script, const std::string& replay_path,
-                  result& r, std::string& error,
-                  const std::function<void(long, std::uint64_t)>& per_frame = {});
+bool run_recorded(const options& o, const std::vector<command>& script, const std::string& replay_path, result& r,
+                  std::string& error, const std::function<void(long, std::uint64_t)>& per_frame = {});
 
 // Plays a command file back, one pass per frame or six with `fast`, until
 // the game ends or o.max_ticks frames have run; the game goes on live when

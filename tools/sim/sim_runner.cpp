@@ -20,8 +20,8 @@ struct verb_info {
     const char* name;
     std::size_t args;
 };
-const verb_info verbs[] = {{"kind", 1},    {"hide", 0},  {"click", 2}, {"build", 3},
-                           {"upgrade", 2}, {"sell", 2},  {"wave", 0}, {"hint", 2}};
+const verb_info verbs[] = {{"kind", 1},    {"hide", 0}, {"click", 2}, {"build", 3},
+                           {"upgrade", 2}, {"sell", 2}, {"wave", 0},  {"hint", 2}};
 
 class recorder : public game_object::game_hooks {
 public:
@@ -90,9 +90,7 @@ void apply(game_object::game& g, const command& c, bool record)
     }
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 std::vector<command> parse_script(std::istream& in)
 {
@@ -112,8 +110,7 @@ std::vector<command> parse_script(std::istream& in)
             throw std::invalid_argument("script line " + std::to_string(number) + ": no tick");
         }
         if (c.tick < last_tick)
-            throw std::invalid_argument("script line " + std::to_string(number) +
-                                        ": ticks must not go back");
+            throw std::invalid_argument("script line " + std::to_string(number) + ": ticks must not go back");
         last_tick = c.tick;
         if (!(s >> c.verb))
             throw std::invalid_argument("script line " + std::to_string(number) + ": no command");
@@ -122,14 +119,12 @@ std::vector<command> parse_script(std::istream& in)
             if (c.verb == v.name)
                 info = &v;
         if (!info)
-            throw std::invalid_argument("script line " + std::to_string(number) +
-                                        ": unknown command " + c.verb);
+            throw std::invalid_argument("script line " + std::to_string(number) + ": unknown command " + c.verb);
         int v;
         while (s >> v)
             c.args.push_back(v);
         if (!s.eof() || c.args.size() != info->args)
-            throw std::invalid_argument("script line " + std::to_string(number) +
-                                        ": wrong arguments for " + c.verb);
+            throw std::invalid_argument("script line " + std::to_string(number) + ": wrong arguments for " + c.verb);
         const bool names_kind = c.verb == "kind" || c.verb == "build";
         if (names_kind) {
             const int kind = c.args.back();
@@ -155,8 +150,8 @@ bool parse_area(const std::string& text, options& o, std::string& error)
         return false;
     }
     if (w < 1 || h < 1 || w > platform::max_window_size || h > platform::max_window_size) {
-        error = "the board area must be 1 to " + std::to_string(platform::max_window_size) +
-                " pixels a side, not " + text;
+        error =
+            "the board area must be 1 to " + std::to_string(platform::max_window_size) + " pixels a side, not " + text;
         return false;
     }
     o.area_width = w;

@@ -40,8 +40,8 @@ bool parse_area(const std::string& text, struct options& o, std::string& error);
 struct options {
     int difficulty = 0;
     std::uint32_t seed = 1;
-    long max_ticks = -1; // -1: until the game ends
-    int area_width = 308;  // board area in pixels: 22 x 26 cells of 14
+    long max_ticks = -1;  // -1: until the game ends
+    int area_width = 308; // board area in pixels: 22 x 26 cells of 14
     int area_height = 364;
 };
 

@@ -88,7 +88,10 @@ inline double sweep(double t, double from, double to, double length)
     return from * std::pow(to / from, k);
 }
 
-inline double note_hz(double semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
+inline double note_hz(double semitones_from_a4)
+{
+    return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0);
+}
 
 // Scales the buffer so its largest magnitude is `peak`, with short fades at
 // both ends so it starts and stops without a click.

@@ -17,8 +17,7 @@ namespace tutorial {
 // Loads the English texts and layouts of resources.dat for the window size of
 // screen.txt and fixes the board geometry from them, as start-up does. False
 // and a message when the document cannot be read.
-bool load_default_geometry(const std::u16string& resources_dat, const std::u16string& cache_path,
-                           std::string& error);
+bool load_default_geometry(const std::u16string& resources_dat, const std::u16string& cache_path, std::string& error);
 
 struct script {
     std::uint32_t seed = 1;

@@ -71,12 +71,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const tutorial::result r =
-        tutorial::record(script, 200000, [&](long frame, const game_object::game& g) {
-            if (trace && frame % 250 == 0)
-                std::printf("frame %ld: wave %d, %d lives, %d money, %zu towers\n", frame, g.wave_index, g.lives,
-                            g.money, g.towers.towers.size());
-        });
+    const tutorial::result r = tutorial::record(script, 200000, [&](long frame, const game_object::game& g) {
+        if (trace && frame % 250 == 0)
+            std::printf("frame %ld: wave %d, %d lives, %d money, %zu towers\n", frame, g.wave_index, g.lives, g.money,
+                        g.towers.towers.size());
+    });
     std::printf("%ld frames, %s, wave %d, %d lives, %d money, %d hints\n", r.frames,
                 !r.ended ? "not ended" : (r.won ? "won" : "lost"), r.wave_index, r.lives, r.money, r.hints);
     if (!r.ended) {
