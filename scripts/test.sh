@@ -7,6 +7,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 "$top/scripts/install-deps.sh"
 
+echo "== format"
+"$top/scripts/check-format.sh"
+
 echo "== build and test"
 BUILD_DIR="$top/build" "$top/scripts/build.sh"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
