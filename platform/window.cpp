@@ -90,6 +90,10 @@ void ensure_video()
         return;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Our frames are finished pixels; showing them through a GL texture
+    // would load a whole GL stack (a software rasteriser and its threads on
+    // most machines) to copy memory. Whatever the environment asks.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
     // With no display SDL falls back to a driver that shows nothing, and the
@@ -352,6 +356,10 @@ void convert(const SDL_Event& e)
         case SDL_WINDOWEVENT_EXPOSED:
             m->update = {0, 0, m->r.width(), m->r.height()};
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window surface is made anew at the next present.
+            m->surface_stale = true;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             push_message(make(keyboard_target(), msg::set_focus, 0, 0));
             break;
@@ -458,46 +466,56 @@ rect clamp_to_buffer(const rect& r, const pixel_view& b)
     return c;
 }
 
-bool ensure_texture(window_rec& m)
+// The window's own surface, ready to take `c` (clamped to the buffer): a
+// surface that is new or lost its pixels to a size change is filled from
+// the whole buffer first, and `whole` is set so the caller shows all of it.
+SDL_Surface* surface_for(window_rec& m, bool& whole)
 {
-    if (!m.renderer || !m.back.pixels || m.back.width <= 0 || m.back.height <= 0)
-        return false;
-    if (m.texture && m.texture_w == m.back.width && m.texture_h == m.back.height)
-        return true;
-    if (m.texture)
-        SDL_DestroyTexture(m.texture);
-    // XRGB: the buffer's bytes B, G, R are taken and its alpha byte ignored.
-    m.texture =
-        SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, m.back.width, m.back.height);
-    if (!m.texture)
-        return false;
-    SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_NONE);
-    m.texture_w = m.back.width;
-    m.texture_h = m.back.height;
-    // A new texture starts undefined: fill it from the buffer once.
-    SDL_UpdateTexture(m.texture, nullptr, m.back.pixels, m.back.stride);
-    return true;
+    whole = false;
+    if (!m.sdl || !m.back.pixels || m.back.width <= 0 || m.back.height <= 0)
+        return nullptr;
+    SDL_Surface* surf = SDL_GetWindowSurface(m.sdl);
+    if (!surf)
+        return nullptr;
+    if (m.surface_stale || surf != m.surface || surf->w != m.surface_w || surf->h != m.surface_h) {
+        m.surface = surf;
+        m.surface_w = surf->w;
+        m.surface_h = surf->h;
+        m.surface_stale = false;
+        whole = true;
+    }
+    return surf;
 }
 
-void render_texture(window_rec& m)
+// Copies the rectangle (inside the buffer) to the same place of the surface,
+// clipped to the surface; false when nothing was copied.
+bool copy_to_surface(SDL_Surface* surf, const pixel_view& back, rect c)
 {
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
-    const SDL_Rect dst{0, 0, m.texture_w, m.texture_h};
-    SDL_RenderCopy(m.renderer, m.texture, nullptr, &dst);
+    c.right = std::min(c.right, surf->w);
+    c.bottom = std::min(c.bottom, surf->h);
+    if (c.empty())
+        return false;
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0)
+        return false;
+    const std::uint8_t* src =
+        back.pixels + static_cast<std::ptrdiff_t>(c.top) * back.stride + static_cast<std::ptrdiff_t>(c.left) * 4;
+    std::uint8_t* dst = static_cast<std::uint8_t*>(surf->pixels) + static_cast<std::ptrdiff_t>(c.top) * surf->pitch +
+                        static_cast<std::ptrdiff_t>(c.left) * surf->format->BytesPerPixel;
+    // XRGB: the buffer's bytes B, G, R are taken and its alpha byte ignored;
+    // the same format is a plain copy of rows.
+    SDL_ConvertPixels(c.width(), c.height(), SDL_PIXELFORMAT_RGB888, src, back.stride, surf->format->format, dst,
+                      surf->pitch);
+    if (SDL_MUSTLOCK(surf))
+        SDL_UnlockSurface(surf);
+    return true;
 }
 
 void destroy_sdl_parts(window_rec& m)
 {
-    if (m.texture)
-        SDL_DestroyTexture(m.texture);
-    if (m.renderer)
-        SDL_DestroyRenderer(m.renderer);
     if (m.sdl)
         SDL_DestroyWindow(m.sdl);
-    m.texture = nullptr;
-    m.renderer = nullptr;
     m.sdl = nullptr;
+    m.surface = nullptr;
 }
 
 } // namespace
@@ -518,12 +536,10 @@ window_handle create_main_window(std::u16string_view title, int client_width, in
                                        std::max(client_width, 1), std::max(client_height, 1), SDL_WINDOW_SHOWN);
     if (!sdl)
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    // The software renderer only copies memory: cheap for a buffer this size,
-    // and the same on every machine, headless ones included.
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(sdl, -1, 0);
-    if (!renderer) {
+    // Frames go to the window's own surface, which only copies memory: cheap
+    // for a buffer this size, and the same on every machine, headless ones
+    // included.
+    if (!SDL_GetWindowSurface(sdl)) {
         const std::string err = SDL_GetError();
         SDL_DestroyWindow(sdl);
         throw std::runtime_error("cannot draw in the window: " + err);
@@ -537,7 +553,6 @@ window_handle create_main_window(std::u16string_view title, int client_width, in
     rec->handle = new_handle();
     rec->proc = proc;
     rec->sdl = sdl;
-    rec->renderer = renderer;
     rec->text = std::u16string(title);
     rec->r = {0, 0, client_width, client_height};
     const window_handle h = rec->handle;
@@ -905,17 +920,25 @@ rect present(window_handle window)
 rect present_rect(window_handle window, const rect& r)
 {
     window_rec* rec = find(window);
-    if (!rec || !rec->sdl || !ensure_texture(*rec))
+    if (!rec || !rec->sdl)
         return {};
     const rect c = clamp_to_buffer(r, rec->back);
     if (c.empty())
         return {};
-    const SDL_Rect area{c.left, c.top, c.width(), c.height()};
-    const std::uint8_t* src = rec->back.pixels + static_cast<std::ptrdiff_t>(c.top) * rec->back.stride +
-                              static_cast<std::ptrdiff_t>(c.left) * 4;
-    SDL_UpdateTexture(rec->texture, &area, src, rec->back.stride);
-    render_texture(*rec);
-    SDL_RenderPresent(rec->renderer);
+    bool whole = false;
+    SDL_Surface* surf = surface_for(*rec, whole);
+    if (!surf)
+        return {};
+    if (whole) {
+        SDL_FillRect(surf, nullptr, 0);
+        copy_to_surface(surf, rec->back, {0, 0, rec->back.width, rec->back.height});
+        SDL_UpdateWindowSurface(rec->sdl);
+    } else if (copy_to_surface(surf, rec->back, c)) {
+        // Only the changed rectangle travels to the window system.
+        const SDL_Rect area{c.left, c.top, std::min(c.right, surf->w) - c.left, std::min(c.bottom, surf->h) - c.top};
+        SDL_UpdateWindowSurfaceRects(rec->sdl, &area, 1);
+    }
+    rec->shown = true;
     return c;
 }
 
@@ -954,17 +977,30 @@ std::vector<std::uint8_t> read_window_pixels(window_handle window, int& width, i
 {
     width = height = 0;
     window_rec* rec = find(window);
-    if (!rec || !rec->texture)
+    if (!rec || !rec->sdl || !rec->shown)
         return {};
-    render_texture(*rec);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rec->texture_w) * rec->texture_h * 4);
-    const SDL_Rect area{0, 0, rec->texture_w, rec->texture_h};
-    if (SDL_RenderReadPixels(rec->renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), rec->texture_w * 4) != 0)
+    bool whole = false;
+    SDL_Surface* surf = surface_for(*rec, whole);
+    if (!surf)
+        return {};
+    if (whole) {
+        // The window lost what it showed; it shows the buffer again next.
+        SDL_FillRect(surf, nullptr, 0);
+        copy_to_surface(surf, rec->back, {0, 0, rec->back.width, rec->back.height});
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(surf->w) * surf->h * 4);
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0)
+        return {};
+    const int converted = SDL_ConvertPixels(surf->w, surf->h, surf->format->format, surf->pixels, surf->pitch,
+                                            SDL_PIXELFORMAT_ARGB8888, pixels.data(), surf->w * 4);
+    if (SDL_MUSTLOCK(surf))
+        SDL_UnlockSurface(surf);
+    if (converted != 0)
         return {};
     for (std::size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
-    width = rec->texture_w;
-    height = rec->texture_h;
+    width = surf->w;
+    height = surf->h;
     return pixels;
 }
 

@@ -12,8 +12,7 @@
 #include <thread>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Cursor;
 
 namespace platform::detail {
@@ -28,10 +27,11 @@ struct window_rec {
 
     // main window
     SDL_Window* sdl = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texture_w = 0;
-    int texture_h = 0;
+    SDL_Surface* surface = nullptr; // the window surface last filled, only compared
+    int surface_w = 0;
+    int surface_h = 0;
+    bool surface_stale = true; // the window system dropped its pixels (new size)
+    bool shown = false;        // something was presented
     pixel_view back;
     std::shared_ptr<const void> back_owner; // keeps the buffer's memory while it is registered
     rect update;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -571,6 +572,34 @@ TEST_F(Window, PresentCopiesAClampedRectangleAndIgnoresAlpha)
     EXPECT_EQ(pixel(100, 100)[0], 0);
     EXPECT_EQ(present(main), (rect{0, 0, 200, 150}));
     EXPECT_EQ(read_window_pixels(main, w, h)[(100 * 200 + 100) * 4], 10);
+}
+
+// A GL library in the process means frames go through a GL stack (on most
+// machines a software rasteriser with threads of its own) to copy memory.
+// Only a real display shows it: CTest also runs this on Xvfb.
+TEST_F(Window, PresentsWithoutLoadingAGraphicsLibrary)
+{
+    for (std::size_t i = 0; i < buffer.size(); i += 4)
+        buffer[i + 2] = 200;
+    EXPECT_EQ(present(main), (rect{0, 0, 200, 150}));
+    EXPECT_EQ(present_rect(main, {10, 10, 20, 20}), (rect{10, 10, 20, 20}));
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> shown = read_window_pixels(main, w, h);
+    ASSERT_EQ(w, 200);
+    EXPECT_EQ(shown[(75 * 200 + 100) * 4 + 2], 200);
+
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    ASSERT_NE(maps, nullptr);
+    std::vector<std::string> found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        const std::string l = line;
+        for (const char* lib : {"libGL", "libEGL", "libOpenGL", "_dri.so", "libgallium", "libLLVM", "libvulkan"})
+            if (l.find(lib) != std::string::npos)
+                found.push_back(l.substr(l.find('/') == std::string::npos ? 0 : l.find('/')));
+    }
+    std::fclose(maps);
+    EXPECT_TRUE(found.empty()) << "driver " << SDL_GetCurrentVideoDriver() << " mapped " << found.front();
 }
 
 TEST_F(Window, TheTextEntryControlEditsByCharactersAndKeys)
