@@ -150,9 +150,45 @@ message make(window_handle h, std::uint32_t id, wparam w, lparam l)
     return m;
 }
 
+// With NumLock off the keypad is a second set of cursor keys, as the desktop
+// the game was made for treats it; SDL reports the digits whatever the lock.
+wparam keypad_without_numlock(SDL_Keycode sym)
+{
+    switch (sym) {
+    case SDLK_KP_8:
+        return vk::up;
+    case SDLK_KP_2:
+        return vk::down;
+    case SDLK_KP_4:
+        return vk::left;
+    case SDLK_KP_6:
+        return vk::right;
+    case SDLK_KP_7:
+        return vk::home;
+    case SDLK_KP_1:
+        return vk::end;
+    case SDLK_KP_9:
+        return vk::prior;
+    case SDLK_KP_3:
+        return vk::next;
+    case SDLK_KP_0:
+        return vk::insert;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_DECIMAL:
+        return vk::delete_key;
+    case SDLK_KP_5:
+        return vk::clear;
+    default:
+        return 0;
+    }
+}
+
 wparam sdl_key_to_vk(const SDL_Keysym& key)
 {
     const SDL_Keycode sym = key.sym;
+    if ((key.mod & KMOD_NUM) == 0)
+        if (const wparam moved = keypad_without_numlock(sym))
+            return moved;
     if (sym >= SDLK_a && sym <= SDLK_z)
         return static_cast<wparam>('A' + (sym - SDLK_a));
     if (sym >= SDLK_0 && sym <= SDLK_9)

@@ -356,12 +356,21 @@ TEST_F(Window, KeysBecomeVirtualKeysWithRepeatAndReleaseBits)
         SDL_Keycode sym;
         SDL_Scancode code;
         wparam vk;
+        std::uint16_t mod = 0;
     };
     // clang-format off
     const key_case cases[] = {
         {SDLK_a, SDL_SCANCODE_A, 'A'},         {SDLK_z, SDL_SCANCODE_Z, 'Z'},
-        {SDLK_5, SDL_SCANCODE_5, '5'},         {SDLK_KP_5, SDL_SCANCODE_KP_5, 0x65},
-        {SDLK_KP_0, SDL_SCANCODE_KP_0, 0x60},  {SDLK_F1, SDL_SCANCODE_F1, 0x70},
+        {SDLK_5, SDL_SCANCODE_5, '5'},         {SDLK_KP_5, SDL_SCANCODE_KP_5, 0x65, KMOD_NUM},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, 0x60, KMOD_NUM}, {SDLK_KP_8, SDL_SCANCODE_KP_8, 0x68, KMOD_NUM},
+        // NumLock off: the keypad moves like the cursor block.
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, 0x26},  {SDLK_KP_2, SDL_SCANCODE_KP_2, 0x28},
+        {SDLK_KP_4, SDL_SCANCODE_KP_4, 0x25},  {SDLK_KP_6, SDL_SCANCODE_KP_6, 0x27},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, 0x24},  {SDLK_KP_1, SDL_SCANCODE_KP_1, 0x23},
+        {SDLK_KP_9, SDL_SCANCODE_KP_9, 0x21},  {SDLK_KP_3, SDL_SCANCODE_KP_3, 0x22},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, 0x2D},  {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0x2E},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, 0x0C},  {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0x6B},
+        {SDLK_F1, SDL_SCANCODE_F1, 0x70},
         {SDLK_F12, SDL_SCANCODE_F12, 0x7B},    {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0x08},
         {SDLK_TAB, SDL_SCANCODE_TAB, 0x09},    {SDLK_RETURN, SDL_SCANCODE_RETURN, 0x0D},
         {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x1B}, {SDLK_SPACE, SDL_SCANCODE_SPACE, 0x20},
@@ -378,12 +387,12 @@ TEST_F(Window, KeysBecomeVirtualKeysWithRepeatAndReleaseBits)
     // clang-format on
     for (const auto& c : cases) {
         g_seen.clear();
-        key(c.sym, true, false, 0, c.code);
-        key(c.sym, true, true, 0, c.code);
-        key(c.sym, false, false, 0, c.code);
+        key(c.sym, true, false, c.mod, c.code);
+        key(c.sym, true, true, c.mod, c.code);
+        key(c.sym, false, false, c.mod, c.code);
         drain();
         const auto keys = only(g_seen, {msg::key_down, msg::key_up});
-        ASSERT_EQ(keys.size(), 3u) << SDL_GetKeyName(c.sym);
+        ASSERT_EQ(keys.size(), 3u) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
         for (const seen& k : keys) {
             EXPECT_EQ(k.w, c.vk) << SDL_GetKeyName(c.sym);
             EXPECT_EQ(k.window, main);
