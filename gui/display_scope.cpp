@@ -259,7 +259,10 @@ void display_scope::broadcast_key_event(const ev_key& k)
         focus_next_group();
     const std::vector<winobj_virtual_window*> listeners = listeners_;
     event record(payload{k});
-    if (winobj_virtual_window* f = focused_)
+    // A text entry hears its keys from its own control. The main window only
+    // hears keys while no entry has the keyboard, so an entry focused here
+    // has just been reached by this very Tab, which must not move it on again.
+    if (winobj_virtual_window* f = focused_; f && !(f->style_flags() & style::edit_control))
         f->handle_event(record);
     for (winobj_virtual_window* l : listeners)
         if (holds(l) && l->visible)

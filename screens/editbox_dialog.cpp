@@ -9,6 +9,7 @@ namespace EditboxForm {
 namespace {
 constexpr std::int32_t form_id = 20;
 constexpr std::int32_t ok_item = 2;
+constexpr std::int32_t refused_name_text = 420; // why an empty name is not taken
 } // namespace
 
 template <class M>
@@ -32,7 +33,9 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     notus::impl::details::get_window_text(m.entry->window_object(), typed);
     const std::u16string name = screens::tidy_user_name(typed);
     if (c.id == ok_item && name.empty()) {
-        // Refused: the player types on.
+        // Refused, saying why in the prompt's place: the player types on.
+        m.prompt->model().text = ResourceManager::GetString(refused_name_text);
+        m.prompt->window_object().dirty = 1;
         screens::focus_control(m.entry->window_object());
         return true;
     }

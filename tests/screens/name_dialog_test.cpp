@@ -192,6 +192,56 @@ TEST_F(name_dialog, a_refused_name_gives_the_keyboard_back_to_the_entry)
     EXPECT_EQ(d.form->text, u"Ada");
 }
 
+TEST_F(name_dialog, a_refused_name_says_why_in_the_prompt)
+{
+    editbox_dialog d(host.main_frame());
+    d.prompt = u"Your name";
+    d.create();
+    type(d.form->entry->window_object().native_window(), u"   ");
+    click_item(20, 2);
+    drain();
+    EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(420));
+    EXPECT_NE(d.form->prompt->model().text, u"Your name");
+}
+
+// Tab goes to whatever has the keyboard, as a real key press does: from the
+// entry to OK, to Cancel and back to the entry, where typing lands again.
+TEST_F(name_dialog, tab_cycles_entry_ok_cancel_and_back_to_the_entry)
+{
+    editbox_dialog d(host.main_frame());
+    d.create();
+    drain();
+    const auto entry = d.form->entry->window_object().native_window();
+    const auto has_keyboard = [&]() -> std::string {
+        if (d.form->entry->window_object().focused)
+            return platform::get_focus() == entry ? "entry" : "entry without the keyboard";
+        if (d.form->ok->window_object().focused)
+            return "OK";
+        if (d.form->cancel->window_object().focused)
+            return "Cancel";
+        return "nothing";
+    };
+    const auto tab = [&] {
+        const auto to = platform::get_focus();
+        key_to(to == platform::window_handle::none ? main : to, platform::vk::tab);
+        drain();
+    };
+    ASSERT_EQ(has_keyboard(), "entry");
+    const char* expected[] = {"OK", "Cancel", "entry", "OK"};
+    for (const char* e : expected) {
+        tab();
+        EXPECT_EQ(has_keyboard(), e);
+    }
+    tab();
+    tab();
+    ASSERT_EQ(has_keyboard(), "entry");
+    type(platform::get_focus(), u"Ada");
+    click_item(20, 2);
+    d.run_modal();
+    EXPECT_TRUE(d.form->result);
+    EXPECT_EQ(d.form->text, u"Ada");
+}
+
 TEST_F(name_dialog, a_new_user_is_written_to_the_users_file_once)
 {
     {
