@@ -1,0 +1,218 @@
+// Every text a screen shows fits the box the layout gives it, in every
+// language, measured with the very fonts the controls draw with. One layout
+// serves all languages, so a German word that runs over its button is a
+// fault of the layout or of the wording, and this is where it shows.
+#include <gtest/gtest.h>
+
+#include "app/shell/shell_globals.hpp"
+#include "graphics/fonts.hpp"
+#include "platform/gui_font.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How a control draws its text, as the paints do it.
+enum class paint {
+    caption_centred, // push button: caption font, centred, clear of the rounded corners
+    caption_line,    // form label: caption font, one line
+    small_line,      // box header band and options labels: small font, one line
+    small_checkbox,  // check box caption beside its square
+    gui_line,        // boxed and right-aligned labels: the GUI font, one line, inset 3
+    gui_wrapped,     // plain labels: the GUI font, broken at spaces, inset 3
+};
+
+using item_key = std::pair<int, int>;
+
+// The layout table's kind column names what stands at an item; plain labels
+// differ by the view the screen builds there.
+paint paint_of(const std::string& kind, item_key item)
+{
+    static const std::map<item_key, paint> labels = {
+        {{15, 4}, paint::gui_wrapped}, {{24, 2}, paint::gui_wrapped}, {{16, 5}, paint::small_line},
+        {{16, 7}, paint::small_line},  {{17, 16}, paint::gui_line},   {{17, 18}, paint::gui_line},
+        {{17, 10}, paint::gui_line},   {{17, 12}, paint::gui_line},   {{17, 11}, paint::gui_line},
+        {{17, 13}, paint::gui_line},   {{18, 7}, paint::gui_line},
+    };
+    if (kind == "button")
+        return paint::caption_centred;
+    if (kind == "box")
+        return paint::small_line;
+    if (kind == "checkbox")
+        return paint::small_checkbox;
+    if (kind == "boxed")
+        return paint::gui_line;
+    const auto found = labels.find(item);
+    return found == labels.end() ? paint::caption_line : found->second;
+}
+
+// Numbered texts that a screen puts into an item in place of the item's own.
+struct shown_text {
+    int number;
+    item_key item;
+};
+const shown_text numbered_texts[] = {
+    {251, {17, 14}}, // publishing failed, game over status line
+    {252, {24, 2}},  // sending the score, wait notice
+    {253, {9, 1}},   // a name or group that cannot be sent
+    {400, {20, 1}},  // rename prompt
+    {401, {20, 1}},  // new user prompt
+    {420, {20, 1}},  // an empty name refused
+    {406, {15, 4}},  // a game in progress ends with a replay
+    {407, {15, 1}},  // replay question caption
+    {408, {15, 4}},  // an unreadable replay
+    {412, {3, 8}},   // an unreadable tutorial
+};
+
+struct layout_line {
+    item_key item;
+    std::string kind;
+};
+
+std::vector<layout_line> layout_kinds()
+{
+    std::ifstream in(test_support::source_dir() / "tools/resgen/layout.txt");
+    std::vector<layout_line> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        int form = 0, control = 0;
+        std::string kind;
+        if (line.empty() || line[0] == '#' || !(words >> form >> control >> kind))
+            continue;
+        lines.push_back({{form, control}, kind});
+    }
+    return lines;
+}
+
+int gui_width(const std::u16string& text)
+{
+    return platform::gui_font::measure(text).cx;
+}
+
+// Lines a plain label needs at this width, broken at spaces; 0 when a single
+// word is wider than the label.
+int wrapped_lines(const std::u16string& text, int width)
+{
+    int lines = 1;
+    std::u16string line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(u' ', at);
+        if (end == std::u16string::npos)
+            end = text.size();
+        const std::u16string word = text.substr(at, end - at);
+        if (gui_width(word) > width)
+            return 0;
+        const std::u16string longer = line.empty() ? word : line + u" " + word;
+        if (gui_width(longer) <= width) {
+            line = longer;
+        } else {
+            ++lines;
+            line = word;
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Empty when the text fits, else what is wrong.
+std::string misfit(paint p, const std::u16string& text, const ItemConfig& c)
+{
+    const int w = c.right - c.left, h = c.bottom - c.top;
+    int need = 0, room = 0;
+    switch (p) {
+    case paint::caption_centred:
+        need = label_font->measure(text), room = w - 6;
+        break;
+    case paint::caption_line:
+        need = label_font->measure(text), room = w;
+        break;
+    case paint::small_line:
+        need = small_label_font->measure(text), room = w - 6;
+        break;
+    case paint::small_checkbox:
+        need = small_label_font->measure(text), room = w - h - 1;
+        break;
+    case paint::gui_line:
+        need = gui_width(text), room = w - 6;
+        break;
+    case paint::gui_wrapped: {
+        const int lines = wrapped_lines(text, w - 6);
+        if (lines == 0)
+            return "a word is wider than the label";
+        need = lines * platform::gui_font::line_height(), room = h - 6;
+        if (need > room)
+            return std::to_string(lines) + " lines need " + std::to_string(need) + " px of height, the label has " +
+                   std::to_string(room);
+        return {};
+    }
+    }
+    if (need > room)
+        return "needs " + std::to_string(need) + " px, has " + std::to_string(room);
+    return {};
+}
+
+std::string utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+class text_fit : public ::testing::TestWithParam<const char16_t*> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceManager::Load(GetParam(), 480, 480)) << ResourceManager::LoadError();
+        load_fonts();
+    }
+    void TearDown() override
+    {
+        unload_fonts();
+        ResourceManager::Unload();
+    }
+};
+
+} // namespace
+
+TEST_P(text_fit, every_item_text_fits_its_item)
+{
+    int measured = 0;
+    for (const layout_line& l : layout_kinds()) {
+        const ItemConfig& c = ResourceManager::GetItemConfig(l.item.first, l.item.second);
+        // The game screen draws its own panels and buttons (digits, glyphs,
+        // tower names); text boxes wrap and scroll; an arrow's text is its direction.
+        if (c.text.empty() || l.item.first == 2 || l.kind == "textbox" || l.kind == "glyph" || l.kind == "arrow")
+            continue;
+        ++measured;
+        EXPECT_EQ(misfit(paint_of(l.kind, l.item), c.text, c), "")
+            << "item " << l.item.first << "/" << l.item.second << " (" << l.kind << "): \"" << utf8(c.text) << "\"";
+    }
+    EXPECT_GT(measured, 60);
+}
+
+TEST_P(text_fit, every_text_shown_in_an_item_fits_it)
+{
+    std::map<item_key, std::string> kinds;
+    for (const layout_line& l : layout_kinds())
+        kinds[l.item] = l.kind;
+    for (const shown_text& s : numbered_texts) {
+        const ItemConfig& c = ResourceManager::GetItemConfig(s.item.first, s.item.second);
+        const std::u16string& text = ResourceManager::GetString(s.number);
+        ASSERT_FALSE(text.empty()) << s.number;
+        EXPECT_EQ(misfit(paint_of(kinds[s.item], s.item), text, c), "")
+            << "text " << s.number << " in item " << s.item.first << "/" << s.item.second << ": \"" << utf8(text)
+            << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(languages, text_fit, ::testing::Values(u"en", u"de"),
+                         [](const auto& info) { return info.param[0] == u'e' ? "en" : "de"; });
