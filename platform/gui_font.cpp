@@ -3,6 +3,7 @@
 #include "foundation/utf.hpp"
 #include "platform/folders.hpp"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::gui_font {
@@ -36,6 +38,48 @@ struct glyph {
     std::vector<std::uint8_t> coverage; // width * rows bytes
 };
 
+// A face of the system's, found through fontconfig, for the characters the
+// GUI font lacks (a player's name in Chinese or Japanese): better a glyph from
+// another face than an empty box.
+struct fallback_face {
+    std::string file;
+    int index = 0;
+    FT_Face face = nullptr;
+};
+
+// The file and face index of an installed scalable face that has the
+// character, or an empty file when there is none.
+std::pair<std::string, int> system_face_for(char32_t code_point)
+{
+    std::pair<std::string, int> found{"", 0};
+    if (!FcInit())
+        return found;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, code_point);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        int index = 0;
+        // The best match need not have the character at all.
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, code_point) &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+                index = 0;
+            found = {reinterpret_cast<const char*>(file), index};
+        }
+        FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 class face_holder {
 public:
     ~face_holder() { unload(); }
@@ -43,6 +87,10 @@ public:
     void unload()
     {
         glyphs_.clear();
+        for (fallback_face& f : fallbacks_)
+            if (f.face)
+                FT_Done_Face(f.face);
+        fallbacks_.clear();
         if (face_)
             FT_Done_Face(face_);
         if (library_)
@@ -92,10 +140,16 @@ public:
         if (it != glyphs_.end())
             return it->second;
         glyph g;
-        const FT_UInt index = FT_Get_Char_Index(face_, code_point);
-        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) == 0 &&
-            FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_GlyphSlot slot = face_->glyph;
+        FT_Face face = face_;
+        FT_UInt index = FT_Get_Char_Index(face_, code_point);
+        if (index == 0 && code_point >= 0x20)
+            if (FT_Face other = fallback_for(code_point)) {
+                face = other;
+                index = FT_Get_Char_Index(other, code_point);
+            }
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            const FT_GlyphSlot slot = face->glyph;
             g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
             g.left = slot->bitmap_left;
             g.top = slot->bitmap_top;
@@ -117,7 +171,29 @@ public:
     std::filesystem::path file_;
 
 private:
+    // The system face that has the character, opened once at the GUI font's
+    // size; nullptr when no face has it.
+    FT_Face fallback_for(char32_t code_point)
+    {
+        const auto [file, index] = system_face_for(code_point);
+        if (file.empty())
+            return nullptr;
+        for (const fallback_face& f : fallbacks_)
+            if (f.file == file && f.index == index)
+                return f.face;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, file.c_str(), index, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, pixel_size) != 0) {
+            if (face)
+                FT_Done_Face(face);
+            face = nullptr;
+        }
+        // A face that failed to open is remembered too, so it is tried once.
+        fallbacks_.push_back({file, index, face});
+        return face;
+    }
+
     std::string bytes_;
+    std::vector<fallback_face> fallbacks_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     int ascent_ = 0;

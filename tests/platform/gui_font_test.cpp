@@ -179,3 +179,23 @@ TEST(GuiFont, MissingFileThrowsAndRecovers)
     gf::set_font_file({});
     EXPECT_GT(gf::measure(u"a").cx, 0);
 }
+
+// Chinese and Japanese names: DejaVu Sans has none of these characters, so
+// without a face of the system's each would be the same empty box.
+TEST(GuiFont, CharactersTheFaceLacksComeFromASystemFace)
+{
+    const std::u16string names[] = {u"\u738B", u"\u674E", u"\u3072", u"\u30AB"}; // wang, li, hi, ka
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (const std::u16string& name : names) {
+        surface s(30, 24);
+        gf::draw(name, s.view(), 2, 2, {0, 0, 30, 24});
+        EXPECT_FALSE(empty(s.touched(0)));
+        for (const auto& other : drawn)
+            EXPECT_NE(other, s.bytes) << "two different characters drew the same picture";
+        drawn.push_back(s.bytes);
+        // Full-width characters, about as wide as the line is high.
+        EXPECT_GE(gf::measure(name).cx, gf::line_height() - 4);
+    }
+    // Mixed with Latin letters, those still come from the GUI font.
+    EXPECT_EQ(gf::measure(u"Ab" + names[0]).cx, gf::measure(u"Ab").cx + gf::measure(names[0]).cx);
+}
