@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Walks every screen and dialog of the real game under Xvfb with xdotool, in
+# English and then in German, and saves a shot of each as LANG_NAME.png: the
+# menu, new game, a game with its coming waves, hiscores with the difficulty
+# list open, the stored map with its replay question and the notice that the
+# replay cannot be read, about, help, options with the language dialog,
+# users with the new-user, refused-name, rename and delete dialogs and the
+# screen after each was cancelled, and the first start (language dialog,
+# name editor, first message). A dialog must leave the screen below it as it
+# was: the shot after each Cancel is compared with the one before the dialog.
+#
+#   tools/varnholt_run/all_screens.sh [BIN_DIR] [OUT_DIR]
+#
+# Clicks go to the middle of the items of tools/resgen/layout.txt, so they
+# follow the layout. Every step waits for what it needs (a picture that has
+# changed and come to rest, a pixel), never for a fixed time.
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/all_screens}"
+layout=$top/tools/resgen/layout.txt
+
+seed_hiscores() {
+  "$bin/hiscore_seed" "$XDG_DATA_HOME/varnholt/hiscore_0.xml" <<'TABLE'
+4210 Ada 4,4,0,0 4,8,1,2 4,12,2,4 8,6,3,1 8,10,4,3 12,4,5,0 12,14,6,2 16,8,0,4 16,12,1,1
+3875 王小明 6,6,0,1 10,10,2,2
+3120 Chidi 8,8,4,0
+TABLE
+  # The best game keeps a replay; the second one's is missing.
+  cp "$top/bench/replay/easy_win_replay.txt" "$XDG_DATA_HOME/varnholt/replay_0_0.txt"
+}
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; lang=$5; layout=$6; part=$7
+
+# The middle of an item of the layout.
+item_xy() { awk -v f="$1" -v i="$2" '$1 == f && $2 == i { print int(($6 + $8) / 2), int(($7 + $9) / 2); exit }' "$layout"; }
+
+grab() { import -window "$wid" "$1"; }
+# Waits until the window shows something else than $work/now.png and has come
+# to rest (two grabs alike); with "moving" a changed picture is enough.
+# With a crop geometry as second word, only that part must come to rest (the
+# game's board never does).
+wait_change() {
+  local _ differ
+  for _ in $(seq 300); do
+    grab "$work/next.png"
+    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
+    if [ "$differ" != 0 ]; then
+      [ "${1:-}" = moving ] && { cp "$work/next.png" "$work/now.png"; return 0; }
+      grab "$work/again.png"
+      if [ -n "${2:-}" ]; then
+        convert "$work/next.png" -crop "$2" +repage "$work/next_part.png"
+        convert "$work/again.png" -crop "$2" +repage "$work/again_part.png"
+        differ=$(compare -metric AE "$work/next_part.png" "$work/again_part.png" null: 2>&1 || true)
+      else
+        differ=$(compare -metric AE "$work/next.png" "$work/again.png" null: 2>&1 || true)
+      fi
+      [ "$differ" = 0 ] && { cp "$work/again.png" "$work/now.png"; return 0; }
+    fi
+    sleep 0.1
+  done
+  echo "the screen did not change" >&2
+  return 1
+}
+act() { grab "$work/now.png"; "$@"; wait_change; }
+press() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+tap() { act press $(item_xy "$1" "$2"); }
+key() { act xdotool key "$1"; }
+shot() { cp "$work/now.png" "$out/${lang}_$1.png"; }
+same_as() {
+  local differ
+  differ=$(compare -metric AE "$out/${lang}_$1.png" "$out/${lang}_$2.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || echo "$lang: $2 differs from $1 in $differ pixels: the dialog left a mark" | tee -a "$work/marks" >&2
+}
+# Waits until two grabs in a row are alike (a screen may open with a short
+# animation); the last one is $work/now.png.
+wait_rest() {
+  local _ differ
+  grab "$work/now.png"
+  for _ in $(seq 300); do
+    sleep 0.1
+    grab "$work/next.png"
+    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
+    cp "$work/next.png" "$work/now.png"
+    [ "$differ" = 0 ] && return 0
+  done
+  echo "the screen did not come to rest" >&2
+  return 1
+}
+# wait_pixel X Y COLOUR WHAT: waits for the full-sized window to show that
+# colour at that point.
+wait_pixel() {
+  local _ pixel
+  for _ in $(seq 600); do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    pixel=$(import -window "$wid" -crop "1x1+$1+$2" -format '%[pixel:p{0,0}]' info: 2> /dev/null || true)
+    if [ "$WIDTH" = 480 ] && [ "$pixel" = "$3" ]; then
+      wait_rest
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "$4 did not come" >&2
+  return 1
+}
+# The menu is up once Play has the keyboard: its orange ring.
+wait_menu() { wait_pixel 145 100 "srgb(255,155,0)" "the menu"; }
+
+varnholt_launch_game
+if [ "$part" = first ]; then
+  # The language dialog comes first: its header band. German is the
+  # second entry of its list.
+  read -r lx ly < <(item_xy 23 1)
+  wait_pixel $((lx + 100)) $(($(awk '$1 == 23 && $2 == 1 { print $7 }' "$layout") + 8)) "srgb(171,181,171)" \
+    "the language dialog"
+  shot first_language
+  if [ "$lang" = de ]; then
+    act press 240 180                       # the list opens under its box
+    shot first_language_list
+    act press 240 227
+  fi
+  tap 23 3
+  shot first_name
+  tap 20 2                                  # OK with no name: refused, and why
+  shot first_name_refused
+  act xdotool type --delay 60 "Ada"
+  grab "$work/now.png"; press $(item_xy 20 2); wait_change moving
+  shot first_message
+  varnholt_stop_game
+  exit 0
+fi
+wait_menu
+shot menu
+tap 1 5; shot newgame
+grab "$work/now.png"; press $(item_xy 3 1); wait_change still 160x480+0+0; shot game
+tap 2 1; shot menu_game_kept                # the menu, the game kept in progress
+tap 1 6; shot hiscores
+act press 375 36; shot hiscores_list_open  # the difficulty box's top line
+act press 375 36; shot hiscores_list_closed
+act press 240 98; shot hiscore_map         # the best game's row
+tap 10 3; shot replay_question             # Play, with a game in progress
+tap 15 3; shot hiscore_map_after_cancel
+same_as hiscore_map hiscore_map_after_cancel
+tap 10 1
+act press 240 126; shot hiscore_map_second # a game whose replay is missing
+tap 10 3; shot replay_unreadable
+tap 15 2; shot hiscore_map_after_notice
+same_as hiscore_map_second hiscore_map_after_notice
+tap 10 1; tap 18 3; shot menu_again
+tap 1 9; shot about
+tap 14 3
+tap 1 8; shot help_topics
+tap 13 2; shot help_page
+tap 4 3; tap 13 6
+tap 1 7; shot options
+tap 16 9; shot options_language
+tap 23 4; shot options_after_cancel
+same_as options options_after_cancel
+tap 16 3
+tap 1 3; shot users
+tap 11 1; shot users_new
+tap 20 2; shot users_new_refused
+tap 20 3; shot users_after_new
+same_as users users_after_new
+tap 11 2; shot users_rename
+tap 20 3; shot users_after_rename
+same_as users users_after_rename
+tap 11 3; shot users_delete
+tap 15 3; shot users_after_delete
+same_as users users_after_delete
+varnholt_stop_game
+INSIDE
+
+for lang in en de; do
+  rm -rf "$XDG_DATA_HOME"
+  mkdir -p "$XDG_DATA_HOME/varnholt"
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" "$layout" first ||
+    { echo "$lang: the first start failed" >&2; exit 1; }
+  seed_hiscores
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" "$layout" later ||
+    { echo "$lang: the walk through the screens failed" >&2; exit 1; }
+done
+echo "screenshots: $out/{en,de}_*.png"
+if [ -s "$work/marks" ]; then
+  echo "dialogs that left a mark on the screen below:" >&2
+  cat "$work/marks" >&2
+  exit 1
+fi
