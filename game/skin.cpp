@@ -455,6 +455,19 @@ unsigned loader_thread(const std::u16string* file_name)
     return load_skin_document(bytes);
 }
 
+int explosion_frames_of_document(const std::string& xml_bytes)
+{
+    TiXmlDocument doc;
+    if (!parse_xml_document(doc, xml_bytes, agg::svg::TiSVGVisitor::max_depth))
+        return 0;
+    try {
+        const element_map elements = pick_elements(doc);
+        return static_cast<int>(children(*elements.at("explosion_effect")).size());
+    } catch (const char*) {
+        return 0;
+    }
+}
+
 void publish_sprite_metrics()
 {
     auto& m = game_object::sprites();

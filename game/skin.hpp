@@ -83,6 +83,13 @@ unsigned load_skin_document(const std::string& xml_bytes);
 // Copies the frame sizes and counts the game world puts into its drawables.
 void publish_sprite_metrics();
 
+// The frames of the explosion in a skin document, read without rendering
+// anything, as load_skin_document would count them; 0 when the document is not
+// a skin the game can use. The one sprite figure that decides the course of a
+// game (how long an explosion stays in the game's list), for a headless game
+// that must agree with the window's.
+int explosion_frames_of_document(const std::string& xml_bytes);
+
 // Deletes every surface of the tables and empties the vectors.
 void free_skin_images();
 

@@ -10,6 +10,7 @@
 #include "graphics/bitmap.hpp"
 #include "paint_support.hpp"
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace paint_test;
@@ -288,4 +289,31 @@ TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
             }
         }
     }
+}
+
+TEST_F(skin_loader, counts_the_explosion_frames_as_the_loader_does_without_rendering)
+{
+    // The game's own skin, at the cell size of the game screen.
+    std::string own;
+    ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own));
+    cell_size = 14;
+    ASSERT_EQ(skin::load_skin_document(own), 1u);
+    EXPECT_EQ(skin::explosion_frames_of_document(own), skin::explosion_frame_count);
+
+    tiny_skin three;
+    three.explosions = 3;
+    tiny_skin no_explosion;
+    no_explosion.omit["explosion_effect"] = true;
+    const struct {
+        std::string xml;
+        int frames;
+    } cases[] = {
+        {tiny_skin{}.xml(), 5},
+        {three.xml(), 3},
+        {no_explosion.xml(), 0},
+        {"<skin><creatures/>", 0}, // not a document
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(skin::explosion_frames_of_document(c.xml), c.frames) << c.xml;
 }

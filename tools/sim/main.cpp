@@ -6,6 +6,11 @@
 // --record plays the script as the game screen would, recording it, and writes
 // the game to FILE as a replay; --replay plays such a file back (one pass per
 // frame, six with --fast) and prints a hash per frame.
+// The board is the game screen's: the board area and origin of the layout in
+// resources.dat for the window size of screen.txt (both in the resources
+// folder beside the program), so a replay written by the game gives here what
+// it gave on the game screen. --area WxH takes a bare board area of that size
+// at the window's corner instead.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +48,7 @@ int main(int argc, char** argv)
     bool quiet = false;
     std::string record_path, replay_path;
     bool fast = false;
+    bool bare_area = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
@@ -62,6 +68,7 @@ int main(int argc, char** argv)
         } else if (a == "--ticks" && has_value && number(argv[++i], v) && v >= 0) {
             o.max_ticks = v;
         } else if (a == "--area" && has_value) {
+            bare_area = true;
             std::string error;
             if (!sim::parse_area(argv[++i], o, error)) {
                 std::fprintf(stderr, "varnholt_sim: %s\n", error.c_str());
@@ -85,6 +92,13 @@ int main(int argc, char** argv)
     }
     if (!record_path.empty() && !replay_path.empty())
         return usage();
+    if (!bare_area) {
+        std::string error;
+        if (!sim::use_game_layout(o, error)) {
+            std::fprintf(stderr, "varnholt_sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
     sim::result r;
     try {
         const auto print = [&](long tick, std::uint64_t h) {

@@ -58,18 +58,9 @@ result run_frames(const options& o, game_object::game& g, replay_hooks& hooks, B
     return r;
 }
 
-// The board geometry comes first: the game is built for it.
-struct board_geometry {
-    explicit board_geometry(const options& o)
-    {
-        fix_board_geometry_for_area(o.area_width, o.area_height);
-        board_origin_x = 0;
-        board_origin_y = 0;
-    }
-};
-
 struct sim_game {
-    explicit sim_game(const options& o) : geometry(o)
+    // The board geometry comes first: the game is built for it.
+    explicit sim_game(const options& o) : board(o)
     {
         g.build_waves();
         g.build_tower_models();
@@ -83,7 +74,7 @@ struct sim_game {
         processor::clear();
         g.reset();
     }
-    board_geometry geometry;
+    board_setup board;
     draw::scoped_draw_list list;
     game_object::game g;
     replay_hooks hooks;

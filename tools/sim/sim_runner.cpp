@@ -159,12 +159,33 @@ bool parse_area(const std::string& text, options& o, std::string& error)
     return true;
 }
 
+board_setup::board_setup(const options& o)
+    : kept{board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y, digit_cell_size}
+    , kept_explosion_frames(game_object::sprites().explosion_frames)
+{
+    fix_board_geometry_for_area(o.area_width, o.area_height);
+    board_origin_x = o.origin_x;
+    board_origin_y = o.origin_y;
+    if (o.explosion_frames > 0)
+        game_object::sprites().explosion_frames = o.explosion_frames;
+}
+
+board_setup::~board_setup()
+{
+    board_rows = kept[0];
+    board_columns = kept[1];
+    cell_size = kept[2];
+    board_margin = kept[3];
+    board_origin_x = kept[4];
+    board_origin_y = kept[5];
+    digit_cell_size = kept[6];
+    game_object::sprites().explosion_frames = kept_explosion_frames;
+}
+
 result run(const options& o, const std::vector<command>& script,
            const std::function<void(long, std::uint64_t)>& per_tick)
 {
-    fix_board_geometry_for_area(o.area_width, o.area_height);
-    board_origin_x = 0;
-    board_origin_y = 0;
+    board_setup board(o);
     draw::scoped_draw_list list;
     game_object::game g;
     g.build_waves();

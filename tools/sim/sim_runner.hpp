@@ -43,6 +43,35 @@ struct options {
     long max_ticks = -1;  // -1: until the game ends
     int area_width = 308; // board area in pixels: 22 x 26 cells of 14
     int area_height = 364;
+    // Window position of the board's top-left pixel. Creatures, towers and
+    // shots move in window pixels, and a double rounds differently at another
+    // origin, so a game replays exactly only at the origin it was played at.
+    int origin_x = 0;
+    int origin_y = 0;
+    // Frames of an explosion in the skin; they decide when an explosion leaves
+    // the game's list. 0 keeps the headless default.
+    int explosion_frames = 0;
+};
+
+// The game screen's board as start-up fixes it: the board area and origin of
+// the layout in the resources folder's resources.dat for the window size of
+// its screen.txt, and the explosion frames of its game_skin.xml. The item and
+// text tables are left as they were. False and a message when the layout
+// cannot be read.
+bool use_game_layout(options& o, std::string& error);
+
+// Sets the board geometry and sprite figures of the options for the life of
+// one headless game, and puts the ones it found back afterwards.
+class board_setup {
+public:
+    explicit board_setup(const options& o);
+    ~board_setup();
+    board_setup(const board_setup&) = delete;
+    board_setup& operator=(const board_setup&) = delete;
+
+private:
+    int kept[7];
+    int kept_explosion_frames;
 };
 
 struct result {
