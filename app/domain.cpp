@@ -2,7 +2,7 @@
 
 #include "app/commands.hpp"
 #include "app/main_frame.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
 #include "gui/app.hpp"
 

@@ -10,11 +10,13 @@
 #include "app/commands.hpp"
 #include "app/domain.hpp"
 #include "app/main_frame.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "app/splash.hpp"
 #include "audio/engine.hpp"
 #include "game/commands.hpp"
 #include "game/draw_list.hpp"
+#include "game/draw_paint.hpp"
 #include "game/game.hpp"
 #include "game/skin.hpp"
 #include "game/skin_loading.hpp"
@@ -213,7 +215,7 @@ void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
 } // namespace
 
 // The theme colours as stored, straight; premultiplied at start-up.
-constexpr shell_colour stored_theme[4] = {
+const agg::rgba8 stored_theme[4] = {
     {244, 255, 233, 199}, // the game screen's panels
     {226, 213, 182, 229}, // the board background
     {244, 255, 233, 120}, // the form background band
@@ -224,10 +226,9 @@ void set_theme_colours()
 {
     auto& theme = notus::theme_colours();
     for (std::size_t i = 0; i < 4; ++i) {
-        const shell_colour c = premultiply_theme_colour(stored_theme[i]);
-        theme[i] = agg::rgba8(c.r, c.g, c.b, c.a);
+        theme[i] = notus::premultiply_theme_colour(stored_theme[i]);
     }
-    board_wash_colour = premultiply_theme_colour(stored_theme[1]);
+    board_wash_colour = notus::premultiply_theme_colour(stored_theme[1]);
 }
 
 run_options& options()
@@ -306,7 +307,7 @@ void main_run(platform::window_handle window)
         play_title_intro(window);
 
     // 12: fonts.
-    load_fonts();
+    load_fonts(game_font_boxes());
 
     // 13: the first start's questions.
     if (first_start_flag) {

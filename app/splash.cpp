@@ -1,6 +1,6 @@
 #include "app/splash.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"

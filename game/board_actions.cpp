@@ -1,5 +1,5 @@
 // The player's actions on the board: choose a kind, click, build, upgrade, sell.
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game.hpp"
 #include "game/towers.hpp"
 

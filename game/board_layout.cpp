@@ -1,6 +1,6 @@
 #include "game/board_layout.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 
 namespace game_object {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/game.hpp"
 

@@ -1,6 +1,6 @@
 #include "game/commands.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 

@@ -5,13 +5,15 @@
 // draws nothing: the game also runs headless.
 #include <cstdint>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/draw_list.hpp"
 #include "game/draw_paint.hpp"
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
+
+agg::rgba8 board_wash_colour{226, 213, 182, 229};
 
 namespace draw {
 
@@ -381,8 +383,7 @@ void board::render()
         const agg::rect_i src(board_origin_x, board_origin_y, board_origin_x + w, board_origin_y + h);
         image->copy_from(*bg, &src, -board_origin_x, -board_origin_y);
     }
-    image->ren_prim.fill_color(
-        agg::rgba8(board_wash_colour.r, board_wash_colour.g, board_wash_colour.b, board_wash_colour.a));
+    image->ren_prim.fill_color(board_wash_colour);
     image->ren_prim.solid_rectangle(0, 0, w, h);
 
     const skin::image_ptr* icons[] = {&skin::money_icon, &skin::score_icon, &skin::time_icon, &skin::life_icon};

@@ -6,6 +6,11 @@
 
 struct digit_images;
 
+// The board image's wash: the theme's board colour, (226, 213, 182, 229) as
+// stored, which start-up premultiplies to (202, 190, 162, 229) with the other
+// theme colours.
+extern agg::rgba8 board_wash_colour;
+
 namespace draw {
 
 // The frame of a turning strip for a direction: 180 frames of 2 degrees for

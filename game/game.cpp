@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/draw_paint.hpp"
 #include "game/towers.hpp"
 
@@ -14,7 +14,7 @@ game* registered_game = nullptr;
 std::shared_ptr<digit_images> make_digit_strip(const char* colour)
 {
     auto strip = std::make_shared<digit_images>();
-    load_digit_images(*strip, colour);
+    load_digit_images(*strip, colour, digit_cell_size);
     return strip;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "game/selection.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game.hpp"
 #include "game/towers.hpp"
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game_hooks.hpp"
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"

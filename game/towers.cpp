@@ -4,7 +4,7 @@
 #include <map>
 #include <numbers>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/bullets.hpp"
 #include "game/game.hpp"

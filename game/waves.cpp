@@ -1,7 +1,7 @@
 #include "game/waves.hpp"
 
 #include "game/creatures.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game.hpp"
 
 namespace game_object {

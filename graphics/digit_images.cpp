@@ -8,12 +8,11 @@
 
 #include <tinyxml.h>
 
-#include "app/shell/shell_globals.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"
 #include "platform/folders.hpp"
 
-void load_digit_images(digit_images& images, const char* fill_colour)
+void load_digit_images(digit_images& images, const char* fill_colour, int cell)
 {
     std::filesystem::path file;
     try {
@@ -21,13 +20,13 @@ void load_digit_images(digit_images& images, const char* fill_colour)
     } catch (const std::invalid_argument&) {
         file.clear();
     }
-    load_digit_images(images, fill_colour, file);
+    load_digit_images(images, fill_colour, cell, file);
 }
 
-void load_digit_images(digit_images& images, const char* fill_colour, const std::filesystem::path& file)
+void load_digit_images(digit_images& images, const char* fill_colour, int cell, const std::filesystem::path& file)
 {
-    images.cell_width = digit_cell_size;
-    images.cell_height = digit_cell_size;
+    images.cell_width = cell;
+    images.cell_height = cell;
     images.strip = std::make_shared<notus::traits::device::offscreen>(11 * images.cell_width, images.cell_height);
     images.strip->reset_clipping();
     images.strip->clear(agg::rgba8(0, 0, 0, 0));

@@ -13,12 +13,12 @@ struct digit_images {
     std::shared_ptr<notus::traits::device::offscreen> strip;
 };
 
-// Sizes the cells by digit_cell_size and renders resources/digits.dat into the
-// strip with the given fill colour (anything the SVG reader takes as a colour).
+// Makes square cells `cell` pixels wide (the board's digit cell size) and
+// renders resources/digits.dat into the strip with the given fill colour (anything the SVG reader takes as a colour).
 // A missing or unreadable file, or one without a root element, leaves the
 // strip transparent. A shape the SVG reader rejects throws its exception.
-void load_digit_images(digit_images& images, const char* fill_colour);
-void load_digit_images(digit_images& images, const char* fill_colour, const std::filesystem::path& file);
+void load_digit_images(digit_images& images, const char* fill_colour, int cell);
+void load_digit_images(digit_images& images, const char* fill_colour, int cell, const std::filesystem::path& file);
 
 // Draws the value so that its last digit ends at column x - 1, top at y.
 void draw_number_right_aligned(int x, const digit_images& images, int y, int value);

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <numbers>
 
-#include "app/shell/shell_globals.hpp"
 #include "platform/folders.hpp"
 
 std::unique_ptr<text_renderer> label_font;
@@ -32,12 +31,12 @@ agg::trans_affine upward_rotation()
     return m;
 }
 
-void load_fonts()
+void load_fonts(const font_boxes& boxes)
 {
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), boxes);
 }
 
-void load_fonts_from(const std::filesystem::path& font_file)
+void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& boxes)
 {
     unload_fonts();
 
@@ -59,17 +58,15 @@ void load_fonts_from(const std::filesystem::path& font_file)
     const char* data = font_bytes.data();
     const std::size_t data_size = std::size_t(size);
 
-    const ItemConfig& label = ResourceManager::GetItemConfig(1, 5);
-    const int h = (label.bottom - label.top) / 3;
-    const ItemConfig& name = ResourceManager::GetItemConfig(2, 10);
-    const int name_height = name.bottom - name.top;
-    const int name_width = name.right - name.left;
+    const int h = boxes.label_box_height / 3;
+    const int name_height = boxes.name_height;
+    const int name_width = boxes.name_width;
 
     label_font = text_renderer::dark(h, 2 * h, data, data_size);
     label_font_rotated = text_renderer::dark(h, 2 * h, data, data_size);
     small_label_font = text_renderer::dark(10, 14, data, data_size);
     label_font_rotated->transform(upward_rotation());
-    popup_font = text_renderer::yellow(cell_size + 2, data, data_size);
+    popup_font = text_renderer::yellow(boxes.cell_size, boxes.cell_size + 2, data, data_size);
     name_font = text_renderer::white(name_height, name_height, data, data_size);
     name_font_rotated = text_renderer::white(name_width, name_width, data, data_size);
     name_font_rotated->transform(upward_rotation());

@@ -7,7 +7,7 @@
 
 #include "graphics/text_renderer.hpp"
 
-// Dark, h = the height of item config (1, 5) / 3, twice as wide as high.
+// Dark, h = the height of the label box / 3, twice as wide as high.
 extern std::unique_ptr<text_renderer> label_font;
 extern std::unique_ptr<text_renderer> label_font_rotated;
 extern std::unique_ptr<text_renderer> small_label_font;
@@ -20,13 +20,21 @@ extern std::unique_ptr<text_renderer> name_font_rotated;
 // them, so they live until the last renderer is gone.
 const std::vector<char>& font_file_buffer();
 
-// Reads resources/impact.ttf and makes the six renderers from the item configs
-// (1, 5) and (2, 10) and the board cell size. A font file that cannot be opened
-// throws the plain string "missing font file!"; a missing item config throws
-// std::invalid_argument. Calling it again replaces everything.
-void load_fonts();
+// What the renderers are sized by: the height of the label box (item config
+// 1/5), the name area (item config 2/10) and the board cell, all in pixels.
+struct font_boxes {
+    int label_box_height = 0;
+    int name_width = 0;
+    int name_height = 0;
+    int cell_size = 0;
+};
+
+// Reads resources/impact.ttf and makes the six renderers for those boxes. A
+// font file that cannot be opened throws the plain string "missing font
+// file!". Calling it again replaces everything.
+void load_fonts(const font_boxes& boxes);
 // The same from a given file (tools and tests).
-void load_fonts_from(const std::filesystem::path& font_file);
+void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& boxes);
 // Deletes the renderers, then frees the font bytes.
 void unload_fonts();
 

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/shell/shell_globals.hpp"
-
 namespace {
 
 // A box further out than this is no glyph of ours: a broken outline, not text.
@@ -47,9 +45,9 @@ std::unique_ptr<text_renderer> text_renderer::dark(int height, int width, const 
     return std::make_unique<text_renderer>(agg::rgba8(13, 20, 2, 255), 2.0, height, width, font, font_size);
 }
 
-std::unique_ptr<text_renderer> text_renderer::yellow(int width, const char* font, std::size_t font_size)
+std::unique_ptr<text_renderer> text_renderer::yellow(int height, int width, const char* font, std::size_t font_size)
 {
-    return std::make_unique<text_renderer>(agg::rgba8(255, 255, 0, 255), 1.0, cell_size, width, font, font_size);
+    return std::make_unique<text_renderer>(agg::rgba8(255, 255, 0, 255), 1.0, height, width, font, font_size);
 }
 
 std::unique_ptr<text_renderer> text_renderer::white(int height, int width, const char* font, std::size_t font_size)

@@ -55,8 +55,8 @@ public:
     // the face straight from them.
     // dark: (13, 20, 2), gamma 2 for thin light edges.
     static std::unique_ptr<text_renderer> dark(int height, int width, const char* font, std::size_t font_size);
-    // yellow: as high as a board cell, `width` wide.
-    static std::unique_ptr<text_renderer> yellow(int width, const char* font, std::size_t font_size);
+    // yellow: (255, 255, 0), gamma 1.
+    static std::unique_ptr<text_renderer> yellow(int height, int width, const char* font, std::size_t font_size);
     // white: (255, 255, 255).
     static std::unique_ptr<text_renderer> white(int height, int width, const char* font, std::size_t font_size);
 

@@ -13,4 +13,14 @@ std::array<agg::rgba8, 4>& theme_colours()
     return colours;
 }
 
+agg::rgba8 premultiply_theme_colour(agg::rgba8 c)
+{
+    if (c.a == 255)
+        return c;
+    if (c.a == 0)
+        return agg::rgba8(0, 0, 0, 0);
+    auto mul = [&](agg::int8u v) { return static_cast<agg::int8u>((v * c.a) >> 8); };
+    return agg::rgba8(mul(c.r), mul(c.g), mul(c.b), c.a);
+}
+
 } // namespace notus

@@ -11,4 +11,8 @@ namespace notus {
 // background band, [3] the band's edges.
 std::array<agg::rgba8, 4>& theme_colours();
 
+// A straight colour premultiplied as start-up does for the theme colours:
+// each channel value * alpha / 256, full alpha kept as it is, no alpha black.
+agg::rgba8 premultiply_theme_colour(agg::rgba8 c);
+
 } // namespace notus

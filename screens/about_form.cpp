@@ -1,14 +1,40 @@
 #include "screens/about_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "online/version_offer.hpp"
 #include "screens/host.hpp"
+#include "foundation/utf.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
 
 namespace aboutform {
 
 namespace {
 constexpr char16_t line_end[] = u"\n\r";
+std::optional<std::u16string> support;
 } // namespace
+
+const std::u16string& support_address()
+{
+    if (!support) {
+        support = u"support@example.org";
+        if (const char* env = std::getenv("VARNHOLT_SUPPORT_ADDRESS"); env && *env) {
+            try {
+                support = utf8_to_wstring(env);
+            } catch (const std::invalid_argument&) {
+                // Not UTF-8: the default stays.
+            }
+        }
+    }
+    return *support;
+}
+
+void set_support_address(const std::u16string& address)
+{
+    support = address;
+}
 
 std::u16string about_text(const std::u16string& support_address)
 {

@@ -18,6 +18,12 @@ namespace aboutform {
 // the LF, so the pieces read the same however the texts are worded.
 std::u16string about_text(const std::u16string& support_address);
 
+// The maker's support e-mail address, shown by the about screen. A setting of
+// the program: VARNHOLT_SUPPORT_ADDRESS when that is set to clean UTF-8 (read on
+// first use), else a neutral address that reaches no one.
+const std::u16string& support_address();
+void set_support_address(const std::u16string& address);
+
 class Model {
 public:
     Model();

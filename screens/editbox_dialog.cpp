@@ -1,6 +1,6 @@
 #include "screens/editbox_dialog.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "platform/window.hpp"
 #include "player_data/users.hpp"
 

@@ -1,6 +1,6 @@
 #include "screens/first_start_dialog.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/devices.hpp"
 
 namespace commands::first_start_dialog {

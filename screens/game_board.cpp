@@ -1,6 +1,6 @@
 #include "screens/game_board.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game.hpp"
 #include "game/replay.hpp"
 #include "game/skin.hpp"

@@ -1,6 +1,7 @@
 #include "screens/game_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
 #include "game/replay.hpp"
 #include "game/towers.hpp"

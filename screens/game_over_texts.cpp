@@ -1,6 +1,6 @@
 #include "screens/game_over_texts.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/game_over.hpp"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "screens/game_panels.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
 #include "game/skin.hpp"
 #include "game/towers.hpp"

@@ -1,6 +1,6 @@
 #include "screens/game_start.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/commands.hpp"
 #include "game/game.hpp"

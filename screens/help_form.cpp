@@ -1,6 +1,5 @@
 #include "screens/help_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
 #include "screens/host.hpp"
 #include "screens/sub_help_form.hpp"
 

@@ -1,6 +1,6 @@
 #include "screens/hint_dialog.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/devices.hpp"
 #include "gui/app.hpp"
 #include "screens/host.hpp"

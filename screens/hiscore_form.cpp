@@ -1,6 +1,7 @@
 #include "screens/hiscore_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/primitives.hpp"
 #include "online/server.hpp"
 #include "online/services.hpp"

@@ -1,6 +1,7 @@
 #include "screens/hiscore_map_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
 #include "game/game_hooks.hpp"
 #include "graphics/devices.hpp"

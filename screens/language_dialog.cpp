@@ -1,6 +1,6 @@
 #include "screens/language_dialog.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/primitives.hpp"
 #include "platform/folders.hpp"
 #include "platform/window.hpp"

@@ -1,6 +1,6 @@
 #include "screens/new_game_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
 #include "platform/folders.hpp"
 #include "player_data/user_management.hpp"

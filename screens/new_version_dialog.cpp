@@ -1,6 +1,6 @@
 #include "screens/new_version_dialog.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "online/services.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "screens/publish_score_dialog.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "online/services.hpp"
 #include "screens/host.hpp"

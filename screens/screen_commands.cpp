@@ -1,6 +1,6 @@
 #include "screens/screen_commands.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "screens/game_over_form.hpp"
 #include "screens/host.hpp"
 

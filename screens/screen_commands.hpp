@@ -6,7 +6,7 @@
 #include "gui/form_background.hpp"
 #include "gui/view.hpp"
 #include "gui/view_manager.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 
 struct game_over_result;
 

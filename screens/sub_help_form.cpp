@@ -1,6 +1,6 @@
 #include "screens/sub_help_form.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "foundation/utf.hpp"
 #include "platform/folders.hpp"
 #include "screens/host.hpp"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/draw_list.hpp"
 #include "game/score.hpp"
 #include "game/skin.hpp"
@@ -103,8 +103,7 @@ void busy_board_paint(benchmark::State& state)
     notus::impl::details::replace_screen_device(480, 480);
     background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
     background_surface()->clear(agg::rgba8(90, 110, 70, 255));
-    ResourceManager::SetItemConfigs({{1, 5, 0, 0, u"", 0, 0, 200, 60}, {2, 10, 0, 0, u"", 0, 0, 100, 20}});
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, cell_size});
     skin::load_skin_document(skin_bytes());
 
     draw::scoped_draw_list list;

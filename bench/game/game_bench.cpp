@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/game.hpp"
 #include "game/towers.hpp"

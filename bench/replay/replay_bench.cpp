@@ -12,7 +12,8 @@
 
 #include <unistd.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/commands.hpp"
 #include "game/draw_list.hpp"
 #include "game/game.hpp"
@@ -95,7 +96,7 @@ struct real_screen {
         draw_list = std::make_unique<draw::scoped_draw_list>();
         fix_board_geometry();
         create_background_surface(480, 480);
-        load_fonts();
+        load_fonts(game_font_boxes());
         const std::u16string skin_file = u"game_skin.xml";
         skin::loader_thread(&skin_file);
         skin::publish_sprite_metrics();

@@ -5,7 +5,8 @@
 // while nobody touches it.
 #include "app/main_run.hpp"
 #include "bench/bench_support.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/draw_list.hpp"
 #include "game/game.hpp"
 #include "game/skin.hpp"
@@ -55,7 +56,7 @@ struct started_program {
         fix_board_geometry();
         app::set_theme_colours();
         create_background_surface(480, 480);
-        load_fonts();
+        load_fonts(game_font_boxes());
         std::string skin_bytes;
         platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes);
         skin::load_skin_document(skin_bytes);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/shell/shell_globals.hpp"
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
 
@@ -14,25 +13,13 @@ namespace {
 const std::u16string line = u"Wave 12: Sniper tower level 3, 1250 gold"; // 40 characters
 constexpr int margin = 40;
 
-ItemConfig item(int form, int control, int width, int height)
-{
-    ItemConfig c;
-    c.form_id = form;
-    c.control_id = control;
-    c.right = width;
-    c.bottom = height;
-    return c;
-}
-
 // The default 480 x 480 layout: 13-pixel labels, a 24-pixel name strip, 20-pixel cells.
 void load_default_fonts()
 {
     static bool loaded = false;
     if (loaded)
         return;
-    ResourceManager::SetItemConfigs({item(1, 5, 160, 40), item(2, 10, 24, 24)});
-    cell_size = 20;
-    load_fonts();
+    load_fonts({40, 24, 24, 20});
     loaded = true;
 }
 

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/skin.hpp"
 #include "platform/folders.hpp"
 

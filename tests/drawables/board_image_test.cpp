@@ -1,6 +1,7 @@
 // The board image: the background it covers, the wash, the counter icons, the
 // centre cross and the walls, and its copy onto the screen.
 #include "game/draw_list.hpp"
+#include "game/draw_paint.hpp"
 #include "paint_support.hpp"
 
 using namespace paint_test;
@@ -17,7 +18,7 @@ protected:
         cell_size = 16;
         board_origin_x = 10;
         board_origin_y = 20;
-        board_wash_colour = {202, 190, 162, 229};
+        board_wash_colour = agg::rgba8(202, 190, 162, 229);
         hud_corners = {{{48, 0}, {120, 0}, {200, 16}, {300, 400}}};
         notus::impl::details::replace_screen_device(400, 460);
     }

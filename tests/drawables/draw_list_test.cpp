@@ -116,10 +116,7 @@ TEST_F(popups, a_reward_is_drawn_in_the_popup_font_from_its_pen_and_fades)
 {
     const auto font = test_support_font();
     ASSERT_TRUE(std::filesystem::exists(font)) << font;
-    ItemConfig label{1, 5, 0, 0, u"", 0, 0, 200, 60};
-    ItemConfig name{2, 10, 0, 0, u"", 0, 0, 100, 20};
-    ResourceManager::SetItemConfigs({label, name});
-    load_fonts_from(font);
+    load_fonts_from(font, {60, 100, 20, cell_size});
 
     score.add_points(25, 100.0, 80.0);
     auto& picture = *score.popups.front()->picture;
@@ -149,7 +146,6 @@ TEST_F(popups, a_reward_is_drawn_in_the_popup_font_from_its_pen_and_fades)
         EXPECT_EQ(picture.alpha, std::max(255 - 8 * (paint + 1), 0)) << "stops at 0 when painted on and on";
     }
     unload_fonts();
-    ResourceManager::Unload();
 }
 
 TEST_F(popups, an_escape_or_zero_is_drawn_with_the_orange_digits)
@@ -180,7 +176,7 @@ TEST_F(popups, the_game_digit_strip_draws_an_escape_as_a_one)
 {
     digit_cell_size = 10;
     digit_images orange;
-    load_digit_images(orange, "#e15520", platform::to_path(get_resources_folder() + u"digits.dat"));
+    load_digit_images(orange, "#e15520", digit_cell_size, platform::to_path(get_resources_folder() + u"digits.dat"));
     ASSERT_TRUE(orange.strip);
     draw::use_escape_digits(&orange);
     score.add_points(-1, 100.0, 80.0);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"

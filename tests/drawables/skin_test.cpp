@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game_hooks.hpp"
 #include "game/skin.hpp"
 #include "graphics/bitmap.hpp"

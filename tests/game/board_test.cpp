@@ -22,34 +22,6 @@ int count_in_column(const cell_list& cells, int column)
 
 } // namespace
 
-TEST(board_geometry, start_up_rule_and_layout_follow_the_board_area)
-{
-    struct row {
-        int width, height;
-        int rows, columns, cell, margin, gate_row, gate_column;
-    };
-    // clang-format off
-    const row table[] = {
-        {308, 364, 26, 22, 14, 0, 9, 7},  // portrait, cells of 14: no growth
-        {364, 308, 22, 26, 14, 0, 7, 9},  // landscape: counts exchanged
-        {352, 416, 28, 24, 14, 1, 10, 8}, // 16-pixel cells grow once
-        {640, 760, 32, 28, 22, 3, 12, 10}, // grows three times and stops
-    };
-    // clang-format on
-    for (const row& t : table) {
-        fix_board_geometry_for_area(t.width, t.height);
-        const board_layout l;
-        EXPECT_EQ(l.rows, t.rows) << t.width;
-        EXPECT_EQ(l.columns, t.columns) << t.width;
-        EXPECT_EQ(cell_size, t.cell) << t.width;
-        EXPECT_EQ(l.margin, t.margin) << t.width;
-        EXPECT_EQ(l.gate_row, t.gate_row) << t.width;
-        EXPECT_EQ(l.gate_column, t.gate_column) << t.width;
-    }
-    EXPECT_THROW(fix_board_geometry_for_area(40, 40), std::invalid_argument);
-    reset_board_geometry();
-}
-
 TEST(board_geometry, walls_of_the_default_board)
 {
     cell_size = 16;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/game.hpp"
 

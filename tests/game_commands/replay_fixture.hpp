@@ -1,6 +1,6 @@
 #pragma once
 // A headless game with recording hooks, in a settings folder of its own.
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/commands.hpp"
 #include "game/game.hpp"

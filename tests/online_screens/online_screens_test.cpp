@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/online_startup.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "online/server.hpp"

@@ -4,7 +4,7 @@
 // the stand-in shell whose main frame the dialogs are built on.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "gui/view.hpp"

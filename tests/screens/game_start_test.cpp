@@ -2,7 +2,7 @@
 // the game over screen do it, on a headless game.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "foundation/game_random.hpp"
 #include "game/commands.hpp"
 #include "game/game_over.hpp"

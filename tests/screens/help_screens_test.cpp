@@ -3,7 +3,8 @@
 // reads them.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "foundation/utf.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"

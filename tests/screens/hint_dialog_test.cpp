@@ -2,7 +2,7 @@
 // ends, and the hints it leaves out.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "platform/folders.hpp"

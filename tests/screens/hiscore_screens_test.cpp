@@ -81,7 +81,7 @@ protected:
 
 TEST_F(hiscore_screens, the_about_text_shows_its_lines_in_order)
 {
-    set_support_address(u"help@example.net");
+    aboutform::set_support_address(u"help@example.net");
     commands::ShowAboutFormCommand().execute();
     auto& about = current<aboutform::screen>();
     EXPECT_EQ(about.caption->model().text, u"About");
@@ -105,7 +105,7 @@ TEST_F(hiscore_screens, about_text_pieces_stand_without_their_texts_and_keep_the
          {u"Varnholt", u"1.1", u"", u"Made", u"by us Orrindale ", u"", u"", u"email:", u"x@y.z"}},
     };
     // clang-format on
-    set_support_address(u"x@y.z");
+    aboutform::set_support_address(u"x@y.z");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResourceManager::SetStrings(c.texts);

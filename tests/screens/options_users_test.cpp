@@ -3,7 +3,7 @@
 // and the files in the settings folder.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "platform/folders.hpp"

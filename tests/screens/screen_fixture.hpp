@@ -4,7 +4,8 @@
 // dummy video driver, frames made by the display scope.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/commands.hpp"
 #include "game/game.hpp"
 #include "game/skin.hpp"

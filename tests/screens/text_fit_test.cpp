@@ -4,7 +4,8 @@
 // fault of the layout or of the wording, and this is where it shows.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/fonts.hpp"
 #include "platform/gui_font.hpp"
 #include "tests/support/test_support.hpp"
@@ -172,7 +173,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ResourceManager::Load(GetParam(), 480, 480)) << ResourceManager::LoadError();
-        load_fonts();
+        load_fonts(game_font_boxes());
     }
     void TearDown() override
     {

@@ -3,7 +3,8 @@
 // with the real hint box answered at every hint.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/commands.hpp"
 #include "game/draw_list.hpp"
 #include "game/game.hpp"

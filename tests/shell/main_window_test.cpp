@@ -4,7 +4,7 @@
 #include "app/domain.hpp"
 #include "app/main_frame.hpp"
 #include "app/main_window.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/devices.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"

@@ -1,6 +1,7 @@
 // The committed resources.dat: every form, control and text the screens and
 // the start-up read, in every language, and layouts that work at 480 x 480.
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "app/splash.hpp"
 #include "graphics/devices.hpp"
 #include "online/server.hpp"

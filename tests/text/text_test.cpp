@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "app/shell/shell_globals.hpp"
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
 #include "tests/graphics/surface_pixels.hpp"
@@ -20,33 +19,12 @@ using offscreen = notus::traits::device::offscreen;
 
 namespace {
 
-ItemConfig item(int form, int control, int left, int top, int right, int bottom)
-{
-    ItemConfig c;
-    c.form_id = form;
-    c.control_id = control;
-    c.left = left;
-    c.top = top;
-    c.right = right;
-    c.bottom = bottom;
-    return c;
-}
-
 // Label box 40 high; name area 30 wide and 24 high; cells of 20 pixels.
 class Fonts : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResourceManager::SetItemConfigs({item(1, 5, 10, 10, 200, 50), item(2, 10, 0, 0, 30, 24)});
-        cell_size = 20;
-        load_fonts();
-    }
-    void TearDown() override
-    {
-        unload_fonts();
-        ResourceManager::Unload();
-        reset_board_geometry();
-    }
+    const font_boxes boxes{40, 30, 24, 20};
+    void SetUp() override { load_fonts(boxes); }
+    void TearDown() override { unload_fonts(); }
 };
 
 // `dest` is painted exactly where the glyph image, put at (left, top), has
@@ -115,8 +93,7 @@ TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize)
         EXPECT_EQ(r.r->gamma(), r.gamma);
     }
     // The label height truncates: 40 / 3 = 13, 41 / 3 = 13, 44 / 3 = 14.
-    ResourceManager::SetItemConfigs({item(1, 5, 0, 0, 10, 44), item(2, 10, 0, 0, 30, 24)});
-    load_fonts();
+    load_fonts({44, 30, 24, 20});
     EXPECT_EQ(label_font->character_height(), 14);
     EXPECT_EQ(label_font->character_width(), 28);
 }
@@ -146,18 +123,12 @@ TEST_F(Fonts, MissingFontFileStopsStartUp)
 {
     test_support::temp_dir dir;
     try {
-        load_fonts_from(dir.path() / "impact.ttf");
+        load_fonts_from(dir.path() / "impact.ttf", boxes);
         FAIL() << "no exception";
     } catch (const char* message) {
         EXPECT_STREQ(message, "missing font file!");
     }
     EXPECT_EQ(label_font, nullptr);
-}
-
-TEST_F(Fonts, MissingItemConfigIsReported)
-{
-    ResourceManager::SetItemConfigs({item(2, 10, 0, 0, 30, 24)});
-    EXPECT_THROW(load_fonts(), std::invalid_argument);
 }
 
 TEST_F(Fonts, MeasureSumsAdvancesAndTruncates)

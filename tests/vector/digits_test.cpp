@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/digit_images.hpp"
 #include "graphics/svg_reader.hpp"
@@ -31,19 +30,16 @@ class Digits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_cell_ = digit_cell_size;
-        digit_cell_size = cell;
         notus::impl::details::replace_screen_device(200, 40);
         notus::impl::details::screen_device()->clear();
     }
-    void TearDown() override { digit_cell_size = saved_cell_; }
 
     digit_images load(const std::string& xml)
     {
         const auto file = dir_.path() / "digits.dat";
         test_support::write_file(file, xml);
         digit_images images;
-        load_digit_images(images, "black", file);
+        load_digit_images(images, "black", cell, file);
         return images;
     }
 
@@ -65,7 +61,6 @@ protected:
     }
 
     test_support::temp_dir dir_;
-    int saved_cell_ = 0;
 };
 
 TEST_F(Digits, CellsHoldTheShapesInOrder)
@@ -145,7 +140,7 @@ TEST_F(Digits, FilesThatCannotBeReadLeaveTheStripEmpty)
             ASSERT_EQ(images.strip->pixels()[i], 0) << xml;
     }
     digit_images missing;
-    load_digit_images(missing, "black", dir_.path() / "no-such-file.dat");
+    load_digit_images(missing, "black", cell, dir_.path() / "no-such-file.dat");
     ASSERT_TRUE(missing.strip);
     EXPECT_EQ(missing.strip->pixels()[0], 0);
 }
@@ -164,7 +159,7 @@ TEST_F(Digits, ABadShapeRaisesTheReadersException)
 {
     test_support::write_file(dir_.path() / "digits.dat", "<d><path d=\"M0 0 A1 1 0 0 0 5 5\"/></d>");
     digit_images images;
-    EXPECT_THROW(load_digit_images(images, "black", dir_.path() / "digits.dat"), agg::svg::exception);
+    EXPECT_THROW(load_digit_images(images, "black", cell, dir_.path() / "digits.dat"), agg::svg::exception);
 }
 
 } // namespace

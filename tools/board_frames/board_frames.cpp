@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include "app/shell/shell_globals.hpp"
 #include "game/draw_list.hpp"
 #include "game/draw_paint.hpp"
 #include "game/skin.hpp"

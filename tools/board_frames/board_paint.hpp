@@ -3,7 +3,7 @@
 // by board_frames and helpgen: the board geometry of the area, the head-up
 // corners, a screen device of the board's size over a plain background, and
 // the fonts sized from the items the resources give them at the default window.
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/fonts.hpp"
 #include "platform/folders.hpp"
@@ -12,22 +12,6 @@
 #include <memory>
 
 namespace board_paint {
-
-inline void add_font_items()
-{
-    ItemConfig label;
-    label.form_id = 1;
-    label.control_id = 5;
-    label.right = 200;
-    label.bottom = 60;
-    ResourceManager::AddItemConfig(label);
-    ItemConfig name;
-    name.form_id = 2;
-    name.control_id = 10;
-    name.right = 100;
-    name.bottom = 20;
-    ResourceManager::AddItemConfig(name);
-}
 
 // The simulation fixes the same geometry again before it makes the game.
 inline void prepare(const sim::options& o)
@@ -42,8 +26,7 @@ inline void prepare(const sim::options& o)
     notus::impl::details::replace_screen_device(w, h);
     background_surface() = std::make_shared<notus::traits::device::offscreen>(w, h);
     background_surface()->clear(agg::rgba8(90, 110, 70, 255));
-    add_font_items();
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"));
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, cell_size});
 }
 
 } // namespace board_paint

@@ -1,6 +1,5 @@
 #include "tools/gui_gallery/gallery.hpp"
 
-#include "app/shell/shell_globals.hpp"
 #include "foundation/utf.hpp"
 #include "graphics/fonts.hpp"
 #include "gui/app.hpp"
@@ -106,10 +105,9 @@ platform::lresult gallery_proc(platform::window_handle window, std::uint32_t mes
 // with the two items its sizes come from. Without it the prompts stay empty.
 void load_game_fonts()
 {
-    ResourceManager::AddItemConfig(gallery::item(1, 5, 0, 0, u"", 0, 0, 100, 48));
-    ResourceManager::AddItemConfig(gallery::item(2, 10, 0, 0, u"", 0, 0, 100, 20));
     try {
-        load_fonts_from(std::filesystem::path(wstring_to_utf8(get_resources_folder())) / "impact.ttf");
+        load_fonts_from(std::filesystem::path(wstring_to_utf8(get_resources_folder())) / "impact.ttf",
+                        {48, 100, 20, 0});
     } catch (...) {
         std::fprintf(stderr, "gui_gallery: the game font could not be loaded\n");
     }

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/draw_list.hpp"
 #include "game/skin.hpp"
 #include "graphics/bitmap.hpp"

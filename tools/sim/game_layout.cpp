@@ -1,4 +1,4 @@
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/skin.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"

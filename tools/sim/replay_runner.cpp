@@ -1,6 +1,6 @@
 #include "tools/sim/replay_runner.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/commands.hpp"
 #include "game/game.hpp"
 #include "game/replay.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/skin.hpp"
 #include "platform/folders.hpp"
 #include "tools/png_io/png_io.hpp"

@@ -9,7 +9,6 @@
 #include <iostream>
 #include <string>
 
-#include "app/shell/shell_globals.hpp"
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
 #include "tools/png_io/png_io.hpp"
@@ -34,16 +33,6 @@ void paste_zoomed(graphics::surface& dest, const graphics::surface& image, int l
     }
 }
 
-ItemConfig item(int form, int control, int width, int height)
-{
-    ItemConfig c;
-    c.form_id = form;
-    c.control_id = control;
-    c.right = width;
-    c.bottom = height;
-    return c;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,10 +47,8 @@ int main(int argc, char** argv)
     const std::string out = argc > 1 ? argv[1] : "text_sheet.png";
     // The default layout's sizes: a label box 40 high (13-pixel labels), a
     // 24-pixel name strip and 20-pixel board cells.
-    ResourceManager::SetItemConfigs({item(1, 5, 160, 40), item(2, 10, 24, 24)});
-    cell_size = 20;
     try {
-        load_fonts();
+        load_fonts({40, 24, 24, 20});
     } catch (const char* message) {
         std::cerr << "text_sheet: " << message << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "tools/tutorial/tutorial_recorder.hpp"
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "game/commands.hpp"
 #include "game/draw_list.hpp"
 #include "game/game.hpp"

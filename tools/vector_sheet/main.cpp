@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell/shell_globals.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/digit_images.hpp"
 #include "graphics/image_cache.hpp"
@@ -45,9 +44,8 @@ int main(int argc, char** argv)
     int y = 10;
     for (const char* colour : digit_colours) {
         for (int size : {12, 32}) {
-            digit_cell_size = size;
             digit_images digits;
-            load_digit_images(digits, colour);
+            load_digit_images(digits, colour, size);
             label(10, y, std::string("digits ") + colour + ", cell " + std::to_string(size));
             y += 20;
             fill_rect({}, 10, y, 10 + 11 * size + 8, y + size + 7, agg::rgba8(226, 213, 182), 255);

@@ -15,8 +15,8 @@
 // what it was made from, a checksum of resources.dat and the screen size, so a
 // new resources.dat or a new screen.txt can never be answered from a stale
 // copy; a copy that cannot be read for any reason is made again.
-#include "app/shell/resource_document.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_document.hpp"
+#include "resource_manager/resource_manager.hpp"
 
 #include "foundation/utf.hpp"
 #include "foundation/xml_nesting.hpp"

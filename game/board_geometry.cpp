@@ -1,9 +1,8 @@
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 
-#include "foundation/utf.hpp"
+#include "resource_manager/resource_manager.hpp"
 
-#include <cstdlib>
-#include <optional>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -14,60 +13,12 @@ std::int32_t board_margin = 0;
 std::int32_t board_origin_x = 0;
 std::int32_t board_origin_y = 0;
 std::int32_t digit_cell_size = 0;
-shell_colour board_wash_colour{226, 213, 182, 229};
 std::array<std::pair<std::int32_t, std::int32_t>, 4> hud_corners{};
 std::int32_t info_panel_left = 0;
 std::int32_t info_panel_top = 0;
 std::int32_t info_panel_right = 0;
 std::int32_t info_panel_bottom = 0;
 bool info_panel_taller_than_wide = false;
-
-std::vector<ItemConfig>& ResourceManager::item_configs()
-{
-    static std::vector<ItemConfig> items;
-    return items;
-}
-
-std::map<std::int32_t, std::u16string>& ResourceManager::strings()
-{
-    static std::map<std::int32_t, std::u16string> table;
-    return table;
-}
-
-const ItemConfig& ResourceManager::GetItemConfig(std::int32_t form_id, std::int32_t control_id)
-{
-    for (const auto& item : item_configs())
-        if (item.form_id == form_id && item.control_id == control_id)
-            return item;
-    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form_id) + "," +
-                                std::to_string(control_id) + ")");
-}
-
-const std::u16string& ResourceManager::GetString(std::int32_t number)
-{
-    return strings()[number];
-}
-
-void ResourceManager::SetItemConfigs(std::vector<ItemConfig> items)
-{
-    item_configs() = std::move(items);
-}
-
-void ResourceManager::AddItemConfig(const ItemConfig& item)
-{
-    item_configs().push_back(item);
-}
-
-void ResourceManager::SetStrings(std::map<std::int32_t, std::u16string> table)
-{
-    strings() = std::move(table);
-}
-
-void ResourceManager::Unload()
-{
-    std::vector<ItemConfig>().swap(item_configs());
-    std::map<std::int32_t, std::u16string>().swap(strings());
-}
 
 void reset_board_geometry()
 {
@@ -126,36 +77,9 @@ void fix_board_geometry()
     info_panel_taller_than_wide = (panel.right - panel.left) < (panel.bottom - panel.top);
 }
 
-shell_colour premultiply_theme_colour(shell_colour c)
+font_boxes game_font_boxes()
 {
-    if (c.a == 255)
-        return c;
-    if (c.a == 0)
-        return {0, 0, 0, 0};
-    auto mul = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * c.a) >> 8); };
-    return {mul(c.r), mul(c.g), mul(c.b), c.a};
-}
-
-namespace {
-std::optional<std::u16string> support;
-} // namespace
-
-const std::u16string& support_address()
-{
-    if (!support) {
-        support = u"support@example.org";
-        if (const char* env = std::getenv("VARNHOLT_SUPPORT_ADDRESS"); env && *env) {
-            try {
-                support = utf8_to_wstring(env);
-            } catch (const std::invalid_argument&) {
-                // Not UTF-8: the default stays.
-            }
-        }
-    }
-    return *support;
-}
-
-void set_support_address(const std::u16string& address)
-{
-    support = address;
+    const ItemConfig& label = ResourceManager::GetItemConfig(1, 5);
+    const ItemConfig& name = ResourceManager::GetItemConfig(2, 10);
+    return {label.bottom - label.top, name.right - name.left, name.bottom - name.top, cell_size};
 }

@@ -1,5 +1,5 @@
-#include "app/shell/resource_document.hpp"
-#include "app/shell/shell_globals.hpp"
+#include "resource_manager/resource_document.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -255,3 +255,20 @@ TEST(ResourceNumbers, StringToInt)
 }
 
 } // namespace
+
+TEST(ResourceTables, LookupsAndTheirFailures)
+{
+    ResourceManager::SetItemConfigs({{1, 5, 0, 0, u"first", 0, 0, 1, 1}, {1, 5, 0, 0, u"second", 0, 0, 1, 1}});
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 5).text, u"first");
+    try {
+        ResourceManager::GetItemConfig(2, 6);
+        FAIL();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "ResourceManager::GetItemConfig no such ItemConfig ( 2,6)");
+    }
+    ResourceManager::SetStrings({{410, u"blocked"}});
+    EXPECT_EQ(ResourceManager::GetString(410), u"blocked");
+    EXPECT_EQ(ResourceManager::GetString(1100), u"");
+    ResourceManager::Unload();
+    EXPECT_EQ(ResourceManager::GetString(410), u"");
+}

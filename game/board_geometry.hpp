@@ -1,0 +1,52 @@
+#pragma once
+// The board's geometry, fixed once at start-up from the layout and read by the
+// game world on every tick, by its paints and by the game screens. Plain
+// globals on purpose: they never change after start-up.
+#include "graphics/fonts.hpp"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+// Board counts; 22 columns and 26 rows run along a portrait board area, and
+// start-up may grow both (see fix_board_geometry).
+extern std::int32_t board_rows;
+extern std::int32_t board_columns;
+// Side of one cell in pixels: min(area width / columns, area height / rows).
+extern std::int32_t cell_size;
+// How many times start-up grew the board (0 to 3).
+extern std::int32_t board_margin;
+// Window position of the board's top-left pixel (the board area's left, top).
+extern std::int32_t board_origin_x;
+extern std::int32_t board_origin_y;
+// 2 * cell_size / 3: the height of the digits drawn on the board and panels.
+extern std::int32_t digit_cell_size;
+
+// Top-left corners of the money, score, time and lives counters (items 2/11 to
+// 2/14), relative to the board origin.
+extern std::array<std::pair<std::int32_t, std::int32_t>, 4> hud_corners;
+// The game screen's info panel (item 2/15), window pixels.
+extern std::int32_t info_panel_left;
+extern std::int32_t info_panel_top;
+extern std::int32_t info_panel_right;
+extern std::int32_t info_panel_bottom;
+extern bool info_panel_taller_than_wide;
+
+// The start-up rule that sizes the board from the board area (item 2/6), and
+// fixes the origin, digit size, HUD corners (items 2/11 to 2/14) and the info
+// panel (item 2/15; optional). Throws std::invalid_argument when the area is
+// too small for a playable board (a cell under 2 pixels would divide by zero
+// in a creature's jitter).
+void fix_board_geometry();
+
+// The same rule on a bare area, for tools and tests: returns nothing, sets the
+// board counts, cell size, margin and digit cell size.
+void fix_board_geometry_for_area(std::int32_t width, std::int32_t height);
+
+// The boxes the game font's renderers are sized by: the label box (item 1/5),
+// the name area (item 2/10) and the cell size fixed above. A missing item
+// throws std::invalid_argument.
+font_boxes game_font_boxes();
+
+// Puts the globals back to their defaults (26 rows, 22 columns, no cell size).
+void reset_board_geometry();

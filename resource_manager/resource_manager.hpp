@@ -1,0 +1,38 @@
+#pragma once
+// The item configs and texts of the user's language, read once at start-up
+// (and again after a change of language) and looked up while screens are built.
+#include "foundation/item_config.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class ResourceManager {
+public:
+    // The first item config with that pair; std::invalid_argument
+    // "ResourceManager::GetItemConfig no such ItemConfig ( <form>,<control>)".
+    static const ItemConfig& GetItemConfig(std::int32_t form_id, std::int32_t control_id);
+    // The text of that number; an unknown number gives (and keeps) an empty text.
+    static const std::u16string& GetString(std::int32_t number);
+
+    // Filled by the resource loader, or directly by tests and tools.
+    static void SetItemConfigs(std::vector<ItemConfig> items);
+    static void AddItemConfig(const ItemConfig& item);
+    static void SetStrings(std::map<std::int32_t, std::u16string> strings);
+    static void Unload();
+
+    // Reads the layouts and texts of one language for a screen of W x H from
+    // the resource document, through the settings folder's cache (see
+    // loader.cpp). The tables are replaced only when everything was read;
+    // false leaves them as they were and LoadError() says why.
+    static bool Load(const std::u16string& language, std::int32_t width, std::int32_t height);
+    static bool Load(const std::u16string& language, std::int32_t width, std::int32_t height,
+                     const std::u16string& source_path, const std::u16string& cache_path);
+    static const std::string& LoadError();
+    // The language codes of the document last loaded, in document order.
+    static bool GetLanguages(std::vector<std::u16string>& languages);
+
+    static std::vector<ItemConfig>& item_configs();
+    static std::map<std::int32_t, std::u16string>& strings();
+};

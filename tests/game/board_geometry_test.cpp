@@ -1,0 +1,90 @@
+// The start-up rule that sizes the board from the board area, and what it
+// reads of the layout.
+#include "game/board_geometry.hpp"
+#include "game/board_layout.hpp"
+#include "resource_manager/resource_manager.hpp"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+TEST(BoardGeometry, StartUpRuleTable)
+{
+    struct row {
+        int w, h;
+        int columns, rows, cell, margin, digit, gate_row, gate_column;
+        // clang-format off
+    } rows[] = {
+        {390, 330, 28, 24, 13, 1, 8, 8, 10},    // the worked example: one enlargement pass
+        {330, 330, 22, 26, 12, 0, 8, 9, 7},     // square: no swap, cells of 14 or less never grow
+        {308, 364, 22, 26, 14, 0, 9, 9, 7},     // portrait, cells of 14: no growth
+        {364, 308, 26, 22, 14, 0, 9, 7, 9},     // landscape: counts exchanged
+        {352, 416, 24, 28, 14, 1, 9, 10, 8},    // 16-pixel cells grow once
+        {640, 760, 28, 32, 22, 3, 14, 12, 10},  // grows three times and stops
+        {440, 520, 28, 32, 15, 3, 10, 12, 10},  // grows in every pass and stays above 14
+        {1000, 1000, 28, 32, 31, 3, 20, 12, 10},
+        {52, 44, 26, 22, 2, 0, 1, 7, 9},        // the smallest playable cell
+    };
+    // clang-format on
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
+        reset_board_geometry();
+        fix_board_geometry_for_area(r.w, r.h);
+        EXPECT_EQ(board_columns, r.columns);
+        EXPECT_EQ(board_rows, r.rows);
+        EXPECT_EQ(cell_size, r.cell);
+        EXPECT_EQ(board_margin, r.margin);
+        EXPECT_EQ(digit_cell_size, r.digit);
+        // The board layout follows the counts the rule fixed.
+        const game_object::board_layout l;
+        EXPECT_EQ(l.rows, r.rows);
+        EXPECT_EQ(l.columns, r.columns);
+        EXPECT_EQ(l.margin, r.margin);
+        EXPECT_EQ(l.gate_row, r.gate_row);
+        EXPECT_EQ(l.gate_column, r.gate_column);
+    }
+    reset_board_geometry();
+}
+
+TEST(BoardGeometry, TooSmallAnAreaIsRefusedAndChangesNothing)
+{
+    reset_board_geometry();
+    fix_board_geometry_for_area(390, 330);
+    EXPECT_THROW(fix_board_geometry_for_area(40, 40), std::invalid_argument);
+    EXPECT_THROW(fix_board_geometry_for_area(0, 0), std::invalid_argument);
+    EXPECT_EQ(cell_size, 13);
+    reset_board_geometry();
+}
+
+TEST(BoardGeometry, FromItemConfigsSetsOriginHudPanelAndFontBoxes)
+{
+    ResourceManager::SetItemConfigs({
+        {2, 6, 0, 0, u"", 10, 20, 400, 350},
+        {2, 11, 0, 0, u"", 30, 25, 60, 40},
+        {2, 12, 0, 0, u"", 100, 25, 160, 40},
+        {2, 13, 0, 0, u"", 200, 25, 260, 40},
+        {2, 14, 0, 0, u"", 300, 25, 360, 40},
+        {2, 15, 0, 0, u"", 400, 20, 480, 350},
+        {1, 5, 0, 0, u"", 10, 10, 200, 50},
+        {2, 10, 0, 0, u"", 5, 6, 35, 30},
+    });
+    reset_board_geometry();
+    fix_board_geometry();
+    EXPECT_EQ(board_origin_x, 10);
+    EXPECT_EQ(board_origin_y, 20);
+    EXPECT_EQ(cell_size, 13);
+    EXPECT_EQ(hud_corners[0], std::make_pair(20, 5));
+    EXPECT_EQ(hud_corners[3], std::make_pair(290, 5));
+    EXPECT_TRUE(info_panel_taller_than_wide);
+
+    const font_boxes boxes = game_font_boxes();
+    EXPECT_EQ(boxes.label_box_height, 40);
+    EXPECT_EQ(boxes.name_width, 30);
+    EXPECT_EQ(boxes.name_height, 24);
+    EXPECT_EQ(boxes.cell_size, 13);
+
+    // Without the label box the fonts cannot be sized: start-up stops.
+    ResourceManager::SetItemConfigs({{2, 10, 0, 0, u"", 0, 0, 30, 24}});
+    EXPECT_THROW(game_font_boxes(), std::invalid_argument);
+    ResourceManager::Unload();
+    reset_board_geometry();
+}
