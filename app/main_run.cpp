@@ -80,11 +80,22 @@ public:
     {
         platform::present_rect(main_window_handle, {x, y, x + width, y + height});
     }
-    void wait_one_second() override { wait_pumping_messages(1); }
+    void wait_one_second() override
+    {
+        // After a close the loader still has to finish (its thread is joined),
+        // but nothing is shown any more: poll it without spinning.
+        if (closed_ || !wait_pumping_messages(1)) {
+            closed_ = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     void show_first_start_text(int n) override
     {
         screens::show_first_start_text(n, domain::instance()->main_frame->display_ptr());
     }
+
+private:
+    bool closed_ = false;
 };
 
 // Users ("Player 1" when there are none yet), the active user's settings record.
@@ -248,18 +259,19 @@ startup_times& times()
     return t;
 }
 
-void wait_pumping_messages(unsigned seconds)
+bool wait_pumping_messages(unsigned seconds)
 {
     notus::impl::details::display_scope empty;
     auto& application = notus::impl::details::application();
     const std::uint32_t start = platform::tick_count() / 1000;
     while (platform::tick_count() / 1000 - start < seconds) {
-        // The quit stays raised once the window was closed; the main loop
-        // takes it again when start-up is over. Meanwhile the step has nothing
-        // to wait for, so the wait sleeps instead of spinning.
+        // A closed window is not kept on screen for the rest of the wait. The
+        // quit stays raised, so the main loop takes it again once start-up
+        // is over and the program ends.
         if (application.pump_message_step())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
     }
+    return true;
 }
 
 void save_user_settings_after_error() noexcept

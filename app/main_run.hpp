@@ -35,9 +35,10 @@ void set_theme_colours();
 void save_user_settings_after_error() noexcept;
 
 // Runs the frame step in an empty display scope of its own until the tick
-// count's whole second has grown by `seconds`. A close of the window during
-// the wait is not lost: the quit stays raised for the main loop.
-void wait_pumping_messages(unsigned seconds);
+// count's whole second has grown by `seconds`, or until the window is closed:
+// then it returns false at once. The close is not lost: the quit stays raised
+// for the main loop.
+bool wait_pumping_messages(unsigned seconds);
 
 // When the main loop made its first frame, for the start-up benchmark.
 struct startup_times {

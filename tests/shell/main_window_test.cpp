@@ -3,6 +3,7 @@
 #include "app/commands.hpp"
 #include "app/domain.hpp"
 #include "app/main_frame.hpp"
+#include "app/main_run.hpp"
 #include "app/main_window.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "graphics/devices.hpp"
@@ -11,6 +12,7 @@
 #include "gui/view.hpp"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,6 +101,27 @@ TEST_F(ShellWindow, ACloseAsksToQuitAndLeavesTheWindow)
     platform::message m;
     ASSERT_TRUE(platform::peek_message(m));
     EXPECT_EQ(m.id, platform::msg::quit);
+}
+
+// The splash hold waits up to three seconds; a player who closes the window
+// meanwhile must not watch it for the rest of them.
+TEST_F(ShellWindow, AStartUpWaitEndsAtTheClose)
+{
+    platform::post_message(main_, platform::msg::close, 0, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app::wait_pumping_messages(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // The main loop after start-up still ends.
+    platform::message m;
+    ASSERT_TRUE(platform::peek_message(m));
+    EXPECT_EQ(m.id, platform::msg::quit);
+}
+
+TEST_F(ShellWindow, AStartUpWaitWithoutACloseRunsItsTime)
+{
+    const std::uint32_t start = platform::tick_count() / 1000;
+    EXPECT_TRUE(app::wait_pumping_messages(1));
+    EXPECT_GE(platform::tick_count() / 1000 - start, 1u);
 }
 
 TEST_F(ShellWindow, TheDomainSizesItsMainFrameAndTheWindow)
