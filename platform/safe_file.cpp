@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,26 +121,36 @@ int remove_stale_temporary_files(const std::filesystem::path& folder)
 bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)
 {
     bytes.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    // Opened without blocking, so that a FIFO put in a file's place cannot
+    // hold the game until someone writes to it; then only a regular file is
+    // read (a device such as /dev/zero would never end).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n > 0) {
-            if (bytes.size() + n > limit) {
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= limit;
+    if (ok) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
                 ok = false;
                 break;
             }
-            bytes.append(buf, n);
-        }
-        if (n < sizeof buf) {
-            ok = !std::ferror(f);
-            break;
+            if (n == 0)
+                break;
+            // The file may grow while it is read.
+            if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+                ok = false;
+                break;
+            }
+            bytes.append(buf, static_cast<std::size_t>(n));
         }
     }
-    std::fclose(f);
+    ::close(fd);
     if (!ok)
         bytes.clear();
     return ok;

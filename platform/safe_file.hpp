@@ -13,8 +13,9 @@ namespace platform {
 // file is left behind.
 bool save_file(const std::filesystem::path& path, std::string_view bytes);
 
-// The whole file; false when it cannot be opened or read. `limit` guards
-// against reading something absurd into memory.
+// The whole file; false when it cannot be opened or read, when it is not a
+// regular file (a FIFO, a device, a folder) or when it holds more than `limit`
+// bytes, which guards against reading something absurd into memory.
 bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit = 256u * 1024u * 1024u);
 
 // Removes what saves that never finished (a crash, a kill) left in the

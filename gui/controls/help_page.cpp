@@ -4,10 +4,10 @@
 #include "foundation/xml_document.hpp"
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
+#include "platform/safe_file.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace notus::ownerdraw::html {
@@ -32,6 +32,14 @@ std::optional<std::filesystem::path> picture_path(const std::filesystem::path& f
     return folder / normal;
 }
 
+offscreen_ptr load_picture(const std::filesystem::path& file)
+{
+    std::string bytes;
+    if (!platform::load_file(file, bytes, control_model::max_picture_bytes))
+        return nullptr;
+    return offscreen_ptr(decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 text_algorithms::text_wrapper::measure_function gui_font_measure()
 {
     return [](const std::u16string& text, notus::size& size) { get_text_extent(text, size); };
@@ -42,11 +50,8 @@ bool control_model::load(const std::filesystem::path& page, const std::filesyste
     folder_ = folder;
     elements_.clear();
     document_.Clear();
-    std::ifstream in(page, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    std::string bytes;
+    if (!platform::load_file(page, bytes, max_page_bytes))
         return false;
     return parse(bytes, folder);
 }
@@ -75,6 +80,9 @@ void control_model::build_elements(int width, text_algorithms::text_wrapper::mea
     const TiXmlElement* root = document_.FirstChildElement();
     if (!root)
         return;
+    // A page may show one picture many times: each file is read once and
+    // its elements share it.
+    std::map<std::filesystem::path, offscreen_ptr> pictures;
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string_view name = child->Value() ? child->Value() : "";
         if (name == "p") {
@@ -108,15 +116,12 @@ void control_model::build_elements(int width, text_algorithms::text_wrapper::mea
                     alt.clear();
                 }
             }
-            std::u16string path_text;
-            try {
-                path_text = utf8_to_wstring(path->string());
-            } catch (const std::invalid_argument&) {
-                continue;
-            }
-            auto bitmap = load_bitmap(path_text);
+            auto [known, added] = pictures.try_emplace(*path);
+            if (added)
+                known->second = load_picture(*path);
+            const offscreen_ptr& bitmap = known->second;
             if (bitmap)
-                elements_.emplace_back(image_element{std::move(bitmap), std::move(alt), 0});
+                elements_.emplace_back(image_element{bitmap, std::move(alt), 0});
         } else if (name == "br") {
             elements_.emplace_back(break_element{0});
         }

@@ -15,6 +15,7 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -64,9 +65,14 @@ public:
 
     // Deeper pages are refused before the parser recurses into them.
     static constexpr int max_depth = 64;
+    // The shipped pages are a few kilobytes and their pictures at most a
+    // window's size; anything far larger is not a help page or picture.
+    static constexpr std::size_t max_page_bytes = 1024u * 1024u;
+    static constexpr std::size_t max_picture_bytes = 4u * 1024u * 1024u;
 
     // Reads and parses the page, keeping whitespace as written. False when
-    // the file cannot be read or does not parse; the page is then empty.
+    // the file is not a regular file, is larger than max_page_bytes, cannot
+    // be read or does not parse; the page is then empty.
     bool load(const std::filesystem::path& page, const std::filesystem::path& folder);
     // The same from bytes already read (the fuzz target and the tests).
     bool parse(std::string_view bytes, const std::filesystem::path& folder);
@@ -100,6 +106,10 @@ private:
     int pitch_ = 1;
     std::uint32_t current_line_ = 0;
 };
+
+// A picture of a page: the game's BMP file, when it is a regular file of at
+// most control_model::max_picture_bytes; else null.
+std::shared_ptr<notus::traits::device::offscreen> load_picture(const std::filesystem::path& file);
 
 // The measuring function of the default GUI font (get_text_extent).
 text_algorithms::text_wrapper::measure_function gui_font_measure();

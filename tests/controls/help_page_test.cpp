@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -253,4 +255,66 @@ TEST_F(HelpFolder, APictureCutByTheScrollOffsetIsDrawnShiftedUp)
     EXPECT_EQ(at(*screen_device(), 10 + 1, 20 + 5), white);  // pictures start 2 pixels in
     screen_device().reset();
     current_target().reset();
+}
+
+// A page or picture is outside bytes: whatever stands in its place (a FIFO
+// that nobody writes, a device that never ends, a file far too large) is
+// refused at once as a missing one is, and the rest of the page shows.
+TEST_F(HelpFolder, WhatIsNoHelpFileIsRefusedAtOnce)
+{
+    const std::filesystem::path d = dir.path();
+    ASSERT_EQ(mkfifo((d / "fifo.xml").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((d / "images" / "fifo.bmp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", d / "zero.xml");
+    std::filesystem::create_symlink("/dev/zero", d / "images" / "zero.bmp");
+    // Both a clean page and a valid picture, only larger than any help file.
+    test_support::write_file(d / "huge.xml",
+                             "<page><p>" + std::string(control_model::max_page_bytes, 'x') + "</p></page>");
+    notus::traits::device::offscreen big(1100, 1000);
+    big.clear(agg::rgba8(0, 0, 255, 255));
+    test_support::write_file(d / "images" / "big.bmp", encode_bitmap(big));
+    ASSERT_GT(std::filesystem::file_size(d / "images" / "big.bmp"), control_model::max_picture_bytes);
+    test_support::write_file(d / "small.xml", "<page><p>fits</p></page>");
+
+    // clang-format off
+    const struct {
+        const char* page;
+        bool loads;
+    } pages[] = {
+        {"small.xml", true},
+        {"fifo.xml",  false},
+        {"zero.xml",  false},
+        {"huge.xml",  false},
+        {"images",    false}, // a folder
+        {"missing.xml", false},
+    };
+    // clang-format on
+    for (const auto& p : pages) {
+        control_model m;
+        EXPECT_EQ(m.load(d / p.page, d), p.loads) << p.page;
+        m.build_elements(200, measure8);
+        EXPECT_EQ(m.elements().size(), p.loads ? 1u : 0u) << p.page;
+    }
+
+    for (const char* src : {"images/fifo.bmp", "images/zero.bmp", "images/big.bmp"})
+        EXPECT_EQ(walk(std::string("<page><img src='") + src + "' alt='x'/><p>after</p></page>", d), (lines{"t:after"}))
+            << src;
+}
+
+TEST_F(HelpFolder, APictureShownManyTimesIsReadOnce)
+{
+    std::string page = "<page>";
+    for (int i = 0; i < 10000; ++i)
+        page += "<img src='images/pic.bmp'/><img src='images\\pic.bmp'/>";
+    page += "<img src='images/../images/pic.bmp'/></page>";
+    control_model m;
+    ASSERT_TRUE(m.parse(page, dir.path()));
+    m.build_elements(200, measure8);
+    ASSERT_EQ(m.elements().size(), 20001u);
+    std::set<const void*> bitmaps;
+    for (const auto& e : m.elements())
+        bitmaps.insert(std::get<html::image_element>(e).bitmap.get());
+    EXPECT_EQ(bitmaps.size(), 1u);
+    m.layout_elements(16);
+    EXPECT_EQ(m.total_height(), 20001 * 40);
 }

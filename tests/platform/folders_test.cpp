@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,6 +93,31 @@ TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)
     std::string bytes = "stale";
     EXPECT_FALSE(platform::load_file("/nonexistent-folder/x.txt", bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// Every reader of the game's files goes through load_file: what is not a
+// regular file of a sane size must come back at once as unreadable, never
+// block (a FIFO in a file's place) or run without end (a device).
+TEST(SafeFile, OnlyARegularFileWithinTheLimitIsRead)
+{
+    test_support::temp_dir dir;
+    const auto fifo = dir.path() / "fifo.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    test_support::write_file(dir.path() / "ten.txt", "0123456789");
+    struct row {
+        fs::path path;
+        std::size_t limit;
+        bool read;
+    };
+    const std::vector<row> rows = {
+        {dir.path() / "ten.txt", 10, true}, {dir.path() / "ten.txt", 9, false}, {fifo, 1024, false},
+        {"/dev/zero", 1024, false},         {"/dev/null", 1024, false},         {dir.path(), 1024, false},
+    };
+    for (const row& r : rows) {
+        std::string bytes = "stale";
+        EXPECT_EQ(platform::load_file(r.path, bytes, r.limit), r.read) << r.path << " limit " << r.limit;
+        EXPECT_EQ(bytes, r.read ? "0123456789" : "") << r.path;
+    }
 }
 
 TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
