@@ -59,8 +59,10 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     const std::size_t data_size = std::size_t(size);
 
     const int h = boxes.label_box_height / 3;
-    const int name_height = boxes.name_height;
-    const int name_width = boxes.name_width;
+    // The strip's height holds the letters and, below their baseline, the
+    // descenders (the p of a name, the q): a third of it is kept for them.
+    const int name_height = 2 * boxes.name_height / 3;
+    const int name_width = 2 * boxes.name_width / 3;
 
     label_font = text_renderer::dark(h, 2 * h, data, data_size);
     label_font_rotated = text_renderer::dark(h, 2 * h, data, data_size);

@@ -37,8 +37,14 @@ const skin::image* wave_sprite(const game_object::wave_data& w)
     return skin::unvisible_creature_strip.get();
 }
 
-void paint_coming_waves(const game_object::game& g, graphics::surface& screen)
+} // namespace
+
+void paint_coming_waves(const game_object::game& g)
 {
+    auto& device = notus::impl::details::screen_device();
+    if (!device)
+        return;
+    graphics::surface& screen = *device;
     if (!g.current_waves || skin::creature_strips.empty() || !skin::creature_strips.front())
         return;
     const auto& waves = *g.current_waves;
@@ -61,7 +67,12 @@ void paint_coming_waves(const game_object::game& g, graphics::surface& screen)
     }
 }
 
-} // namespace
+int coming_waves_key(const game_object::game& g)
+{
+    if (!g.current_waves || g.wave_index < 0 || static_cast<std::size_t>(g.wave_index) + 1 >= g.current_waves->size())
+        return -1;
+    return g.wave_index;
+}
 
 music_fade::step music_fade::on_paint()
 {
@@ -95,7 +106,6 @@ void paint_board(const game_object::game& g)
         const auto r = g.cursor.cell_rect();
         frame_rect({}, r.left, r.top, r.right, r.bottom, agg::rgba8(255, 155, 0), 255);
     }
-    paint_coming_waves(g, *screen);
 }
 
 board_key_result board_key(game_object::game& g, int key_code)

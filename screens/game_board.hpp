@@ -31,10 +31,20 @@ private:
     int volume_;
 };
 
-// The board, everything the draw list holds, the four counters, the keyboard
-// cursor while it is shown and the strip of coming waves, on the screen device
-// in window coordinates.
+// The board, everything the draw list holds, the four counters and the
+// keyboard cursor while it is shown, on the screen device in window
+// coordinates.
 void paint_board(const game_object::game& g);
+
+// The strip of coming waves: the four waves after the next one, fading with
+// distance, stacked up from the bottom of the strip's item (or leftwards from
+// its left edge when it is wider than tall). The strip lies beside the board,
+// outside the board view, so it is painted by a view of its own: the repaint
+// pass clips every view to its own rectangle.
+void paint_coming_waves(const game_object::game& g);
+// What the strip shows, so its view repaints only when that changes: the wave
+// index, or -1 when no wave is coming after the next one.
+int coming_waves_key(const game_object::game& g);
 
 // What a key on the board did.
 enum class board_key_result { none, moved, focus_previous_group, focus_next_group, clicked };

@@ -254,6 +254,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
         place_board(*m.game_board);
     }
 
+    m.coming_waves = m.template create_child<coming_waves_view>();
+    place(*m.coming_waves, ResourceManager::GetItemConfig(2, 15));
+    set_z(*m.coming_waves, 10);
+
     const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
     m.start_label->window_object().move_to(0, 0);
     m.start_label->display().resize_and_notify(whole.right - whole.left, whole.bottom - whole.top);

@@ -96,6 +96,26 @@ struct action_strategy {
     void on_event(V&, ev_tick&);
 };
 
+// ---- the strip of coming waves ----
+
+// Paints the background under the strip and the waves; a tick marks the strip
+// dirty only when the waves it shows have changed (a wave was called).
+struct coming_waves_strategy {
+    int shown = -2; // the waves last painted (coming_waves_key); -2 before the first paint
+    template <class V>
+    void on_event(V& v, ev_paint& p)
+    {
+        paint_coming_waves_strip(area_of(p, v.window_object()));
+        shown = coming_waves_key(the_game());
+    }
+    template <class V>
+    void on_event(V& v, ev_tick&)
+    {
+        if (coming_waves_key(the_game()) != shown)
+            v.window_object().dirty = 1;
+    }
+};
+
 // ---- the panels ----
 
 struct tower_info_paint_strategy {
@@ -302,6 +322,8 @@ using game_board_view = notus::view<notus::displays::virtual_window,
 using replay_board_view =
     notus::view<notus::displays::virtual_window_nonfocusable,
                 std::tuple<clip, board_paint_strategy, board_state_stategy, action_strategy>, std::u16string>;
+using coming_waves_view =
+    notus::view<notus::displays::virtual_window_nonfocusable, std::tuple<coming_waves_strategy>, std::u16string>;
 using menu_button_view = notus::ownerdraw::glyph_button;
 using next_level_view = notus::view<
     notus::displays::virtual_window,
@@ -364,6 +386,7 @@ public:
     std::shared_ptr<relay_view> relay;
     std::shared_ptr<game_board_view> game_board;
     std::shared_ptr<replay_board_view> replay_board;
+    std::shared_ptr<coming_waves_view> coming_waves;
     std::shared_ptr<menu_button_view> menu_button;
     std::shared_ptr<next_level_view> next_level_button;
     std::shared_ptr<upgrade_button_view> upgrade_button;

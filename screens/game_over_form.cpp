@@ -2,6 +2,7 @@
 
 #include "game/game.hpp"
 #include "gui/controls/list_box.hpp"
+#include "online/server.hpp"
 #include "screens/game_over_texts.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
@@ -38,7 +39,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
         screens::place_item(17, *value, value_items[i]);
         m.values.push_back(value);
     }
-    m.status = m.template create_child<notus::ownerdraw::form_label>();
+    m.status = m.template create_child<centred_label>();
     screens::place_item(17, *m.status, 14);
     notus::ownerdraw::hide_control(*m.status);
     if (auto* s = notus::impl::details::display_scope::current())
@@ -58,7 +59,9 @@ void Model::set_result(const game_over_result& r)
         values[i]->window_object().dirty = 1;
     }
     title->window_object().dirty = 1;
-    if (rank < 0)
+    // Publishing needs a game in the table and a server to send it to: with
+    // no server the attempt could only fail, so it is not offered.
+    if (rank < 0 || online::server_address().empty())
         notus::ownerdraw::hide_control(*publish);
 }
 

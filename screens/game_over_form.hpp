@@ -12,6 +12,12 @@
 
 namespace gameOverForm {
 
+// The publish status: one line centred under the figures.
+using centred_label = notus::view<
+    notus::displays::virtual_window_label,
+    std::tuple<common_controls_types::clip_paint_strategy, common_controls_types::form_label_paint_center_strategy>,
+    notus::ownerdraw::label_model>;
+
 class Model {
 public:
     Model();
@@ -23,7 +29,7 @@ public:
     // Captions and values in creation order: difficulty, waves, points, bonus, life bonus, total.
     std::vector<std::shared_ptr<notus::ownerdraw::form_label>> captions;
     std::vector<std::shared_ptr<notus::ownerdraw::label_right_text>> values;
-    std::shared_ptr<notus::ownerdraw::form_label> status;
+    std::shared_ptr<centred_label> status;
     std::shared_ptr<screens::form_background> background;
     game_over_result result;
     int rank = -1;

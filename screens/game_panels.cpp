@@ -5,6 +5,7 @@
 #include "game/game.hpp"
 #include "game/skin.hpp"
 #include "game/towers.hpp"
+#include "screens/game_board.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
@@ -12,6 +13,7 @@
 #include "graphics/primitives.hpp"
 #include "gui/theme.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace GameForm {
@@ -21,6 +23,8 @@ namespace {
 const agg::rgba8 frame_green(112, 123, 93);
 const agg::rgba8 focus_orange(255, 155, 0);
 constexpr int tab_face = 8;
+constexpr int name_inset = 2;
+constexpr int glyph_inset = 4;
 
 graphics::surface* screen()
 {
@@ -262,6 +266,16 @@ void paint_under_object_info(const game_object::game& g, const area& a)
     }
 }
 
+void paint_coming_waves_strip(const area& a)
+{
+    graphics::surface* s = screen();
+    if (!s)
+        return;
+    copy_background_under(*s, a);
+    if (auto* g = game_object::game::registered())
+        paint_coming_waves(*g);
+}
+
 void paint_name_strip(const towers_creatures_model& m, const area& a)
 {
     graphics::surface* s = screen();
@@ -271,8 +285,10 @@ void paint_name_strip(const towers_creatures_model& m, const area& a)
     if (m.mode == 2)
         return;
     if (a.landscape()) {
+        // Some capitals reach left of the pen (the J): the name starts a
+        // little way in, so no glyph leaves the strip.
         if (name_font)
-            name_font->draw(m.name, *s, 255, a.left, a.top);
+            name_font->draw(m.name, *s, 255, a.left + name_inset, a.top);
     } else if (name_font_rotated) {
         const int h = name_font_rotated->character_height();
         name_font_rotated->draw(m.name, *s, 255, a.right() - (a.width - h) / 2, a.bottom() - h - 2);
@@ -345,7 +361,9 @@ void paint_sell_button(const game_object::game& g, const area& a, bool pressed, 
 
 void paint_tower_tab(const area& a, int glyph, bool selected, bool focused)
 {
-    const notus::size inner{a.width - 2, a.height - 2};
+    // The tabs lie on the tab strip, whose frame is a two-pixel line one
+    // pixel in: the glyph keeps inside it.
+    const notus::size inner{a.width - 2 * glyph_inset, a.height - 2 * glyph_inset};
     const auto d = at_window();
     if (selected) {
         const notus::size whole{a.width, a.height};
@@ -358,14 +376,16 @@ void paint_tower_tab(const area& a, int glyph, bool selected, bool focused)
             }
         }
     }
-    draw_svg_glyph(d, glyph, {a.left + 1, a.top + 1}, inner);
+    draw_svg_glyph(d, glyph, {a.left + glyph_inset, a.top + glyph_inset}, inner);
     if (focused)
         stroke_rounded_rect(d, a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1, focus_orange, 255, 5.0, 2.0);
 }
 
 bool paint_block_label(block_label_model& m, const area& a)
 {
-    const int alpha = (3 * m.remaining) % 256;
+    // Nearly opaque at first, so the message stands clearly in front of the
+    // creatures and life bars under it, and gone by its last paint.
+    const int alpha = std::min(255, 6 * m.remaining);
     agg::rgba8 fill(m.r, m.g, m.b);
     if (alpha == 0)
         fill = agg::rgba8(0, 0, 0);

@@ -47,6 +47,8 @@ void paint_tower_info(const game_object::game& g, const area& a);
 // the creature and hides the panel.
 bool paint_creature_info(const game_object::game& g, const area& a);
 void paint_under_object_info(const game_object::game& g, const area& a);
+// The strip of coming waves over the background under it.
+void paint_coming_waves_strip(const area& a);
 void paint_name_strip(const towers_creatures_model& m, const area& a);
 
 // False, drawing nothing, once every wave has been launched: the button is

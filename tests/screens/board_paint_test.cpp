@@ -1,5 +1,6 @@
 // The game screen's board paint on a headless game: the draw list, the
-// counters, the keyboard cursor and the coming waves, probed pixel by pixel.
+// counters, the keyboard cursor, and the strip of coming waves beside it,
+// probed pixel by pixel.
 #include <gtest/gtest.h>
 
 #include "game/skin.hpp"
@@ -82,7 +83,7 @@ TEST_F(board_paint, the_coming_waves_stack_up_from_the_panel_bottom_and_fade)
     const auto& waves = *game().current_waves;
     ASSERT_GE(waves.size(), 6u);
     game().wave_index = 0;
-    GameForm::paint_board(game());
+    GameForm::paint_coming_waves(game());
     // Waves 1 to 4 after the next one, each one sprite higher, 255, 180, 105, 30.
     const int covers[] = {255, 180, 105, 30};
     for (int i = 0; i < 4; ++i) {
@@ -100,12 +101,12 @@ TEST_F(board_paint, no_coming_waves_past_the_end_of_the_list)
 {
     const int count = static_cast<int>(game().current_waves->size());
     game().wave_index = count - 2;
-    GameForm::paint_board(game());
+    GameForm::paint_coming_waves(game());
     EXPECT_NE(at(screen(), 408, 300 - 8), (pixel{0, 0, 0, 255}));
     EXPECT_EQ(at(screen(), 408, 300 - 16 - 8), (pixel{0, 0, 0, 255}));
     game().wave_index = count - 1;
     screen().clear(agg::rgba8(0, 0, 0, 255));
-    GameForm::paint_board(game());
+    GameForm::paint_coming_waves(game());
     EXPECT_EQ(at(screen(), 408, 300 - 8), (pixel{0, 0, 0, 255}));
 }
 

@@ -10,6 +10,7 @@
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "gui/window_procedure.hpp"
+#include "online/server.hpp"
 #include "platform/folders.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_management.hpp"
@@ -128,7 +129,8 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
     EXPECT_EQ(over.values[1]->model().text, u"1");
     EXPECT_EQ(over.values[4]->model().text, u"0");
     EXPECT_EQ(over.rank, 0);
-    EXPECT_TRUE(over.publish->window_object().visible);
+    // The tests have no server: publishing is not offered.
+    EXPECT_FALSE(over.publish->window_object().visible);
     EXPECT_FALSE(over.status->window_object().visible);
     // Its points, its bonus and no life bonus make the total.
     const int points = std::stoi(std::string(over.values[2]->model().text.begin(), over.values[2]->model().text.end()));
@@ -156,6 +158,29 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
     key(platform::vk::return_key);
     run_pending();
     EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
+}
+
+// Publishing is offered for a game in the table, and only while a server is
+// set: without one the attempt could only fail.
+TEST_F(game_screen_flow, the_publish_button_needs_a_ranked_game_and_a_server)
+{
+    struct row {
+        int rank;
+        const char* server;
+        bool offered;
+    };
+    const row rows[] = {
+        {0, "", false}, {0, "http://127.0.0.1:9", true}, {-1, "http://127.0.0.1:9", false}, {-1, "", false}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(online::set_server_address(r.server));
+        game_over_result result;
+        result.hiscore_row = r.rank;
+        commands::ShowGameOverFormCommand(result).execute();
+        auto& over = current<gameOverForm::screen>();
+        EXPECT_EQ(over.publish->window_object().visible != 0, r.offered) << r.rank << " " << r.server;
+        EXPECT_FALSE(over.status->window_object().visible);
+    }
+    online::reset_server_address();
 }
 
 TEST_F(game_screen_flow, a_game_outside_the_table_goes_on_to_the_menu)

@@ -102,10 +102,10 @@ TEST_F(panels, message_window_fades_out_over_its_40_paints)
         showing = GameForm::paint_block_label(m, a);
         ++paints;
         if (paints == 1) {
-            // Alpha 120: (128, 255, 255) premultiplied to (60, 119, 119),
+            // Alpha 240: (128, 255, 255) premultiplied to (120, 239, 239),
             // which the pixel format adds over black as it stands.
             const pixel p = at(screen(), 200, 320);
-            EXPECT_EQ(p, (pixel{119, 119, 60, 255}));
+            EXPECT_EQ(p, (pixel{239, 239, 120, 255}));
         }
     }
     EXPECT_EQ(paints, 40);
@@ -214,6 +214,29 @@ TEST_F(panels, tall_info_panels_stack_icons_and_numbers_in_six_rows)
     for (auto* icon :
          {&skin::demage_icon, &skin::demage_area_icon, &skin::money_icon, &skin::speed_icon, &skin::life_icon})
         icon->reset();
+}
+
+// Every kind's glyph on a tab of the shipped strip's size leaves the outer
+// three pixels, where the strip's frame runs, as they were.
+TEST_F(panels, tab_glyphs_stay_inside_the_strip_frame)
+{
+    load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+    const area a{20, 400, 44, 44};
+    for (int glyph : {150, 170, 180, 190, 200, 210, 220}) {
+        screen().clear(agg::rgba8(0, 0, 0, 255));
+        GameForm::paint_tower_tab(a, glyph, false, false);
+        int inked = 0, on_frame = 0;
+        for (int y = a.top; y < a.bottom(); ++y)
+            for (int x = a.left; x < a.right(); ++x) {
+                if (at(screen(), x, y) == pixel{0, 0, 0, 255})
+                    continue;
+                ++inked;
+                const bool band = x < a.left + 3 || x >= a.right() - 3 || y < a.top + 3 || y >= a.bottom() - 3;
+                on_frame += band ? 1 : 0;
+            }
+        EXPECT_GT(inked, 100) << "glyph " << glyph;
+        EXPECT_EQ(on_frame, 0) << "glyph " << glyph;
+    }
 }
 
 TEST_F(panels, a_selected_tab_gets_the_white_face_behind_its_glyph)

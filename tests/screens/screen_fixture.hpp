@@ -66,6 +66,7 @@ inline std::vector<ItemConfig> layout()
     add(2, 8, 8, 390, 316, 434, u"tabs");
     add(2, 9, 60, 200, 260, 240);
     add(2, 10, 330, 260, 470, 290);
+    add(2, 15, 446, 280, 470, 372);
     for (int i = 1; i <= 18; ++i)
         add(17, i, 100, 20 + 24 * i, 380, 42 + 24 * i, u"caption");
     add(10, 1, 330, 428, 470, 472, u"back");
