@@ -2,7 +2,7 @@
 // lies beside the board and what stands in front of it.
 #include <gtest/gtest.h>
 
-#include "app/shell/shell_globals.hpp"
+#include "game/board_geometry.hpp"
 #include "game/game.hpp"
 #include "game/skin.hpp"
 #include "gui/display_scope.hpp"
@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(ResourceManager::Load(std::u16string(code.begin(), code.end()), 480, 480, source, cache))
             << ResourceManager::LoadError();
         fix_board_geometry();
-        load_fonts_from(paint_test::test_support_font());
+        load_fonts_from(paint_test::test_support_font(), game_font_boxes());
         notus::impl::details::replace_screen_device(480, 480);
     }
     void TearDown() override

@@ -76,8 +76,9 @@ TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize)
         {"label rotated", label_font_rotated.get(), 13, 26, {13, 20, 2, 255}, 2.0},
         {"small label", small_label_font.get(), 10, 14, {13, 20, 2, 255}, 2.0},
         {"popup", popup_font.get(), 20, 22, {255, 255, 0, 255}, 1.0},
-        {"name", name_font.get(), 24, 24, {255, 255, 255, 255}, 1.0},
-        {"name rotated", name_font_rotated.get(), 30, 30, {255, 255, 255, 255}, 1.0},
+        // Two thirds of the strip across it: the rest holds the descenders.
+        {"name", name_font.get(), 16, 16, {255, 255, 255, 255}, 1.0},
+        {"name rotated", name_font_rotated.get(), 20, 20, {255, 255, 255, 255}, 1.0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
