@@ -1,6 +1,7 @@
 #include "online/http_client.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "online/server.hpp"
 #include "platform/http.hpp"
@@ -30,7 +31,7 @@ bool is_field_name(const std::string& name)
 }
 
 int exchange(platform::http_request request, const std::string& path, std::string& answer,
-             const std::atomic<bool>* cancel)
+             const std::atomic<bool>* cancel, std::chrono::milliseconds total_cap = std::chrono::milliseconds::max())
 {
     const std::string server = server_address();
     if (server.empty() || !is_request_path(path))
@@ -39,7 +40,7 @@ int exchange(platform::http_request request, const std::string& path, std::strin
     const request_limits l = current_limits();
     platform::http_limits limits;
     limits.connect_timeout = l.connect_timeout;
-    limits.total_timeout = l.total_timeout;
+    limits.total_timeout = std::min(l.total_timeout, total_cap);
     limits.max_answer = l.max_answer;
     limits.cancel = cancel;
     return platform::http_exchange(request, answer, limits) ? 0 : -1;
@@ -58,10 +59,12 @@ int http_get(const std::string& path, std::string& answer, const std::atomic<boo
 {
     platform::http_request request;
     request.method = "GET";
-    return exchange(std::move(request), path, answer, cancel);
+    // The player watches the upload with nothing else to do.
+    return exchange(std::move(request), path, answer, cancel, current_limits().upload_timeout);
 }
 
-int http_post_multipart(const std::string& path, const std::vector<upload_part>& parts, std::string& answer)
+int http_post_multipart(const std::string& path, const std::vector<upload_part>& parts, std::string& answer,
+                        const std::atomic<bool>* cancel)
 {
     for (const upload_part& p : parts)
         if (!is_field_name(p.name))
@@ -71,7 +74,8 @@ int http_post_multipart(const std::string& path, const std::vector<upload_part>&
     request.method = "POST";
     request.headers.push_back("Content-Type: multipart/form-data; boundary=" + boundary);
     request.body = multipart_body(parts, boundary);
-    return exchange(std::move(request), path, answer, nullptr);
+    // The player watches the upload with nothing else to do.
+    return exchange(std::move(request), path, answer, cancel, current_limits().upload_timeout);
 }
 
 std::string multipart_boundary(const std::vector<upload_part>& parts)

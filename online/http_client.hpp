@@ -21,7 +21,8 @@ struct upload_part {
 // `path` is the object on the server with its query, starting with '/'.
 // `cancel`, when given and set, abandons the exchange early.
 int http_get(const std::string& path, std::string& answer, const std::atomic<bool>* cancel = nullptr);
-int http_post_multipart(const std::string& path, const std::vector<upload_part>& parts, std::string& answer);
+int http_post_multipart(const std::string& path, const std::vector<upload_part>& parts, std::string& answer,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // The boundary the game has always used, unless it occurs somewhere in the
 // parts: then the first of "<it>a", "<it>b", ... "<it>aa"... that does not.

@@ -76,14 +76,39 @@ std::vector<upload_part> build_upload_parts(const score_upload& upload, const st
             {"game_info", std::move(info)}};
 }
 
-bool upload_score(const score_upload& upload, const std::filesystem::path& settings_folder)
+bool upload_score(const score_upload& upload, const std::filesystem::path& settings_folder,
+                  const std::atomic<bool>* cancel)
 {
     if (!is_publishable_text(upload.name) || !is_publishable_text(upload.group))
         return false;
     std::string answer;
-    if (http_post_multipart(score_upload_path, build_upload_parts(upload, settings_folder), answer) != 0)
+    if (http_post_multipart(score_upload_path, build_upload_parts(upload, settings_folder), answer, cancel) != 0)
         return false;
     return answer == "ok\n";
+}
+
+score_upload_job::score_upload_job(score_upload upload, std::filesystem::path settings_folder)
+    : upload_(std::move(upload))
+    , settings_folder_(std::move(settings_folder))
+{
+    // Started last, once every member it reads exists.
+    thread_ = std::thread([this] {
+        bool accepted = false;
+        try {
+            accepted = upload_score(upload_, settings_folder_, &cancel_);
+        } catch (...) {
+            // Reading the replay may fail in ways of its own; not accepted.
+        }
+        accepted_ = accepted && !cancel_.load();
+        done_.store(true, std::memory_order_release);
+    });
+}
+
+score_upload_job::~score_upload_job()
+{
+    cancel();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 } // namespace online

@@ -1,9 +1,11 @@
 #pragma once
 // Publishing a game that entered the hiscore table: a multipart POST of its
 // replay file, its final towers and a few lines about the game and player.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/http_client.hpp"
@@ -40,7 +42,36 @@ std::string game_map_text(const std::vector<tower_entry>& towers, std::int32_t b
 
 // Posts the parts and returns true when the server's whole answer is "ok\n".
 // False, without any request, for a name or group that is not publishable or
-// when no server is configured; false for every failure of the request.
-bool upload_score(const score_upload& upload, const std::filesystem::path& settings_folder);
+// when no server is configured; false for every failure of the request, and
+// when `cancel` is given and set (the exchange is then abandoned at once).
+bool upload_score(const score_upload& upload, const std::filesystem::path& settings_folder,
+                  const std::atomic<bool>* cancel = nullptr);
+
+// An upload on a thread of its own, so that the window stays alive while the
+// server answers. The job owns everything the thread reads. Destroying it
+// cancels the upload and joins the thread, which notices the cancel within
+// one poll of the transfer (about 50 ms): nothing of the job outlives it.
+class score_upload_job {
+public:
+    score_upload_job(score_upload upload, std::filesystem::path settings_folder);
+    ~score_upload_job();
+    score_upload_job(const score_upload_job&) = delete;
+    score_upload_job& operator=(const score_upload_job&) = delete;
+
+    // True once the upload has ended, whichever way.
+    bool done() const { return done_.load(std::memory_order_acquire); }
+    // True when it has ended and the server accepted the game.
+    bool accepted() const { return done() && accepted_; }
+    // Abandons the upload; done() follows shortly.
+    void cancel() { cancel_.store(true); }
+
+private:
+    const score_upload upload_;
+    const std::filesystem::path settings_folder_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> done_{false};
+    bool accepted_ = false; // written before done_ is set
+    std::thread thread_;
+};
 
 } // namespace online

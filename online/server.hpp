@@ -28,6 +28,9 @@ void set_web_site_address(const std::string& address);
 struct request_limits {
     std::chrono::milliseconds connect_timeout{10'000};
     std::chrono::milliseconds total_timeout{30'000};
+    // The score upload, which a player waits for, ends sooner; a shorter
+    // total time-out above bounds it too.
+    std::chrono::milliseconds upload_timeout{15'000};
     std::size_t max_answer = 1024u * 1024u;
 };
 request_limits current_limits();

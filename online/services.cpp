@@ -72,4 +72,9 @@ bool publish_score(const score_upload& upload)
     return upload_score(upload, settings_folder());
 }
 
+std::unique_ptr<score_upload_job> start_publishing_score(const score_upload& upload)
+{
+    return std::make_unique<score_upload_job>(upload, settings_folder());
+}
+
 } // namespace online

@@ -9,6 +9,7 @@
 //   start_online_services()   the identity, then the download thread
 // Shut-down: stop_online_services().
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,10 @@ bool open_web_site();
 bool open_offered_version(const version_offer& offer);
 bool open_web_hiscore_page(int difficulty);
 
-// Publishes a score (the wait form is the caller's); true when the server
-// accepted it.
+// Publishes a score and waits for the answer; true when the server accepted it.
 bool publish_score(const score_upload& upload);
+// The same on a thread of its own, so the caller's window stays alive (the
+// wait notice is the caller's); the job tells when the server has answered.
+std::unique_ptr<score_upload_job> start_publishing_score(const score_upload& upload);
 
 } // namespace online

@@ -86,7 +86,7 @@ void publish_score_dialog::create()
 
 namespace {
 
-bool upload(const publish_request& request)
+online::score_upload upload_of(const publish_request& request)
 {
     const game_over_result& r = request.result;
     online::score_upload u;
@@ -98,7 +98,24 @@ bool upload(const publish_request& request)
     u.file_index = r.file_index;
     u.towers = r.towers;
     u.board_offset = board_margin;
-    return online::publish_score(u);
+    return u;
+}
+
+// The screen below was neither ticked nor repainted while a dialog or the
+// notice stood over it: all of it comes back at the next frame.
+void invalidate_whole_window()
+{
+    if (const auto& buffer = notus::impl::details::back_buffer())
+        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
+}
+
+// Paints the screen below whole at once: the dialogs repaint only their own views.
+void repaint_whole_window()
+{
+    if (const auto& buffer = notus::impl::details::back_buffer()) {
+        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
+        platform::send_message(notus::impl::details::application().main_window(), platform::msg::repaint_now, 0, 0);
+    }
 }
 
 } // namespace
@@ -108,31 +125,30 @@ void run_publish_dialog(publish_request& request)
     request.sent = false;
     request.accepted = false;
     const auto frame = screens::current_host().main_frame();
-    // The dialog repaints only its own views while it is open: the screen
-    // below is painted whole first.
-    if (const auto& buffer = notus::impl::details::back_buffer()) {
-        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
-        platform::send_message(notus::impl::details::application().main_window(), platform::msg::repaint_now, 0, 0);
-    }
+    repaint_whole_window();
     {
         publish_score_dialog dialog(frame);
         dialog.name = request.name;
         dialog.group_text = request.group_text;
         dialog.create();
         dialog.run_modal();
-        if (dialog.form->result) {
-            request.sent = true;
-            request.name = dialog.form->name;
-            request.group_text = dialog.form->group_text;
-            // Nothing is handled while the upload blocks: the notice is painted once.
-            const auto notice = wait_form::show(frame);
-            notice->notice->model().text = ResourceManager::GetString(publish_score::sending_text);
-            notice->notice->display().invalidate_now();
-            request.accepted = upload(request);
+        if (!dialog.form->result) {
+            invalidate_whole_window();
+            return;
         }
+        request.sent = true;
+        request.name = dialog.form->name;
+        request.group_text = dialog.form->group_text;
     }
-    // The screen below was neither ticked nor repainted meanwhile: all of it
-    // comes back at the next frame.
-    if (const auto& buffer = notus::impl::details::back_buffer())
-        notus::impl::details::invalidate_rect({0, 0, buffer->width(), buffer->height()});
+    // The dialog is gone: the notice stands over the screen it was opened from.
+    repaint_whole_window();
+    {
+        // The upload runs on its own thread while the window stays alive, so
+        // Cancel and a close of the window end the wait at once. Leaving this
+        // block cancels an upload still running and waits for its thread.
+        const auto job = online::start_publishing_score(upload_of(request));
+        wait_form::wait_cancellable(frame, [&job] { return job->done(); });
+        request.accepted = job->accepted();
+    }
+    invalidate_whole_window();
 }

@@ -26,7 +26,6 @@ namespace publish_score {
 
 // Texts of the dialog beside its form's own.
 constexpr int refused_text = 253; // a name or group that cannot be sent
-constexpr int sending_text = 252; // the wait notice during the upload
 
 struct editbox_model {
     std::u16string text;

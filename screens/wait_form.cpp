@@ -1,5 +1,7 @@
 #include "screens/wait_form.hpp"
 
+#include "gui/app.hpp"
+#include "gui/display_scope.hpp"
 #include "platform/window.hpp"
 
 namespace wait_form {
@@ -25,6 +27,45 @@ std::shared_ptr<form> show(std::shared_ptr<notus::displays::display> parent)
 std::shared_ptr<form> show()
 {
     return show(screens::dialog_parent());
+}
+
+namespace {
+constexpr int cancellable_form_id = 25;
+}
+
+template <class M>
+bool CreateCancellable::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
+{
+    m.box = m.template create_child<screens::box_label>();
+    m.notice = m.template create_child<notus::ownerdraw::label>();
+    m.cancel = m.template create_child<screens::question_push_button>();
+    screens::configure_dialog_label(cancellable_form_id, *m.box);
+    screens::place_item(cancellable_form_id, *m.notice, 2);
+    screens::place_item(cancellable_form_id, *m.cancel, 3);
+    return true;
+}
+
+bool CancelClicked::on_event(CancellableModel& m, notus::impl::ev_clicked& c)
+{
+    if (c.id == 3)
+        m.cancelled = true;
+    return true;
+}
+
+bool wait_cancellable(std::shared_ptr<notus::displays::display> parent, const std::function<bool()>& finished)
+{
+    notus::impl::details::display_scope own;
+    const auto notice = std::make_shared<cancellable_form>(std::move(parent));
+    screens::focus_control(notice->cancel->window_object());
+    notice->box->display().invalidate_now();
+    auto& application = notus::impl::details::application();
+    // The frame step sleeps at most a frame when nothing happens, so the end
+    // of the work is seen within one.
+    while (!finished()) {
+        if (application.pump_message_step() || notice->cancelled)
+            return false;
+    }
+    return true;
 }
 
 } // namespace wait_form

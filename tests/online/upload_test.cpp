@@ -1,6 +1,10 @@
 // Publishing a score: the parts, the exact request and which answers count.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "online/score_upload.hpp"
 #include "online/services.hpp"
 #include "platform/http.hpp"
@@ -155,4 +159,88 @@ TEST(ScoreUpload, WithNoServerNothingIsSent)
     const std::size_t sockets = platform::http_sockets_opened();
     EXPECT_FALSE(online::publish_score(sample_upload()));
     EXPECT_EQ(platform::http_sockets_opened(), sockets);
+}
+
+// ---- the upload on a thread of its own ------------------------------------------
+
+namespace {
+
+// Polls until the condition holds or the bound has passed; true when it held.
+template <class F>
+bool eventually(F condition, std::chrono::milliseconds bound = std::chrono::milliseconds(5000))
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ScoreUploadJob, TellsWhenTheServerAcceptedTheGame)
+{
+    // clang-format off
+    const struct {
+        const char* answer;
+        bool accepted;
+    } rows[] = {
+        {"ok\n", true},
+        {"ok",   false},
+    };
+    // clang-format on
+    for (const auto& r : rows) {
+        scoped_online_settings settings;
+        loopback_server server({http_reply(200, r.answer)});
+        settings.use(server);
+        online::score_upload_job job(sample_upload(), settings.settings());
+        ASSERT_TRUE(eventually([&] { return job.done(); })) << r.answer;
+        EXPECT_EQ(job.accepted(), r.accepted) << r.answer;
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
+// A server that takes the game and never answers must not keep the player
+// waiting: a cancel, or letting the job go (the window closed), ends the
+// upload at once and its thread with it.
+TEST(ScoreUploadJob, CancelOrReleaseEndsAStalledUploadAtOnce)
+{
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "released" : "cancelled");
+        scoped_online_settings settings;
+        loopback_server server({{"", true}});
+        settings.use(server);
+        auto job = std::make_unique<online::score_upload_job>(sample_upload(), settings.settings());
+        ASSERT_TRUE(eventually([&] { return server.requests().size() == 1; }));
+        EXPECT_FALSE(job->done());
+        const auto start = std::chrono::steady_clock::now();
+        if (release) {
+            job.reset();
+        } else {
+            job->cancel();
+            ASSERT_TRUE(eventually([&] { return job->done(); }, std::chrono::milliseconds(1000)));
+            EXPECT_FALSE(job->accepted());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+}
+
+TEST(ScoreUploadJob, AStalledUploadGivesUpSoonerThanOtherRequests)
+{
+    scoped_online_settings settings;
+    online::request_limits l = online::current_limits();
+    l.total_timeout = std::chrono::milliseconds(20000);
+    l.upload_timeout = std::chrono::milliseconds(300);
+    online::set_limits(l);
+    loopback_server server({{"", true}});
+    settings.use(server);
+    const auto start = std::chrono::steady_clock::now();
+    online::score_upload_job job(sample_upload(), settings.settings());
+    ASSERT_TRUE(eventually([&] { return job.done(); }));
+    EXPECT_FALSE(job.accepted());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    // The game's own bound is one a player can wait out.
+    EXPECT_LE(online::request_limits{}.upload_timeout, std::chrono::seconds(15));
 }

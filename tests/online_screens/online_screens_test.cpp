@@ -22,7 +22,9 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/fake_browser.hpp"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -53,6 +55,9 @@ std::vector<ItemConfig> layout()
     add(9, 3, 2, 2, {250, 296, 380, 330}, u"Cancel");
     add(24, 1, 0, 0, {120, 190, 360, 290}, u"Please wait");
     add(24, 2, 0, 0, {140, 230, 340, 260}, u"Loading the texts");
+    add(25, 1, 0, 0, {110, 170, 370, 310}, u"Please wait");
+    add(25, 2, 0, 0, {125, 205, 355, 235}, u"Sending your score");
+    add(25, 3, 1, 1, {175, 258, 305, 292}, u"Cancel");
     return items;
 }
 
@@ -68,7 +73,6 @@ public:
                                      {203, u"You won"},
                                      {204, u"Easy"},
                                      {251, u"Not published"},
-                                     {publish_score::sending_text, u"Sending"},
                                      {publish_score::refused_text, u"Refused"},
                                      {new_vwrsion_dialog::caption_text, u"New version"},
                                      {new_vwrsion_dialog::message_text, u"Download it now?"}});
@@ -230,6 +234,64 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
             EXPECT_NE(request.find("\r\n0\r\n550\r\nAda\r\nReds\r\n"), std::string::npos) << request;
         }
         host.current.reset();
+    }
+}
+
+// A server that takes the game and never answers: the notice stays up with
+// the window alive, and Cancel or a close of the window ends the wait within
+// a second. The screen then says the score was not published.
+TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
+{
+    struct row {
+        const char* what;
+        std::function<void(OnlineScreens&)> end_wait; // from another thread, as a player's input arrives
+        bool closed;
+    };
+    const row rows[] = {
+        {"Cancel clicked", [](OnlineScreens& t) { t.queue_click(25, 3); }, false},
+        {"Return on the focused Cancel", [](OnlineScreens& t) { t.queue_key(t.main, platform::vk::return_key); },
+         false},
+        {"the window closed", [](OnlineScreens& t) { platform::post_message(t.main, platform::msg::close, 0, 0); },
+         true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_online::loopback_server server({{"", true}});
+        online_settings.use(server);
+        host.state.options.group_name = u"Reds";
+        commands::ShowGameOverFormCommand(ranked_result()).execute();
+        auto& over = *static_cast<gameOverForm::screen*>(host.current.get());
+
+        std::chrono::steady_clock::time_point asked;
+        std::thread player([&] {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (server.requests().empty() && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            asked = std::chrono::steady_clock::now();
+            r.end_wait(*this);
+        });
+        queue_click(17, 4);
+        queue_click(9, 2);
+        // The game over screen's own loop: it takes the clicks and returns
+        // only when the publish has ended.
+        while (!over.status->window_object().visible) {
+            if (notus::impl::details::application().pump_message_step())
+                break;
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        player.join();
+
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_LT(ended - asked, std::chrono::milliseconds(1000));
+        EXPECT_FALSE(over.publish->window_object().visible) << "one attempt per showing";
+        EXPECT_TRUE(over.status->window_object().visible);
+        EXPECT_EQ(over.status->model().text, u"Not published");
+        // A close is not swallowed by the wait: the main loop ends too.
+        platform::message m;
+        const bool quit_raised = platform::peek_message(m) && m.id == platform::msg::quit;
+        EXPECT_EQ(quit_raised, r.closed);
+        host.current.reset();
+        drain();
     }
 }
 

@@ -36,10 +36,10 @@ using item_key = std::pair<int, int>;
 paint paint_of(const std::string& kind, item_key item)
 {
     static const std::map<item_key, paint> labels = {
-        {{15, 4}, paint::gui_wrapped}, {{24, 2}, paint::gui_wrapped}, {{16, 5}, paint::small_line},
-        {{16, 7}, paint::small_line},  {{17, 16}, paint::gui_line},   {{17, 18}, paint::gui_line},
-        {{17, 10}, paint::gui_line},   {{17, 12}, paint::gui_line},   {{17, 11}, paint::gui_line},
-        {{17, 13}, paint::gui_line},   {{18, 7}, paint::gui_line},
+        {{15, 4}, paint::gui_wrapped}, {{24, 2}, paint::gui_wrapped}, {{25, 2}, paint::gui_wrapped},
+        {{16, 5}, paint::small_line},  {{16, 7}, paint::small_line},  {{17, 16}, paint::gui_line},
+        {{17, 18}, paint::gui_line},   {{17, 10}, paint::gui_line},   {{17, 12}, paint::gui_line},
+        {{17, 11}, paint::gui_line},   {{17, 13}, paint::gui_line},   {{18, 7}, paint::gui_line},
     };
     if (kind == "button")
         return paint::caption_centred;
@@ -60,7 +60,6 @@ struct shown_text {
 };
 const shown_text numbered_texts[] = {
     {251, {17, 14}}, // publishing failed, game over status line
-    {252, {24, 2}},  // sending the score, wait notice
     {253, {9, 1}},   // a name or group that cannot be sent
     {400, {20, 1}},  // rename prompt
     {401, {20, 1}},  // new user prompt

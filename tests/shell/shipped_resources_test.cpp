@@ -38,6 +38,7 @@ const form_items named_items[] = {
     {20, {1, 2, 3, 4}},                                                // user-name editor
     {23, {1, 3, 4, 5}},                                                // language
     {24, {1, 2}},                                                      // wait
+    {25, {1, 2, 3}},                                                   // wait for the upload
     {27, {1, 4}},                                                      // first-start message
     {28, {1, 2, 4}},                                                   // hint box
 };
@@ -60,11 +61,12 @@ const form_items items_with_text[] = {
     {20, {2, 3}},
     {23, {1, 3, 4}},
     {24, {1, 2}},
+    {25, {1, 2, 3}},
     {28, {2}},
 };
 
 const std::vector<int> named_texts = [] {
-    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207,  251,  252,  253,  400,  401, 403,
+    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207,  251,  253,  400,  401,  403,
                           404, 405, 406, 407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
     for (int n = 260; n <= 266; ++n)
         t.push_back(n); // tower kinds

@@ -2,11 +2,12 @@
 // port, answering by path:
 //   GET  /products/varnholt/statistics.php?guid=...  the version file
 //   GET  /products/varnholt/web_logo.svg             the logo
-//   POST /products/varnholt/hiscore_record.php       "ok\n"
+//   POST /products/varnholt/hiscore_record.php       "ok\n", or nothing ever
+//                                                    with --stall-upload
 //   anything else                                    404
 // Every raw request is written to the log folder as request_<n>.txt.
 //
-//   varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE
+//   varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE [--stall-upload 1]
 //
 // It writes its port to the port file once it listens and runs until it gets
 // SIGTERM or SIGINT.
@@ -49,6 +50,7 @@ bool asks_for(const std::string& request, const std::string& method, const std::
 int main(int argc, char** argv)
 {
     std::string version_file, logo_file, log_dir, port_file;
+    bool stall_upload = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--version")
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
             log_dir = argv[i + 1];
         else if (key == "--port-file")
             port_file = argv[i + 1];
+        else if (key == "--stall-upload")
+            stall_upload = std::string(argv[i + 1]) == "1";
     }
     if (log_dir.empty() || port_file.empty()) {
         std::cerr << "usage: varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE\n";
@@ -76,7 +80,7 @@ int main(int argc, char** argv)
         if (asks_for(request, "GET", "/products/varnholt/web_logo.svg "))
             return test_online::http_reply(200, read_all(logo_file));
         if (asks_for(request, "POST", "/products/varnholt/hiscore_record.php "))
-            return test_online::http_reply(200, "ok\n");
+            return stall_upload ? test_online::reply{"", true} : test_online::http_reply(200, "ok\n");
         return test_online::http_reply(404, "<html>not here</html>");
     });
     {
