@@ -3,6 +3,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// The leak checker of the sanitizer build reads this. Fontconfig keeps a few
+// hundred bytes of its own for the whole run once it is first asked for a
+// face (the GUI font's fallback for characters it lacks); that is not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
