@@ -11,6 +11,7 @@
 #include "app/entry_errors.hpp"
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
+#include "foundation/game_random.hpp"
 #include "graphics/svg_reader.hpp"
 #include "platform/window.hpp"
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv)
             return usage();
         }
     }
+
+    // The game's generator starts from the clock, so the first game of a start
+    // is not the first game of every start; each game records the seed it
+    // draws, so its replay still plays the same.
+    game_random::srand(platform::tick_count());
 
     // Every number of an SVG document is read the same way, whatever the locale.
     agg::svg::set_number_parser(&agg::svg::parse_decimal);
