@@ -78,6 +78,9 @@ void copy_background_band(graphics::surface& s, int left, int top, int right, in
 
 bool show_splash(platform::window_handle window)
 {
+    // A logo an earlier start downloaded is not shown once no server is set;
+    // one that is no picture is still thrown away.
+    const bool shown = !online::server_address().empty();
     const std::u16string path = get_settings_folder() + u"web_logo.svg";
     std::filesystem::path file;
     try {
@@ -96,7 +99,7 @@ bool show_splash(platform::window_handle window)
 
     // The logo comes from the network: whatever is not a picture we can draw
     // is thrown away, so it is not tried again at every start.
-    bool drawn = false;
+    bool usable = false;
     std::string url;
     {
         TiXmlDocument doc;
@@ -110,26 +113,28 @@ bool show_splash(platform::window_handle window)
                     agg::svg::read_element(*first, paths);
                     paths.expand(0.0);
                     agg::trans_affine mtx;
-                    if (agg::svg::fit_transform(paths, w, h, 0, 0, mtx)) {
+                    usable = agg::svg::fit_transform(paths, w, h, 0, 0, mtx);
+                    if (usable && shown) {
                         buffer->reset_clipping();
                         buffer->clear(agg::rgba8(255, 255, 255, 255));
                         agg::renderer_scanline_aa_solid<graphics::renderer_base_type> ren(buffer->ren_base);
                         agg::svg::svg_rasterizer ras;
                         agg::scanline_p8 sl;
                         paths.render(ras, sl, ren, mtx, agg::rect_i(0, 0, w + 1, h + 1), 1.0);
-                        drawn = true;
                     }
                 } catch (const agg::svg::exception&) {
-                    drawn = false;
+                    usable = false;
                 }
             }
         }
     }
-    if (!drawn) {
+    if (!usable) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
         return false;
     }
+    if (!shown)
+        return false;
     if (platform::is_web_address(url))
         online::set_web_site_address(url);
 

@@ -18,7 +18,8 @@ extern const char16_t maker_web_address_text[];
 // usable picture (no document, no element inside the root, nothing of any
 // size, shapes the reader refuses) is deleted and nothing is drawn. True when
 // the logo was drawn. A logo whose root names an http or https address in
-// its "url" attribute makes that the site a click on the splash opens.
+// its "url" attribute makes that the site a click on the splash opens. With
+// no server configured a usable logo is neither drawn nor deleted.
 bool show_splash(platform::window_handle window);
 
 // The title intro (about 1.3 seconds, no messages pumped). Draws nothing when

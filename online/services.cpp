@@ -20,6 +20,9 @@ std::filesystem::path settings_folder()
 
 std::optional<std::string> splash_logo()
 {
+    // What an earlier start downloaded is not shown once no server is set.
+    if (server_address().empty())
+        return std::nullopt;
     std::optional<std::string> logo = load_web_logo(settings_folder());
     if (logo) {
         const std::string site = logo_site_address(*logo);
@@ -31,6 +34,8 @@ std::optional<std::string> splash_logo()
 
 std::optional<version_offer> offered_version()
 {
+    if (server_address().empty())
+        return std::nullopt;
     return read_version_offer(settings_folder());
 }
 

@@ -18,13 +18,15 @@
 
 namespace online {
 
-// The kept web logo's bytes for the splash, or nothing (no logo, or one that
-// is not a valid picture: that one is deleted). A logo that names a web site
-// makes it the site a click on the splash opens.
+// The kept web logo's bytes for the splash, or nothing (no server
+// configured, no logo, or one that is not a valid picture: that one is
+// deleted). A logo that names a web site makes it the site a click on the
+// splash opens.
 std::optional<std::string> splash_logo();
 
-// The newer version the previous start's statistics answer offers, if any.
-// The dialog shows its version and its address before anything is opened.
+// The newer version the previous start's statistics answer offers, if any;
+// nothing when no server is configured. The dialog shows its version and its
+// address before anything is opened.
 std::optional<version_offer> offered_version();
 
 // Makes sure the statistics identity exists (creating it on the first start),

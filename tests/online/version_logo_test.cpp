@@ -69,6 +69,8 @@ TEST(VersionOffer, OnlyANewerVersionWithAnAddressIsOffered)
 TEST(VersionOffer, ReadFromTheSettingsFolder)
 {
     scoped_online_settings settings;
+    // Only read while a server is set; reading it opens no connection.
+    ASSERT_TRUE(online::set_server_address("http://127.0.0.1:1"));
     EXPECT_FALSE(online::offered_version());
     test_support::write_file(settings.settings() / "version.dat", "1.3\nhttp://127.0.0.1:1/get\n");
     const auto offer = online::offered_version();
@@ -108,6 +110,8 @@ TEST(WebLogo, OnlyAPictureWithASizeIsValid)
 TEST(WebLogo, ABadLogoOnDiskIsDeletedAtTheSplash)
 {
     scoped_online_settings settings;
+    // Only read while a server is set; reading it opens no connection.
+    ASSERT_TRUE(online::set_server_address("http://127.0.0.1:1"));
     const auto file = settings.settings() / "web_logo.svg";
     EXPECT_FALSE(online::splash_logo());
     for (const std::string& bad :
@@ -151,7 +155,7 @@ TEST(WebDownloads, PingAndLogoAreKeptForTheNextStart)
     EXPECT_EQ(files, 3u); // remote.dat, version.dat, web_logo.svg
 }
 
-TEST(WebDownloads, AFailedOrInvalidDownloadKeepsTheOldFiles)
+TEST(WebDownloads, AFailedOrInvalidDownloadLeavesNoOfferAndNoLogoForTheNextStart)
 {
     struct failure_case {
         const char* what;
@@ -170,6 +174,7 @@ TEST(WebDownloads, AFailedOrInvalidDownloadKeepsTheOldFiles)
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.what);
         scoped_online_settings settings;
+        // What an earlier start with a working server kept.
         test_support::write_file(settings.settings() / "version.dat", "1.2\nhttp://h/old\n");
         test_support::write_file(settings.settings() / "web_logo.svg", good_logo);
         loopback_server server({c.ping, c.logo});
@@ -177,11 +182,49 @@ TEST(WebDownloads, AFailedOrInvalidDownloadKeepsTheOldFiles)
         online::start_online_services();
         EXPECT_TRUE(online::wait_for_web_downloads(5s));
         EXPECT_EQ(server.connections(), 2u);
-        EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "1.2\nhttp://h/old\n");
-        EXPECT_EQ(test_support::read_file(settings.settings() / "web_logo.svg"), good_logo);
-        // The next start still has its logo and does not stumble.
-        EXPECT_TRUE(online::splash_logo());
+        EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "");
+        EXPECT_FALSE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
+        // The next start offers nothing, shows no logo and does not stumble.
+        EXPECT_FALSE(online::offered_version());
+        EXPECT_FALSE(online::splash_logo());
     }
+}
+
+TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllLeavesNoStaleOfferOrLogo)
+{
+    // One start with a server that answers, then the later starts.
+    scoped_online_settings settings;
+    {
+        loopback_server server({http_reply(200, "1.2\nhttp://127.0.0.1:1/get\n"), http_reply(200, good_logo)});
+        settings.use(server);
+        online::start_online_services();
+        ASSERT_TRUE(online::wait_for_web_downloads(5s));
+        ASSERT_TRUE(online::offered_version());
+        ASSERT_TRUE(online::splash_logo());
+    }
+
+    // No server configured any more: what was kept is not shown, and nothing
+    // is sent; the files stay for a start that has its server again.
+    online::set_server_address("");
+    EXPECT_FALSE(online::offered_version());
+    EXPECT_FALSE(online::splash_logo());
+    online::start_online_services();
+    EXPECT_TRUE(online::wait_for_web_downloads(1s));
+    EXPECT_TRUE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
+
+    // The server configured but gone (nothing listens on its port): the
+    // requests fail, and the start after that offers nothing and shows no logo.
+    std::string gone;
+    {
+        loopback_server closed({http_reply(200, "")});
+        gone = closed.address();
+    }
+    ASSERT_TRUE(online::set_server_address(gone));
+    online::start_online_services();
+    EXPECT_TRUE(online::wait_for_web_downloads(5s));
+    EXPECT_FALSE(online::offered_version());
+    EXPECT_FALSE(online::splash_logo());
+    EXPECT_FALSE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
 }
 
 TEST(WebDownloads, ShutDownDoesNotWaitForAStalledServer)

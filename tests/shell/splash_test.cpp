@@ -62,6 +62,22 @@ TEST_F(Splash, AWideLogoIsFittedAndCentredOnWhite)
     EXPECT_TRUE(std::filesystem::exists(logo_)) << "a good logo stays for the next start";
 }
 
+TEST_F(Splash, WithNoServerAKeptLogoIsNotShown)
+{
+    // A logo that a start with a server kept; the server is gone since.
+    test_support::write_file(logo_, R"(<svg url="https://example.org/ours"><g>
+        <rect x="10" y="10" width="40" height="10" fill="#000000"/></g></svg>)");
+    online::set_server_address("");
+    EXPECT_FALSE(app::show_splash(platform::window_handle::none));
+    EXPECT_EQ(pixel(100, 60), (std::array{0xE1, 0xE1, 0xE1, 0xE1})) << "the back buffer is untouched";
+    EXPECT_EQ(online::web_site_address(), "") << "nothing to open on a click";
+    EXPECT_TRUE(std::filesystem::exists(logo_)) << "kept for a start that has its server again";
+    // One that is no picture goes all the same.
+    test_support::write_file(logo_, "<svg url=\"https://evil.example/\"/>");
+    EXPECT_FALSE(app::show_splash(platform::window_handle::none));
+    EXPECT_FALSE(std::filesystem::exists(logo_));
+}
+
 TEST_F(Splash, AUrlThatIsNoWebAddressIsNotTaken)
 {
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-n http://x", "ftp://host/"}) {

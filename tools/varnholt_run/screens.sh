@@ -115,15 +115,29 @@ run damaged -- --quit-after-frames 30
 grep -q 'screenWidth="480"' "$settings/cached_resources.dat" || { echo "the damaged cache was not rewritten" >&2; exit 1; }
 echo "damaged cache rewritten, hostile logo deleted"
 
-# 4. A good logo: the splash.
-cat > "$settings/web_logo.svg" <<'SVG'
+# 4. A good logo: the splash. A kept logo is shown only while a server is
+# set: our own test server on 127.0.0.1, which hands out the same logo again
+# and the game's own version (no offer).
+cat > "$work/logo.svg" <<'SVG'
 <svg url="https://orrindale.example/news"><g>
 <rect x="0" y="0" width="300" height="200" fill="#1d4e89"/>
 <polygon points="150,20 260,180 40,180" fill="#f2c14e"/>
 <rect x="135" y="120" width="30" height="60" fill="#1d4e89"/>
 </g></svg>
 SVG
+cp "$work/logo.svg" "$settings/web_logo.svg"
+printf '1.1\n' > "$work/version.txt"
+"$bin/varnholt_test_server" --version "$work/version.txt" --logo "$work/logo.svg" \
+  --log "$work/requests" --port-file "$work/port" &
+server_pid=$!
+trap 'kill "$server_pid" 2> /dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 300); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || { echo "the test server did not start" >&2; exit 1; }
+export VARNHOLT_SERVER=http://127.0.0.1:$(cat "$work/port")
 run splash splash:1.2 -- --quit-after-frames 100
+unset VARNHOLT_SERVER
+kill "$server_pid" 2> /dev/null || true
+wait "$server_pid" 2> /dev/null || true
 # The splash's shot is for a look; its drawing is checked by the shell tests.
 
 # 5. Closed by the player during the main loop.
