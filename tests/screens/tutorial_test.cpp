@@ -51,6 +51,22 @@ std::vector<std::pair<int, int>> hints_of(const commands::command_list& list)
     return hints;
 }
 
+// The tutorial is watched, not played: a hint, a tower built, upgraded or
+// sold, or a wave called early comes at least every 30 seconds (750 frames of
+// 40 ms), from the start to its last action.
+TEST(tutorial_data, the_script_never_leaves_the_watcher_waiting_more_than_30_seconds)
+{
+    std::ifstream in(test_support::source_dir() / "tools" / "tutorial" / "script.txt");
+    ASSERT_TRUE(in);
+    const tutorial::script s = tutorial::parse(in);
+    ASSERT_FALSE(s.commands.empty());
+    long previous = 0;
+    for (const auto& c : s.commands) {
+        EXPECT_LE(c.tick - previous, 750) << c.verb << " at frame " << c.tick;
+        previous = c.tick;
+    }
+}
+
 TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_text_in_every_language)
 {
     test_support::scoped_data_home home;
