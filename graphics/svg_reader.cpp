@@ -47,10 +47,6 @@ void set_number_parser(number_parser parser)
 {
     g_number_parser = parser ? parser : &parse_decimal;
 }
-number_parser get_number_parser()
-{
-    return g_number_parser;
-}
 
 double parse_decimal(const char* text)
 {

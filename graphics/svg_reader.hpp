@@ -24,7 +24,6 @@ namespace agg::svg {
 // with an optional fraction and exponent; no number gives 0.0.
 using number_parser = double (*)(const char*);
 void set_number_parser(number_parser parser);
-number_parser get_number_parser();
 double parse_decimal(const char* text);
 
 class path_tokenizer {

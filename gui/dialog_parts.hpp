@@ -1,7 +1,6 @@
 #pragma once
 // What every dialog uses: the prompt label's paint (a rounded box with a
-// header band holding the prompt) and the button strategy of the dialogs that
-// read a name from an edit box.
+// header band holding the prompt).
 #include "gui/dialog.hpp"
 #include "gui/events.hpp"
 #include "gui/window_object.hpp"
@@ -35,30 +34,3 @@ struct box_label_paint_strategy_ {
 };
 
 } // namespace common_controls_types
-
-namespace notus::impl {
-
-// The name dialogs' buttons: on a clicked record with handled word 0, reads
-// the edit box's text into the model (an empty box leaves the model's text),
-// cuts it to 30 characters, ends the dialog's loop and, for item 2 (OK),
-// confirms. The model has `edit_box` (a view over an edit-box display),
-// `text` and `confirmed`.
-struct editbox_button_clicked_strategy {
-    static constexpr std::size_t name_limit = 30;
-
-    template <class M>
-    bool on_event(M& m, ev_clicked& c)
-    {
-        if (c.handled != 0)
-            return true;
-        if (m.edit_box)
-            details::get_window_text(m.edit_box->window_object(), m.text);
-        m.text = details::cut_to_characters(m.text, name_limit);
-        platform::post_quit_message(0);
-        if (c.id == 2)
-            m.confirmed = true;
-        return true;
-    }
-};
-
-} // namespace notus::impl

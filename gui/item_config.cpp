@@ -15,11 +15,6 @@ void set_item_config_source(const item_config_source* source)
     g_source = source;
 }
 
-const item_config_source* get_item_config_source()
-{
-    return g_source;
-}
-
 namespace details {
 
 const ItemConfig& look_up_item(std::int32_t form_id, std::int32_t item_id)

@@ -13,6 +13,5 @@ struct item_config_source {
 
 // The source configure_item_view reads; nullptr until one is installed.
 void set_item_config_source(const item_config_source* source);
-const item_config_source* get_item_config_source();
 
 } // namespace notus

@@ -663,20 +663,6 @@ rect get_window_rect(window_handle window)
     return rec->r;
 }
 
-int screen_width()
-{
-    ensure_video();
-    SDL_DisplayMode mode;
-    return SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.w : 0;
-}
-
-int screen_height()
-{
-    ensure_video();
-    SDL_DisplayMode mode;
-    return SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 0;
-}
-
 void destroy_window(window_handle window)
 {
     auto& s = state();
@@ -739,12 +725,6 @@ int get_window_text_length(window_handle window)
 {
     const window_rec* rec = find(window);
     return rec ? static_cast<int>(rec->text.size()) : 0;
-}
-
-window_proc get_window_proc(window_handle window)
-{
-    const window_rec* rec = find(window);
-    return rec ? rec->proc : nullptr;
 }
 
 window_proc set_window_proc(window_handle window, window_proc proc)

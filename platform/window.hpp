@@ -222,8 +222,6 @@ void move_window(window_handle window, int x, int y);
 rect get_client_rect(window_handle window); // (0, 0, width, height)
 rect get_window_rect(
     window_handle window); // a child's rectangle in its parent; the main window's client area on the screen
-int screen_width();
-int screen_height();
 
 // Sends msg::destroy, takes the focus away from it (msg::kill_focus), and
 // forgets the window; destroying the main window destroys its children,
@@ -236,7 +234,6 @@ void set_window_text(window_handle window, std::u16string_view text);
 std::u16string get_window_text(window_handle window);
 int get_window_text_length(window_handle window);
 
-window_proc get_window_proc(window_handle window);
 window_proc set_window_proc(window_handle window, window_proc proc); // returns the previous one
 lresult call_window_proc(window_proc proc, window_handle window, std::uint32_t message, wparam w, lparam l);
 // What a procedure returns for messages it leaves alone: 0. Nothing happens,

@@ -35,11 +35,6 @@ void ResourceManager::SetItemConfigs(std::vector<ItemConfig> items)
     item_configs() = std::move(items);
 }
 
-void ResourceManager::AddItemConfig(const ItemConfig& item)
-{
-    item_configs().push_back(item);
-}
-
 void ResourceManager::SetStrings(std::map<std::int32_t, std::u16string> table)
 {
     strings() = std::move(table);

@@ -18,7 +18,6 @@ public:
 
     // Filled by the resource loader, or directly by tests and tools.
     static void SetItemConfigs(std::vector<ItemConfig> items);
-    static void AddItemConfig(const ItemConfig& item);
     static void SetStrings(std::map<std::int32_t, std::u16string> strings);
     static void Unload();
 
