@@ -100,12 +100,23 @@ TEST(HelpPage, LineEndsInsideAParagraph)
 
 TEST(HelpPage, PagesThatDoNotParseShowEmpty)
 {
-    for (const char* page :
-         {"", "no xml at all", "<page><p>unclosed</page>", "<!-- only a comment -->", "<page><p>one</p><p>two"}) {
+    struct row {
+        const char* page;
+        bool parses;
+    };
+    const row rows[] = {
+        {"", false},
+        {"no xml at all", false},
+        {"<page><p>unclosed</page>", false},
+        {"<page><p>one</p><p>two", false},
+        // A document without a root element reads, but holds no page.
+        {"<!-- only a comment -->", true},
+    };
+    for (const row& r : rows) {
         control_model m;
-        EXPECT_FALSE(m.parse(page, {}) && !m.elements().empty()) << page;
+        EXPECT_EQ(m.parse(r.page, {}), r.parses) << r.page;
         m.build_elements(200, measure8);
-        EXPECT_TRUE(m.elements().empty()) << page;
+        EXPECT_TRUE(m.elements().empty()) << r.page;
         m.layout_elements(16);
         EXPECT_EQ(m.line_count(), 1);
     }

@@ -107,15 +107,22 @@ TEST_F(Gui, EveryDisplayOfTheCurrentScopeGetsOneTickPerFrameAndOuterScopesNone)
     app fresh;
     journal().clear();
     // The first frame is due at once, whatever the tick count.
+    const std::uint32_t start = platform::tick_count();
     EXPECT_FALSE(fresh.pump_message_step());
     EXPECT_EQ(fresh.frames(), 1u);
     EXPECT_EQ(count("shown:tick"), 1);
     EXPECT_EQ(count("hidden:tick"), 1);
-    // The next one is not due before 40 ms.
-    EXPECT_FALSE(fresh.pump_message_step());
-    if (fresh.frames() == 1) {
-        EXPECT_EQ(count("shown:tick"), 1);
+    // The next ones come 40 ms apart at the soonest, however often the step
+    // runs: three frames take two intervals. Between frames the step waits
+    // for the next deadline instead of spinning.
+    int steps = 0;
+    while (fresh.frames() < 3) {
+        EXPECT_FALSE(fresh.pump_message_step());
+        ++steps;
     }
+    EXPECT_GE(platform::tick_count() - start, 2 * notus::impl::details::frame_interval);
+    EXPECT_LT(steps, 100);
+    EXPECT_EQ(count("shown:tick"), 3);
     {
         display_scope nested;
         auto inner = std::make_shared<label_view>();

@@ -124,7 +124,7 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
         std::u16string name, group;
         std::function<void(OnlineScreens&, platform::window_handle edit)> play;
         bool result;
-        std::u16string group_after; // the dialog's group text once it ended
+        std::u16string group_after; // the dialog's group text once it ended, also when cancelled
         bool refused;               // the box said so before the dialog ended
     };
     const row rows[] = {
@@ -176,9 +176,7 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
         r.play(*this, d.form->edit->window_object().native_window());
         d.run_modal();
         EXPECT_EQ(d.form->result, r.result);
-        if (r.result) {
-            EXPECT_EQ(d.form->group_text, r.group_after);
-        }
+        EXPECT_EQ(d.form->group_text, r.group_after);
         EXPECT_EQ(d.form->box->model().text == u"Refused", r.refused);
         EXPECT_FALSE(d.form->edit) << "the text-entry control is gone with the dialog's end";
     }

@@ -156,12 +156,6 @@ TEST_F(game_actions, without_a_selected_tower_upgrade_and_sell_do_nothing)
     EXPECT_TRUE(processor::record_list.empty());
 }
 
-TEST(game_bonus, message_is_caption_space_seconds)
-{
-    EXPECT_EQ(GameForm::bonus_message(u"Early wave bonus:", 20), u"Early wave bonus: 20");
-    EXPECT_EQ(GameForm::bonus_message(u"", 3), u" 3");
-}
-
 TEST_F(game_actions, arrow_keys_stay_inside_the_board_and_hand_the_focus_on_at_its_edges)
 {
     // 26 rows, 22 columns.

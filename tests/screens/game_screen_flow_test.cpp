@@ -64,8 +64,14 @@ TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
     auto tower = game->towers.find_first({{10, 8}});
     ASSERT_TRUE(tower);
 
+    // Calling the wave early shows the seconds it saved after the caption.
+    const std::string saved = std::to_string(game->wave_countdown / 20);
+    ASSERT_GT(game->wave_countdown / 20, 0);
     key('N');
     EXPECT_EQ(game->wave_index, 1);
+    EXPECT_TRUE(game_screen.message_window->window_object().visible);
+    EXPECT_EQ(game_screen.message_window->model().text,
+              ResourceManager::GetString(411) + u" " + std::u16string(saved.begin(), saved.end()));
     EXPECT_EQ(recorded_kinds(), (std::vector<int>{commands::random_seed_kind, commands::board_click_kind,
                                                   commands::build_kind, commands::next_wave_kind}));
 
