@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Runs the real game under Xvfb with an empty data folder and saves what the
 # screen shows, three times over:
-#   1. the first start (no users, no caches): a shot of the title intro, and
-#      of the language dialog it asks first; the frame limit closes the
-#      window, which ends the dialog and then the program;
+#   1. the first start (no users, no caches): a shot of the language dialog
+#      it asks first; the frame limit closes the window, which ends the
+#      dialog and then the program;
 #   2. a normal start from what the first one left: a shot of the title
 #      intro's last picture, which stays while the game loads, and of the
-#      main frame once the main loop runs;
+#      menu once the main loop runs; then a close ends it;
 #   3. a start with a damaged resource cache and a hostile web_logo.svg;
 #   4. a start with a good web_logo.svg: a shot of the splash;
 #   5. a start that the window's close ends during the main loop.
-# Each run must exit 0 and leave the settings files; the intro shot is checked
-# for the dark band and the gold title words.
+# Each shot waits for what it is meant to show (a pixel probe); each run must
+# exit 0 and leave the settings files; the intro shot is checked for the dark
+# band and the gold title words.
 #
 #   tools/varnholt_run/screens.sh [BIN_DIR] [OUT_DIR]
 #
@@ -26,30 +27,48 @@ settings=$XDG_DATA_HOME/varnholt
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 bin=$1; out=$2; work=$3; run=$4; shift 4
-# Shots are "name:seconds after the start" pairs; the game runs with the options
-# that follow "--".
+# Shots are "name:probe" pairs, taken in order: each waits until the window
+# shows what its probe looks for (at most 90 s: the machine may be busy). The
+# game runs with the options that follow "--"; with CLOSE set, a termination
+# request, which reaches the game as a close of its window, follows the shots.
 shots=()
 while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do shots+=("$1"); shift; done
 shift
 "$bin/varnholt" "$@" > "$work/$run.log" 2>&1 &
 game=$!
-start=$(date +%s.%N)
+# The fraction of pixels in a region (w h x y) of a shot that meet an fx test.
+part() { convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info: 2> /dev/null || echo 0; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# The title intro: the band (y 188-292) dark behind the gold title words.
+probe_intro() {
+  above 0.3 "$(part "$1" 480 8 0 280 "(r+g+b)/3")" && above "$(part "$1" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")" 0.02
+}
+# The main loop: the menu with the focus ring of its first button.
+probe_menu() { above "$(part "$1" 200 34 140 93 "r>0.85 && g>0.45 && g<0.8 && b<0.3")" 0.03; }
+# A dialog's light body in the middle of the window.
+probe_dialog() { above "$(part "$1" 280 80 100 200 "r>0.78 && g>0.85 && b>0.82")" 0.9; }
+# The downloaded logo's blue.
+probe_logo() { above "$(part "$1" 480 480 0 0 "abs(r-0.113)<0.06 && abs(g-0.306)<0.06 && abs(b-0.537)<0.06")" 0.1; }
 for shot in "${shots[@]}"; do
-  name=${shot%%:*}; at=${shot##*:}
-  now=$(date +%s.%N)
-  wait_s=$(awk -v at="$at" -v now="$now" -v start="$start" 'BEGIN { w = at - (now - start); print (w > 0 ? w : 0) }')
-  sleep "$wait_s"
-  wid=$(xdotool search --name "Varnholt - Orrindale" | head -n1 || true)
-  if [ -n "$wid" ]; then
-    import -window "$wid" "$out/$name.png"
-  else
-    import -window root "$out/$name.png"
+  name=${shot%%:*}; probe=probe_${shot##*:}
+  seen=
+  for _ in $(seq 450); do
+    wid=$(xdotool search --name "Varnholt - Orrindale" 2> /dev/null | head -n1 || true)
+    if [ -n "$wid" ] && import -window "$wid" "$work/shot.png" 2> /dev/null && "$probe" "$work/shot.png"; then
+      cp "$work/shot.png" "$out/$name.png"
+      seen=1
+      break
+    fi
+    kill -0 "$game" 2> /dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$seen" ]; then
+    echo "$name: no shot showed what $probe looks for" >> "$work/$run.missing"
+    if [ -e "$work/shot.png" ]; then cp "$work/shot.png" "$out/$name.png"; fi
   fi
 done
-if [ -n "${CLOSE_AT:-}" ]; then
-  sleep "$CLOSE_AT"
-  # A termination request reaches the game as a close of its window.
-  kill -TERM "$game"
+if [ -n "${CLOSE:-}" ]; then
+  kill -TERM "$game" 2> /dev/null || true
 fi
 set +e
 wait "$game"
@@ -62,6 +81,11 @@ run() {
     { echo "the run '$name' could not be made" >&2; exit 1; }
   local rc
   rc=$(cat "$work/$name.rc")
+  if [ -s "$work/$name.missing" ]; then
+    echo "run '$name': $(cat "$work/$name.missing")" >&2
+    cat "$work/$name.log" >&2
+    exit 1
+  fi
   if [ "$rc" != 0 ]; then
     echo "run '$name' ended with status $rc" >&2
     cat "$work/$name.log" >&2
@@ -81,31 +105,22 @@ check() {
     { echo "check failed: $4" >&2; exit 1; }
 }
 
-# 1. First start: the intro, then the language dialog until the frame limit.
-run first loading:2.2 first_start:5.5 -- --quit-after-frames 200
+# 1. First start: the language dialog until the frame limit.
+run first first_start:dialog -- --quit-after-frames 200
 
 # 2. A normal start. The intro's last picture stays up while the game loads:
 # in the band (y 188-292 of the 480 x 480 window) the background is dark and
 # the gold words stand; once the main loop runs the plain background is back.
-# On a busy machine the intro comes later: of shots over two seconds, one must
-# show it.
-run second intro_1:2.0 intro_2:2.6 intro_3:3.2 intro_4:3.8 main:6.5 -- --quit-after-frames 200
+# Each shot waits for what it shows, then the window is closed.
+CLOSE=1 run second intro:intro main:menu -- --quit-after-frames 3000
 band_plain=$(fraction "$out/main.png" 480 8 0 280 "(r+g+b)/3")
 gold_main=$(fraction "$out/main.png" 297 32 91 198 "r>0.75 && g>0.55 && b<0.45")
 check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
-intro_seen=
-for k in 1 2 3 4; do
-  band_dark=$(fraction "$out/intro_$k.png" 480 8 0 280 "(r+g+b)/3")
-  gold=$(fraction "$out/intro_$k.png" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")
-  if awk -v d="$band_dark" -v p="$band_plain" -v g="$gold" 'BEGIN { exit !(d < p * 0.85 && g > 0.02) }'; then
-    intro_seen=$k
-    cp "$out/intro_$k.png" "$out/intro.png"
-    break
-  fi
-done
-[ -n "$intro_seen" ] ||
-  { echo "no shot shows the intro: a dark band with the gold title words (last: band $band_dark against $band_plain, gold $gold)" >&2; exit 1; }
-echo "intro shot $intro_seen checked: band $band_dark against $band_plain, gold $gold"
+band_dark=$(fraction "$out/intro.png" 480 8 0 280 "(r+g+b)/3")
+gold=$(fraction "$out/intro.png" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")
+check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not dark ($band_dark against $band_plain)"
+check "$gold" ">" 0.02 "the intro shows no gold title words ($gold)"
+echo "intro shot checked: band $band_dark against $band_plain, gold $gold"
 
 # 3. A damaged cache and a hostile logo.
 printf '<resources source="x"><language value="en"><Forms' > "$settings/cached_resources.dat"
@@ -134,12 +149,12 @@ trap 'kill "$server_pid" 2> /dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 300); do [ -s "$work/port" ] && break; sleep 0.1; done
 [ -s "$work/port" ] || { echo "the test server did not start" >&2; exit 1; }
 export VARNHOLT_SERVER=http://127.0.0.1:$(cat "$work/port")
-run splash splash:1.2 -- --quit-after-frames 100
+run splash splash:logo -- --quit-after-frames 100
 unset VARNHOLT_SERVER
 kill "$server_pid" 2> /dev/null || true
 wait "$server_pid" 2> /dev/null || true
 # The splash's shot is for a look; its drawing is checked by the shell tests.
 
 # 5. Closed by the player during the main loop.
-CLOSE_AT=6 run closed --
+CLOSE=1 run closed closed:menu -- --quit-after-frames 3000
 echo "screens in $out"
