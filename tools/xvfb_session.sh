@@ -56,3 +56,30 @@ wait_for_window() {
   echo "no window named '$1' appeared" >&2
   return 1
 }
+
+# shot_until FILE TEST ARG...: takes shots of the whole display into FILE
+# until `TEST ARG... FILE` succeeds, for up to 60 s (the machine may be busy);
+# fails when it never does.
+shot_until() {
+  local file=$1 _
+  shift
+  for _ in $(seq 300); do
+    if import -window root "$file" 2> /dev/null && "$@" "$file"; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "timed out waiting for: $*" >&2
+  return 1
+}
+
+# region_mean W H X Y FX FILE: the mean of an ImageMagick fx expression over a
+# region of a picture (0 when it cannot be read).
+region_mean() {
+  convert "$6" -crop "$1x$2+$3+$4" +repage -fx "$5" -format "%[fx:mean]" info: 2> /dev/null || echo 0
+}
+
+# region_above MIN W H X Y FX FILE and region_below MAX ...: whether that
+# mean lies above MIN (below MAX); made for shot_until.
+region_above() { awk -v a="$(region_mean "${@:2}")" -v b="$1" 'BEGIN { exit !(a > b) }'; }
+region_below() { awk -v a="$(region_mean "${@:2}")" -v b="$1" 'BEGIN { exit !(a < b) }'; }

@@ -5,9 +5,9 @@
 #
 #   tools/gui_gallery/screenshot.sh [BIN_DIR] [OUTPUT.png]
 #
-# Needs xvfb, xauth, xdotool and ImageMagick's import (scripts/packages.d/).
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
 source "$(dirname "$0")/../xvfb_session.sh"
-xvfb_begin "${1:-}" xvfb-run xdotool import
+xvfb_begin "${1:-}" xvfb-run xdotool import convert
 out=${2:-$top/build/gui_gallery.png}
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -16,23 +16,23 @@ bin=$1; out=$2; work=$3
 "$bin/gui_gallery" --page framework > "$work/log" 2>&1 &
 gallery=$!
 wid=$(wait_for_window "Varnholt GUI gallery")
-sleep 1
+# Each step waits for what it changes on the screen: the page painted (its
+# light title box), the dialog's light body, the dialog gone, the hovered
+# button green.
+light="r>0.8 && g>0.85 && b>0.8"
+green="r>0.5 && r<0.7 && g>0.72 && g<0.86 && b>0.35 && b<0.55"
+shot_until "$work/now.png" region_above 0.7 340 20 150 105 "$light"
 # Two clicks on "Press me", Tab to "Open dialog", open it, confirm with Return.
 xdotool mousemove --window "$wid" 330 140 click 1
-sleep 0.3
 xdotool click 1
-sleep 0.3
 xdotool key Tab
-sleep 0.3
 xdotool mousemove --window "$wid" 240 210 click 1
-sleep 0.5
-import -window root "$work/dialog.png"
+shot_until "$work/dialog.png" region_above 0.9 250 80 190 215 "$light"
 xdotool key Return
-sleep 0.3
+shot_until "$work/now.png" region_below 0.5 250 80 190 215 "$light"
 # Leave the pointer over "Hover me".
 xdotool mousemove --window "$wid" 140 140
-sleep 0.5
-import -window root "$out"
+shot_until "$out" region_above 0.6 150 30 150 165 "$green"
 kill -TERM "$gallery"
 wait "$gallery"
 INSIDE
