@@ -7,9 +7,11 @@
 #include "platform/window.hpp"
 
 #include <benchmark/benchmark.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
@@ -59,6 +61,68 @@ void BM_PresentRect40(benchmark::State& state)
     destroy_window(w);
 }
 BENCHMARK(BM_PresentRect40)->Unit(benchmark::kMicrosecond);
+
+void click(window_handle main, int x, int y, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = native_window_id(main);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    message m;
+    while (peek_message(m)) {
+        translate_message(m);
+        dispatch_message(m);
+    }
+}
+
+// A click near the left edge of an edit control scrolled to the end of a
+// 100,000-character text: finding the character under the pointer must not
+// walk the text once per character (a quadratic walk takes minutes).
+void BM_ClickInALongEditText(benchmark::State& state)
+{
+    choose_driver();
+    const window_handle w = create_main_window(u"bench", 200, 150, quiet_proc);
+    resize_client(w, 200, 150);
+    const window_handle e = create_edit_control(w, 20, 30, 120, 22);
+    const std::u16string text(100000, u'W');
+    for (auto _ : state) {
+        state.PauseTiming();
+        set_window_text(e, text);
+        state.ResumeTiming();
+        click(w, 20 + 4, 30 + 5, true);
+        benchmark::DoNotOptimize(get_edit_caret(e));
+    }
+    destroy_window(e);
+    destroy_window(w);
+}
+BENCHMARK(BM_ClickInALongEditText)->Unit(benchmark::kMillisecond);
+
+// How soon a waiting loop wakes when another thread posts a message.
+void BM_WaitWakesOnAPostFromAnotherThread(benchmark::State& state)
+{
+    choose_driver();
+    const window_handle w = create_main_window(u"bench", 200, 150, quiet_proc);
+    message m;
+    while (peek_message(m)) {
+    }
+    for (auto _ : state) {
+        std::thread poster([&] { post_message(w, msg::user + 7, 0, 0); });
+        bool got = false;
+        while (!got) {
+            wait_message(5000);
+            while (peek_message(m))
+                got |= m.id == msg::user + 7;
+        }
+        poster.join();
+    }
+    destroy_window(w);
+}
+BENCHMARK(BM_WaitWakesOnAPostFromAnotherThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Runs the demo left alone for 10 seconds; it reports the CPU time (user and
 // system, all threads) its loop used, so starting and closing the window

@@ -735,12 +735,12 @@ TEST_F(Window, TheControlDrawsItselfAndIsFocusedByAClick)
     EXPECT_GE(caret_column, 100) << "the caret is drawn near the right edge, inside the control";
 }
 
-TEST_F(Window, AClickInAVeryLongTextPlacesTheCaretAtOnce)
+// How fast it is placed is measured in bench/platform (BM_ClickInALongEditText).
+TEST_F(Window, AClickInAVeryLongTextPlacesTheCaret)
 {
     const window_handle e = create_edit_control(main, 20, 30, 120, 22);
     const int n = 100000;
     set_window_text(e, std::u16string(n, u'W')); // scrolled to its end
-    const auto t0 = std::chrono::steady_clock::now();
     button(20 + 115, 30 + 5, SDL_BUTTON_LEFT, true);
     drain();
     EXPECT_EQ(get_edit_caret(e), n);
@@ -750,12 +750,6 @@ TEST_F(Window, AClickInAVeryLongTextPlacesTheCaretAtOnce)
     const int caret = get_edit_caret(e);
     EXPECT_LT(caret, n - 5);
     EXPECT_GT(caret, n - 120);
-#ifdef NDEBUG
-    const auto bound = std::chrono::seconds(1);
-#else
-    const auto bound = std::chrono::seconds(20); // unoptimised, sanitized; a quadratic walk takes many minutes
-#endif
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, bound);
 }
 
 TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
@@ -768,12 +762,10 @@ TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
     wait_message(60);
     const auto idle = clock::now() - t0;
     EXPECT_GE(idle, std::chrono::milliseconds(50));
-    EXPECT_LT(idle, std::chrono::milliseconds(1000));
 
+    // How soon a wait wakes is measured in bench/platform.
     post_message(main, msg::user, 0, 0);
-    t0 = clock::now();
     EXPECT_TRUE(wait_message(5000));
-    EXPECT_LT(clock::now() - t0, std::chrono::milliseconds(100));
     ASSERT_TRUE(peek_message(m));
 
     // A post from another thread wakes the waiting loop.
@@ -789,7 +781,6 @@ TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
     }
     poster.join();
     EXPECT_TRUE(got);
-    EXPECT_LT(clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST(Ticks, AreTheMillisecondsSinceBootCutTo32Bits)

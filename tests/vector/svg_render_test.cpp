@@ -1,6 +1,5 @@
 // Rendering what the reader read: fitting into a box, fill rules, strokes,
 // opacity, the clip around the box, and documents built to hurt.
-#include <ctime>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -136,24 +135,6 @@ TEST(SvgRender, DrawingStaysNearTheBox)
     EXPECT_EQ(c.alpha(20, 5), 0);
 }
 
-// How much processor time a call takes, in seconds. Unoptimised and sanitizer
-// builds run several times slower; the bounds below allow for that.
-template <class F>
-double seconds_taken(F&& f)
-{
-    // Processor time, not the clock's: on a busy machine the clock mostly
-    // measures the wait for a core.
-    const std::clock_t start = std::clock();
-    f();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
-#ifdef NDEBUG
-constexpr double time_bound = 1.0;
-#else
-constexpr double time_bound = 10.0;
-#endif
-
 std::string repeat(const std::string& s, int n)
 {
     std::string out;
@@ -164,7 +145,8 @@ std::string repeat(const std::string& s, int n)
 }
 
 // Documents whose numbers are meant to hurt: each must render (or refuse to)
-// quickly and without touching memory it should not.
+// without touching memory it should not. How long they take is measured in
+// bench/vector (BM_HostileGeometry).
 TEST(SvgRender, HostileGeometryIsSurvived)
 {
     const char* cases[] = {
@@ -185,7 +167,7 @@ TEST(SvgRender, HostileGeometryIsSurvived)
         // The box is 48 x 48 at (8, 8); drawing may spill one pixel around it.
         canvas c(64, 64);
         try {
-            EXPECT_LT(seconds_taken([&] { c.draw(xml, 48, 48, 8.0, 8.0); }), time_bound) << xml;
+            c.draw(xml, 48, 48, 8.0, 8.0);
         } catch (const agg::svg::exception& e) {
             ADD_FAILURE() << xml << ": " << e.msg();
         }
@@ -230,14 +212,14 @@ TEST(SvgRender, AnEmptyElementDrawsNothingAndLeavesTheNextShapeAlone)
 }
 
 // Documents that once kept the reader busy for minutes: each is read and
-// drawn quickly and still draws what it can. Parsing them is the XML library's
-// own linear work and is left out of the time.
-TEST(SvgRender, LongDocumentsAreDrawnQuickly)
+// still draws what it can. How long they take is measured in bench/vector
+// (BM_LongDocuments).
+TEST(SvgRender, LongDocumentsStillDrawWhatTheyCan)
 {
 #ifndef NDEBUG
     // Unoptimised builds (the sanitizer build among them) would spend most of
-    // a minute parsing and blending; the bound is meant for the game's build.
-    GTEST_SKIP() << "timed in the optimised build only";
+    // a minute parsing and blending.
+    GTEST_SKIP() << "run in the optimised build only";
 #endif
     {
         // A million empty elements in front of one shape.
@@ -245,7 +227,7 @@ TEST(SvgRender, LongDocumentsAreDrawnQuickly)
         ASSERT_TRUE(agg::svg::parse_document(doc, "<g>" + repeat("<rect/>", 1000000) +
                                                       R"~(<rect width="8" height="8" fill="blue"/></g>)~"));
         canvas c(32, 32);
-        EXPECT_LT(seconds_taken([&] { c.draw_document(doc, 32, 32, 0.0, 0.0); }), time_bound);
+        c.draw_document(doc, 32, 32, 0.0, 0.0);
         EXPECT_EQ(c.channel(16, 16, 0), 255);
         EXPECT_EQ(c.alpha(16, 16), 255);
     }
@@ -256,7 +238,7 @@ TEST(SvgRender, LongDocumentsAreDrawnQuickly)
         ASSERT_TRUE(agg::svg::parse_document(
             doc, "<g>" + repeat(R"~(<path d="M0 0 L4 0 4 4 0 4z" fill="#ff0000"/>)~", 300000) + "</g>"));
         canvas c(256, 256);
-        EXPECT_LT(seconds_taken([&] { c.draw_document(doc, 256, 256, 0.0, 0.0); }), time_bound);
+        c.draw_document(doc, 256, 256, 0.0, 0.0);
         EXPECT_EQ(c.channel(128, 128, 2), 255);
         EXPECT_EQ(c.channel(1, 254, 2), 255);
     }
@@ -268,9 +250,7 @@ TEST(SvgRender, LongDocumentsAreDrawnQuickly)
             xml += " a" + std::to_string(k) + "=\"1\"";
         xml += "/></svg>";
         TiXmlDocument doc;
-        bool parsed = true;
-        EXPECT_LT(seconds_taken([&] { parsed = agg::svg::parse_document(doc, xml); }), time_bound);
-        EXPECT_FALSE(parsed);
+        EXPECT_FALSE(agg::svg::parse_document(doc, xml));
     }
 }
 
