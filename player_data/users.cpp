@@ -67,6 +67,8 @@ void users::read(std::string_view bytes)
         skip_line(bytes, pos);
     }
     std::unordered_set<std::int32_t> ids;
+    // Users whose id an earlier user holds, in the list by position.
+    std::vector<std::size_t> sharing;
     // A record that cannot be read whole (a cut file, a stray line break or
     // other junk behind the last id) ends the list; the records before it stay.
     while (pos < bytes.size()) {
@@ -99,9 +101,10 @@ void users::read(std::string_view bytes)
             break;
         pos = p;
         // Two users sharing an id would share their files, and deleting one
-        // would delete the other's; only the first keeps it.
+        // would delete the other's: the first keeps it, a later one gets a
+        // free id below, so no user is lost at the next save.
         if (!ids.insert(item->id).second)
-            continue;
+            sharing.push_back(items_.size());
         items_.push_back(std::move(item));
     }
 
@@ -114,6 +117,24 @@ void users::read(std::string_view bytes)
     for (const auto& u : items_)
         if (u->id >= next_id_ && u->id < INT32_MAX)
             next_id_ = u->id + 1;
+    for (std::size_t place : sharing)
+        items_[place]->id = take_free_id(ids);
+}
+
+std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken)
+{
+    std::int32_t id = next_id_;
+    if (id < 0 || id == INT32_MAX) {
+        // The counter of a hand-edited file stands where it cannot count on:
+        // the lowest id nobody holds instead.
+        id = 0;
+        while (taken.count(id))
+            ++id;
+    }
+    taken.insert(id);
+    if (id >= next_id_ && id < INT32_MAX)
+        next_id_ = id + 1;
+    return id;
 }
 
 std::string users::write() const
@@ -144,23 +165,13 @@ bool users::add_user(const std::u16string& name)
 {
     if (find_by_name(name) != items_.end())
         return false;
-    std::int32_t id = next_id_;
-    if (id < 0 || id == INT32_MAX) {
-        // The counter of a hand-edited file stands where it cannot count on:
-        // the new user takes the lowest id nobody holds instead.
-        std::unordered_set<std::int32_t> taken;
-        for (const auto& u : items_)
-            taken.insert(u->id);
-        id = 0;
-        while (taken.count(id))
-            ++id;
-    }
+    std::unordered_set<std::int32_t> taken;
+    for (const auto& u : items_)
+        taken.insert(u->id);
     auto item = std::make_shared<item_type>();
     item->name = name;
-    item->id = id;
+    item->id = take_free_id(taken);
     items_.push_back(std::move(item));
-    if (id >= next_id_ && id < INT32_MAX)
-        next_id_ = id + 1;
     return true;
 }
 

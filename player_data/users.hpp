@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace data_objects {
@@ -39,7 +40,8 @@ public:
     bool save() const;
 
     // The list from the bytes of a users.txt, and back. A damaged file gives
-    // the users that could be read; the active user is always one of them.
+    // the users that could be read; the active user is always one of them. A
+    // user whose id an earlier one holds gets a free id.
     void read(std::string_view bytes);
     std::string write() const;
 
@@ -67,6 +69,10 @@ public:
 private:
     friend void set_active_user(users& list, const std::u16string& name);
     friend bool delete_user(users& list, const std::u16string& name);
+
+    // The next id for a user (the lowest free one when the counter cannot go
+    // on), noted in `taken`.
+    std::int32_t take_free_id(std::unordered_set<std::int32_t>& taken);
 
     container items_;
     std::int32_t next_id_ = 0;

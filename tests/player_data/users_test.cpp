@@ -163,7 +163,12 @@ TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
         {"zero unit inside a name", "2\n1\n3\n" + utf16le(std::u16string(u"ab\0c", 4).substr(0, 3)) + "\n1",
          {{u"ab", 1}}, 2, 1},
         {"id counter below a stored id", "0\n5\n1\n" + utf16le(u"a") + "\n5", {{u"a", 5}}, 6, 5},
-        {"an id given twice", "2\n1" + a + "\n1\n" + utf16le(u"c") + "\n0" + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
+        {"an id given twice", "2\n1" + a + "\n1\n" + utf16le(u"c") + "\n0" + b, {{u"a", 0}, {u"c", 2}, {u"b", 1}}, 3, 1},
+        {"the active id given twice", "2\n0" + a + "\n1\n" + utf16le(u"c") + "\n0", {{u"a", 0}, {u"c", 2}}, 3, 0},
+        {"an id given three times", "5\n1" + a + "\n1\n" + utf16le(u"c") + "\n0\n1\n" + utf16le(u"d") + "\n0",
+         {{u"a", 0}, {u"c", 5}, {u"d", 6}}, 7, 0},
+        {"an id given twice, counter at its limit", "2147483647\n0" + a + "\n1\n" + utf16le(u"c") + "\n0" + b,
+         {{u"a", 0}, {u"c", 2}, {u"b", 1}}, INT32_MAX, 0},
         {"a byte-order mark in front", "\xEF\xBB\xBF" "2\n1" + a + b, {{u"a", 0}, {u"b", 1}}, 2, 1},
         {"CR LF line ends", "2\r\n1\r\n1\r\n" + utf16le(u"a") + "\r\n0\r\n1\r\n" + utf16le(u"b") + "\r\n1",
          {{u"a", 0}, {u"b", 1}}, 2, 1},
@@ -261,4 +266,19 @@ TEST_F(users_file, default_user_replaces_a_header_only_file)
         EXPECT_EQ(list.active_id(), c.id);
         EXPECT_EQ(list.next_id(), c.id + 1);
     }
+}
+
+TEST_F(users_file, users_sharing_an_id_are_all_kept_and_saved_apart)
+{
+    // Hand-edited: Bea was given Ada's id. Both stay, each with files of their
+    // own from now on, and the next save loses neither.
+    write("users.txt",
+          "2\n0\n3\n" + utf16le(u"Ada") + "\n0\n3\n" + utf16le(u"Bea") + "\n0\n3\n" + utf16le(u"Cid") + "\n1");
+    users list;
+    ASSERT_TRUE(list.add_user(u"Dan"));
+    ASSERT_TRUE(list.save());
+    const users back;
+    EXPECT_EQ(rows(back), (std::vector<user_row>{{u"Ada", 0}, {u"Bea", 2}, {u"Cid", 1}, {u"Dan", 3}}));
+    EXPECT_EQ(back.next_id(), 4);
+    EXPECT_EQ(back.active_user_name(), u"Ada");
 }
