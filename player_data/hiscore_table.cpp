@@ -2,9 +2,12 @@
 
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "player_data/damaged_files.hpp"
 #include "player_data/decimal.hpp"
 #include "player_data/xml_text.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -88,12 +91,14 @@ std::string hiscore_table::write(std::int32_t board_offset) const
 bool hiscore_table::read(std::string_view bytes, std::int32_t board_offset)
 {
     TiXmlDocument doc;
-    if (!player_data::parse_document(doc, bytes))
+    // A file cut short still gives its whole records.
+    bool whole = true;
+    if (!player_data::parse_document_or_whole_part(doc, bytes, 1, whole))
         return false;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)
         return false;
-    bool all_read = true;
+    bool all_read = whole;
     for (const TiXmlElement* r = root->FirstChildElement(); r; r = r->NextSiblingElement()) {
         hiscore_entry entry;
         std::int32_t score = 0;
@@ -132,7 +137,12 @@ bool hiscore_table::load(std::int32_t board_offset)
 
 bool hiscore_table::save(std::int32_t board_offset) const
 {
-    return platform::save_file(platform::to_path(hiscore_file_path(difficulty)), write(board_offset));
+    const auto path = platform::to_path(hiscore_file_path(difficulty));
+    const bool kept = player_data::keep_damaged_file_aside(path, [&](std::string_view bytes) {
+        hiscore_table old(difficulty);
+        return old.read(bytes, board_offset);
+    });
+    return kept && platform::save_file(path, write(board_offset));
 }
 
 std::u16string hiscore_file_path(std::int32_t difficulty)
@@ -145,15 +155,34 @@ std::u16string replay_file_name(std::int32_t difficulty, std::int32_t file_index
     return u"replay_" + player_data::decimal16(difficulty) + u"_" + player_data::decimal16(file_index) + u".txt";
 }
 
-std::int32_t allocate_file_index(const hiscore_table& table)
+std::int32_t allocate_file_index(const hiscore_table& table, bool spare_replay_files)
 {
     std::set<std::int32_t> used;
     for (const auto& [score, entry] : table.records)
         used.insert(entry.file_index);
     std::int32_t index = 0;
-    while (used.count(index))
+    std::error_code error;
+    while (used.count(index) ||
+           (spare_replay_files &&
+            std::filesystem::exists(
+                platform::to_path(get_settings_folder() + replay_file_name(table.difficulty, index)), error)))
         ++index;
     return index;
+}
+
+std::vector<std::int32_t> dropped_file_indexes(const hiscore_table& table)
+{
+    std::set<std::int32_t> kept;
+    std::vector<std::int32_t> dropped;
+    std::size_t place = 0;
+    for (const auto& [score, entry] : table.records) {
+        if (place++ < hiscore_table_size)
+            kept.insert(entry.file_index);
+        else if (!kept.count(entry.file_index) &&
+                 std::find(dropped.begin(), dropped.end(), entry.file_index) == dropped.end())
+            dropped.push_back(entry.file_index);
+    }
+    return dropped;
 }
 
 int insert_ranked(hiscore_table& table, std::int32_t score, const hiscore_entry& entry)

@@ -43,11 +43,14 @@ public:
     records_type::iterator insert(std::int32_t score, const hiscore_entry& entry);
 
     // Adds the records of the table's file. No file: true, table unchanged.
-    // A damaged record is skipped and the others kept; the result is then
-    // false. A file that is no XML document at all: false, nothing read.
+    // A damaged record is skipped and the others kept, and a file cut short
+    // gives its whole records; the result is then false. A file that is no
+    // XML document at all: false, nothing read.
     bool load(std::int32_t board_offset);
     // Writes the first ten records to the table's file; false when the file
-    // could not be written (the old one is then left as it was).
+    // could not be written (the old one is then left as it was). A file there
+    // that does not read whole is first copied to hiscore_<difficulty>.xml.bad,
+    // and nothing is written when that copy fails.
     bool save(std::int32_t board_offset) const;
 
     // The document of the file, and its reader, apart from the file.
@@ -66,8 +69,14 @@ std::u16string hiscore_file_path(std::int32_t difficulty);
 // "replay_<difficulty>_<file_index>.txt", without a folder.
 std::u16string replay_file_name(std::int32_t difficulty, std::int32_t file_index);
 
-// The smallest file index from 0 up that no record of the table uses.
-std::int32_t allocate_file_index(const hiscore_table& table);
+// The smallest file index from 0 up that no record of the table uses; with
+// `spare_replay_files` also one whose replay file is not in the settings
+// folder (the records of a damaged table that could not be read still own
+// theirs).
+std::int32_t allocate_file_index(const hiscore_table& table, bool spare_replay_files = false);
+// The file indexes of the records behind the first ten that none of the first
+// ten uses: their replays go with them when the table is written.
+std::vector<std::int32_t> dropped_file_indexes(const hiscore_table& table);
 // Inserts the entry and returns its rank (the number of records in front of
 // it) when that is below ten, else -1.
 int insert_ranked(hiscore_table& table, std::int32_t score, const hiscore_entry& entry);

@@ -2,6 +2,7 @@
 
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "player_data/damaged_files.hpp"
 #include "player_data/decimal.hpp"
 #include "player_data/xml_text.hpp"
 
@@ -145,16 +146,28 @@ std::string user_settings_document(const user_settings& record)
 
 bool write_user_settings(const user_settings& record, std::int32_t id)
 {
-    return platform::save_file(platform::to_path(user_settings_path(id)), user_settings_document(record));
+    const auto path = platform::to_path(user_settings_path(id));
+    const bool kept = player_data::keep_damaged_file_aside(path, [](std::string_view bytes) {
+        user_settings old;
+        bool whole = false;
+        return read_user_settings_document(old, bytes, nullptr, &whole) && whole;
+    });
+    return kept && platform::save_file(path, user_settings_document(record));
 }
 
-bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read)
+bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read, bool* whole)
 {
     if (options_read)
         *options_read = false;
+    if (whole)
+        *whole = false;
     TiXmlDocument doc;
-    if (!player_data::parse_document(doc, bytes))
+    // A file cut short still gives its whole options and statistics rows.
+    bool parsed_whole = false;
+    if (!player_data::parse_document_or_whole_part(doc, bytes, 2, parsed_whole))
         return false;
+    if (whole)
+        *whole = parsed_whole;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)
         return false;

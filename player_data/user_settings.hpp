@@ -45,7 +45,9 @@ std::u16string user_settings_path(std::int32_t id);
 std::u16string user_data_path(std::int32_t id);
 
 // Replaces the settings file of the id; false when it cannot be written (the
-// old file is then left as it was).
+// old file is then left as it was). A file there that does not read whole is
+// first copied to UserSettings<id>.xml.bad, and nothing is written when that
+// copy fails.
 bool write_user_settings(const user_settings& record, std::int32_t id);
 
 // Reads the settings file of the id into the record. True only when both the
@@ -55,9 +57,12 @@ bool write_user_settings(const user_settings& record, std::int32_t id);
 // for, `options_read` set.
 bool load_user_settings(user_settings& record, std::int32_t id, bool* options_read = nullptr);
 
-// The document of a settings file, and its reader, apart from the file.
+// The document of a settings file, and its reader, apart from the file. A
+// document cut short gives its whole option elements and statistics rows;
+// `whole`, when asked for, tells whether the document was read whole.
 std::string user_settings_document(const user_settings& record);
-bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read = nullptr);
+bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read = nullptr,
+                                 bool* whole = nullptr);
 
 void write_user_options(const user_options& options, TiXmlElement& parent);
 void read_user_options(user_options& options, const TiXmlElement& parent);

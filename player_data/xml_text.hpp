@@ -15,6 +15,20 @@ namespace player_data {
 // are not UTF-8 are read as U+FFFD. False when it is no XML document.
 bool parse_document(TiXmlDocument& doc, std::string_view bytes);
 
+// A document cut short (a crash or a full disk while it was written by an
+// older save, a copy that stopped) no longer parses, yet the elements before
+// the cut may all be whole. This gives the bytes up to the end of the last
+// element that closed at a nesting depth of `keep_depth` or less (the
+// document element is depth 0), with the elements still open there closed,
+// so the whole elements can be read. Nothing when no such element closed or
+// the bytes are no cut XML document (markup that is malformed before the
+// cut, or nested deeper than any of our files).
+std::optional<std::string> whole_part_of_cut_document(std::string_view bytes, int keep_depth);
+
+// Parses the document, or when that fails the whole part of a document cut
+// short (see above). `whole` tells which: false when only a part was read.
+bool parse_document_or_whole_part(TiXmlDocument& doc, std::string_view bytes, int keep_depth, bool& whole);
+
 // UTF-8 attribute text to UTF-16; nothing when it is not valid UTF-8.
 std::optional<std::u16string> decode_utf8(const char* text);
 

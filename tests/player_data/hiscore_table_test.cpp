@@ -231,3 +231,125 @@ TEST_F(hiscore_file, names_that_look_like_character_references_round_trip)
     EXPECT_TRUE(back.load(0));
     EXPECT_EQ(back.records, table.records);
 }
+
+TEST(hiscore_reader, a_file_cut_short_gives_its_whole_records)
+{
+    hiscore_table table(0);
+    table.insert(300, entry(u"a", 4, {{3, 4, 1, 2}}));
+    table.insert(200, entry(u"b", 0, {{5, 6, 0, 0}, {7, 8, 2, 1}}));
+    table.insert(100, entry(u"c", 2));
+    const std::string file = table.write(0);
+    // At every length the records read are the first ones of the table, each
+    // whole with all its towers, and the file counts as damaged.
+    std::size_t most = 0;
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        SCOPED_TRACE(length);
+        hiscore_table cut(0);
+        EXPECT_FALSE(cut.read(file.substr(0, length), 0));
+        ASSERT_LE(cut.records.size(), table.records.size());
+        EXPECT_GE(cut.records.size(), most) << "a longer part never gives fewer records";
+        most = cut.records.size();
+        auto want = table.records.begin();
+        for (const auto& record : cut.records)
+            EXPECT_EQ(record, *want++);
+    }
+    EXPECT_EQ(most, 3u);
+
+    // Where the cut falls decides which records are whole.
+    const auto at = [&](const std::string& mark, std::size_t behind = 0) {
+        return file.substr(0, file.find(mark) + behind);
+    };
+    const std::pair<std::string, std::vector<std::u16string>> cuts[] = {
+        {at("<record name=\"a\""), {}},
+        {at("type=\"1\""), {}},
+        {at("</record>", 9), {u"a"}},
+        {at("<tower row=\"7\""), {u"a"}},
+        {at("<tower row=\"7\"", 20), {u"a"}},
+        {at("<record name=\"c\""), {u"a", u"b"}},
+        {at("<record name=\"c\"", 30), {u"a", u"b"}},
+        {at("</root>"), {u"a", u"b", u"c"}},
+        {at("</root>", 3), {u"a", u"b", u"c"}},
+    };
+    for (const auto& [bytes, names] : cuts) {
+        SCOPED_TRACE(bytes);
+        hiscore_table cut(0);
+        EXPECT_FALSE(cut.read(bytes, 0));
+        std::vector<std::u16string> read_names;
+        for (const auto& [score, e] : cut.records)
+            read_names.push_back(e.name);
+        EXPECT_EQ(read_names, names);
+    }
+}
+
+TEST(hiscore_reader, only_a_document_cut_short_is_pieced_together)
+{
+    const std::string a = "<record name=\"a\" score=\"30\" file_index=\"0\" />";
+    // Malformed before the end, or deeper than any table: nothing is made of it.
+    const std::string refused[] = {
+        "<root>" + a + "</record><record name=\"b\" score=\"1\" file_index=\"1\" />",
+        "<root>" + a + "<record name=\"b\" <x score=\"1\"",
+        "<root>" + a + "</root><root>",
+        "<root>" + a + std::string(40, '<') + "<a>",
+        "<root>" + a +
+            [] {
+                std::string deep;
+                for (int i = 0; i < 40; ++i)
+                    deep += "<a>";
+                return deep;
+            }(),
+    };
+    for (const auto& bytes : refused) {
+        SCOPED_TRACE(bytes);
+        EXPECT_TRUE(parse(bytes, false).records.empty());
+    }
+    // Comments, declarations and quoted marks before the cut are passed over.
+    const hiscore_table t =
+        parse("<?xml version=\"1.0\"?><root><!-- </root> -->" + a +
+                  "<record name=\"b>/\" score=\"20\" file_index=\"1\"></record><record name=\"c\" sc",
+              false);
+    EXPECT_EQ(order(t), (std::vector<std::pair<std::int32_t, std::u16string>>{{30, u"a"}, {20, u"b>/"}}));
+}
+
+TEST_F(hiscore_file, a_damaged_file_is_kept_aside_before_it_is_written_over)
+{
+    const std::string cut = "<root version=\"1\"><record name=\"a\" score=\"30\" file_index=\"0\" /><record name=\"b\" "
+                            "score=\"20\" file_index=\"1\"><tower row=\"1\"";
+    write("hiscore_1.xml", cut);
+    hiscore_table table(1);
+    EXPECT_FALSE(table.load(0));
+    ASSERT_EQ(table.records.size(), 1u);
+    EXPECT_EQ(allocate_file_index(table), 1);
+    EXPECT_EQ(allocate_file_index(table, true), 1) << "no replay file of index 1 is there";
+    write("replay_1_1.txt", "0\n");
+    EXPECT_EQ(allocate_file_index(table, true), 2) << "the unreadable record's replay is spared";
+
+    table.insert(10, entry(u"new", 2));
+    ASSERT_TRUE(table.save(0));
+    EXPECT_EQ(read("hiscore_1.xml.bad"), cut);
+    EXPECT_EQ(read("hiscore_1.xml"), table.write(0));
+
+    // A file that reads whole is simply replaced; the copy stays as it was.
+    table.insert(5, entry(u"next", 3));
+    ASSERT_TRUE(table.save(0));
+    EXPECT_EQ(read("hiscore_1.xml.bad"), cut);
+
+    // When the copy cannot be kept the damaged file is not written over.
+    write("hiscore_1.xml", "no table");
+    platform::fail_next_save_at(2);
+    EXPECT_FALSE(table.save(0));
+    EXPECT_EQ(read("hiscore_1.xml"), "no table");
+    EXPECT_EQ(read("hiscore_1.xml.bad"), cut);
+}
+
+TEST(hiscore_names, records_behind_the_first_ten_give_their_file_indexes_free)
+{
+    hiscore_table table(0);
+    for (int i = 0; i < 10; ++i)
+        table.insert(100 + i, entry(u"p", i));
+    EXPECT_TRUE(dropped_file_indexes(table).empty());
+    table.insert(50, entry(u"low", 11));
+    table.insert(500, entry(u"top", 12));
+    table.insert(40, entry(u"shares a kept index", 3));
+    // Index 0 (score 100) and 11 drop out; 3 is still used by a kept record.
+    EXPECT_EQ(dropped_file_indexes(table), (std::vector<std::int32_t>{0, 11}));
+}

@@ -152,3 +152,71 @@ TEST_F(settings_file, paths_are_numbered_by_id)
     EXPECT_EQ(user_settings_path(17), get_settings_folder() + u"UserSettings17.xml");
     EXPECT_EQ(user_data_path(-2), get_settings_folder() + u"UserData-2.txt");
 }
+
+TEST(settings_reader, a_file_cut_short_keeps_its_whole_options_and_rows)
+{
+    user_settings record(u"x");
+    record.options = {false, 12, 44, 2, u"de", u"Team"};
+    record.statistics = {{0, 3, 9, 4}, {2, 7, 10, 3}};
+    const std::string file = user_settings_document(record);
+    const auto at = [&](const std::string& mark, std::size_t behind = 0) {
+        return file.substr(0, file.find(mark) + behind);
+    };
+    struct cut_case {
+        const char* what;
+        std::string bytes;
+        user_options options;
+        statistics_table statistics;
+        bool result;
+    };
+    const user_options defaults;
+    // clang-format off
+    const cut_case cases[] = {
+        {"inside the first option", at("<sound value=", 10), defaults, {}, false},
+        {"behind the music volume", at("<sound_music"), {false, 12, 30, 0, u"en", u""}, {}, false},
+        {"inside the language", at("<language value=\"d"), {false, 12, 44, 2, u"en", u""}, {}, false},
+        {"behind the options", at("<statistics>"), record.options, {}, false},
+        {"inside the second row", at("<statistic difficulty=\"2\""), record.options, {{0, 3, 9, 4}}, true},
+        {"before the end", at("</root>"), record.options, record.statistics, true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user_settings back(u"x");
+        bool whole = true;
+        EXPECT_EQ(read_user_settings_document(back, c.bytes, nullptr, &whole), c.result);
+        EXPECT_FALSE(whole);
+        EXPECT_EQ(back.options, c.options);
+        EXPECT_EQ(back.statistics, c.statistics);
+    }
+    user_settings back(u"x");
+    bool whole = false;
+    EXPECT_TRUE(read_user_settings_document(back, file, nullptr, &whole));
+    EXPECT_TRUE(whole);
+}
+
+TEST_F(settings_file, a_file_that_does_not_read_is_kept_aside_before_it_is_written_over)
+{
+    const std::string damaged[] = {
+        "<root version=\"1\"><options><sound value=\"false\" /><sound_wav value=\"5\" />",
+        "<root><statistics /></root>",
+        "\x01\x02 not a settings file",
+    };
+    for (const auto& bytes : damaged) {
+        SCOPED_TRACE(bytes);
+        std::filesystem::remove(settings("UserSettings4.xml.bad"));
+        write("UserSettings4.xml", bytes);
+        ASSERT_TRUE(write_user_settings(user_settings(u"x"), 4));
+        EXPECT_EQ(read("UserSettings4.xml.bad"), bytes);
+        EXPECT_EQ(read("UserSettings4.xml"), default_document);
+    }
+    // A whole file is replaced without a copy.
+    std::filesystem::remove(settings("UserSettings4.xml.bad"));
+    ASSERT_TRUE(write_user_settings(user_settings(u"x"), 4));
+    EXPECT_FALSE(exists("UserSettings4.xml.bad"));
+    // No copy, no overwrite.
+    write("UserSettings4.xml", damaged[0]);
+    platform::fail_next_save_at(2);
+    EXPECT_FALSE(write_user_settings(user_settings(u"x"), 4));
+    EXPECT_EQ(read("UserSettings4.xml"), damaged[0]);
+}
