@@ -7,6 +7,7 @@
 #include "player_data/users.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 std::int32_t hiscore_free_file_index(const hiscore_table& table)
 {
@@ -28,8 +29,9 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
 
     if (result.points > 0 && !g.replay_playing && !g.started_as_playback) {
         hiscore_table table(g.difficulty);
-        // A damaged table keeps its readable records; the new one joins them.
-        table.load(board_margin);
+        // A damaged table keeps its readable records; the new one joins them,
+        // and the replays of the records that could not be read are spared.
+        const bool table_whole = table.load(board_margin);
         const data_objects::users users;
         hiscore_entry entry;
         entry.name = users.active_user_name();
@@ -37,15 +39,29 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
         g.towers.collect_entries(towers);
         for (const auto& t : towers)
             entry.towers.push_back({t.row, t.col, t.type, t.upgrade});
-        entry.file_index = hiscore_free_file_index(table);
+        entry.file_index = table_whole ? hiscore_free_file_index(table) : allocate_file_index(table, true);
         result.file_index = entry.file_index;
         const std::int32_t score = result.points + result.bonus + result.life_bonus;
         result.hiscore_row = hiscore_insert_position(table, score, entry);
         if (result.hiscore_row >= 0) {
-            result.towers = entry.towers;
-            table.save(board_margin);
-            processor::serialize(get_settings_folder() + replay_file_name(g.difficulty, entry.file_index),
-                                 board_margin);
+            const std::u16string folder = get_settings_folder();
+            const std::u16string replay = folder + replay_file_name(g.difficulty, entry.file_index);
+            std::error_code ignored;
+            if (!processor::serialize(replay, board_margin)) {
+                result.not_saved = true;
+            } else if (!table.save(board_margin)) {
+                // No row names it.
+                std::filesystem::remove(platform::to_path(replay), ignored);
+                result.not_saved = true;
+            } else {
+                for (const std::int32_t dropped : dropped_file_indexes(table))
+                    std::filesystem::remove(platform::to_path(folder + replay_file_name(g.difficulty, dropped)),
+                                            ignored);
+            }
+            if (result.not_saved)
+                result.hiscore_row = -1;
+            else
+                result.towers = entry.towers;
         }
     }
 

@@ -20,6 +20,9 @@ struct game_over_result {
     std::vector<tower_entry> towers; // filled only when the game entered the first ten
     int difficulty = 0;
     int file_index = -1; // the replay number given; -1 when the game was not entered at all
+    // The game reached the first ten, but its replay or the table could not be
+    // written: it is in no table (hiscore_row -1) and has no replay to publish.
+    bool not_saved = false;
 };
 
 // The game-over screen, shown after the current tick; the screens install
@@ -33,9 +36,12 @@ public:
 // Settles a finished game (the game tick calls it through the game hooks just
 // before it resets the game): enters a game with points, played live from its
 // start (never one begun as a replay or the tutorial), into
-// the hiscore table and, when it reached the first ten, writes the table and
-// the game's replay; posts the game-over screen and plays the win or loss
-// sound. Throws "There is no active user!" when the users list has none.
+// the hiscore table and, when it reached the first ten, writes the game's
+// replay and then the table, so that no row ever names a replay that is not
+// there; the replays of records that drop out of the ten go. A save that
+// fails leaves the table as it was and sets `not_saved`. Posts the game-over
+// screen and plays the win or loss sound. Throws "There is no active user!"
+// when the users list has none.
 game_over_result finish_game(game_object::game& g, game_over_poster* poster);
 
 // The smallest replay number no record of the table uses.

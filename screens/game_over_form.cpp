@@ -17,6 +17,7 @@ namespace {
 constexpr int caption_items[6] = {15, 17, 6, 8, 7, 9};
 constexpr int value_items[6] = {16, 18, 10, 12, 11, 13};
 constexpr int publish_failed_text = 251;
+constexpr int not_saved_text = 254;
 } // namespace
 
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
@@ -63,6 +64,13 @@ void Model::set_result(const game_over_result& r)
     // no server the attempt could only fail, so it is not offered.
     if (rank < 0 || online::server_address().empty())
         notus::ownerdraw::hide_control(*publish);
+    // A game that reached the table but could not be written is in no table
+    // and has no replay to publish: the player is told so here.
+    if (r.not_saved) {
+        status->model().text = ResourceManager::GetString(not_saved_text);
+        notus::ownerdraw::show_control(*status);
+        status->window_object().dirty = 1;
+    }
 }
 
 namespace {

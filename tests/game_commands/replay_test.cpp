@@ -2,6 +2,8 @@
 #include "player_data/user_management.hpp"
 #include "tests/game_commands/replay_fixture.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 using namespace replay_test;
@@ -234,4 +236,132 @@ TEST_F(game_over, a_full_table_and_a_damaged_one)
     ASSERT_TRUE(back.load(board_margin));
     EXPECT_EQ(back.records.size(), 2u);
     EXPECT_EQ(test_support::read_file(platform::to_path(get_settings_folder() + replay_file_name(1, 1))), "0\n7,1\n");
+}
+
+TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_replay)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    const auto folder = platform::to_path(get_settings_folder());
+    const auto table_path = platform::to_path(hiscore_file_path(1));
+    enum class failing { every_write, replay, table };
+    const std::pair<const char*, failing> cases[] = {
+        {"the disk takes no more bytes", failing::every_write},
+        {"the replay cannot be written", failing::replay},
+        {"the table cannot be replaced", failing::table},
+    };
+    for (const auto& [what, fails] : cases) {
+        SCOPED_TRACE(what);
+        // One record with its replay, unless the table's name is taken by a
+        // folder: then the table is empty and the new game takes index 0.
+        const int index = fails == failing::table ? 0 : 1;
+        const auto replay_path = folder / platform::to_path(replay_file_name(1, index));
+        std::filesystem::remove_all(table_path);
+        std::filesystem::remove_all(folder / "replay_1_1.txt");
+        hiscore_table old(1);
+        old.insert(50, hiscore_entry{0, u"old", {}});
+        std::string before;
+        if (fails == failing::table) {
+            std::filesystem::create_directory(table_path);
+        } else {
+            ASSERT_TRUE(old.save(board_margin));
+            before = test_support::read_file(table_path);
+        }
+        if (fails != failing::table)
+            test_support::write_file(folder / "replay_1_0.txt", "0\n");
+        if (fails == failing::replay)
+            std::filesystem::create_directory(replay_path);
+
+        new_game(1);
+        game().points.total = 100;
+        game().lives = 0;
+        record_random_seed(1);
+        game_over_result r;
+        {
+            std::optional<test_support::scoped_file_size_limit> full_disk;
+            if (fails == failing::every_write)
+                full_disk.emplace(0);
+            r = finish_game(game(), &catcher_);
+        }
+        EXPECT_TRUE(r.not_saved);
+        EXPECT_EQ(r.hiscore_row, -1) << "the game is in no table";
+        EXPECT_EQ(r.file_index, index);
+        EXPECT_TRUE(r.towers.empty());
+        ASSERT_TRUE(catcher_.result);
+        EXPECT_TRUE(catcher_.result->not_saved) << "the screen is told";
+        if (fails == failing::table) {
+            EXPECT_TRUE(std::filesystem::is_directory(table_path));
+        } else {
+            EXPECT_EQ(test_support::read_file(table_path), before) << "no row names a replay that is not there";
+        }
+        EXPECT_TRUE(!std::filesystem::exists(replay_path) || std::filesystem::is_directory(replay_path))
+            << "no replay that no row names";
+        if (fails != failing::table) {
+            EXPECT_EQ(test_support::read_file(folder / "replay_1_0.txt"), "0\n");
+        }
+    }
+}
+
+TEST_F(game_over, a_record_that_drops_out_of_the_ten_takes_its_replay_along)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    const auto folder = platform::to_path(get_settings_folder());
+    hiscore_table full(2);
+    for (int i = 0; i < 10; ++i) {
+        full.insert(5000 - 100 * i, hiscore_entry{i, u"best", {}});
+        test_support::write_file(folder / platform::to_path(replay_file_name(2, i)), "0\n");
+    }
+    ASSERT_TRUE(full.save(board_margin));
+
+    new_game(2);
+    game().points.total = 4950;
+    game().lives = 0;
+    record_random_seed(1);
+    const game_over_result r = finish_game(game(), &catcher_);
+    EXPECT_FALSE(r.not_saved);
+    EXPECT_EQ(r.hiscore_row, 1);
+    EXPECT_EQ(r.file_index, 10);
+    // The lowest record (index 9) is gone with its replay; every row that
+    // stays has its own.
+    EXPECT_FALSE(std::filesystem::exists(folder / platform::to_path(replay_file_name(2, 9))));
+    hiscore_table back(2);
+    ASSERT_TRUE(back.load(board_margin));
+    ASSERT_EQ(back.records.size(), 10u);
+    for (const auto& [score, entry] : back.records)
+        EXPECT_TRUE(std::filesystem::exists(folder / platform::to_path(replay_file_name(2, entry.file_index))))
+            << entry.file_index;
+    EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(2, 10))), "0\n7,1\n");
+}
+
+TEST_F(game_over, a_table_cut_short_keeps_its_whole_records_and_their_replays)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    const auto folder = platform::to_path(get_settings_folder());
+    hiscore_table table(0);
+    table.insert(300, hiscore_entry{0, u"a", {}});
+    table.insert(200, hiscore_entry{1, u"b", {}});
+    table.insert(100, hiscore_entry{2, u"c", {}});
+    const std::string whole = table.write(board_margin);
+    // Cut inside the third record, whose replay is still there.
+    const std::string cut = whole.substr(0, whole.find("<record name=\"c\"") + 10);
+    test_support::write_file(platform::to_path(hiscore_file_path(0)), cut);
+    for (int i = 0; i < 3; ++i)
+        test_support::write_file(folder / platform::to_path(replay_file_name(0, i)), "old " + std::to_string(i));
+
+    new_game(0);
+    game().points.total = 150;
+    game().lives = 0;
+    record_random_seed(1);
+    const game_over_result r = finish_game(game(), &catcher_);
+    EXPECT_EQ(r.hiscore_row, 2);
+    EXPECT_EQ(r.file_index, 3) << "the replay of the record that could not be read is spared";
+    hiscore_table back(0);
+    ASSERT_TRUE(back.load(board_margin));
+    std::vector<std::u16string> names;
+    for (const auto& [score, entry] : back.records)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"b", u"Player 1"}));
+    EXPECT_EQ(test_support::read_file(platform::to_path(hiscore_file_path(0)) += ".bad"), cut);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(0, i))),
+                  "old " + std::to_string(i));
 }

@@ -336,4 +336,32 @@ TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_the_tutorial
     EXPECT_TRUE(current<GameForm::screen>().game_board);
 }
 
+TEST_F(game_screen_flow, a_ranked_game_that_cannot_be_saved_says_so_offers_no_publish_and_goes_on_to_the_menu)
+{
+    start_and_build();
+    key('N');
+    game->points.total = 700;
+    game->lives = 0;
+    {
+        // A full disk while the game ends.
+        const test_support::scoped_file_size_limit full_disk(0);
+        frame();
+    }
+    run_pending();
+    auto& over = current<gameOverForm::screen>();
+    EXPECT_EQ(over.values[5]->model().text, u"700") << "the total is still shown";
+    EXPECT_EQ(over.rank, -1);
+    EXPECT_FALSE(over.publish->window_object().visible);
+    EXPECT_TRUE(over.status->window_object().visible);
+    EXPECT_EQ(over.status->model().text, u"Your score could not be saved.");
+    const auto settings = platform::to_path(get_settings_folder());
+    EXPECT_FALSE(std::filesystem::exists(settings / "hiscore_0.xml"));
+    EXPECT_FALSE(std::filesystem::exists(settings / platform::to_path(replay_file_name(0, 0))));
+
+    // Going on shows the menu, not a table without the game.
+    key(platform::vk::return_key);
+    run_pending();
+    EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
+}
+
 } // namespace

@@ -106,6 +106,7 @@ protected:
                                      {202, u"Game over"},
                                      {203, u"You won"},
                                      {204, u"Easy"},
+                                     {254, u"Your score could not be saved."},
                                      {260, u"Sniper"},
                                      {411, u"Bonus:"}});
         data_objects::users list(data_objects::users::empty_tag{});

@@ -60,6 +60,7 @@ struct shown_text {
 };
 const shown_text numbered_texts[] = {
     {251, {17, 14}}, // publishing failed, game over status line
+    {254, {17, 14}}, // a score that could not be saved, same line
     {253, {9, 1}},   // a name or group that cannot be sent
     {400, {20, 1}},  // rename prompt
     {401, {20, 1}},  // new user prompt

@@ -1,9 +1,11 @@
 #include "tests/support/test_support.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -50,6 +52,25 @@ scoped_data_home::~scoped_data_home()
         unsetenv("XDG_DATA_HOME");
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+scoped_file_size_limit::scoped_file_size_limit(unsigned long bytes)
+{
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    old_soft_limit_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+scoped_file_size_limit::~scoped_file_size_limit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = old_soft_limit_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, old_handler_);
 }
 
 std::filesystem::path source_dir()

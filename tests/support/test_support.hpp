@@ -34,6 +34,22 @@ private:
     std::filesystem::path path_;
 };
 
+// While it lives, no file of the process may grow beyond `bytes`: a write
+// past that fails (SIGXFSZ, which would end the process, is ignored meanwhile),
+// as on a full disk. Tests run as root, where folder permissions stop no
+// write, so this is how they make saving fail.
+class scoped_file_size_limit {
+public:
+    explicit scoped_file_size_limit(unsigned long bytes = 0);
+    ~scoped_file_size_limit();
+    scoped_file_size_limit(const scoped_file_size_limit&) = delete;
+    scoped_file_size_limit& operator=(const scoped_file_size_limit&) = delete;
+
+private:
+    unsigned long old_soft_limit_ = 0;
+    void (*old_handler_)(int) = nullptr;
+};
+
 // The source tree (for committed fixtures) and the resources beside the test binaries.
 std::filesystem::path source_dir();
 std::filesystem::path resources_dir();
