@@ -199,10 +199,23 @@ void main_loop()
     }
 }
 
-void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
+constexpr int options_not_saved_text = 255;
+
+// True when the active user's options were saved; otherwise the player is
+// told (stderr and the error box, in the user's language) before the window
+// goes, as the changes made in this run are lost.
+bool save_options_at_shut_down()
 {
-    if (domain* d = domain::instance())
-        save_user_settings(d->user);
+    domain* d = domain::instance();
+    if (!d || save_user_settings(d->user))
+        return true;
+    platform::show_error_box(error_caption, ResourceManager::GetString(options_not_saved_text));
+    return false;
+}
+
+bool shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
+{
+    const bool saved = save_options_at_shut_down();
     // The screens go before the game and the state they show.
     remove_screen_host();
     game_object::reset_game_statics();
@@ -221,6 +234,7 @@ void shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
     background_surface().reset();
     draw_list.reset();
     notus::impl::details::application().set_frame_observer({});
+    return saved;
 }
 
 } // namespace
@@ -286,7 +300,7 @@ void save_user_settings_after_error() noexcept
     }
 }
 
-void main_run(platform::window_handle window)
+bool main_run(platform::window_handle window)
 {
     main_window_handle = window;
     settings_applied = false;
@@ -375,8 +389,9 @@ void main_run(platform::window_handle window)
 
     main_loop();
 
-    shut_down(draw_list);
+    const bool saved = shut_down(draw_list);
     settings_applied = false;
+    return saved;
 }
 
 } // namespace app

@@ -23,9 +23,13 @@ run_options& options();
 // resource cache. Known once the main run has read the users list.
 bool first_start();
 
+// The caption of the error box.
+inline constexpr char16_t error_caption[] = u"Orrindale";
+
 // The main run. Returns when the main loop has taken the quit message and the
-// shut-down is done.
-void main_run(platform::window_handle window);
+// shut-down is done: false when the shut-down could not save the active
+// user's options (the player has been told).
+bool main_run(platform::window_handle window);
 
 // The four theme colours and the board's wash, premultiplied (start-up step 8).
 void set_theme_colours();

@@ -8,6 +8,9 @@
 // window after N frames as a player would; the second leaves out the splash
 // hold; the third prints the milliseconds from the process start to the first
 // frame of the main loop.
+//
+// The exit status is 1 when an error ended the program, or when the active
+// user's options could not be saved at the end (the player is told then).
 #include "app/entry_errors.hpp"
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
@@ -22,8 +25,6 @@
 #include <string>
 
 namespace {
-
-const char16_t error_caption[] = u"Orrindale";
 
 int usage()
 {
@@ -68,17 +69,19 @@ int main(int argc, char** argv)
         window = app::create_main_window();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varnholt: %s\n", e.what());
-        platform::show_error_box(error_caption, u"The game window cannot be opened: " + app::widen_message(e.what()));
+        platform::show_error_box(app::error_caption,
+                                 u"The game window cannot be opened: " + app::widen_message(e.what()));
         return 1;
     }
 
+    bool options_saved = true;
     try {
-        app::main_run(window);
+        options_saved = app::main_run(window);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         std::fprintf(stderr, "varnholt: %s\n", app::error_detail(error).c_str());
         app::save_user_settings_after_error();
-        platform::show_error_box(error_caption, app::error_message(error));
+        platform::show_error_box(app::error_caption, app::error_message(error));
         return 1;
     }
 
@@ -87,5 +90,5 @@ int main(int argc, char** argv)
             std::chrono::duration<double, std::milli>(app::times().main_loop_first_frame - process_start).count();
         std::printf("startup: %.1f ms from the process start to the first frame of the main loop\n", ms);
     }
-    return 0;
+    return options_saved ? 0 : 1;
 }
