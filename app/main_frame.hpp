@@ -14,7 +14,9 @@ struct size_paint {
     template <class V>
     void on_event(V&, notus::impl::ev_paint&)
     {
-        draw_background_surface();
+        // Only the part of the pass: the rest of the buffer still holds the
+        // screen, which a dialog's present may show.
+        draw_background_surface_in_clip();
     }
 };
 

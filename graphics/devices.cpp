@@ -42,3 +42,12 @@ bool draw_background_surface()
     }
     return true;
 }
+
+bool draw_background_surface_in_clip()
+{
+    const auto& screen = notus::impl::details::screen_device();
+    const auto& background = background_surface();
+    if (screen && background)
+        screen->copy_from(*background);
+    return true;
+}

@@ -31,3 +31,8 @@ std::shared_ptr<notus::traits::device::offscreen>& background_surface();
 // cover is copied. Without a screen device or a background nothing happens.
 // Returns true.
 bool draw_background_surface();
+
+// Copies the background onto the screen device only inside its current clip
+// box: a repaint pass sets that box to the part being repainted, and nothing
+// outside it may change, since only that part is presented. Returns true.
+bool draw_background_surface_in_clip();

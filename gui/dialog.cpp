@@ -1,5 +1,14 @@
 #include "gui/dialog.hpp"
 
+namespace notus::impl {
+
+virtual_window_dialog::~virtual_window_dialog()
+{
+    details::repaint_below(scope);
+}
+
+} // namespace notus::impl
+
 namespace notus::impl::details {
 
 std::u16string cut_to_characters(const std::u16string& text, std::size_t limit)

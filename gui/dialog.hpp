@@ -19,7 +19,9 @@ public:
     virtual_window_dialog() = default;
     virtual_window_dialog(const virtual_window_dialog&) = delete;
     virtual_window_dialog& operator=(const virtual_window_dialog&) = delete;
-    virtual ~virtual_window_dialog() = default;
+    // The dialog's views are gone by now (they are the derived class's): the
+    // screens below it are repainted whole, so no trace of the box stays.
+    virtual ~virtual_window_dialog();
 
     // Builds the dialog's view manager and views in the dialog's scope.
     virtual void create() {}

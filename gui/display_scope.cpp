@@ -349,6 +349,27 @@ void display_scope::broadcast_tick()
     }
 }
 
+void repaint_below(const display_scope& top)
+{
+    const auto& buffer = back_buffer();
+    if (!buffer)
+        return;
+    const platform::rect whole{0, 0, buffer->width(), buffer->height()};
+    std::vector<display_scope*> below;
+    for (display_scope* s = top.previous(); s; s = s->previous())
+        below.push_back(s);
+    try {
+        for (auto it = below.rbegin(); it != below.rend(); ++it) {
+            invalidate_rect(whole);
+            (*it)->repaint_dirty_displays(nullptr);
+        }
+    } catch (...) {
+        invalidate_rect(whole);
+        return;
+    }
+    present_repainted(application().main_window(), {0, 0, whole.right - 1, whole.bottom - 1});
+}
+
 void focus_next_group_in_current_scope()
 {
     if (display_scope* s = display_scope::current())

@@ -89,6 +89,12 @@ private:
     display_scope* previous_ = nullptr;
 };
 
+// Repaints, over the whole back buffer and at once, every scope that `top`
+// was made inside, the root first, and presents the window: what a closing
+// dialog covered is the screen's again. A paint that throws leaves the whole
+// buffer dirty for the next frame instead.
+void repaint_below(const display_scope& top);
+
 // Focus moves on the current scope, when there is one (the game board's keys).
 void focus_next_group_in_current_scope();
 void focus_previous_group_in_current_scope();
