@@ -1,5 +1,6 @@
 #include "screens/ok_cancel_dialog.hpp"
 
+#include "gui/controls/list_box.hpp"
 #include "platform/window.hpp"
 
 namespace OkCancelForm {
@@ -43,6 +44,8 @@ void ok_cancel_dialog::create()
     form = std::make_shared<OkCancelForm::form>(parent_);
     form->message->model().text = message;
     form->box->model().text = caption;
+    if (!offer_cancel)
+        notus::ownerdraw::hide_control(*form->cancel);
 }
 
 namespace screens {

@@ -2,8 +2,8 @@
 // A modal question with OK and Cancel (form 15): the caption in the box's
 // header band, the message below it. It asks before a user is deleted,
 // before a replay ends a game in progress, and whether to fetch a newer
-// version. OK has the focus when it opens; there is no key of its own for
-// Cancel. Closing the window ends it unconfirmed, and then the program.
+// version; without Cancel it tells that a replay could not be read. OK has the focus when it opens; there is no key of
+// its own for Cancel. Closing the window ends it unconfirmed, and then the program.
 #include "gui/dialog.hpp"
 #include "screens/dialog_views.hpp"
 
@@ -53,6 +53,8 @@ public:
 
     std::u16string caption;
     std::u16string message;
+    // False makes a notice: Cancel is hidden and only OK closes it.
+    bool offer_cancel = true;
     std::shared_ptr<OkCancelForm::form> form;
 
 private:

@@ -8,8 +8,7 @@
 #include "player_data/hiscore_table.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
-#include "gui/dialog.hpp"
-#include "platform/window.hpp"
+#include "screens/ok_cancel_dialog.hpp"
 #include "screens/screen_commands.hpp"
 
 namespace replay_game_form {
@@ -24,71 +23,21 @@ constexpr int glyphs[3][2] = {{250, 251}, {252, 253}, {254, 255}};
 
 } // namespace
 
-// The ok/cancel box of form 15 as this screen uses it: a question, or with
-// `offer_cancel` false a notice that only OK closes.
-namespace question {
+namespace {
 
-struct form_model {
-    virtual ~form_model() = default;
-    std::shared_ptr<notus::ownerdraw::push_button> ok, cancel;
-    std::shared_ptr<notus::ownerdraw::form_label> caption;
-    std::shared_ptr<notus::ownerdraw::label> message;
-    bool result = false;
-};
-
-struct create_strategy {
-    template <class M>
-    bool on_create(M& m, const std::shared_ptr<notus::displays::display>&)
-    {
-        m.ok = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(15, *m.ok, 2);
-        m.cancel = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(15, *m.cancel, 3);
-        m.caption = m.template create_child<notus::ownerdraw::form_label>();
-        screens::place_item(15, *m.caption, 1);
-        m.message = m.template create_child<notus::ownerdraw::label>();
-        screens::place_item(15, *m.message, 4);
-        if (auto* s = notus::impl::details::display_scope::current())
-            s->set_focus(&m.ok->window_object());
-        return true;
-    }
-};
-
-// Any button ends the box's loop; OK (item 2) confirms first.
-struct clicked_strategy {
-    bool on_event(form_model& m, notus::impl::ev_clicked& c)
-    {
-        if (c.id == 2)
-            m.result = true;
-        platform::post_quit_message(0);
-        return true;
-    }
-};
-
-using form = notus::managers::view_manager<form_model, std::tuple<create_strategy, clicked_strategy>>;
-
-class box : public notus::impl::virtual_window_dialog {
-public:
-    void create() override { form_ = std::make_shared<form>(screens::current_host().main_frame()); }
-    ~box() override { form_.reset(); }
-    std::shared_ptr<form> form_;
-};
-
-// True when the player pressed OK; closing the window answers no.
+// The shared question box; with `offer_cancel` false a notice that only OK closes.
 bool ask(const std::u16string& caption, const std::u16string& message, bool offer_cancel)
 {
-    box b;
-    b.create();
-    auto& m = *b.form_;
-    m.caption->model().text = caption;
-    m.message->model().text = message;
-    if (!offer_cancel)
-        notus::ownerdraw::hide_control(*m.cancel);
-    b.run_modal();
-    return m.result;
+    ok_cancel_dialog d;
+    d.caption = caption;
+    d.message = message;
+    d.offer_cancel = offer_cancel;
+    d.create();
+    d.run_modal();
+    return d.result();
 }
 
-} // namespace question
+} // namespace
 
 namespace {
 
@@ -201,13 +150,12 @@ bool commands::ShowReplayGameFormCommand::execute()
     // the screen on display and a game in progress with its own recording.
     auto replay = replay_game_form::read_stored_replay(difficulty, file_index);
     if (!replay.usable()) {
-        replay_game_form::question::ask(ResourceManager::GetString(replay_game_form::caption_text),
-                                        ResourceManager::GetString(replay_game_form::unreadable_text), false);
+        replay_game_form::ask(ResourceManager::GetString(replay_game_form::caption_text),
+                              ResourceManager::GetString(replay_game_form::unreadable_text), false);
         return false;
     }
-    if (g.game_started &&
-        !replay_game_form::question::ask(ResourceManager::GetString(replay_game_form::caption_text),
-                                         ResourceManager::GetString(replay_game_form::abandon_game_text), true))
+    if (g.game_started && !replay_game_form::ask(ResourceManager::GetString(replay_game_form::caption_text),
+                                                 ResourceManager::GetString(replay_game_form::abandon_game_text), true))
         return false;
 
     auto& h = screens::current_host();

@@ -3,6 +3,7 @@
 #include "graphics/devices.hpp"
 #include "graphics/fonts.hpp"
 #include "graphics/image_cache.hpp"
+#include "foundation/text_wrapper.hpp"
 
 #include <memory>
 
@@ -127,7 +128,20 @@ void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bo
 
 void label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text)
 {
-    draw_text_gdi(d, 3, 3, w - 3, h - 3, text, DT_VCENTER | DT_WORDBREAK);
+    // A question or notice is a sentence or two: cut to one line it would
+    // lose its end, the very words that ask.
+    text_algorithms::text_wrapper wrapper;
+    wrapper.split(text);
+    wrapper.set_width(w - 6 + 1);
+    wrapper.wrap([](const std::u16string& piece, notus::size& extent) { get_text_extent(piece, extent); });
+    notus::size cell;
+    get_text_extent(u"X", cell);
+    const int lines = static_cast<int>(wrapper.line_count());
+    int y = 3 + ((h - 6) - lines * cell.cy) / 2;
+    for (const std::u16string& line : wrapper.lines()) {
+        draw_text_gdi(d, 3, y, w - 3, y + cell.cy, line, DT_LEFT);
+        y += cell.cy;
+    }
 }
 
 void form_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text, bool centred)

@@ -50,8 +50,9 @@ void push_button(const notus::gdi::paint_origin& d, int w, int h, const std::u16
 void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bool pressed, bool focused);
 void glyph_button_face(const notus::gdi::paint_origin& d, int w, int h, bool pressed, bool focused);
 
-// Labels: plain (left, vertically centred, inset 3), form label in the
-// caption font (left or centred), right-aligned, and boxed text.
+// Labels: plain (inset 3, the words wrapped onto as many lines as the width
+// needs, the lines left-aligned and the block vertically centred), form label
+// in the caption font (left or centred), right-aligned, and boxed text.
 void label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
 void form_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text, bool centred);
 void label_right(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);

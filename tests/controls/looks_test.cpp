@@ -178,3 +178,46 @@ TEST_F(Looks, TheCheckMarkShowsOnlyWhenChecked)
     EXPECT_GT(px(60, 4).r, 230);
     EXPECT_LT(px(60, 4).b, 150) << px(60, 4);
 }
+
+TEST_F(Looks, PlainLabelWrapsItsWordsIntoACentredBlock)
+{
+    struct wrap_case {
+        const char16_t* text;
+        int width;
+        int lines;
+    };
+    // clang-format off
+    const wrap_case cases[] = {
+        {u"Go on?",                                            180, 1},
+        {u"A game is in progress. Go on?",                     120, 2},
+        {u"A game is in progress. Watching a replay ends it.", 120, 4},
+    };
+    // clang-format on
+    const int h = 100;
+    for (const wrap_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        screen_device()->clear(agg::rgba8(255, 255, 255, 255));
+        looks::label(origin, c.width, h, c.text);
+        // The bands of rows that hold ink, and no ink beside the label.
+        int bands = 0, first = -1, last = -1;
+        bool in_band = false;
+        for (int y = 0; y < h; ++y) {
+            bool ink = false;
+            for (int x = 0; x < c.width; ++x)
+                ink = ink || !white(px(x, y));
+            if (ink && !in_band) {
+                ++bands;
+                if (first < 0)
+                    first = y;
+            }
+            if (ink)
+                last = y;
+            in_band = ink;
+            for (int x = c.width - 2; x < c.width + 20; ++x)
+                EXPECT_TRUE(white(px(x, y))) << x << "," << y;
+        }
+        EXPECT_EQ(bands, c.lines);
+        // The block stands in the middle of the label's height.
+        EXPECT_NEAR(first + last, h, 8);
+    }
+}
