@@ -64,8 +64,9 @@ TEST_F(Gui, ADialogTakesTheInputUntilItsButtonPostsTheQuitAndTheMainLoopGoesOn)
         EXPECT_TRUE(confirmed);
     }
     EXPECT_EQ(&scope(), root);
-    // The button behind heard nothing and got no tick while the dialog ran.
-    EXPECT_TRUE(journal().empty());
+    // The button behind heard nothing and got no tick while the dialog ran;
+    // once the dialog was gone it was painted again, as all of the screen is.
+    EXPECT_EQ(journal(), std::vector<std::string>{"behind:paint"});
     // The quit was the dialog's: the main loop's next step goes on.
     EXPECT_FALSE(notus::impl::details::application().pump_message_step());
 }
@@ -122,4 +123,26 @@ TEST(DialogText, TheCutKeepsSurrogatePairsWhole)
     };
     for (const row& r : rows)
         EXPECT_EQ(notus::impl::details::cut_to_characters(r.in, 30), r.out);
+}
+
+TEST_F(Gui, ADialogClosedInsideAnotherRepaintsEveryScopeBelowItRootFirst)
+{
+    auto behind = std::make_shared<label_view>();
+    place(*behind, 0, 0, 200, 200, "behind");
+    journal().clear();
+    {
+        notus::impl::virtual_window_dialog outer;
+        auto box = std::make_shared<label_view>();
+        place(*box, 20, 20, 180, 180, "outer");
+        {
+            notus::impl::virtual_window_dialog inner;
+            auto small = std::make_shared<label_view>();
+            place(*small, 40, 40, 90, 90, "inner");
+        }
+        // Where the inner box stood, the screen and then the outer box come back.
+        EXPECT_EQ(journal(), (std::vector<std::string>{"behind:paint", "outer:paint"}));
+        EXPECT_EQ(&scope(), &outer.scope);
+        journal().clear();
+    }
+    EXPECT_EQ(journal(), std::vector<std::string>{"behind:paint"});
 }

@@ -242,8 +242,8 @@ TEST_F(hint_box, the_screen_below_is_painted_whole_before_the_box_opens)
     gui_test::journal().clear();
     post_key(platform::vk::return_key);
     EXPECT_TRUE(run_game_dialog(30, 500));
-    // Painted once as the box opened; not while it was open.
-    EXPECT_EQ(gui_test::journal(), std::vector<std::string>{"panel:paint"});
+    // Painted once as the box opened and once as it closed; not while it was open.
+    EXPECT_EQ(gui_test::journal(), (std::vector<std::string>{"panel:paint", "panel:paint"}));
 }
 
 TEST_F(hint_box, closing_the_window_during_a_hint_ends_it_and_then_the_program)
