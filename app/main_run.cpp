@@ -125,6 +125,9 @@ void ask_first_start_questions(bool default_created, const user_settings& record
     user_state& user = domain::instance()->user;
     user.options = record.options;
     user.statistics = record.statistics;
+    // The title intro's band goes first: the question stands on the clean background.
+    draw_background_surface();
+    platform::present(main_window_handle);
     commands::LanguageChangeCommand language(false);
     show_change_language_dialog(language);
     // Each question over a clean background, not over the one before.
