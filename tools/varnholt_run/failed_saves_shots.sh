@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Plays the real game under Xvfb with xdotool in a settings folder that takes
+# no more bytes (a file-size limit of 0, as on a full disk; tests run as root,
+# where permissions stop no write): closing the window must report in the
+# player's language that the options were not saved (on stderr; the error box
+# cannot open under the limit, as the X client's shared memory is limited too)
+# and end with status 1, leaving the player's files as they were. Run once in
+# English and once in German.
+#
+#   tools/varnholt_run/failed_saves_shots.sh [BIN_DIR] [OUT_DIR]
+#
+# Saves failed_save_menu_<en|de>.png, the menu before the close, in OUT_DIR.
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/);
+# without them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "$@"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; lang=$5
+game_log=$work/game_$lang.log
+# Nothing the game writes may grow past 0 bytes; the signal that would end
+# it is ignored, so each write fails as on a full disk. Its output goes
+# through a pipe, which the limit does not touch, to the log.
+mkfifo "$work/output_$lang"
+cat "$work/output_$lang" > "$game_log" &
+( trap '' XFSZ; ulimit -f 0; exec "$bin/varnholt" --no-splash-hold ) > "$work/output_$lang" 2>&1 &
+game=$!
+wid=$(wait_for_window "Varnholt")
+shot() { import -window "$wid" "$out/$1.png"; }
+mean() { convert "$out/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
+wait_until() {
+  local name=$1 limit=$2 test=$3 _
+  for _ in $(seq $((limit * 2))); do
+    shot "$name"
+    eval "$test" && return 0
+    sleep 0.5
+  done
+  echo "the screen for '$name' did not come up" >&2
+  return 1
+}
+is_menu() { awk -v m="$(mean step 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
+wait_until step 40 is_menu
+shot "failed_save_menu_$lang"
+
+# Closing the window: the shut-down cannot save the options.
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+wait # the log
+[ "$status" -eq 1 ] || { echo "the game exited with status $status, not 1" >&2; cat "$game_log" >&2; exit 1; }
+INSIDE
+
+folder=$XDG_DATA_HOME/varnholt
+# One user, Player 1 with id 0, written as the game writes users.txt; its
+# settings in the language of the run.
+printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$folder/users.txt"
+for lang in en de; do
+  rm -f "$folder"/hiscore_* "$folder"/replay_*
+  settings="<root version=\"1\"><options><sound value=\"true\" /><sound_wav value=\"30\" /><sound_music value=\"30\" /><quick_game_type value=\"0\" /><language value=\"$lang\" /><group_name value=\"\" /></options><statistics /></root>"
+  printf '%s' "$settings" > "$folder/UserSettings0.xml"
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" || { echo "the $lang run failed" >&2; exit 1; }
+  want=$([ "$lang" = en ] && echo "Your options could not be saved." || echo "Deine Einstellungen konnten nicht gespeichert werden.")
+  grep -qF "$want" "$work/game_$lang.log" || { echo "stderr lacks '$want':" >&2; cat "$work/game_$lang.log" >&2; exit 1; }
+  ls "$folder"/hiscore_* "$folder"/replay_* > /dev/null 2>&1 && { echo "a table or replay was left:" >&2; ls "$folder" >&2; exit 1; }
+  [ "$(cat "$folder/UserSettings0.xml")" = "$settings" ] || { echo "the settings file changed" >&2; exit 1; }
+done
+echo "screenshots: $out/failed_save_menu_en.png $out/failed_save_menu_de.png"
