@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Opens and cancels a dialog over the users screen in the real game under
+# Xvfb, as a person would with xdotool, and checks that the screen below
+# comes back whole: the caption and the list are the same before the dialog
+# opened and after it closed.
+#
+#   tools/varnholt_run/dialog_shots.sh [BIN_DIR] [OUT_DIR]
+#
+# Saves users_dialog.png (the new user's name dialog open) and
+# users_after_dialog.png (after its Cancel) in OUT_DIR.
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "$@"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4
+varnholt_launch_game
+shot() { import -window "$wid" "$work/$1.png"; }
+# The mean of an fx expression over a region (w h x y) of a shot.
+mean() { convert "$work/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
+# Waits up to $2 seconds until the shot named $1 makes the test $3 true.
+wait_until() {
+  local name=$1 limit=$2 test=$3 _
+  for _ in $(seq $((limit * 4))); do
+    shot "$name"
+    eval "$test" && return 0
+    sleep 0.25
+  done
+  echo "the screen for '$name' did not come up" >&2
+  return 1
+}
+press() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+# The menu's Play button, light green between darker rims.
+is_menu() { awk -v m="$(mean menu 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
+# The dialogs' box body, light grey-green, below the name entry.
+box="r>0.83 && r<0.87 && g>0.91 && g<0.95 && b>0.89 && b<0.93"
+is_open() { awk -v m="$(mean "$1" 30 10 100 245 "$box")" 'BEGIN { exit !(m > 0.9) }'; }
+wait_until menu 40 is_menu
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+press 240 277                                   # the menu's Users
+# The users list: a light panel where the menu has its band.
+is_users() { awk -v m="$(mean users 60 20 250 220 "g>0.85 && b>0.82")" 'BEGIN { exit !(m > 0.9) }'; }
+wait_until users 10 is_users
+sleep 0.5; shot users                           # the band has opened by now
+press 160 307                                   # New user
+wait_until dialog 10 "is_open dialog"
+cp "$work/dialog.png" "$out/users_dialog.png"
+press 315 281                                   # Cancel
+wait_until after 10 '! is_open after'
+cp "$work/after.png" "$out/users_after_dialog.png"
+# The caption and the list's rows are as before (the focus has moved from the
+# list to New user, so the list's ring is left out).
+same() {
+  convert "$work/users.png" -crop "$1" +repage "$work/a.png"
+  convert "$work/after.png" -crop "$1" +repage "$work/b.png"
+  differ=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || { echo "the users screen did not come back whole at $1 ($differ pixels differ)" >&2; exit 1; }
+}
+same 300x40+70+25
+same 274x190+93+77
+varnholt_stop_game
+INSIDE
+
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the dialog run failed" >&2; exit 1; }
+echo "screenshots: $out/users_dialog.png $out/users_after_dialog.png"
