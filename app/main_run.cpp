@@ -1,4 +1,6 @@
 #include "app/main_run.hpp"
+#include "app/entry_errors.hpp"
+#include "app/install_check.hpp"
 #include "app/online_startup.hpp"
 #include "app/screen_host.hpp"
 #include "screens/editbox_dialog.hpp"
@@ -33,6 +35,7 @@
 #include "player_data/users.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -303,6 +306,22 @@ void save_user_settings_after_error() noexcept
     }
 }
 
+void end_after_fatal_error(std::exception_ptr error) noexcept
+{
+    // The music may be playing: the device's thread must be done with the
+    // modules before the process frees them on its way out.
+    music::shutdown();
+    try {
+        std::fprintf(stderr, "varnholt: %s\n", error_detail(error).c_str());
+    } catch (...) {
+    }
+    save_user_settings_after_error();
+    try {
+        platform::show_error_box(error_caption, error_message(error));
+    } catch (...) {
+    }
+}
+
 bool main_run(platform::window_handle window)
 {
     main_window_handle = window;
@@ -358,7 +377,7 @@ bool main_run(platform::window_handle window)
     domain::instance()->game = std::make_shared<game_object::game>();
     domain::instance()->game->build_waves();
     domain::instance()->game->build_tower_models();
-    load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+    check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
 
     // 20: sounds and music.
     load_sounds_and_engine();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 
 namespace app {
 
@@ -37,6 +38,12 @@ void set_theme_colours();
 // Saves the active user's options and statistics as far as that is possible;
 // used by the entry when an error ends the program. Never throws.
 void save_user_settings_after_error() noexcept;
+
+// What the entry does with an error that ends the program: the audio device
+// is stopped first (its callback has returned before anything it reads can be
+// freed), then the settings are saved as far as that is possible and the
+// message is shown. Never throws.
+void end_after_fatal_error(std::exception_ptr error) noexcept;
 
 // Runs the frame step in an empty display scope of its own until the tick
 // count's whole second has grown by `seconds`, or until the window is closed:

@@ -14,6 +14,7 @@
 #include "app/entry_errors.hpp"
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
+#include "audio/engine.hpp"
 #include "foundation/game_random.hpp"
 #include "graphics/svg_reader.hpp"
 #include "platform/window.hpp"
@@ -21,6 +22,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -61,6 +63,10 @@ int main(int argc, char** argv)
     // draws, so its replay still plays the same.
     game_random::srand(platform::tick_count());
 
+    // An exit that skips the shut-down (std::exit anywhere) still stops the
+    // audio device before the sounds and modules, made before main, are freed.
+    std::atexit([] { music::shutdown(); });
+
     // Every number of an SVG document is read the same way, whatever the locale.
     agg::svg::set_number_parser(&agg::svg::parse_decimal);
 
@@ -78,10 +84,7 @@ int main(int argc, char** argv)
     try {
         options_saved = app::main_run(window);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        std::fprintf(stderr, "varnholt: %s\n", app::error_detail(error).c_str());
-        app::save_user_settings_after_error();
-        platform::show_error_box(app::error_caption, app::error_message(error));
+        app::end_after_fatal_error(std::current_exception());
         return 1;
     }
 
