@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <stdexcept>
 
 #include "platform/folders.hpp"
 
@@ -16,6 +17,19 @@ std::unique_ptr<text_renderer> name_font_rotated;
 namespace {
 
 std::vector<char> font_bytes;
+
+// Every character has an outline with some ink in it.
+bool draws_every_character(text_renderer& font, const std::u16string& characters)
+{
+    if (!font.has_face())
+        return false;
+    for (char16_t c : characters) {
+        const glyph* g = font.make_glyph(c);
+        if (!g || !g->image || g->advance_x <= 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -72,6 +86,15 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     name_font = text_renderer::white(name_height, name_height, data, data_size);
     name_font_rotated = text_renderer::white(name_width, name_width, data, data_size);
     name_font_rotated->transform(upward_rotation());
+
+    // A file that is there but is no font, or is cut short, would leave every
+    // text of the game blank: refuse it at once, naming the file.
+    if (!draws_every_character(*text_renderer::dark(h, 2 * h, data, data_size),
+                               u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) {
+        unload_fonts();
+        throw std::invalid_argument("The font file " + font_file.string() +
+                                    " is damaged: it is not a font the game can draw its texts with.");
+    }
 }
 
 void unload_fonts()

@@ -31,7 +31,8 @@ struct font_boxes {
 
 // Reads resources/impact.ttf and makes the six renderers for those boxes. A
 // font file that cannot be opened throws the plain string "missing font
-// file!". Calling it again replaces everything.
+// file!"; one that is no usable font (garbage, cut short) throws
+// std::invalid_argument naming the file. Calling it again replaces everything.
 void load_fonts(const font_boxes& boxes);
 // The same from a given file (tools and tests).
 void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& boxes);

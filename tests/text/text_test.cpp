@@ -10,6 +10,8 @@
 
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
+#include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 #include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -130,6 +132,43 @@ TEST_F(Fonts, MissingFontFileStopsStartUp)
         EXPECT_STREQ(message, "missing font file!");
     }
     EXPECT_EQ(label_font, nullptr);
+}
+
+TEST_F(Fonts, DamagedFontFileStopsStartUpNamingTheFile)
+{
+    // A file that is there but cannot draw the game's texts is refused like a
+    // missing one, with its name in the message.
+    std::string good;
+    ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"impact.ttf"), good));
+    ASSERT_GT(good.size(), 4096u);
+    struct row {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        {"empty", ""},
+        {"garbage", std::string(good.size(), '\x5a')},
+        {"text", "this is no font\n"},
+        {"cut to its first kilobyte", good.substr(0, 1024)},
+        {"cut in half", good.substr(0, good.size() / 2)},
+    };
+    test_support::temp_dir dir;
+    const auto file = dir.path() / "impact.ttf";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::write_file(file, r.bytes);
+        try {
+            load_fonts_from(file, boxes);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        } catch (const char* message) {
+            EXPECT_STREQ(message, "missing font file!");
+        }
+        EXPECT_EQ(label_font, nullptr);
+    }
+    test_support::write_file(file, good);
+    EXPECT_NO_THROW(load_fonts_from(file, boxes));
+    EXPECT_NE(label_font, nullptr);
 }
 
 TEST_F(Fonts, MeasureSumsAdvancesAndTruncates)
