@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "game/board_geometry.hpp"
@@ -446,13 +447,19 @@ unsigned load_skin_document(const std::string& xml_bytes)
 
 unsigned loader_thread(const std::u16string* file_name)
 {
-    std::string bytes;
-    if (!file_name || !platform::load_file(platform::to_path(get_resources_folder() + *file_name), bytes)) {
-        // The game cannot draw a board without its skin; say so at start-up
-        // rather than fail on the first sprite.
+    if (!file_name)
         throw wrong_skin_data;
+    // The game cannot draw a board without its skin; say so at start-up, with
+    // the file's name, rather than fail on the first sprite.
+    const std::filesystem::path file = platform::to_path(get_resources_folder() + *file_name);
+    std::string bytes;
+    if (!platform::load_file(file, bytes))
+        throw std::invalid_argument("The game skin file " + file.string() + " is missing or cannot be read.");
+    try {
+        return load_skin_document(bytes);
+    } catch (const char* message) {
+        throw std::invalid_argument("The game skin file " + file.string() + " is damaged: " + message);
     }
-    return load_skin_document(bytes);
 }
 
 int explosion_frames_of_document(const std::string& xml_bytes)

@@ -154,8 +154,26 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
     EXPECT_TRUE(refused("<skin><rotating_towers_bg><path d=\"M0,0 A1,1 0 0 1 5,5 Z\"/></rotating_towers_bg></skin>"));
     EXPECT_TRUE(std::filesystem::is_empty(platform::to_path(get_settings_folder())));
 
+    // At start-up the message names the file and what is wrong with it.
     const std::u16string missing = u"no_such_skin.xml";
-    EXPECT_THROW(skin::loader_thread(&missing), const char*);
+    try {
+        skin::loader_thread(&missing);
+        ADD_FAILURE() << "a missing skin was accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("no_such_skin.xml is missing or cannot be read"), std::string::npos)
+            << e.what();
+    }
+    const std::u16string damaged = u"damaged_skin.xml";
+    test_support::write_file(platform::to_path(get_resources_folder() + damaged), "<skin><creatures/></skin>");
+    try {
+        skin::loader_thread(&damaged);
+        ADD_FAILURE() << "a damaged skin was accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("damaged_skin.xml is damaged: wrong game skin data file!"),
+                  std::string::npos)
+            << e.what();
+    }
+    std::filesystem::remove(platform::to_path(get_resources_folder() + damaged));
 
     tiny_skin bad_shape;
     bad_shape.omit["air_tower"] = true;
