@@ -1,10 +1,18 @@
 #include "platform/folders.hpp"
+#include "platform/window.hpp"
+#include <algorithm>
+#include <cstdio>
+
+#include <optional>
 #include "platform/safe_file.hpp"
 
 #include "foundation/utf.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -173,26 +181,62 @@ bool read_screen_size(int& width, int& height)
     if (!std::filesystem::exists(file, error))
         return true; // no file: the default size, as intended
     std::ifstream in(file);
-    bool whole = false;
+    std::optional<int> w, h;
     if (in) {
         in.imbue(std::locale::classic());
-        int w = 480;
-        int h = 480;
-        if (in >> w) {
-            width = w;
-            if (in >> h) {
-                height = h;
-                whole = true;
-            }
+        int value = 0;
+        if (in >> value) {
+            w = value;
+            if (in >> value)
+                h = value;
         }
     }
-    auto clamp = [](int v) {
-        return v < platform::min_window_size   ? platform::min_window_size
-               : v > platform::max_window_size ? platform::max_window_size
-                                               : v;
-    };
-    const bool in_range = clamp(width) == width && clamp(height) == height;
-    width = clamp(width);
-    height = clamp(height);
-    return whole && in_range;
+    int display_width = 0, display_height = 0;
+    const bool display_known = platform::open_display_size(display_width, display_height);
+    const platform::screen_size_choice choice =
+        platform::choose_screen_size(w, h, display_known ? display_width : 0, display_known ? display_height : 0);
+    width = choice.width;
+    height = choice.height;
+    if (!choice.complaint.empty())
+        std::fprintf(stderr, "varnholt: %s: %s\n", file.string().c_str(), choice.complaint.c_str());
+    return choice.usable && w && h;
 }
+
+namespace platform {
+
+screen_size_choice choose_screen_size(std::optional<int> width, std::optional<int> height, int display_width,
+                                      int display_height)
+{
+    screen_size_choice out;
+    if (!width) {
+        out.usable = false;
+        out.complaint = "no window size can be read from it; the window is 480 x 480";
+        return out;
+    }
+    const int w = *width;
+    const int h = height.value_or(480);
+    const std::string asked = std::to_string(w) + " x " + std::to_string(h);
+    if (w < min_window_size || w > max_window_size || h < min_window_size || h > max_window_size) {
+        out.usable = false;
+        out.complaint = "a window of " + asked + " pixels is outside " + std::to_string(min_window_size) + " to " +
+                        std::to_string(max_window_size) + " pixels a side; the window is 480 x 480";
+        return out;
+    }
+    out.width = w;
+    out.height = h;
+    if (display_width > 0 && display_height > 0 && (w > display_width || h > display_height)) {
+        out.usable = false;
+        // The default, and a smaller square still when even that does not fit.
+        const int side = std::min({480, display_width, display_height});
+        out.width = side;
+        out.height = side;
+        out.complaint = "a window of " + asked + " pixels is larger than the display (" +
+                        std::to_string(display_width) + " x " + std::to_string(display_height) + "); the window is " +
+                        std::to_string(side) + " x " + std::to_string(side);
+        return out;
+    }
+    out.usable = height.has_value();
+    return out;
+}
+
+} // namespace platform

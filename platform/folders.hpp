@@ -7,6 +7,7 @@
 //   settings:  $XDG_DATA_HOME/<executable name>/ (default ~/.local/share/<name>/),
 //              created on demand; <executable folder>/settings/ when that fails.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 const std::u16string& get_executable_folder();
@@ -20,17 +21,31 @@ const std::u16string& get_settings_folder_copy();
 // Empties every kept path at shut-down.
 void free_cached_paths();
 
-// Window size from resources/screen.txt: two decimal integers, default 480 x 480.
-// Absurd sizes are clamped so the board can never get a cell below a usable size
-// or a buffer larger than memory allows.
-// False when the file is there but does not hold two usable numbers: the
-// sizes given are then what could be read, the rest 480, all clamped.
+// Window size from resources/screen.txt: two decimal integers, default 480 x 480
+// (only one number: that width, height 480). A size outside
+// min_window_size..max_window_size a side, or larger than the display when it
+// is open, gives 480 x 480 (smaller still on a display smaller than that) and a
+// line on stderr naming the file. False when the file is there but does not
+// hold two usable numbers.
 bool read_screen_size(int& width, int& height);
 
 namespace platform {
 
-constexpr int min_window_size = 120;
+// The layouts are drawn for 480 x 480; below two thirds of that their texts
+// no longer fit, and above this a back buffer would only waste memory.
+constexpr int min_window_size = 320;
 constexpr int max_window_size = 4096;
+
+// The window size screen.txt's numbers give (none read: nullopt), on a display
+// of the given size (0 x 0: not known), and what is wrong with them.
+struct screen_size_choice {
+    int width = 480;
+    int height = 480;
+    bool usable = true;
+    std::string complaint; // empty when the numbers are used as they stand
+};
+screen_size_choice choose_screen_size(std::optional<int> width, std::optional<int> height, int display_width,
+                                      int display_height);
 
 // UTF-16 path text to a path for the C++ library (UTF-8 on Linux). A path
 // that is not valid UTF-16 throws std::invalid_argument.

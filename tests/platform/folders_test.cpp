@@ -1,7 +1,9 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "platform/window.hpp"
 #include "tests/support/test_support.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -123,7 +125,12 @@ TEST(SafeFile, OnlyARegularFileWithinTheLimitIsRead)
 TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
 {
     // The table of screen.txt contents, the size each gives and whether the
-    // file was usable as it stands.
+    // file was usable as it stands. The display is SDL's dummy one, 1024 x 768.
+    int display_w = 0, display_h = 0;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(platform::open_display_size(display_w, display_h));
+    ASSERT_EQ(display_w, 1024);
+    ASSERT_EQ(display_h, 768);
     struct row {
         const char* text;
         int w, h;
@@ -131,8 +138,11 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         // clang-format off
     } rows[] = {
         {"800 600", 800, 600, true},   {"800", 800, 480, false},       {"abc", 480, 480, false},
-        {"0 0", 120, 120, false},      {"99999 -5", 4096, 120, false}, {"  640\n\t360 junk", 640, 360, true},
-        {"", 480, 480, false},         {"4096 120", 4096, 120, true},
+        {"0 0", 480, 480, false},      {"99999 -5", 480, 480, false},  {"  640\n\t360 junk", 640, 360, true},
+        {"", 480, 480, false},         {"1 1", 480, 480, false},       {"-480 480", 480, 480, false},
+        {"0x1E0 0x1E0", 480, 480, false}, {"100000 100000", 480, 480, false}, {"120 120", 480, 480, false},
+        {"320 320", 320, 320, true},   {"1024 768", 1024, 768, true},
+        {"4096 4096", 480, 480, false}, {"1100 600", 480, 480, false}, // larger than the display
     };
     // clang-format on
     const auto res = platform::to_path(get_resources_folder());
@@ -161,4 +171,31 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
     fs::remove(file);
     if (existed)
         test_support::write_file(file, saved);
+}
+
+TEST(ScreenSize, ASizeTheDisplayCannotHoldFallsBackAndSaysWhy)
+{
+    struct row {
+        std::optional<int> w, h;
+        int display_w, display_h;
+        int out_w, out_h;
+        const char* complaint; // nullptr: none
+        // clang-format off
+    } rows[] = {
+        {800, 600,  0, 0,       800, 600, nullptr},                       // display not known
+        {800, 600,  640, 560,   480, 480, "larger than the display (640 x 560)"},
+        {480, 480,  400, 300,   300, 300, "the window is 300 x 300"},     // even 480 is too large
+        {2147483647, 480, 0, 0, 480, 480, "outside 320 to 4096 pixels a side"},
+        {std::nullopt, std::nullopt, 0, 0, 480, 480, "no window size can be read"},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        const auto c = platform::choose_screen_size(r.w, r.h, r.display_w, r.display_h);
+        EXPECT_EQ(c.width, r.out_w);
+        EXPECT_EQ(c.height, r.out_h);
+        if (r.complaint)
+            EXPECT_NE(c.complaint.find(r.complaint), std::string::npos) << c.complaint;
+        else
+            EXPECT_TRUE(c.complaint.empty()) << c.complaint;
+    }
 }
