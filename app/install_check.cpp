@@ -1,12 +1,16 @@
 #include "app/install_check.hpp"
 
+#include "resource_manager/resource_manager.hpp"
 #include "graphics/image_cache.hpp"
 #include "graphics/svg_path_renderer.hpp"
 #include "graphics/svg_reader.hpp"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -21,7 +25,70 @@ constexpr int screen_glyphs[] = {100, 101, 150, 170, 180, 190, 200, 210, 220, 25
     throw std::invalid_argument("The glyph file " + file.string() + " " + why);
 }
 
+bool has_item(int form, int item)
+{
+    for (const ItemConfig& c : ResourceManager::item_configs())
+        if (c.form_id == form && c.control_id == item)
+            return true;
+    return false;
+}
+
 } // namespace
+
+std::string missing_resources()
+{
+    // Items grouped by form, in the tables' order: a form with none of its
+    // items is named as missing whole.
+    std::map<int, std::pair<std::vector<int>, std::vector<int>>> forms; // form: (all items, missing)
+    std::vector<int> order;
+    for (std::size_t i = 0; i < required_item_count; ++i) {
+        const resource_item& r = required_items[i];
+        if (!forms.count(r.form))
+            order.push_back(r.form);
+        auto& [all, missing] = forms[r.form];
+        all.push_back(r.item);
+        if (!has_item(r.form, r.item))
+            missing.push_back(r.item);
+    }
+    std::vector<std::string> parts;
+    for (const int form : order) {
+        const auto& [all, missing] = forms[form];
+        if (missing.empty())
+            continue;
+        if (missing.size() == all.size()) {
+            parts.push_back("it has no form " + std::to_string(form));
+            continue;
+        }
+        std::string part = "form " + std::to_string(form) + " has no item";
+        part += missing.size() > 1 ? "s " : " ";
+        for (std::size_t k = 0; k < missing.size(); ++k)
+            part += (k ? ", " : "") + std::to_string(missing[k]);
+        parts.push_back(part);
+    }
+    std::vector<int> texts;
+    const auto& table = ResourceManager::strings();
+    for (std::size_t i = 0; i < required_text_count; ++i)
+        if (!table.count(required_texts[i]))
+            texts.push_back(required_texts[i]);
+    if (!texts.empty()) {
+        std::string part = texts.size() > 1 ? "it has no texts " : "it has no text ";
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            part += (k ? ", " : "") + std::to_string(texts[k]);
+        parts.push_back(part);
+    }
+    std::string out;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        out += (k ? "; " : "") + parts[k];
+    return out;
+}
+
+void check_resources_complete(const std::string& file, const std::string& language)
+{
+    const std::string missing = missing_resources();
+    if (!missing.empty())
+        throw std::invalid_argument("The resource file " + file + " is damaged: in the language \"" + language + "\" " +
+                                    missing + ".");
+}
 
 void check_glyph_document(const std::filesystem::path& file)
 {

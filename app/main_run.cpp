@@ -16,6 +16,7 @@
 #include "resource_manager/resource_manager.hpp"
 #include "app/splash.hpp"
 #include "audio/engine.hpp"
+#include "foundation/utf.hpp"
 #include "game/commands.hpp"
 #include "game/draw_list.hpp"
 #include "game/draw_paint.hpp"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -162,8 +164,31 @@ void load_resources(const std::u16string& language)
 {
     int width = 480, height = 480;
     read_screen_size(width, height);
+    const bool cache_there = !resource_cache_missing();
     if (!ResourceManager::Load(language, width, height))
         throw std::logic_error(ResourceManager::LoadError());
+    // A broken install is refused now, not when the player opens the screen
+    // that needs what is missing, in the middle of a game.
+    try {
+        check_resources_complete(platform::to_path(get_resources_dat_path()).string(), wstring_to_utf8(language));
+    } catch (...) {
+        if (!cache_there) {
+            std::error_code ignored;
+            std::filesystem::remove(platform::to_path(get_cached_resources_dat_path()), ignored);
+        }
+        throw;
+    }
+}
+
+// The active user's language, read without writing anything.
+std::u16string active_user_language()
+{
+    const data_objects::users list;
+    if (list.empty())
+        return user_settings(u"").options.language;
+    user_settings record(list.active_user_name());
+    load_user_settings(record, list.active_id());
+    return record.options.language;
 }
 
 void load_sounds_and_engine()
@@ -330,14 +355,17 @@ bool main_run(platform::window_handle window)
     if (options().quit_after_frames > 0)
         notus::impl::details::application().set_frame_observer(close_when_frames_reached);
 
+    // 3-5 before 1-2: the first start, screen size and the resources in the
+    // user's language. A broken install is refused before anything is
+    // written: no "Player 1" and no cache that would make the next start,
+    // with a mended install, look like a later one.
+    first_start_flag = resource_cache_missing();
+    load_resources(active_user_language());
+    notus::set_item_config_source(&item_source);
+
     // 1-2: users and the active user's settings.
     bool default_created = false;
     const user_settings record = read_active_user_settings(default_created);
-
-    // 3-5: the first start, screen size and the resources in the user's language.
-    first_start_flag = resource_cache_missing();
-    load_resources(record.options.language);
-    notus::set_item_config_source(&item_source);
 
     // 6-8: draw list, board geometry, theme colours.
     auto draw_list = std::make_unique<draw::scoped_draw_list>();

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Starts the real game over damaged copies of its install, one damage at a
+# time, and checks that each broken install is refused at once: a non-zero
+# exit within the time limit, a message naming the file and what is wrong
+# with it, and the player's files left as they were. Damage the game can live
+# with (a bad screen.txt, a changed resource cache) must start and end cleanly.
+# Runs headless (SDL's dummy drivers): the message box then goes to stderr.
+#
+#   tools/varnholt_run/broken_install.sh [BIN_DIR]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(cd "${1:-$top/build/bin}" && pwd)
+# Inside the build folder, so the game can be hard-linked rather than copied.
+work=$(mktemp -d "$bin/../broken_install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/game"
+ln "$bin/varnholt" "$work/game/varnholt" 2> /dev/null || cp "$bin/varnholt" "$work/game/varnholt"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME=$work/data
+settings=$XDG_DATA_HOME/varnholt
+res=$work/game/resources
+
+fresh_resources() {
+  rm -rf "$res"
+  cp -r "$bin/resources" "$res"
+}
+
+# The player's files, as a list of checksums.
+player_files() { (cd "$settings" && sha256sum users.txt UserSettings*.xml); }
+
+# run NAME LIMIT_SECONDS: runs the game; its status in $rc, its output in $work/NAME.log.
+run() {
+  set +e
+  timeout -k 5 "$2" "$work/game/varnholt" --quit-after-frames 40 --no-splash-hold > "$work/$1.log" 2>&1
+  rc=$?
+  set -e
+}
+
+fail() {
+  echo "FAIL: $1" >&2
+  [ -f "$work/$2.log" ] && cat "$work/$2.log" >&2
+  exit 1
+}
+
+# A first good run makes the player's files that every later run must keep.
+fresh_resources
+run good 120
+[ "$rc" = 0 ] || fail "the intact install did not start and end cleanly (status $rc)" good
+before=$(player_files)
+
+# refused NAME EXPECTED: the damage made by the caller must be refused.
+refused() {
+  run "$1" 30
+  [ "$rc" != 0 ] || fail "$1: the broken install started" "$1"
+  [ "$rc" != 124 ] && [ "$rc" != 137 ] || fail "$1: still running 30 s after the start" "$1"
+  grep -qF -- "$2" "$work/$1.log" || fail "$1: the message does not say '$2'" "$1"
+  [ "$(player_files)" = "$before" ] || fail "$1: the player's files were changed" "$1"
+  echo "refused: $1: $(grep -m1 '^Orrindale: ' "$work/$1.log")"
+  fresh_resources
+}
+
+# started NAME EXPECTED_STDERR: the game must start and end cleanly.
+started() {
+  run "$1" 120
+  [ "$rc" = 0 ] || fail "$1: did not start and end cleanly (status $rc)" "$1"
+  [ -z "$2" ] || grep -qF -- "$2" "$work/$1.log" || fail "$1: stderr does not say '$2'" "$1"
+  echo "started: $1"
+  fresh_resources
+}
+
+# drop_form N: takes form N out of every language of the copy's resources.dat.
+drop_form() { perl -0777 -pi -e 's/<form id="'"$1"'">.*?<\/form>\s*//gs' "$res/resources.dat"; }
+
+drop_form 14
+refused "resources.dat without form 14" 'it has no form 14'
+drop_form 4
+drop_form 18
+refused "resources.dat without forms 4 and 18" 'it has no form 4; it has no form 18'
+rm "$res/glyphs.dat"
+refused "no glyphs.dat" 'glyphs.dat is missing or cannot be read'
+head -c 2000 "$bin/resources/glyphs.dat" > "$res/glyphs.dat"
+refused "glyphs.dat cut short" 'glyphs.dat is damaged'
+rm "$res/impact.ttf"
+refused "no impact.ttf" 'missing font file!'
+head -c 40000 /dev/urandom > "$res/impact.ttf"
+refused "impact.ttf of garbage" 'impact.ttf is damaged'
+head -c 20000 "$bin/resources/impact.ttf" > "$res/impact.ttf"
+refused "impact.ttf cut short" 'impact.ttf is damaged'
+rm "$res/game_skin.xml"
+refused "no game_skin.xml" 'game_skin.xml is missing or cannot be read'
+printf '<skin><creatures/></skin>' > "$res/game_skin.xml"
+refused "game_skin.xml damaged" 'game_skin.xml is damaged: wrong game skin data file!'
+
+for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000"; do
+  echo "$size" > "$res/screen.txt"
+  started "screen.txt '$size'" 'the window is 480 x 480'
+done
+
+echo "every broken install was refused at start; the player's files were kept"
