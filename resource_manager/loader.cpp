@@ -14,7 +14,8 @@
 // to the settings folder, and later starts read that instead. The copy records
 // what it was made from, a checksum of resources.dat and the screen size, so a
 // new resources.dat or a new screen.txt can never be answered from a stale
-// copy; a copy that cannot be read for any reason is made again.
+// copy; a copy that cannot be read for any reason, or whose bytes no longer
+// match the checksum it ends with, is made again.
 #include "resource_manager/resource_document.hpp"
 #include "resource_manager/resource_manager.hpp"
 
@@ -24,6 +25,7 @@
 #include "platform/safe_file.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <tinyxml.h>
@@ -181,8 +183,10 @@ std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_
     TiXmlElement* set = choose_layout(*forms, width, height, declared_width, declared_height);
     if (!set)
         return "its forms have no layout with a size";
-    if (declared_width <= 0 || declared_height <= 0)
-        return "its layout has no usable size";
+    if (declared_width <= 0 || declared_height <= 0 || declared_width > platform::max_window_size ||
+        declared_height > platform::max_window_size)
+        return "its layout's size " + std::to_string(declared_width) + " x " + std::to_string(declared_height) +
+               " is outside 1 to " + std::to_string(platform::max_window_size) + " pixels a side";
 
     for (const TiXmlElement* form = set->FirstChildElement(); form; form = form->NextSiblingElement()) {
         std::int32_t form_id = 0;
@@ -198,11 +202,24 @@ std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_
             read_int(*c, "left", item.left);
             read_int(*c, "bottom", item.bottom);
             read_int(*c, "right", item.right);
+            item.text = first_text(*c);
+            // What the screen cannot hold is no layout: an item outside its
+            // window, or with no area, would be drawn nowhere, or a window
+            // sized by it would not fit in memory.
+            if (item.left < 0 || item.top < 0 || item.right > declared_width || item.bottom > declared_height ||
+                item.right <= item.left || item.bottom <= item.top)
+                return "form " + std::to_string(form_id) + " item " + std::to_string(item.control_id) +
+                       " has the rectangle (" + std::to_string(item.left) + ", " + std::to_string(item.top) + ", " +
+                       std::to_string(item.right) + ", " + std::to_string(item.bottom) +
+                       ") (left, top, right, bottom), which " +
+                       (item.right <= item.left || item.bottom <= item.top
+                            ? std::string("has no area")
+                            : "is outside its " + std::to_string(declared_width) + " x " +
+                                  std::to_string(declared_height) + " layout");
             item.top = resources::scale(item.top, height, declared_height);
             item.left = resources::scale(item.left, width, declared_width);
             item.bottom = resources::scale(item.bottom, height, declared_height);
             item.right = resources::scale(item.right, width, declared_width);
-            item.text = first_text(*c);
             out.items.push_back(std::move(item));
         }
     }
@@ -215,6 +232,30 @@ std::string print(const TiXmlDocument& doc)
     printer.SetIndent("  ");
     doc.Accept(&printer);
     return printer.Str();
+}
+
+// The copy ends in a comment holding the checksum of everything before it,
+// so that a copy changed after it was written (a form id, a number) is made
+// again from resources.dat rather than trusted at every start.
+const std::string seal_opening = "<!-- content ";
+const std::string seal_closing = " -->\n";
+
+std::string sealed(std::string text)
+{
+    return text + seal_opening + resources::checksum(text) + seal_closing;
+}
+
+// Strips the seal; false when there is none or the content does not match it.
+bool sealed_content(std::string& bytes)
+{
+    const std::size_t at = bytes.rfind(seal_opening);
+    if (at == std::string::npos)
+        return false;
+    const std::string content = bytes.substr(0, at);
+    if (bytes.compare(at, std::string::npos, seal_opening + resources::checksum(content) + seal_closing) != 0)
+        return false;
+    bytes = content;
+    return true;
 }
 
 std::string narrow_path(const std::u16string& path)
@@ -284,7 +325,13 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
 
     std::string source_bytes;
     if (!platform::load_file(platform::to_path(source_path), source_bytes, max_document_bytes)) {
-        load_error() = "The resource file " + source_name + " is missing or cannot be read.";
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(platform::to_path(source_path), error);
+        if (!error && size > max_document_bytes)
+            load_error() = "The resource file " + source_name + " is damaged: it holds " + std::to_string(size) +
+                           " bytes, more than the " + std::to_string(max_document_bytes) + " a resource file may hold.";
+        else
+            load_error() = "The resource file " + source_name + " is missing or cannot be read.";
         return false;
     }
     const std::string sum = resources::checksum(source_bytes);
@@ -294,7 +341,8 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
     loaded_tables tables;
     bool loaded = false;
     std::string cache_bytes;
-    if (platform::load_file(platform::to_path(cache_path), cache_bytes, max_document_bytes)) {
+    if (platform::load_file(platform::to_path(cache_path), cache_bytes, max_document_bytes) &&
+        sealed_content(cache_bytes)) {
         TiXmlDocument cache;
         try {
             if (parse(cache, cache_bytes)) {
@@ -334,7 +382,7 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
         root->SetAttribute("screenWidth", width_text);
         root->SetAttribute("screenHeight", height_text);
         // A cache that cannot be written only costs the next start a little time.
-        platform::save_file(platform::to_path(cache_path), print(doc));
+        platform::save_file(platform::to_path(cache_path), sealed(print(doc)));
     }
 
     item_configs() = std::move(tables.items);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -26,7 +28,7 @@ const char* const two_languages = R"(<?xml version="1.0" encoding="UTF-8"?>
         <form id="1">
           <control id="4" tabIndex="1" orderIndex="2" top="10" left="10" bottom="30" right="110">Play</control>
           <control id="4" tabIndex="9" orderIndex="9" top="0" left="0" bottom="1" right="1">second</control>
-          <control id="5" tabIndex="1" orderIndex="3" top="-5" left="-5" bottom="31" right="111">  two
+          <control id="5" tabIndex="1" orderIndex="3" top="5" left="5" bottom="31" right="111">  two
 lines </control>
           <control id="6" tabIndex="1" orderIndex="4" top="1" left="1" bottom="2" right="2"><!-- note -->x</control>
         </form>
@@ -197,6 +199,52 @@ TEST_F(ResourceLoad, ACorruptCacheIsIgnoredAndRewritten)
     }
 }
 
+TEST_F(ResourceLoad, AChangedCacheThatStillParsesIsRebuilt)
+{
+    // The copy is checked against its own content, not only against the
+    // resources.dat it was made from: an edited copy is made again.
+    ASSERT_TRUE(load(u"en"));
+    const std::string good = cache_text();
+    struct row {
+        const char* what;
+        const char* from;
+        const char* to;
+    } rows[] = {
+        {"a form id", "<form id=\"1\">", "<form id=\"5\">"},
+        {"a number", "left=\"10\"", "left=\"11\""},
+        {"a text", ">Play<", ">Plat<"},
+        {"its checksum", "<!-- content ", "<!-- content 0"},
+        {"the checksum gone", "<!-- content ", "<!-- "},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string changed = good;
+        const auto at = changed.find(r.from);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, std::strlen(r.from), r.to);
+        write_file(dir_.path() / "cached_resources.dat", changed);
+        ResourceManager::Unload();
+        ASSERT_TRUE(load(u"en"));
+        const ItemConfig& play = ResourceManager::GetItemConfig(1, 4);
+        EXPECT_EQ(play.text, u"Play");
+        EXPECT_EQ(play.left, 10);
+        EXPECT_EQ(cache_text(), good) << "rewritten from the source";
+    }
+}
+
+TEST_F(ResourceLoad, AResourceFileOverItsSizeCapIsCalledTooLarge)
+{
+    ASSERT_TRUE(load(u"en"));
+    std::string big = two_languages;
+    big.insert(big.find("<resources>"), std::string(16u * 1024u * 1024u, ' '));
+    write_file(dir_.path() / "resources.dat", big);
+    EXPECT_FALSE(load(u"en"));
+    EXPECT_NE(ResourceManager::LoadError().find("resources.dat is damaged: it holds " + std::to_string(big.size()) +
+                                                " bytes, more than the 16777216 a resource file may hold"),
+              std::string::npos)
+        << ResourceManager::LoadError();
+}
+
 TEST_F(ResourceLoad, AnUnwritableCacheStillLoads)
 {
     const std::u16string nowhere = platform::from_path(dir_.path() / "no" / "such" / "cached_resources.dat");
@@ -217,7 +265,17 @@ TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
         {"<resources/>", "no language"},
         {"<r><l value=\"en\"><Strings/></l></r>", "no forms"},
         {"<r><l value=\"en\"><Forms><s width=\"480\"/></Forms></l></r>", "no layout"},
-        {"<r><l value=\"en\"><Forms><s width=\"0\" height=\"480\"/></Forms></l></r>", "no usable size"},
+        {"<r><l value=\"en\"><Forms><s width=\"0\" height=\"480\"/></Forms></l></r>", "size 0 x 480 is outside 1 to 4096"},
+        {"<r><l value=\"en\"><Forms><s width=\"2147483647\" height=\"480\"/></Forms></l></r>", "size 2147483647 x 480 is outside"},
+        // Rectangles the window cannot hold: each named by its form and item.
+        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"0\"><c id=\"1\" top=\"0\" left=\"0\" bottom=\"2147483647\" right=\"2147483647\"/></f></s></Forms></l></r>",
+         "form 0 item 1 has the rectangle (0, 0, 2147483647, 2147483647) (left, top, right, bottom), which is outside its 480 x 480 layout"},
+        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"2\"><c id=\"6\" top=\"10\" left=\"10\" bottom=\"300\" right=\"10\"/></f></s></Forms></l></r>",
+         "form 2 item 6 has the rectangle (10, 10, 10, 300) (left, top, right, bottom), which has no area"},
+        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"2\"><c id=\"6\" top=\"300\" left=\"10\" bottom=\"10\" right=\"400\"/></f></s></Forms></l></r>",
+         "form 2 item 6 has the rectangle (10, 300, 400, 10) (left, top, right, bottom), which has no area"},
+        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"3\"><c id=\"2\" top=\"-1\" left=\"0\" bottom=\"20\" right=\"20\"/></f></s></Forms></l></r>",
+         "form 3 item 2 has the rectangle (0, -1, 20, 20) (left, top, right, bottom), which is outside"},
         {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f/></s></Forms></l></r>", "no id"},
         {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"1\"><c>\xed\xa0\x80</c></f></s></Forms></l></r>",
          "UTF-8"},
