@@ -1,4 +1,5 @@
 #include "platform/window.hpp"
+#include "platform/folders.hpp"
 
 #include "foundation/utf.hpp"
 #include "platform/window_internal.hpp"
@@ -622,6 +623,10 @@ void resize_client(window_handle window, int width, int height)
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (window == s.main) {
+        // Whatever a layout asks for, the back buffer stays one memory holds
+        // and a frame can be painted in good time.
+        width = std::min(width, max_window_size);
+        height = std::min(height, max_window_size);
         SDL_SetWindowSize(rec->sdl, std::max(width, 1), std::max(height, 1));
         SDL_SetWindowPosition(rec->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         rec->r = {0, 0, width, height};
