@@ -76,6 +76,15 @@ refused "resources.dat without form 14" 'it has no form 14'
 drop_form 4
 drop_form 18
 refused "resources.dat without forms 4 and 18" 'it has no form 4; it has no form 18'
+sed -i '0,/bottom="480" right="480"/s//bottom="2147483647" right="2147483647"/' "$res/resources.dat"
+refused "resources.dat with a main frame of 2147483647 pixels" \
+  'form 0 item 1 has the rectangle (0, 0, 2147483647, 2147483647) (left, top, right, bottom), which is outside its 480 x 480 layout'
+sed -i 's/<layout width="480" height="480">/<layout width="2147483647" height="480">/' "$res/resources.dat"
+refused "resources.dat with a layout 2147483647 pixels wide" 'size 2147483647 x 480 is outside 1 to 4096 pixels a side'
+perl -0777 -pi -e 's/(<form id="2">\s*<control id="6" [^>]*?)right="\d+"/${1}right="8"/' "$res/resources.dat"
+refused "resources.dat with an empty board area" 'resources.dat is damaged: form 2 item 6 has the rectangle'
+head -c 17000000 /dev/zero | tr '\0' ' ' >> "$res/resources.dat"
+refused "resources.dat over its size cap" 'resources.dat is damaged: it holds 17'
 rm "$res/glyphs.dat"
 refused "no glyphs.dat" 'glyphs.dat is missing or cannot be read'
 head -c 2000 "$bin/resources/glyphs.dat" > "$res/glyphs.dat"
@@ -95,5 +104,11 @@ for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000"; do
   echo "$size" > "$res/screen.txt"
   started "screen.txt '$size'" 'the window is 480 x 480'
 done
+
+# A cache that still parses but was changed is made again from resources.dat.
+cp "$settings/cached_resources.dat" "$work/good_cache"
+sed -i '0,/<form id="1">/s//<form id="5">/' "$settings/cached_resources.dat"
+started "a changed cached_resources.dat" ''
+cmp -s "$settings/cached_resources.dat" "$work/good_cache" || fail "the changed cache was not made again" "a changed cached_resources.dat"
 
 echo "every broken install was refused at start; the player's files were kept"
