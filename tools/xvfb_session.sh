@@ -42,10 +42,10 @@ xvfb_run() {
 }
 
 # wait_for_window NAME: prints the id of the first window whose title matches
-# NAME, waiting up to 30 s (the machine may be busy); fails when none appears.
+# NAME, waiting up to 120 s (the machine may be busy); fails when none appears.
 wait_for_window() {
   local wid="" _
-  for _ in $(seq 300); do
+  for _ in $(seq 1200); do
     wid=$(xdotool search --name "$1" 2> /dev/null | head -n1 || true)
     if [ -n "$wid" ]; then
       echo "$wid"

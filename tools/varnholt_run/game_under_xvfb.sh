@@ -8,7 +8,9 @@
 # Inside it: varnholt_launch_game [LOG NAME] starts the game (its output in
 # work/game.log or the name given) and waits for its window (wid);
 # varnholt_start_game also waits for the menu and reads the window's
-# position (X and Y); click X Y [SECONDS] clicks a window point;
+# position (X and Y); click X Y [SECONDS] clicks a window point and gives the
+# game that long (1.5 s) to answer; click_only X Y clicks it, for a caller that
+# waits for what the click brings;
 # varnholt_stop_game closes the game and fails when it did not exit well.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
@@ -37,6 +39,7 @@ varnholt_start_game() {
 }
 
 click() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.3; xdotool click 1; sleep "${3:-1.5}"; }
+click_only() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
 
 varnholt_stop_game() {
   # A termination request reaches the game as a close of its window.
