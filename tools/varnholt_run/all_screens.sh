@@ -69,6 +69,12 @@ wait_change() {
 act() { grab "$work/now.png"; "$@"; wait_change; }
 press() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
 tap() { act press $(item_xy "$1" "$2"); }
+# Gives a button the keyboard without clicking it (pressed, then released
+# off it), so that the shot before its dialog already shows its focus ring.
+focus_press() {
+  xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1 mousemove $((X + 4)) $((Y + 4)) mouseup 1
+}
+focus_on() { grab "$work/now.png"; focus_press $(item_xy "$1" "$2"); wait_change || true; }
 key() { act xdotool key "$1"; }
 shot() { cp "$work/now.png" "$out/${lang}_$1.png"; }
 same_as() {
@@ -142,11 +148,13 @@ tap 1 6; shot hiscores
 act press 375 36; shot hiscores_list_open  # the difficulty box's top line
 act press 375 36; shot hiscores_list_closed
 act press 240 98; shot hiscore_map         # the best game's row
+focus_on 10 3; shot hiscore_map
 tap 10 3; shot replay_question             # Play, with a game in progress
 tap 15 3; shot hiscore_map_after_cancel
 same_as hiscore_map hiscore_map_after_cancel
 tap 10 1
-act press 240 126; shot hiscore_map_second # a game whose replay is missing
+act press 240 126                          # a game whose replay is missing
+focus_on 10 3; shot hiscore_map_second
 tap 10 3; shot replay_unreadable
 tap 15 2; shot hiscore_map_after_notice
 same_as hiscore_map_second hiscore_map_after_notice
@@ -157,21 +165,25 @@ tap 1 8; shot help_topics
 tap 13 2; shot help_page
 tap 4 3; tap 13 6
 tap 1 7; shot options
+focus_on 16 9; shot options_focused
 tap 16 9; shot options_language
 tap 23 4; shot options_after_cancel
-same_as options options_after_cancel
+same_as options_focused options_after_cancel
 tap 16 3
 tap 1 3; shot users
+focus_on 11 1; shot users_focused_new
 tap 11 1; shot users_new
 tap 20 2; shot users_new_refused
 tap 20 3; shot users_after_new
-same_as users users_after_new
+same_as users_focused_new users_after_new
+focus_on 11 2; shot users_focused_rename
 tap 11 2; shot users_rename
 tap 20 3; shot users_after_rename
-same_as users users_after_rename
+same_as users_focused_rename users_after_rename
+focus_on 11 3; shot users_focused_delete
 tap 11 3; shot users_delete
 tap 15 3; shot users_after_delete
-same_as users users_after_delete
+same_as users_focused_delete users_after_delete
 varnholt_stop_game
 INSIDE
 
