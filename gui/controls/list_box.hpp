@@ -69,6 +69,9 @@ struct list_view_strategies {
     {
         const gdi::device d(p.target, p.origin_x, p.origin_y);
         const auto& w = v.window_object();
+        // A dropped-down list lies over other controls: nothing may show through.
+        if constexpr (Combo)
+            fill_rect(d, 0, 0, w.width() - 1, w.height() - 1, agg::rgba8(255, 255, 255), 255);
         looks::list_panel(d, w.width(), w.height(), w.focused != 0);
         for (std::size_t i = 0; i < rows.rows.size(); ++i)
             looks::list_row(d, rows.rect_of(static_cast<int>(i), w.width()), rows.rows[i]);
