@@ -39,7 +39,6 @@ bin=$2; out=$3; work=$4; lang=$5; layout=$6; part=$7
 # The middle of an item of the layout.
 item_xy() { awk -v f="$1" -v i="$2" '$1 == f && $2 == i { print int(($6 + $8) / 2), int(($7 + $9) / 2); exit }' "$layout"; }
 
-grab() { import -window "$wid" "$1"; }
 # Waits until the window shows something else than $work/now.png and has come
 # to rest (two grabs alike); with "moving" a changed picture is enough.
 # With a crop geometry as second word, only that part must come to rest (the
@@ -82,47 +81,10 @@ same_as() {
   differ=$(compare -metric AE "$out/${lang}_$1.png" "$out/${lang}_$2.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || echo "$lang: $2 differs from $1 in $differ pixels: the dialog left a mark" | tee -a "$work/marks" >&2
 }
-# Waits until two grabs in a row are alike (a screen may open with a short
-# animation); the last one is $work/now.png.
-wait_rest() {
-  local _ differ
-  grab "$work/now.png"
-  for _ in $(seq 300); do
-    sleep 0.1
-    grab "$work/next.png"
-    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
-    cp "$work/next.png" "$work/now.png"
-    [ "$differ" = 0 ] && return 0
-  done
-  echo "the screen did not come to rest" >&2
-  return 1
-}
-# wait_pixel X Y COLOUR WHAT: waits for the full-sized window to show that
-# colour at that point.
-wait_pixel() {
-  local _ pixel
-  for _ in $(seq 600); do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    pixel=$(import -window "$wid" -crop "1x1+$1+$2" -format '%[pixel:p{0,0}]' info: 2> /dev/null || true)
-    if [ "$WIDTH" = 480 ] && [ "$pixel" = "$3" ]; then
-      wait_rest
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "$4 did not come" >&2
-  return 1
-}
-# The menu is up once Play has the keyboard: its orange ring.
-wait_menu() { wait_pixel 145 100 "srgb(255,155,0)" "the menu"; }
 
 varnholt_launch_game
 if [ "$part" = first ]; then
-  # The language dialog comes first: its header band. German is the
-  # second entry of its list.
-  read -r lx ly < <(item_xy 23 1)
-  wait_pixel $((lx + 100)) $(($(awk '$1 == 23 && $2 == 1 { print $7 }' "$layout") + 8)) "srgb(171,181,171)" \
-    "the language dialog"
+  wait_language_dialog
   shot first_language
   if [ "$lang" = de ]; then
     act press 240 180                       # the list opens under its box

@@ -20,7 +20,7 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 shot() { import -window "$wid" "$out/$1.png"; }
-varnholt_start_game
+varnholt_start_game language_dialog
 shot language
 xdotool key Return; sleep 1
 xdotool type --delay 120 "Ada Lovelace"; sleep 0.5
