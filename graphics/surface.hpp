@@ -13,9 +13,12 @@
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 
+#include "graphics/sprite_blend.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace graphics {
 
@@ -84,6 +87,27 @@ public:
         for (; len != 0; --len) {
             base::blend_hline(x, y++, 1, c, cover);
         }
+    }
+
+    // A row of another of our surfaces goes through the row blend, which
+    // keeps the blender's bytes at a fraction of the cost. A surface blended
+    // onto itself keeps AGG's walk: where the rows overlap, its direction
+    // decides what is read.
+    template <class SrcPixelFormatRenderer>
+    void blend_from(const SrcPixelFormatRenderer& from, int xdst, int ydst, int xsrc, int ysrc, unsigned len,
+                    agg::int8u cover)
+    {
+        if constexpr (std::is_same_v<SrcPixelFormatRenderer, pixfmt_bgra32_pre>) {
+            const agg::int8u* s = from.pix_ptr(xsrc, ysrc);
+            agg::int8u* d = pix_ptr(xdst, ydst);
+            const std::size_t bytes = static_cast<std::size_t>(len) * 4;
+            const auto from_s = reinterpret_cast<std::uintptr_t>(s), to_d = reinterpret_cast<std::uintptr_t>(d);
+            if (s && d && (from_s + bytes <= to_d || to_d + bytes <= from_s)) {
+                blend_row(d, s, len, cover);
+                return;
+            }
+        }
+        base::blend_from(from, xdst, ydst, xsrc, ysrc, len, cover);
     }
 };
 
