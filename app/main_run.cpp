@@ -79,6 +79,18 @@ void close_when_frames_reached()
     }
 }
 
+// Adds the time from its making to its end to the start-up's timed waits.
+class timed_wait {
+public:
+    timed_wait() : start_(std::chrono::steady_clock::now()) {}
+    timed_wait(const timed_wait&) = delete;
+    timed_wait& operator=(const timed_wait&) = delete;
+    ~timed_wait() { times().timed_waits += std::chrono::steady_clock::now() - start_; }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
 class startup_loading_screen final : public skin::loading_screen {
 public:
     void present(int x, int y, int width, int height) override
@@ -87,6 +99,7 @@ public:
     }
     void wait_one_second() override
     {
+        const timed_wait timed;
         // After a close the loader still has to finish (its thread is joined),
         // but nothing is shown any more: poll it without spinning.
         if (closed_ || !wait_pumping_messages(1)) {
@@ -379,8 +392,10 @@ bool main_run(platform::window_handle window)
     const auto& buffer = notus::impl::details::screen_device();
     create_background_surface(buffer ? buffer->width() : 480, buffer ? buffer->height() : 480);
     const bool logo_shown = show_splash(window);
-    if (!logo_shown)
+    if (!logo_shown) {
+        const timed_wait timed;
         play_title_intro(window);
+    }
 
     // 12: fonts.
     load_fonts(game_font_boxes());

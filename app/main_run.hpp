@@ -51,10 +51,13 @@ void end_after_fatal_error(std::exception_ptr error) noexcept;
 // for the main loop.
 bool wait_pumping_messages(unsigned seconds);
 
-// When the main loop made its first frame, for the start-up benchmark.
+// When the main loop made its first frame, and how much of the time before
+// went to the start-up's own timed waits (the title intro's frames and the
+// skin loader's whole-second polls), for the start-up benchmark.
 struct startup_times {
     bool main_loop_reached = false;
     std::chrono::steady_clock::time_point main_loop_first_frame;
+    std::chrono::steady_clock::duration timed_waits{};
 };
 startup_times& times();
 

@@ -7,7 +7,7 @@
 // The options are for tests and the start-up benchmark: the first closes the
 // window after N frames as a player would; the second leaves out the splash
 // hold; the third prints the milliseconds from the process start to the first
-// frame of the main loop.
+// frame of the main loop, and how many of them the timed waits took.
 //
 // The exit status is 1 when an error ended the program, or when the active
 // user's options could not be saved at the end (the player is told then).
@@ -91,7 +91,10 @@ int main(int argc, char** argv)
     if (print_startup_time && app::times().main_loop_reached) {
         const auto ms =
             std::chrono::duration<double, std::milli>(app::times().main_loop_first_frame - process_start).count();
-        std::printf("startup: %.1f ms from the process start to the first frame of the main loop\n", ms);
+        const double waits = std::chrono::duration<double, std::milli>(app::times().timed_waits).count();
+        std::printf("startup: %.1f ms from the process start to the first frame of the main loop, %.1f ms of them in "
+                    "the title intro and the skin loader's polls\n",
+                    ms, waits);
     }
     return options_saved ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // A fast replay of an easy game won over 14,829 ticks (easy_win_replay.txt,
 // recorded by varnholt_sim from tests/game/data/easy_win.txt), played twice:
-// on the real replay screen (dummy video driver, the shipped resources, skin,
-// fonts and glyphs, every frame painted) and by the headless simulator.
+// on the real replay screen (dummy video driver unless SDL_VIDEODRIVER names
+// another, the shipped resources, skin, fonts and glyphs, every frame painted
+// and shown) and by the headless simulator.
 // ticks_per_second counts game ticks; a player's frame is 40 ms, so a fast
 // replay needs 150 ticks a second to keep its pace.
 #include <benchmark/benchmark.h>
@@ -85,7 +86,9 @@ struct real_screen {
         folder = std::filesystem::temp_directory_path() / ("replay_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // The dummy driver unless the caller names one (x11 under Xvfb puts
+        // the frames in a real window).
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         platform::reset_folders();
 
         window = platform::create_main_window(u"replay bench", 480, 480, bench_proc);
@@ -140,7 +143,7 @@ struct real_screen {
             return false;
         for (long frame = 0; !host.pending && frame < 100000; ++frame) {
             auto* s = notus::impl::details::display_scope::current();
-            s->repaint_dirty_displays(nullptr);
+            notus::impl::details::present_repainted(window, s->repaint_dirty_displays(nullptr));
             s->broadcast_tick();
             drain();
         }

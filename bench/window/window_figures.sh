@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The game's figures in the real window under Xvfb, each beside its
+# reference, from one run:
+#   - start-up of a later start to the first menu frame (--no-splash-hold),
+#     with the start-up's own timed waits (the title intro, the skin loader's
+#     whole-second polls) apart from the rest;
+#   - the idle menu and the idle game screen (an easy game before its first
+#     wave), as a share of one core;
+#   - the busy frame of a hard game with every wave called, as process CPU
+#     per 40 ms frame, against that frame;
+#   - the peak resident memory of the game against window_reference, a
+#     trivial SDL program that opens the same window;
+#   - a fast replay through the replay screen in the real window against the
+#     headless simulator (replay_bench with the x11 driver).
+# Process CPU is read from /proc (user + system, every thread).
+#
+#   bench/window/window_figures.sh [BIN_DIR] [SECONDS] [SHOT_DIR]
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tools/varnholt_run/game_under_xvfb.sh"
+seconds=${2:-10}
+varnholt_run_setup "${1:-}" "${3:-$(mktemp -d)}"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/../../tools/varnholt_run/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; seconds=$5
+hz=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on a processor, every thread of the process together.
+task_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# share PID SECONDS: the process's CPU over the next SECONDS as % of a core.
+share() {
+  local a b
+  a=$(cpu_ticks "$1"); sleep "$2"; b=$(cpu_ticks "$1")
+  awk -v d=$((b - a)) -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+}
+mean() { convert "$out/shot.png" -crop "$1x$2+$3+$4" +repage -fx "$5" -format "%[fx:mean]" info:; }
+# Shots until the screen is the one the probe wants and stands still.
+wait_still() {
+  local probe=$1 _
+  rm -f "$work/last.png"
+  for _ in $(seq 60); do
+    import -window "$wid" "$out/shot.png"
+    if eval "$probe" && [ -f "$work/last.png" ] &&
+      [ "$(compare -metric AE "$out/shot.png" "$work/last.png" null: 2>&1 || true)" = 0 ]; then
+      return 0
+    fi
+    cp "$out/shot.png" "$work/last.png"
+    sleep 0.5
+  done
+  echo "the screen did not come up" >&2
+  return 1
+}
+
+# A first start renders and caches every sprite: it is not measured.
+"$bin/varnholt" --no-splash-hold --quit-after-frames 100 > /dev/null 2>&1
+
+total=0; waits=0; runs=3
+for i in $(seq $runs); do
+  line=$("$bin/varnholt" --no-splash-hold --print-startup-time --quit-after-frames 100 2> /dev/null | grep '^startup:')
+  t=$(echo "$line" | sed -n 's/^startup: \([0-9.]*\) ms.*/\1/p')
+  w=$(echo "$line" | sed -n 's/.*, \([0-9.]*\) ms of them.*/\1/p')
+  total=$(awk -v a="$total" -v b="$t" 'BEGIN { print a + b }')
+  waits=$(awk -v a="$waits" -v b="$w" 'BEGIN { print a + b }')
+done
+awk -v t="$total" -v w="$waits" -v n=$runs 'BEGIN {
+  printf "start-up to the first menu frame: %.0f ms, of them %.0f ms the timed waits and %.0f ms the rest (goal: rest <= 150 ms)\n", t / n, w / n, (t - w) / n }'
+
+varnholt_launch_game
+is_menu() { awk -v m="$(mean 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
+wait_still is_menu
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "idle menu: $(share "$game" "$seconds") % of a core (goal <= 1 %)"
+
+click 240 151 # New game
+click 240 121 # Easy
+# The game screen: the board's beige wash.
+is_game() { awk -v m="$(mean 8 8 246 296 "r>0.78 && g>0.72 && b>0.6")" 'BEGIN { exit !(m > 0.5) }'; }
+wait_still is_game
+echo "idle game screen (easy, before the first wave): $(share "$game" "$seconds") % of a core (goal <= 1 %)"
+
+peak_game=$(awk '/^VmHWM/ { print $2 }' "/proc/$game/status")
+varnholt_stop_game
+
+# A hard game with twelve waves called at once: the board fills with
+# creatures within a second, and they take seconds more to use up the lives.
+varnholt_launch_game
+wait_still is_menu
+click 240 151 # New game
+click 240 205 # Hard
+wait_still is_game
+xdotool key --delay 20 --repeat 12 n
+sleep 1
+a=$(task_ns "$game"); sleep 3; b=$(task_ns "$game")
+import -window "$wid" "$out/busy.png"
+awk -v d=$((b - a)) 'BEGIN {
+  printf "busy hard game frame: %.2f ms process CPU per frame, against the 40 ms frame (%.1f %%; goal <= 1 ms)\n", d / 1e6 / 75, 100 * d / 1e9 / 3 }'
+peak_busy=$(awk '/^VmHWM/ { print $2 }' "/proc/$game/status")
+varnholt_stop_game
+
+"$bin/window_reference" 100 &
+ref=$!
+sleep 2
+peak_ref=$(awk '/^VmHWM/ { print $2 }' "/proc/$ref/status")
+wait "$ref"
+awk -v g="$peak_game" -v b="$peak_busy" -v r="$peak_ref" 'BEGIN {
+  printf "peak resident memory: game %.1f MiB (menu and idle game), %.1f MiB (busy hard game); trivial SDL window %.1f MiB (goal: game <= 32 MiB)\n", g / 1024, b / 1024, r / 1024 }'
+
+SDL_VIDEODRIVER=x11 "$bin/replay_bench" > "$work/replay.txt" 2> /dev/null
+# ticks_per_second=207.46k/s and the like, in ticks per second.
+rate() {
+  sed -n "s/^$1.*ticks_per_second=\([0-9.]*\)\([kM]\?\)\/s.*/\1 \2/p" "$work/replay.txt" |
+    awk '{ m = $2 == "k" ? 1e3 : $2 == "M" ? 1e6 : 1; printf "%.0f", $1 * m }'
+}
+screen=$(rate on_the_replay_screen); headless=$(rate headless)
+awk -v s="$screen" -v h="$headless" 'BEGIN {
+  printf "fast replay: %.0f ticks/s through the replay screen in the real window, %.0f ticks/s headless: %.2f of it (goal >= 0.6)\n", s, h, s / h }'
+INSIDE
+
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$seconds" || { echo "the run failed" >&2; exit 1; }
+echo "shots of the busy game: $out/busy.png"
