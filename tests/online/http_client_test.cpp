@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "online/http_client.hpp"
 #include "platform/http.hpp"
@@ -198,4 +200,31 @@ TEST(Multipart, BodyLayoutAndBoundary)
             ++count;
         EXPECT_EQ(count, c.given.size() + 1);
     }
+}
+
+namespace {
+bool curl_mapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libcurl") != std::string::npos)
+            return true;
+    return false;
+}
+} // namespace
+
+// The HTTP library and its dependencies stay out of the process until the
+// first exchange with a configured server.
+TEST(HttpClient, TheHttpLibraryIsLoadedOnlyForAServer)
+{
+    scoped_online_settings settings;
+    loopback_server server({http_reply(200, "1.1\n")});
+    std::string answer;
+    EXPECT_EQ(online::http_get("/products/varnholt/statistics.php", answer), -1);
+    EXPECT_FALSE(curl_mapped()) << "loaded with no server set";
+    settings.use(server);
+    ASSERT_EQ(online::http_get("/products/varnholt/statistics.php", answer), 0);
+    EXPECT_EQ(answer, "1.1\n");
+    EXPECT_TRUE(curl_mapped());
 }
