@@ -98,11 +98,7 @@ awk -v d=$((b - a)) 'BEGIN {
 peak_busy=$(awk '/^VmHWM/ { print $2 }' "/proc/$game/status")
 varnholt_stop_game
 
-"$bin/window_reference" 100 &
-ref=$!
-sleep 2
-peak_ref=$(awk '/^VmHWM/ { print $2 }' "/proc/$ref/status")
-wait "$ref"
+peak_ref=$("$bin/window_reference" 100 | awk '/^VmHWM/ { print $2 }')
 awk -v g="$peak_game" -v b="$peak_busy" -v r="$peak_ref" 'BEGIN {
   printf "peak resident memory: game %.1f MiB (menu and idle game), %.1f MiB (busy hard game); trivial SDL window %.1f MiB (goal: game <= 32 MiB)\n", g / 1024, b / 1024, r / 1024 }'
 

@@ -1,7 +1,7 @@
 // A trivial SDL program that opens the game's 480 x 480 window, shows frames
 // through the window's own surface without GL (as the game does), one every
-// 40 ms, and ends after the given number of frames: the floor of what a game
-// in this window can take in memory and time.
+// 40 ms, and ends after the given number of frames, printing its peak
+// resident memory: the floor of what a game in this window can take.
 //
 //   window_reference [FRAMES]
 #include <SDL.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -34,6 +36,10 @@ int main(int argc, char** argv)
         SDL_UpdateWindowSurface(window);
         SDL_Delay(40);
     }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            std::printf("%s\n", line.c_str());
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;
