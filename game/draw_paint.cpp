@@ -87,10 +87,10 @@ void paint_targetless(screen_type& s, const tower_base& t, const skin::image* st
     cage_and_marks(s, t);
 }
 
-void paint_turning_bullet(double x, double y, double angle, int& frame, int strip_index)
+void paint_turning_bullet(double x, double y, double angle, int strip_index)
 {
     screen_type* s = screen();
-    frame = direction_frame(angle, 72);
+    const int frame = direction_frame(angle, 72);
     const skin::image* strip = entry(skin::bullet_strips, strip_index);
     if (s && strip) {
         frame_centred(*s, *strip, frame, p(x), p(y));
@@ -118,9 +118,9 @@ agg::rgba8 radar_wave_colour(int alpha)
 
 // ---- towers ----
 
-void tower::paint()
+void tower::paint() const
 {
-    frame = direction_frame(angle, 180);
+    const int frame = direction_frame(angle, 180);
     screen_type* s = screen();
     if (!s) {
         return;
@@ -131,14 +131,14 @@ void tower::paint()
     cage_and_marks(*s, *this);
 }
 
-void targetless_tower::paint()
+void targetless_tower::paint() const
 {
     if (screen_type* s = screen()) {
         paint_targetless(*s, *this, skin::air_tower_strip.get());
     }
 }
 
-void radar_tower::paint()
+void radar_tower::paint() const
 {
     screen_type* s = screen();
     if (!s) {
@@ -164,7 +164,7 @@ void radar_tower::paint()
     paint_targetless(*s, *this, skin::radar_strip.get());
 }
 
-void earthquake_tower::paint()
+void earthquake_tower::paint() const
 {
     screen_type* s = screen();
     if (!s) {
@@ -182,7 +182,7 @@ void earthquake_tower::paint()
     cage_and_marks(*s, *this);
 }
 
-void tower_progress::paint()
+void tower_progress::paint() const
 {
     screen_type* s = screen();
     if (!s || maximum == 0) {
@@ -197,7 +197,7 @@ void tower_progress::paint()
 // ---- bullets ----
 
 template <>
-void bullet<0>::paint()
+void bullet<0>::paint() const
 {
     if (screen_type* s = screen()) {
         disc(*s, p(x), p(y), cell_size / 4, agg::rgba8(0, 0, 0, 128));
@@ -205,40 +205,52 @@ void bullet<0>::paint()
 }
 
 template <>
-void bullet<1>::paint()
+void bullet<1>::paint() const
 {
-    paint_turning_bullet(x, y, angle, frame, 0);
+    paint_turning_bullet(x, y, angle, 0);
 }
 
 template <>
-void bullet<2>::paint()
+void bullet<2>::paint() const
 {
-    paint_turning_bullet(x, y, angle, frame, 1);
+    paint_turning_bullet(x, y, angle, 1);
 }
 
 template <>
-void bullet<3>::paint()
+void bullet<3>::paint() const
 {
     const skin::image* strip = entry(skin::bullet_strips, 3);
     if (!strip) {
         return;
     }
-    const int n = skin::frame_count(skin::bullet_strips[3]);
-    frame = n > 0 ? (frame + 1) % n : 0;
     if (screen_type* s = screen()) {
         frame_centred(*s, *strip, frame, p(x), p(y));
     }
 }
 
-template <>
-void bullet<4>::paint()
+template <int Kind>
+void bullet<Kind>::advance()
 {
-    paint_turning_bullet(x, y, angle, frame, 2);
+    if constexpr (Kind == 3) {
+        const int n = skin::bullet_strips.size() > 3 ? skin::frame_count(skin::bullet_strips[3]) : 0;
+        frame = n > 0 ? (frame + 1) % n : 0;
+    }
+}
+template void bullet<0>::advance();
+template void bullet<1>::advance();
+template void bullet<2>::advance();
+template void bullet<3>::advance();
+template void bullet<4>::advance();
+
+template <>
+void bullet<4>::paint() const
+{
+    paint_turning_bullet(x, y, angle, 2);
 }
 
 // ---- creatures ----
 
-void creature::paint()
+void creature::paint() const
 {
     screen_type* s = screen();
     const skin::image* picture =
@@ -258,7 +270,7 @@ void creature::paint()
     s->blend_from(*picture, &src, left - facing * h, top, 255);
 }
 
-void creature_life::paint()
+void creature_life::paint() const
 {
     screen_type* s = screen();
     if (!s || max_life == 0) {
@@ -275,7 +287,7 @@ void creature_life::paint()
 
 // ---- effects ----
 
-void explosion_effect::paint()
+void explosion_effect::paint() const
 {
     screen_type* s = screen();
     if (s && skin::explosion_strip) {
@@ -283,25 +295,34 @@ void explosion_effect::paint()
     }
 }
 
-void slowdown_bullet_effect::paint()
+void slowdown_bullet_effect::paint() const
 {
-    const int n = skin::slowdown_effect_frame_count;
-    frame = n > 0 ? (frame + 1) % n : 0;
     screen_type* s = screen();
     if (s && skin::slowdown_effect_strip) {
         frame_centred(*s, *skin::slowdown_effect_strip, frame, p(x) - jitter_x, p(y) - jitter_y);
     }
 }
 
-void range_bullet_effect::paint()
+void slowdown_bullet_effect::advance()
+{
+    const int n = skin::slowdown_effect_frame_count;
+    frame = n > 0 ? (frame + 1) % n : 0;
+}
+
+void range_bullet_effect::paint() const
 {
     const int i = static_cast<int>(phase);
     screen_type* s = screen();
     if (s && skin::spot_strip) {
         frame_centred(*s, *skin::spot_strip, i, p(x), p(y), (2 * count) & 0xFF);
     }
-    // A paused game keeps repainting without ticks; the spot then rests
-    // invisible instead of wrapping back to a bright cover.
+}
+
+void range_bullet_effect::advance()
+{
+    const int i = static_cast<int>(phase);
+    // A spot that outlives its fade rests invisible instead of wrapping back
+    // to a bright cover.
     if (count > 0) {
         --count;
     }
@@ -310,7 +331,7 @@ void range_bullet_effect::paint()
     }
 }
 
-void selection::paint()
+void selection::paint() const
 {
     screen_type* s = screen();
     if (!s) {
@@ -322,7 +343,7 @@ void selection::paint()
         valid ? agg::rgba8(128, 128, 30, 128) : agg::rgba8(128, 30, 128, 128));
 }
 
-void demage_area::paint()
+void demage_area::paint() const
 {
     if (screen_type* s = screen()) {
         disc(*s, p(x), p(y), radius, agg::rgba8(40, 50, 30, 65));
@@ -349,7 +370,7 @@ void use_escape_digits(const digit_images* orange)
     escape_painter = [orange](graphics::surface&, int value, int x, int y) { draw_number(x, *orange, y, value, 0); };
 }
 
-void points::paint()
+void points::paint() const
 {
     screen_type* s = screen();
     const int c = cell_size / 2;
@@ -363,7 +384,11 @@ void points::paint()
             escape_painter(*s, -value, p(x) - c, p(y) - c);
         }
     }
-    // A paused replay keeps repainting; the text then stays faded out.
+}
+
+void points::advance()
+{
+    // A popup that outlives its fade stays faded out.
     alpha = alpha >= 8 ? alpha - 8 : 0;
 }
 
@@ -422,7 +447,7 @@ void board::stroke_segments(graphics::renderer_primitives_type& ren, const game_
     }
 }
 
-void board::paint()
+void board::paint() const
 {
     screen_type* s = screen();
     if (s && image) {

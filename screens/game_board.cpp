@@ -1,6 +1,7 @@
 #include "screens/game_board.hpp"
 
 #include "game/board_geometry.hpp"
+#include "game/draw_list.hpp"
 #include "game/game.hpp"
 #include "game/replay.hpp"
 #include "game/skin.hpp"
@@ -12,7 +13,7 @@ namespace GameForm {
 
 namespace {
 
-constexpr int fade_paints = 35;
+constexpr int fade_frames = 35;
 
 // Key codes and mouse values of the framework's event records.
 constexpr int key_enter = 3, key_space = 5, key_left = 13, key_right = 14, key_up = 15, key_down = 16;
@@ -74,12 +75,12 @@ int coming_waves_key(const game_object::game& g)
     return g.wave_index;
 }
 
-music_fade::step music_fade::on_paint()
+music_fade::step music_fade::on_frame()
 {
     step s;
     if (volume_ <= 0)
         return s;
-    counter_ = (counter_ + 1) % fade_paints;
+    counter_ = (counter_ + 1) % fade_frames;
     if (counter_ != 0)
         return s;
     volume_ -= 1;
@@ -106,6 +107,34 @@ void paint_board(const game_object::game& g)
         const auto r = g.cursor.cell_rect();
         frame_rect({}, r.left, r.top, r.right, r.bottom, agg::rgba8(255, 155, 0), 255);
     }
+}
+
+std::uint64_t board_look(const game_object::game& g)
+{
+    draw::look_digest d;
+    d.add(draw::look_of_all());
+    const int seconds = g.wave_countdown / 20;
+    d.add(seconds);
+    d.add(g.lives);
+    d.add(g.money);
+    d.add(g.points.total);
+    d.add(g.cursor.focused);
+    if (g.cursor.focused) {
+        const auto r = g.cursor.cell_rect();
+        d.add(r.left);
+        d.add(r.top);
+        d.add(r.right);
+        d.add(r.bottom);
+    }
+    return d.value();
+}
+
+void board_frame(game_object::game& g)
+{
+    // The animations keep the game's pace: a paused replay stands still.
+    if (!g.paused)
+        draw::advance_all();
+    replay_tick();
 }
 
 board_key_result board_key(game_object::game& g, int key_code)

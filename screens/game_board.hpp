@@ -3,6 +3,8 @@
 // list (the head-up counters, the keyboard cursor and the coming waves), the
 // slow fade of the game music, and how mouse and keys become board clicks and
 // cursor moves. The view types of the screen call these from their strategies.
+#include <cstdint>
+
 namespace game_object {
 class game;
 }
@@ -10,11 +12,11 @@ class game;
 namespace GameForm {
 
 // Fades the game music out during the first minutes of play: one volume step
-// every 35 paints (1.4 s at 25 frames a second).
+// every 35 frames (1.4 s at 25 frames a second).
 class music_fade {
 public:
     // The fade starts from the music volume when sound is on, else from 0
-    // (nothing to fade: the paint never touches the audio then).
+    // (nothing to fade: the frames never touch the audio then).
     explicit music_fade(int start_volume) : volume_(start_volume > 0 ? start_volume : 0) {}
 
     struct step {
@@ -22,8 +24,8 @@ public:
         int volume = 0;
         bool stop_music = false; // the fade has reached 0
     };
-    // One paint.
-    step on_paint();
+    // One frame.
+    step on_frame();
     int volume() const { return volume_; }
 
 private:
@@ -35,6 +37,13 @@ private:
 // keyboard cursor while it is shown, on the screen device in window
 // coordinates.
 void paint_board(const game_object::game& g);
+// What paint_board would show, as one number: the draw list's look, the four
+// counters and the keyboard cursor. The board repaints only when it changes.
+std::uint64_t board_look(const game_object::game& g);
+// One frame of the board's clock: every animation of the draw list advances
+// once, unless the game stands still (paused), and the game (or the replay)
+// steps on.
+void board_frame(game_object::game& g);
 
 // The strip of coming waves: the four waves after the next one, fading with
 // distance, stacked up from the bottom of the strip's item (or leftwards from

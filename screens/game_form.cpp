@@ -82,7 +82,7 @@ void start_music_fade(std::optional<music_fade>& fade)
 
 void step_music_fade(music_fade& fade)
 {
-    const auto s = fade.on_paint();
+    const auto s = fade.on_frame();
     if (s.set_volume)
         screens::current_host().set_music_volume(s.volume);
     if (s.stop_music)
@@ -98,18 +98,29 @@ void move_focus(board_key_result r)
 }
 
 template <class V>
-void board_state_stategy::on_event(V&, ev_state& s)
+void board_state_stategy::on_event(V& v, ev_state& s)
 {
     if (s.state == notus::impl::state_code::focus_gained)
         the_game().cursor.focused = true;
     else if (s.state == notus::impl::state_code::focus_lost)
         the_game().cursor.focused = false;
+    else
+        return;
+    v.window_object().dirty = 1;
 }
 
 template <class V>
-void action_strategy::on_event(V&, ev_tick&)
+void action_strategy::on_event(V& v, ev_tick&)
 {
-    replay_tick();
+    if (fade)
+        step_music_fade(*fade);
+    auto& g = the_game();
+    board_frame(g);
+    const std::uint64_t look = board_look(g);
+    if (shown != look) {
+        shown = look;
+        v.window_object().dirty = 1;
+    }
 }
 
 // The replay screen shows this board too.

@@ -15,6 +15,7 @@
 #include "screens/game_panels.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,53 +48,58 @@ void move_focus(board_key_result r);
 
 // ---- the board ----
 
+// Only draws: the board's clock (animations, the music fade, whether to
+// repaint) runs in the frame tick.
 struct board_paint_strategy {
-    std::optional<music_fade> fade;
     template <class V>
-    void on_view_constructed(V&)
+    void on_event(V&, ev_paint&)
     {
-        start_music_fade(fade);
-    }
-    template <class V>
-    void on_event(V& v, ev_paint&)
-    {
-        if (fade)
-            step_music_fade(*fade);
-        // Repainted in every frame: the game moves.
-        v.window_object().dirty = 1;
         paint_board(the_game());
     }
 };
 
+// Input shows at the next frame, without waiting for the tick to notice it.
 struct board_mouse_strategy {
     template <class V>
     bool on_event(V& v, ev_mouse& m)
     {
         if (board_mouse(the_game(), m.action, m.button, m.x, m.y))
             raise_common_event(v, 2);
+        v.window_object().dirty = 1;
         return true;
     }
 };
 
 struct board_state_stategy {
     template <class V>
-    void on_event(V&, ev_state& s);
+    void on_event(V& v, ev_state& s);
 };
 
 struct board_key_strategy {
     template <class V>
-    bool on_event(V&, ev_key& k)
+    bool on_event(V& v, ev_key& k)
     {
-        if (k.action == notus::impl::key_action::down)
+        if (k.action == notus::impl::key_action::down) {
             move_focus(board_key(the_game(), k.code));
+            v.window_object().dirty = 1;
+        }
         return true;
     }
 };
 
-// The frame tick: the game advances (or the replay plays on) one step.
+// The frame tick: the music fades one frame, the animations advance and the
+// game (or the replay) steps on; the board is marked for repainting only when
+// what it shows has changed, so a still board costs no paint.
 struct action_strategy {
+    std::optional<music_fade> fade;
+    std::optional<std::uint64_t> shown; // the look last marked for painting
     template <class V>
-    void on_event(V&, ev_tick&);
+    void on_view_constructed(V&)
+    {
+        start_music_fade(fade);
+    }
+    template <class V>
+    void on_event(V& v, ev_tick&);
 };
 
 // ---- the strip of coming waves ----
@@ -222,11 +228,19 @@ struct show_start_paint_strategy {
     }
 };
 
+// The message fades by frames, whatever else repaints it.
 struct block_label_paint {
     template <class V>
     void on_event(V& v, ev_paint& p)
     {
-        if (paint_block_label(v.model(), area_of(p, v.window_object())))
+        paint_block_label(v.model(), area_of(p, v.window_object()));
+    }
+    template <class V>
+    void on_event(V& v, ev_tick&)
+    {
+        if (!v.window_object().visible)
+            return;
+        if (fade_block_label(v.model()))
             v.window_object().dirty = 1;
         else
             notus::ownerdraw::hide_control(v);

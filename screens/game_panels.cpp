@@ -381,7 +381,7 @@ void paint_tower_tab(const area& a, int glyph, bool selected, bool focused)
         stroke_rounded_rect(d, a.left + 1, a.top + 1, a.right() - 1, a.bottom() - 1, focus_orange, 255, 5.0, 2.0);
 }
 
-bool paint_block_label(block_label_model& m, const area& a)
+void paint_block_label(const block_label_model& m, const area& a)
 {
     // Nearly opaque at first, so the message stands clearly in front of the
     // creatures and life bars under it, and gone by its last paint.
@@ -396,7 +396,12 @@ bool paint_block_label(block_label_model& m, const area& a)
     if (label_font && screen())
         label_font->draw_aligned(m.text, *screen(), a.left, a.right(), a.top, a.bottom(), alpha,
                                  text_renderer::align_centre);
-    m.remaining -= 1;
+}
+
+bool fade_block_label(block_label_model& m)
+{
+    if (m.remaining > 0)
+        m.remaining -= 1;
     return m.remaining > 0;
 }
 

@@ -35,7 +35,7 @@ struct block_label_model {
     std::u16string text;
     std::int32_t item_id = 0;
     std::uint8_t r = 0, g = 0, b = 0;
-    int remaining = 0; // paints left
+    int remaining = 0; // frames left
 };
 
 // The info panels' frame: the start-up background under the view, a rounded
@@ -58,9 +58,11 @@ void paint_upgrade_button(const game_object::game& g, const area& a, bool presse
 void paint_sell_button(const game_object::game& g, const area& a, bool pressed, bool focused);
 void paint_tower_tab(const area& a, int glyph, bool selected, bool focused);
 
+// The message at the cover its remaining frames give it.
+void paint_block_label(const block_label_model& m, const area& a);
 // One frame of the fade; false when the message is over and the window is to
 // be hidden.
-bool paint_block_label(block_label_model& m, const area& a);
+bool fade_block_label(block_label_model& m);
 // One frame of the reveal; true while it runs (the label repaints next frame).
 bool paint_start_label(common_controls_types::under_buttons_model& m, const area& a);
 

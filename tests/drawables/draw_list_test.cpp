@@ -17,7 +17,7 @@ namespace {
 // Records the order of painting.
 struct probe : draw::base {
     probe(int layer, std::vector<int>& log) : base(layer), log_(log) {}
-    void paint() override { log_.push_back(layer); }
+    void paint() const override { log_.push_back(layer); }
     std::vector<int>& log_;
 };
 
@@ -124,6 +124,9 @@ TEST_F(popups, a_reward_is_drawn_in_the_popup_font_from_its_pen_and_fades)
     for (int paint = 0; paint < 40; ++paint) {
         screen().clear(agg::rgba8(0, 0, 0, 0));
         picture.paint();
+        // A second paint in the same frame shows the same and ages nothing.
+        screen().clear(agg::rgba8(0, 0, 0, 0));
+        picture.paint();
         int max_alpha = 0, outside = 0;
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 200; ++x) {
@@ -143,7 +146,8 @@ TEST_F(popups, a_reward_is_drawn_in_the_popup_font_from_its_pen_and_fades)
             EXPECT_LT(max_alpha, first_max) << "fainter with every paint";
             EXPECT_GT(max_alpha, 0);
         }
-        EXPECT_EQ(picture.alpha, std::max(255 - 8 * (paint + 1), 0)) << "stops at 0 when painted on and on";
+        picture.advance();
+        EXPECT_EQ(picture.alpha, std::max(255 - 8 * (paint + 1), 0)) << "stops at 0 when the frames go on";
     }
     unload_fonts();
 }

@@ -73,7 +73,6 @@ TEST_F(paints, a_tower_shows_its_direction_frame_on_its_block)
     t.y = 100.2;
     t.angle = pi / 2;
     t.paint();
-    EXPECT_EQ(t.frame, 45);
     EXPECT_EQ(frame_of(px(84, 84)), 45);
     EXPECT_EQ(px(84, 84).b, 11) << "strip of tower kind 1";
     EXPECT_EQ(frame_of(px(115, 115)), 45);
@@ -217,12 +216,18 @@ TEST_F(paints, bullets_take_their_strip_and_frame)
     check(rocket, 30, 18);
     check(shell, 31, 18);
     check(air, 32, 18);
-    // The slowdown shot spins one frame per paint, whatever its angle.
+    // The slowdown shot spins one frame per frame of the clock, whatever its
+    // angle and however often it is painted.
     draw::bullet<3> frost;
-    check(frost, 33, 1);
-    check(frost, 33, 2);
-    frost.frame = 71;
     check(frost, 33, 0);
+    check(frost, 33, 0);
+    frost.advance();
+    check(frost, 33, 1);
+    frost.frame = 71;
+    frost.advance();
+    check(frost, 33, 0);
+    rocket.advance();
+    check(rocket, 30, 18);
 
     screen().clear(agg::rgba8(0, 0, 0, 0));
     draw::bullet<0> shot;
@@ -311,15 +316,18 @@ TEST_F(paints, effects_draw_their_frames_centred)
     mark.y = 100;
     mark.jitter_x = 3;
     mark.jitter_y = 4;
+    mark.advance();
     mark.paint();
-    EXPECT_EQ(frame_of(px(81, 80)), 1) << "one frame on per paint, around the creature's sprite centre";
+    mark.paint();
+    EXPECT_EQ(frame_of(px(81, 80)), 1) << "one frame on per frame, around the creature's sprite centre";
     EXPECT_EQ(painted_outside(screen(), 81, 80, 112, 111), 0);
     mark.frame = 29;
+    mark.advance();
     mark.paint();
     EXPECT_EQ(frame_of(px(81, 80)), 0);
 }
 
-TEST_F(paints, a_range_spot_fades_and_steps_to_its_last_frame)
+TEST_F(paints, a_range_spot_fades_and_steps_to_its_last_frame_by_frames_not_paints)
 {
     skin::spot_strip = row_strip(4, 32);
     skin::spot_frame_count = 4;
@@ -330,6 +338,11 @@ TEST_F(paints, a_range_spot_fades_and_steps_to_its_last_frame)
     for (int paint = 1; paint <= 70; ++paint) {
         screen().clear(agg::rgba8(0, 0, 0, 0));
         spot.paint();
+        // A second paint in the same frame (a dialog closing over the board)
+        // shows the same and does not age the spot.
+        screen().clear(agg::rgba8(0, 0, 0, 0));
+        spot.paint();
+        spot.advance();
         const int frame = std::min((paint - 1) / 2, 3);
         const int alpha = px(90, 84 + frame).a;
         EXPECT_LE(alpha, last_alpha) << "paint " << paint;

@@ -225,34 +225,34 @@ TEST_F(game_actions, mouse_follows_and_a_release_clicks_the_cell_under_it)
     ASSERT_EQ(processor::record_list.size(), 1u);
 }
 
-TEST(music_fade, steps_once_every_35_paints_and_stops_at_zero)
+TEST(music_fade, steps_once_every_35_frames_and_stops_at_zero)
 {
     GameForm::music_fade fade(30);
-    int paints = 0, steps = 0, last_volume = 30;
+    int frames = 0, steps = 0, last_volume = 30;
     bool stopped = false;
-    while (!stopped && paints < 5000) {
-        const auto s = fade.on_paint();
-        ++paints;
+    while (!stopped && frames < 5000) {
+        const auto s = fade.on_frame();
+        ++frames;
         if (s.set_volume) {
             ++steps;
             EXPECT_EQ(s.volume, last_volume - 1);
             last_volume = s.volume;
-            EXPECT_EQ(paints % 35, 0);
+            EXPECT_EQ(frames % 35, 0);
         }
         stopped = s.stop_music;
     }
-    EXPECT_EQ(paints, 1050);
+    EXPECT_EQ(frames, 1050);
     EXPECT_EQ(steps, 30);
     // Nothing more once it is over.
     for (int i = 0; i < 100; ++i)
-        EXPECT_FALSE(fade.on_paint().set_volume);
+        EXPECT_FALSE(fade.on_frame().set_volume);
 }
 
 TEST(music_fade, with_sound_off_never_touches_the_music)
 {
     GameForm::music_fade fade(0);
     for (int i = 0; i < 200; ++i) {
-        const auto s = fade.on_paint();
+        const auto s = fade.on_frame();
         EXPECT_FALSE(s.set_volume);
         EXPECT_FALSE(s.stop_music);
     }

@@ -90,25 +90,26 @@ TEST_F(panels, next_wave_button_hides_once_every_wave_is_out)
     EXPECT_EQ(at(screen(), 40, 25), (pixel{0, 0, 0, 255}));
 }
 
-TEST_F(panels, message_window_fades_out_over_its_40_paints)
+TEST_F(panels, message_window_fades_out_over_its_40_frames)
 {
     GameForm::block_label_model m;
     GameForm::set_message(m, u"", GameForm::bonus_colour);
     const area a{100, 300, 200, 40};
-    int paints = 0;
+    int frames = 0;
     bool showing = true;
-    while (showing && paints < 100) {
+    while (showing && frames < 100) {
         screen().clear(agg::rgba8(0, 0, 0, 255));
-        showing = GameForm::paint_block_label(m, a);
-        ++paints;
-        if (paints == 1) {
+        GameForm::paint_block_label(m, a);
+        showing = GameForm::fade_block_label(m);
+        ++frames;
+        if (frames == 1) {
             // Alpha 240: (128, 255, 255) premultiplied to (120, 239, 239),
             // which the pixel format adds over black as it stands.
             const pixel p = at(screen(), 200, 320);
             EXPECT_EQ(p, (pixel{239, 239, 120, 255}));
         }
     }
-    EXPECT_EQ(paints, 40);
+    EXPECT_EQ(frames, 40);
 }
 
 TEST_F(panels, blocked_notice_colour_is_the_games)
