@@ -20,43 +20,18 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/publish_wait_
 
 # One server for each run: a server holds the upload it never answers until
 # it stops, and takes no other connection meanwhile.
-server_pids=()
-trap 'for p in "${server_pids[@]}"; do kill "$p" 2> /dev/null || true; done; rm -rf "$work"' EXIT
-printf '1.0\n' > "$work/version.txt"
-: > "$work/logo.svg"
-for n in 1 2; do
-  "$bin/varnholt_test_server" --version "$work/version.txt" --logo "$work/logo.svg" --log "$work/requests$n" \
-    --port-file "$work/port$n" --stall-upload 1 &
-  server_pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/port$n" ] && break; sleep 0.1; done
-  [ -s "$work/port$n" ] || { echo "the test server did not start" >&2; exit 1; }
-done
+for n in 1 2; do start_test_server "$n" --stall-upload 1; done
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/../varnholt_run/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
-shot() { import -window "$wid" "$out/$1.png"; }
-mean() { convert "$out/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
-wait_until() {
-  local name=$1 limit=$2 test=$3 _
-  for _ in $(seq $((limit * 4))); do
-    shot "$name"
-    eval "$test" && return 0
-    sleep 0.25
-  done
-  echo "the screen for '$name' did not come up" >&2
-  return 1
-}
+shots=$out
 posts() { { grep -l "^POST /products/varnholt/hiscore_record.php" "$work"/requests*/* 2> /dev/null || true; } | wc -l; }
-orange="r>0.9 && g>0.45 && g<0.75 && b<0.25"
 # The notice's box is light green-grey where the game over screen is not.
 box="r>0.82 && r<0.87 && g>0.9 && g<0.95 && b>0.88 && b<0.93"
-is_menu() { awk -v m="$(mean probe 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
-is_over() { awk -v m="$(mean probe 40 40 300 320 "r>0.78 && g>0.72 && b>0.6")" 'BEGIN { exit !(m < 0.2) }'; }
-has_go_on() { awk -v m="$(mean probe 150 34 80 390 "$orange")" 'BEGIN { exit !(m > 0.05) }'; }
-is_dialog() { awk -v m="$(mean probe 40 20 300 260 "$box")" 'BEGIN { exit !(m > 0.9) }'; }
-is_notice() { awk -v m="$(mean "$1" 40 20 120 240 "$box")" 'BEGIN { exit !(m > 0.9) }'; }
+is_dialog() { above "$(mean probe 40 20 300 260 "$box")" 0.9; }
+is_notice() { above "$(mean "$1" 40 20 120 240 "$box")" 0.9; }
 notice_gone() { ! is_notice probe; }
 
 # Start, lose an easy game at once, and publish it to the silent server.
@@ -64,24 +39,29 @@ publish_to_silent_server() {
   varnholt_launch_game "$1"
   wait_until probe 30 is_menu
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  click 240 151 1      # New game
-  click 240 121 1.5    # Easy
+  tap 1 5              # New game
+  tap 3 1 160x480+0+0  # Easy
   # Only a game that scored enters the hiscore table and may be published:
-  # sniper towers along the way, and the first wave's time to shoot.
-  xdotool key 1; sleep 0.3
-  for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click $cell 0.3; done
-  xdotool key n; sleep 10
+  # sniper towers along the way, and the first wave's time to shoot, until
+  # the score beside the star has changed.
+  key 1 160x480+0+0
+  for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click_only $cell; done
+  local score_x score_y score_w score_h
+  read -r score_x score_y score_w score_h < <(awk '$1 == 2 && $2 == 12 { print $6, $7, $8 - $6, $9 - $7 }' "$varnholt_layout")
+  shot unscored
+  xdotool key n
+  wait_until probe 60 "above \$(differ unscored probe $score_w $score_h $score_x $score_y) 0"
   xdotool key --delay 40 --repeat 45 n
   wait_until probe 40 is_over
   wait_until probe 10 has_go_on
   local before
   before=$(posts)
-  click 325 407 0.3    # Publish
+  tap_only 17 4        # Publish
   wait_until probe 10 is_dialog
   # Publish in the dialog; a click that came before the dialog took input
   # is given again.
   for _ in 1 2 3; do
-    click 165 313 0.3
+    tap_only 9 2
     for _ in $(seq 60); do [ "$(posts)" -gt "$before" ] && break 2; sleep 0.05; done
   done
   [ "$(posts)" -gt "$before" ] || { echo "the upload did not reach the server" >&2; exit 1; }
@@ -94,7 +74,7 @@ wait_until publish_wait 10 "is_notice publish_wait"
 has_cancel=$(mean publish_wait 130 34 175 258 "$orange")
 awk -v m="$has_cancel" 'BEGIN { exit !(m > 0.05) }' || { echo "Cancel does not hold the focus ($has_cancel)" >&2; exit 1; }
 start=$(date +%s%N)
-xdotool mousemove $((X + 240)) $((Y + 275)) click 1
+tap_only 25 3
 wait_until probe 10 notice_gone
 echo "Cancel ended the wait after $((($(date +%s%N) - start) / 1000000)) ms"
 shot publish_cancelled

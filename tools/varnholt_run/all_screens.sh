@@ -19,7 +19,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/all_screens}"
-layout=$top/tools/resgen/layout.txt
 
 seed_hiscores() {
   "$bin/hiscore_seed" "$XDG_DATA_HOME/varnholt/hiscore_0.xml" <<'TABLE'
@@ -34,48 +33,16 @@ TABLE
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; lang=$5; layout=$6; part=$7
+bin=$2; out=$3; work=$4; lang=$5; part=$6
 
-# The middle of an item of the layout.
-item_xy() { awk -v f="$1" -v i="$2" '$1 == f && $2 == i { print int(($6 + $8) / 2), int(($7 + $9) / 2); exit }' "$layout"; }
-
-# Waits until the window shows something else than $work/now.png and has come
-# to rest (two grabs alike); with "moving" a changed picture is enough.
-# With a crop geometry as second word, only that part must come to rest (the
-# game's board never does).
-wait_change() {
-  local _ differ
-  for _ in $(seq 300); do
-    grab "$work/next.png"
-    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
-    if [ "$differ" != 0 ]; then
-      [ "${1:-}" = moving ] && { cp "$work/next.png" "$work/now.png"; return 0; }
-      grab "$work/again.png"
-      if [ -n "${2:-}" ]; then
-        convert "$work/next.png" -crop "$2" +repage "$work/next_part.png"
-        convert "$work/again.png" -crop "$2" +repage "$work/again_part.png"
-        differ=$(compare -metric AE "$work/next_part.png" "$work/again_part.png" null: 2>&1 || true)
-      else
-        differ=$(compare -metric AE "$work/next.png" "$work/again.png" null: 2>&1 || true)
-      fi
-      [ "$differ" = 0 ] && { cp "$work/again.png" "$work/now.png"; return 0; }
-    fi
-    sleep 0.1
-  done
-  echo "the screen did not change" >&2
-  return 1
-}
-act() { grab "$work/now.png"; "$@"; wait_change; }
-press() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
-tap() { act press $(item_xy "$1" "$2"); }
 # Gives a button the keyboard without clicking it (pressed, then released
 # off it), so that the shot before its dialog already shows its focus ring.
 focus_press() {
   xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1 mousemove $((X + 4)) $((Y + 4)) mouseup 1
 }
 focus_on() { grab "$work/now.png"; focus_press $(item_xy "$1" "$2"); wait_change || true; }
-key() { act xdotool key "$1"; }
-shot() { cp "$work/now.png" "$out/${lang}_$1.png"; }
+# keep NAME: the picture the last step came to rest on, as LANG_NAME.png.
+keep() { cp "$work/now.png" "$out/${lang}_$1.png"; }
 same_as() {
   local differ
   differ=$(compare -metric AE "$out/${lang}_$1.png" "$out/${lang}_$2.png" null: 2>&1 || true)
@@ -85,66 +52,66 @@ same_as() {
 varnholt_launch_game
 if [ "$part" = first ]; then
   wait_language_dialog
-  shot first_language
+  keep first_language
   if [ "$lang" = de ]; then
-    act press 240 180                       # the list opens under its box
-    shot first_language_list
-    act press 240 227
+    click 240 180                              # the list opens under its box
+    keep first_language_list
+    click 240 227
   fi
   tap 23 3
-  shot first_name
+  keep first_name
   tap 20 2                                  # OK with no name: refused, and why
-  shot first_name_refused
+  keep first_name_refused
   act xdotool type --delay 60 "Ada"
-  grab "$work/now.png"; press $(item_xy 20 2); wait_change moving
-  shot first_message
+  tap 20 2 moving
+  keep first_message
   varnholt_stop_game
   exit 0
 fi
 wait_menu
-shot menu
-tap 1 5; shot newgame
-grab "$work/now.png"; press $(item_xy 3 1); wait_change still 160x480+0+0; shot game
-tap 2 1; shot menu_game_kept                # the menu, the game kept in progress
-tap 1 6; shot hiscores
-act press 375 36; shot hiscores_list_open  # the difficulty box's top line
-act press 375 36; shot hiscores_list_closed
-act press 240 98; shot hiscore_map         # the best game's row
-focus_on 10 3; shot hiscore_map
-tap 10 3; shot replay_question             # Play, with a game in progress
-tap 15 3; shot hiscore_map_after_cancel
+keep menu
+tap 1 5; keep newgame
+tap 3 1 160x480+0+0; keep game
+tap 2 1; keep menu_game_kept                # the menu, the game kept in progress
+tap 1 6; keep hiscores
+click 375 36; keep hiscores_list_open  # the difficulty box's top line
+click 375 36; keep hiscores_list_closed
+click 240 98; keep hiscore_map         # the best game's row
+focus_on 10 3; keep hiscore_map
+tap 10 3; keep replay_question             # Play, with a game in progress
+tap 15 3; keep hiscore_map_after_cancel
 same_as hiscore_map hiscore_map_after_cancel
 tap 10 1
-act press 240 126                          # a game whose replay is missing
-focus_on 10 3; shot hiscore_map_second
-tap 10 3; shot replay_unreadable
-tap 15 2; shot hiscore_map_after_notice
+click 240 126                                 # a game whose replay is missing
+focus_on 10 3; keep hiscore_map_second
+tap 10 3; keep replay_unreadable
+tap 15 2; keep hiscore_map_after_notice
 same_as hiscore_map_second hiscore_map_after_notice
-tap 10 1; tap 18 3; shot menu_again
-tap 1 9; shot about
+tap 10 1; tap 18 3; keep menu_again
+tap 1 9; keep about
 tap 14 3
-tap 1 8; shot help_topics
-tap 13 2; shot help_page
+tap 1 8; keep help_topics
+tap 13 2; keep help_page
 tap 4 3; tap 13 6
-tap 1 7; shot options
-focus_on 16 9; shot options_focused
-tap 16 9; shot options_language
-tap 23 4; shot options_after_cancel
+tap 1 7; keep options
+focus_on 16 9; keep options_focused
+tap 16 9; keep options_language
+tap 23 4; keep options_after_cancel
 same_as options_focused options_after_cancel
 tap 16 3
-tap 1 3; shot users
-focus_on 11 1; shot users_focused_new
-tap 11 1; shot users_new
-tap 20 2; shot users_new_refused
-tap 20 3; shot users_after_new
+tap 1 3; keep users
+focus_on 11 1; keep users_focused_new
+tap 11 1; keep users_new
+tap 20 2; keep users_new_refused
+tap 20 3; keep users_after_new
 same_as users_focused_new users_after_new
-focus_on 11 2; shot users_focused_rename
-tap 11 2; shot users_rename
-tap 20 3; shot users_after_rename
+focus_on 11 2; keep users_focused_rename
+tap 11 2; keep users_rename
+tap 20 3; keep users_after_rename
 same_as users_focused_rename users_after_rename
-focus_on 11 3; shot users_focused_delete
-tap 11 3; shot users_delete
-tap 15 3; shot users_after_delete
+focus_on 11 3; keep users_focused_delete
+tap 11 3; keep users_delete
+tap 15 3; keep users_after_delete
 same_as users_focused_delete users_after_delete
 varnholt_stop_game
 INSIDE
@@ -152,10 +119,10 @@ INSIDE
 for lang in en de; do
   rm -rf "$XDG_DATA_HOME"
   mkdir -p "$XDG_DATA_HOME/varnholt"
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" "$layout" first ||
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" first ||
     { echo "$lang: the first start failed" >&2; exit 1; }
   seed_hiscores
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" "$layout" later ||
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" later ||
     { echo "$lang: the walk through the screens failed" >&2; exit 1; }
 done
 echo "screenshots: $out/{en,de}_*.png"

@@ -18,37 +18,20 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 varnholt_launch_game
-shot() { import -window "$wid" "$work/$1.png"; }
-# The mean of an fx expression over a region (w h x y) of a shot.
-mean() { convert "$work/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
-# Waits up to $2 seconds until the shot named $1 makes the test $3 true.
-wait_until() {
-  local name=$1 limit=$2 test=$3 _
-  for _ in $(seq $((limit * 4))); do
-    shot "$name"
-    eval "$test" && return 0
-    sleep 0.25
-  done
-  echo "the screen for '$name' did not come up" >&2
-  return 1
-}
-press() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
-# The menu's Play button, light green between darker rims.
-is_menu() { awk -v m="$(mean menu 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
 # The dialogs' box body, light grey-green, below the name entry.
 box="r>0.83 && r<0.87 && g>0.91 && g<0.95 && b>0.89 && b<0.93"
-is_open() { awk -v m="$(mean "$1" 30 10 100 245 "$box")" 'BEGIN { exit !(m > 0.9) }'; }
+is_open() { above "$(mean "$1" 30 10 100 245 "$box")" 0.9; }
 wait_until menu 40 is_menu
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-press 240 277                                   # the menu's Users
+tap 1 3                                         # the menu's Users
 # The users list: a light panel where the menu has its band.
-is_users() { awk -v m="$(mean users 60 20 250 220 "g>0.85 && b>0.82")" 'BEGIN { exit !(m > 0.9) }'; }
+is_users() { above "$(mean users 60 20 250 220 "g>0.85 && b>0.82")" 0.9; }
 wait_until users 10 is_users
-sleep 0.5; shot users                           # the band has opened by now
-press 160 307                                   # New user
+wait_rest; cp "$work/now.png" "$work/users.png" # the band has opened
+tap_only 11 1                                   # New user
 wait_until dialog 10 "is_open dialog"
 cp "$work/dialog.png" "$out/users_dialog.png"
-press 315 281                                   # Cancel
+tap_only 20 3                                   # Cancel
 wait_until after 10 '! is_open after'
 cp "$work/after.png" "$out/users_after_dialog.png"
 # The caption and the list's rows are as before (the focus has moved from the

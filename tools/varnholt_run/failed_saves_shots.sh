@@ -29,19 +29,7 @@ cat "$work/output_$lang" > "$game_log" &
 ( trap '' XFSZ; ulimit -f 0; exec "$bin/varnholt" --no-splash-hold ) > "$work/output_$lang" 2>&1 &
 game=$!
 wid=$(wait_for_window "Varnholt")
-shot() { import -window "$wid" "$out/$1.png"; }
-mean() { convert "$out/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
-wait_until() {
-  local name=$1 limit=$2 test=$3 _
-  for _ in $(seq $((limit * 2))); do
-    shot "$name"
-    eval "$test" && return 0
-    sleep 0.5
-  done
-  echo "the screen for '$name' did not come up" >&2
-  return 1
-}
-is_menu() { awk -v m="$(mean step 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
+shots=$out
 wait_until step 40 is_menu
 shot "failed_save_menu_$lang"
 

@@ -19,20 +19,20 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
-shot() { import -window "$wid" "$out/$1.png"; }
+shots=$out
 varnholt_start_game language_dialog
-shot language
-xdotool key Return; sleep 1
-xdotool type --delay 120 "Ada Lovelace"; sleep 0.5
-shot name
-xdotool key Tab; sleep 0.3
-xdotool key Return; sleep 0.5
-shot message
-sleep 40
-shot after_loading
+cp "$work/now.png" "$out/language.png"
+key Return
+act xdotool type --delay 120 "Ada Lovelace"
+cp "$work/now.png" "$out/name.png"
+key Tab
+key Return moving
+cp "$work/now.png" "$out/message.png"
+# Loading ends in the tutorial, which opens with its welcome hint.
+wait_until after_loading 120 "is_hint after_loading 30"
 varnholt_stop_game
 varnholt_start_game
-shot second_start
+cp "$work/now.png" "$out/second_start.png"
 varnholt_stop_game
 INSIDE
 

@@ -21,39 +21,16 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; lang=$5
 varnholt_launch_game "game_$lang.log"
-shot() { import -window "$wid" "$work/$1.png"; }
-# The mean of an fx expression over a region (w h x y) of a shot.
-mean() { convert "$work/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
-above() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
-# Waits up to $2 seconds until the shot named $1 makes the test $3 true;
-# $4, when given, is run before every shot (a key that makes the picture).
-wait_until() {
-  local name=$1 limit=$2 test=$3 before=${4:-} _
-  for _ in $(seq $((limit * 4))); do
-    [ -z "$before" ] || eval "$before"
-    shot "$name"
-    eval "$test" && return 0
-    sleep 0.25
-  done
-  echo "$lang: the screen for '$name' did not come up" >&2
-  return 1
-}
-orange="r>0.9 && g>0.45 && g<0.75 && b<0.25"
-is_menu() { above "$(mean menu 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 0.5; }
 wait_until menu 40 is_menu
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-click 240 151 0.3    # New game
-is_new_game() { above "$(mean newgame 200 36 140 389 "$orange")" 0.05; }
+tap 1 5              # New game
 wait_until newgame 15 is_new_game
-click 240 121 0.3    # Easy
+tap_only 3 1         # Easy
 # The game screen: the tab strip under the board is a pale panel.
-is_game() { above "$(mean game 300 36 168 384 "r>0.75 && g>0.75 && b>0.7")" 0.4; }
-wait_until game 15 is_game
+is_tabs() { above "$(mean game 300 36 168 384 "r>0.75 && g>0.75 && b>0.7")" 0.4; }
+wait_until game 15 is_tabs
 
 # The name strip (8..162, 242..266) shows a chosen kind's name in white.
-# The pixels that differ between the same region (w h x y) of two shots.
-differ() { compare -metric AE <(convert "$work/$1.png" -crop "$3x$4+$5+$6" +repage png:-) \
-  <(convert "$work/$2.png" -crop "$3x$4+$5+$6" +repage png:-) null: 2>&1 || true; }
 has_name() { above "$(mean "$1" 154 24 8 242 "r>0.9 && g>0.9 && b>0.9")" 0.02; }
 shot name0
 previous=name0
@@ -90,12 +67,7 @@ cp "$work/waves.png" "$out/game_waves_$lang.png"
 
 # Every wave called at once: the lives run out.
 xdotool key --delay 40 --repeat 45 n
-# The game over screen's band covers the middle of the board, whose wash is
-# light beige in a game.
-is_over() { ! above "$(mean gameover 40 40 300 320 "r>0.78 && g>0.72 && b>0.6")" 0.2; }
 wait_until gameover 60 is_over
-# The go-on button holds the focus once the band has opened.
-has_go_on() { above "$(mean gameover 150 34 80 390 "$orange")" 0.05; }
 wait_until gameover 10 has_go_on
 # The band opens from the middle: once open, its grey lies over the dark sky
 # near its left edge too.

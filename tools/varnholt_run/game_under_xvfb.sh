@@ -3,17 +3,27 @@
 # Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR checks the tools
 # (status 77 when one is missing), sets bin, out and a scratch folder work
 # (removed at exit) holding a fresh XDG_DATA_HOME, which starts as a later
-# start (remove its cached_resources.dat for a first one); xvfb_run SCRIPT ARG... runs
-# the inside script on a fresh display.
-# Inside it: varnholt_launch_game [LOG NAME] starts the game (its output in
-# work/game.log or the name given) and waits for its window (wid);
-# varnholt_start_game [menu|language_dialog] also waits for the menu (or the
-# first start's language dialog) by a pixel probe and reads the window's
-# position (X and Y); grab FILE saves the window; wait_rest waits for two
-# grabs alike (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour; click X Y [SECONDS] clicks a window point and gives the
-# game that long (1.5 s) to answer; click_only X Y clicks it, for a caller that
-# waits for what the click brings;
-# varnholt_stop_game closes the game and fails when it did not exit well.
+# start (remove its cached_resources.dat for a first one); xvfb_run SCRIPT
+# ARG... runs the inside script on a fresh display.
+# Inside it:
+#   varnholt_launch_game [LOG] starts the game (its output in work/game.log or
+#   the name given) and waits for its window (wid); varnholt_start_game
+#   [menu|language_dialog] also waits for the menu (or the first start's
+#   language dialog) and reads the window's position (X and Y);
+#   varnholt_stop_game closes the game and fails when it did not exit well.
+#   item_xy FORM ITEM prints the middle of a layout item; every click goes
+#   there through the layout, never through coordinates of its own.
+#   click X Y [REST] clicks a window point and waits until the picture has
+#   changed and come to rest (REST: "moving" takes any change, a crop
+#   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
+#   key KEY [REST] presses a key so; click_only X Y clicks without waiting.
+#   shot NAME grabs the window into $shots/NAME.png ($work unless the script
+#   sets shots); mean NAME W H X Y FX measures a region of it; above and below
+#   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds.
+#   The probes is_menu, is_new_game, is_game, is_over and has_go_on read the
+#   last shot (or the one named); is_hint NAME FORM finds a tutorial hint.
+#   grab FILE saves the window; wait_rest waits for two grabs alike
+#   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
 varnholt_run_setup() {
@@ -24,6 +34,24 @@ varnholt_run_setup() {
   # cache (empty, so rewritten at once) makes this a later start.
   mkdir -p "$XDG_DATA_HOME/varnholt"
   : > "$XDG_DATA_HOME/varnholt/cached_resources.dat"
+}
+
+# start_test_server N ARG...: our own test server on 127.0.0.1 (tools/
+# online_run), its requests logged in work/requestsN and its port in
+# work/portN; the extra arguments go to it. It is stopped when the script ends.
+server_pids=()
+start_test_server() {
+  local n=$1 _
+  shift
+  printf '1.0\n' > "$work/version.txt"
+  [ -e "$work/logo.svg" ] || : > "$work/logo.svg"
+  "$bin/varnholt_test_server" --version "$work/version.txt" --logo "$work/logo.svg" --log "$work/requests$n" \
+    --port-file "$work/port$n" "$@" &
+  server_pids+=($!)
+  trap 'for p in "${server_pids[@]}"; do kill "$p" 2> /dev/null || true; done; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do [ -s "$work/port$n" ] && return 0; sleep 0.1; done
+  echo "the test server did not start" >&2
+  return 1
 }
 
 varnholt_launch_game() {
@@ -85,8 +113,122 @@ varnholt_start_game() {
   "wait_${1:-menu}"
 }
 
-click() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.3; xdotool click 1; sleep "${3:-1.5}"; }
+# The middle of an item of the layout: item_xy FORM ITEM.
+item_xy() {
+  local xy
+  xy=$(awk -v f="$1" -v i="$2" '$1 == f && $2 == i { print int(($6 + $8) / 2), int(($7 + $9) / 2); exit }' "$varnholt_layout")
+  [ -n "$xy" ] || { echo "the layout has no item $2 on form $1" >&2; return 1; }
+  echo "$xy"
+}
+
+# wait_change [moving|GEOMETRY]: waits until the window shows something else
+# than $work/now.png and has come to rest (two grabs alike), the new picture
+# left in $work/now.png. With "moving" a changed picture is enough; with a
+# crop geometry only that part must come to rest (the game's board never
+# does once creatures walk).
+wait_change() {
+  local _ differ
+  for _ in $(seq 300); do
+    grab "$work/next.png"
+    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
+    if [ "$differ" != 0 ]; then
+      [ "${1:-}" = moving ] && { cp "$work/next.png" "$work/now.png"; return 0; }
+      grab "$work/again.png"
+      if [ -n "${1:-}" ]; then
+        convert "$work/next.png" -crop "$1" +repage "$work/next_part.png"
+        convert "$work/again.png" -crop "$1" +repage "$work/again_part.png"
+        differ=$(compare -metric AE "$work/next_part.png" "$work/again_part.png" null: 2>&1 || true)
+      else
+        differ=$(compare -metric AE "$work/next.png" "$work/again.png" null: 2>&1 || true)
+      fi
+      [ "$differ" = 0 ] && { cp "$work/again.png" "$work/now.png"; return 0; }
+    fi
+    sleep 0.1
+  done
+  echo "the screen did not change" >&2
+  return 1
+}
+
+# act COMMAND...: runs it and waits for what it changes on the screen.
+act() { grab "$work/now.png"; "$@"; wait_change; }
 click_only() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+click() {
+  grab "$work/now.png"
+  click_only "$1" "$2"
+  wait_change "${3:-}"
+}
+tap() {
+  local xy
+  xy=$(item_xy "$1" "$2")
+  click ${xy% *} ${xy#* } "${3:-}"
+}
+tap_only() {
+  local xy
+  xy=$(item_xy "$1" "$2")
+  click_only ${xy% *} ${xy#* }
+}
+key() {
+  grab "$work/now.png"
+  xdotool key "$1"
+  wait_change "${2:-}"
+}
+
+# Shots for the probes: shot NAME grabs the window into $shots/NAME.png and
+# makes it the one the probes read when they are given no name.
+shot() {
+  last_shot=$1
+  grab "${shots:-$work}/$1.png"
+}
+# mean NAME W H X Y FX: the mean of an fx expression over a region of a shot.
+mean() { convert "${shots:-$work}/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
+# differ A B W H X Y: how many pixels differ in that region of two shots.
+differ() {
+  compare -metric AE <(convert "${shots:-$work}/$1.png" -crop "$3x$4+$5+$6" +repage png:-) \
+    <(convert "${shots:-$work}/$2.png" -crop "$3x$4+$5+$6" +repage png:-) null: 2>&1 || true
+}
+above() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
+below() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m < t) }'; }
+
+# wait_until NAME SECONDS TEST [BEFORE]: shoots NAME until `eval TEST`
+# succeeds, for up to SECONDS; BEFORE, when given, is run before every shot
+# (a key that makes the picture).
+wait_until() {
+  local name=$1 limit=$2 test=$3 before=${4:-} _
+  for _ in $(seq $((limit * 4))); do
+    [ -z "$before" ] || eval "$before"
+    shot "$name"
+    eval "$test" && return 0
+    sleep 0.25
+  done
+  echo "the screen for '$name' did not come up" >&2
+  return 1
+}
+
+# The probes, on the shot named or else the last one.
+orange="r>0.9 && g>0.45 && g<0.75 && b<0.25"
+beige="r>0.78 && g>0.72 && b>0.6"
+# The menu: its Play button is light green between darker rims.
+is_menu() {
+  local x y
+  read -r x y < <(item_xy 1 4)
+  above "$(mean "${1:-$last_shot}" 120 6 $((x - 60)) $((y - 3)) "g>0.7 && r<0.75 && g>r")" 0.5
+}
+# The new game screen: its back button, low on the band, holds the focus and
+# wears the orange ring.
+is_new_game() { above "$(mean "${1:-$last_shot}" 200 36 140 389 "$orange")" 0.05; }
+# The game screen: the board's light beige wash.
+is_game() { above "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.5; }
+# A hint of the tutorial (is_hint NAME FORM, the hints' forms are 30 on): the
+# pale body of its box, above its lower edge where the layout puts it.
+is_hint() {
+  local left top right bottom
+  read -r left top right bottom < <(awk -v f="$2" '$1 == f && $2 == 1 { print $6, $7, $8, $9 }' "$varnholt_layout")
+  above "$(mean "$1" 20 6 $(((left + right) / 2 - 10)) $((bottom - 14)) "r>0.8 && r<0.9 && g>0.9 && b>0.87 && b<0.95")" 0.9
+}
+# The game over screen: its band covers the middle of the board.
+is_over() { below "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.2; }
+# The game over screen's go-on button holds the focus once the band is open.
+has_go_on() { above "$(mean "${1:-$last_shot}" 150 34 80 390 "$orange")" 0.05; }
 
 varnholt_stop_game() {
   # A termination request reaches the game as a close of its window.

@@ -17,16 +17,15 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 varnholt_start_game
-click 240 319        # the menu's Help
-import -window "$wid" "$out/help_topics.png"
-click 240 137        # How to play
-import -window "$wid" "$out/help_page.png"
-click 240 433        # Back to the topics
-click 240 183        # Towers
-click 200 200 0.5    # into the page, so that its arrow keys scroll it
-for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done
-sleep 1
-import -window "$wid" "$out/help_towers.png"
+tap 1 8              # the menu's Help
+cp "$work/now.png" "$out/help_topics.png"
+tap 13 2             # How to play
+cp "$work/now.png" "$out/help_page.png"
+tap 4 3              # Back to the topics
+tap 13 3             # Towers
+tap 4 2              # into the page, so that its arrow keys scroll it
+for _ in 1 2 3 4 5 6; do key Down; done
+cp "$work/now.png" "$out/help_towers.png"
 varnholt_stop_game
 INSIDE
 

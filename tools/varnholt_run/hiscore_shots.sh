@@ -26,16 +26,16 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 varnholt_start_game
-click 240 193        # the menu's Hiscores
-import -window "$wid" "$out/hiscores.png"
-click 240 98         # the best game's row
-import -window "$wid" "$out/hiscore_map.png"
-click 82 450         # back to the table, the row highlighted
-click 140 417        # back to the menu
-click 240 361        # About
-import -window "$wid" "$out/about.png"
+tap 1 6              # the menu's Hiscores
+cp "$work/now.png" "$out/hiscores.png"
+tap 18 8             # the best game's row
+cp "$work/now.png" "$out/hiscore_map.png"
+tap 10 1             # back to the table, the row highlighted
+tap 18 3             # back to the menu
+tap 1 9              # About
+cp "$work/now.png" "$out/about.png"
 varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work"
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work"
 echo "screenshots: $out/hiscores.png $out/hiscore_map.png $out/about.png"

@@ -16,21 +16,11 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 varnholt_launch_game
-mean() { convert "$out/menu_no_gl.png" -crop "$1x$2+$3+$4" +repage -fx "$5" -format "%[fx:mean]" info:; }
-# The menu: the Play button (item 4) is light green between darker rims.
-is_menu() { awk -v m="$(mean 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
-# Shot until the menu is up and its band has opened (two shots alike).
-shown=0
-for _ in $(seq 60); do
-  import -window "$wid" "$out/menu_no_gl.png"
-  if is_menu && [ -f "$work/last.png" ] && [ "$(compare -metric AE "$out/menu_no_gl.png" "$work/last.png" null: 2>&1 || true)" = 0 ]; then
-    shown=1
-    break
-  fi
-  cp "$out/menu_no_gl.png" "$work/last.png"
-  sleep 0.5
-done
-[ "$shown" = 1 ] || { echo "the menu did not come up" >&2; exit 1; }
+shots=$out
+# Shots until the menu is up and its band has opened.
+wait_until menu_no_gl 30 is_menu
+wait_rest
+cp "$work/now.png" "$out/menu_no_gl.png"
 gl=$(grep -E 'libGL|libEGL|libOpenGL|_dri\.so|libgallium|libLLVM|libvulkan' "/proc/$game/maps" || true)
 [ -z "$gl" ] || { echo "the game has a GL library mapped:" >&2; echo "$gl" >&2; exit 1; }
 varnholt_stop_game

@@ -19,17 +19,22 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; run=$5
 varnholt_start_game
-click 240 235 1               # the menu's Options
+tap 1 7                       # the menu's Options
 if [ "$run" = 1 ]; then
-  for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do click 372 186 0.15; done   # music: right arrow
-  for _ in 1 2 3 4 5; do click 108 258 0.15; done                     # effects: left arrow
-  click 110 111 1                                                     # sound off
-  import -window "$wid" "$out/options.png"
-  click 240 407 1               # Back
-  click 240 277 1               # the menu's Users
-  import -window "$wid" "$out/users.png"
+  # The sliders' arrows stand at their ends.
+  read -r music_x music_y < <(awk '$1 == 16 && $2 == 6 { print $8 - 8, int(($7 + $9) / 2) }' "$varnholt_layout")
+  read -r effects_x effects_y < <(awk '$1 == 16 && $2 == 8 { print $6 + 8, int(($7 + $9) / 2) }' "$varnholt_layout")
+  for _ in $(seq 12); do click "$music_x" "$music_y"; done       # music: right arrow
+  for _ in $(seq 5); do click "$effects_x" "$effects_y"; done    # effects: left arrow
+  read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
+  click "$box_x" "$box_y"                                      # sound off
+  cp "$work/now.png" "$out/options.png"
+  tap 16 3                    # Back
+  tap 1 3                     # the menu's Users
+  cp "$work/now.png" "$out/users.png"
 else
-  import -window "$wid" "$out/options_next_start.png"
+  wait_rest
+  cp "$work/now.png" "$out/options_next_start.png"
 fi
 varnholt_stop_game
 INSIDE

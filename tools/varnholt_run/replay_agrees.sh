@@ -21,40 +21,28 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; settings=$5; n=$6
 varnholt_launch_game "game_$n.log"
-shot() { import -window "$wid" "$out/$1.png"; }
-mean() { convert "$out/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
-# Waits up to $2 seconds until the shot named $1 makes the test $3 true.
-wait_until() {
-  local name=$1 limit=$2 test=$3 _
-  for _ in $(seq $((limit * 2))); do
-    shot "$name"
-    eval "$test" && return 0
-    sleep 0.5
-  done
-  echo "the screen for '$name' did not come up" >&2
-  return 1
-}
-beige="r>0.78 && g>0.72 && b>0.6"
-# The menu: its Play button (item 4) is light green between darker rims.
-is_menu() { awk -v m="$(mean "menu_$n" 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
+shots=$out
 wait_until "menu_$n" 60 is_menu
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 # Play: the active user's difficulty, easy for a new one.
-click 240 109 0.5
+tap_only 1 4
 # The game screen: the board's beige wash where the menu's band stood.
-is_game() { awk -v m="$(mean "game_$n" 200 200 200 100 "$beige")" 'BEGIN { exit !(m > 0.6) }'; }
-wait_until "game_$n" 20 is_game
+wait_until "game_$n" 20 "above \$(mean game_$n 200 200 200 100 \"\$beige\") 0.6"
 # Towers by kind key and a click on the middle of their block: a sniper with
-# its top-left cell at (13, 4), a cannon at (7, 9), a frost tower at (16, 16).
-# The board starts at (164, 8) in cells of 14 pixels.
-xdotool key 1; click 233 203 0.3
-xdotool key 2; click 303 119 0.3
-xdotool key 4; click 401 245 0.3
+# its top-left cell in row 13, column 4, a cannon at (7, 9), a frost tower at
+# (16, 16), on the board's cells of 14 pixels. Only the panels on the left
+# come to rest: a tower's range keeps moving.
+read -r board_x board_y < <(awk '$1 == 2 && $2 == 6 { print $6, $7 }' "$varnholt_layout")
+tower() {
+  key "$1" 160x480+0+0
+  click $((board_x + 14 * $3 + 13)) $((board_y + 14 * $2 + 13)) 160x480+0+0
+}
+tower 1 13 4
+tower 2 7 9
+tower 4 16 16
 xdotool mousemove $((X + 20)) $((Y + 460))
 shot "towers_$n"
 xdotool key --delay 600 --repeat 30 n
-# The game over screen: its band covers the middle of the board.
-is_over() { awk -v m="$(mean "gameover_$n" 40 40 300 320 "$beige")" 'BEGIN { exit !(m < 0.2) }'; }
 wait_until "gameover_$n" 90 is_over
 varnholt_stop_game
 INSIDE

@@ -24,15 +24,18 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 varnholt_start_game
-click 240 193        # Hiscores
-click 240 98         # the stored game's row: its map
-click 290 450 12     # fast: six recorded ticks a frame
-import -window "$wid" "$out/replay_fast.png"
-click 238 450 6      # normal speed
-import -window "$wid" "$out/replay_normal.png"
-click 82 450         # back to the hiscores
+tap 1 6              # Hiscores
+tap 18 8             # the stored game's row: its map
+tap 10 4 moving      # fast: six recorded ticks a frame
+# Shots once the board has filled: a tower stands on the middle of the
+# recorded game's board, where the map showed it before.
+wait_until replay_fast 60 "above \$(mean replay_fast 60 60 300 180 '!(r>0.78 && g>0.72 && b>0.6)') 0.05"
+cp "$work/replay_fast.png" "$out/replay_fast.png"
+tap 10 3 moving      # normal speed
+cp "$work/now.png" "$out/replay_normal.png"
+tap 10 1             # back to the hiscores
 varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$here" "$bin" "$out" "$work"
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work"
 echo "screenshots: $out/replay_fast.png $out/replay_normal.png"

@@ -16,14 +16,17 @@ set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4
 varnholt_start_game
-click 240 151        # New game
-click 240 300 3      # Tutorial: its first hint comes after a second
-import -window "$wid" "$out/tutorial_hint.png"
-xdotool key Return; sleep 1
-import -window "$wid" "$out/tutorial_towers.png"
-xdotool key Return; sleep 5
-import -window "$wid" "$out/tutorial_counters.png"
-xdotool key Return; sleep 1
+tap 1 5              # New game
+tap_only 3 7         # Tutorial: its first hint comes after a second
+wait_until hint 30 "is_hint hint 30"
+wait_rest; cp "$work/now.png" "$out/tutorial_hint.png"
+key Return           # the hint closes before the next one comes
+wait_until hint 30 "is_hint hint 31"
+wait_rest; cp "$work/now.png" "$out/tutorial_towers.png"
+key Return
+wait_until hint 30 "is_hint hint 32"
+wait_rest; cp "$work/now.png" "$out/tutorial_counters.png"
+xdotool key Return
 varnholt_stop_game
 INSIDE
 
