@@ -34,23 +34,8 @@ share() {
   a=$(cpu_ticks "$1"); sleep "$2"; b=$(cpu_ticks "$1")
   awk -v d=$((b - a)) -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
-mean() { convert "$out/shot.png" -crop "$1x$2+$3+$4" +repage -fx "$5" -format "%[fx:mean]" info:; }
 # Shots until the screen is the one the probe wants and stands still.
-wait_still() {
-  local probe=$1 _
-  rm -f "$work/last.png"
-  for _ in $(seq 60); do
-    import -window "$wid" "$out/shot.png"
-    if eval "$probe" && [ -f "$work/last.png" ] &&
-      [ "$(compare -metric AE "$out/shot.png" "$work/last.png" null: 2>&1 || true)" = 0 ]; then
-      return 0
-    fi
-    cp "$out/shot.png" "$work/last.png"
-    sleep 0.5
-  done
-  echo "the screen did not come up" >&2
-  return 1
-}
+wait_still() { wait_until shot 30 "$1"; wait_rest; }
 
 # A first start renders and caches every sprite: it is not measured.
 "$bin/varnholt" --no-splash-hold --quit-after-frames 100 > /dev/null 2>&1
@@ -67,15 +52,12 @@ awk -v t="$total" -v w="$waits" -v n=$runs 'BEGIN {
   printf "start-up to the first menu frame: %.0f ms, of them %.0f ms the timed waits and %.0f ms the rest (goal: rest <= 150 ms)\n", t / n, w / n, (t - w) / n }'
 
 varnholt_launch_game
-is_menu() { awk -v m="$(mean 120 6 180 106 "g>0.7 && r<0.75 && g>r")" 'BEGIN { exit !(m > 0.5) }'; }
 wait_still is_menu
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "idle menu: $(share "$game" "$seconds") % of a core (goal <= 1 %)"
 
-click 240 151 # New game
-click 240 121 # Easy
-# The game screen: the board's beige wash.
-is_game() { awk -v m="$(mean 8 8 246 296 "r>0.78 && g>0.72 && b>0.6")" 'BEGIN { exit !(m > 0.5) }'; }
+tap 1 5 # New game
+tap 3 1 160x480+0+0 # Easy
 wait_still is_game
 echo "idle game screen (easy, before the first wave): $(share "$game" "$seconds") % of a core (goal <= 1 %)"
 
@@ -86,8 +68,9 @@ varnholt_stop_game
 # creatures within a second, and they take seconds more to use up the lives.
 varnholt_launch_game
 wait_still is_menu
-click 240 151 # New game
-click 240 205 # Hard
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+tap 1 5 # New game
+tap 3 3 160x480+0+0 # Hard
 wait_still is_game
 xdotool key --delay 20 --repeat 12 n
 sleep 1
