@@ -115,7 +115,13 @@ void action_strategy::on_event(V& v, ev_tick&)
     if (fade)
         step_music_fade(*fade);
     auto& g = the_game();
+    // An early call played back from the tutorial pays its bonus like the
+    // player's own call, so the game screen says so as it would then.
+    const bool playing = g.replay_playing;
+    const int bonus = g.bonus;
     board_frame(g);
+    if (playing && g.bonus > bonus && the_screen)
+        the_screen->show_bonus_message(g.bonus - bonus);
     const std::uint64_t look = board_look(g);
     if (shown != look) {
         shown = look;

@@ -336,6 +336,35 @@ TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_the_tutorial
     EXPECT_TRUE(current<GameForm::screen>().game_board);
 }
 
+// The tutorial calls a wave early as a player would: the bonus it pays is
+// said on the game screen, and a wave that was due anyway says nothing.
+TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bonus)
+{
+    struct call {
+        int countdown;
+        const char16_t* shown; // nullptr: no message
+    };
+    for (const call c : {call{400, u" 20"}, call{19, nullptr}}) {
+        SCOPED_TRACE(c.countdown);
+        commands::ShowNewGameFormCommand().execute();
+        auto* s = &current<NewGameForm::screen>();
+        s->tutorial->model().item_id = 7;
+        notus::impl::event start(notus::impl::make_clicked_event(7, 0));
+        s->tutorial->display().handle_event(start);
+        run_pending();
+        auto& game_screen = current<GameForm::screen>();
+        ASSERT_TRUE(game_screen.replay_board);
+        processor::playback_list = {commands::next_wave_command{}, commands::wait_command{3}};
+        game->wave_countdown = c.countdown;
+        const int wave = game->wave_index;
+        frame();
+        EXPECT_EQ(game->wave_index, wave + 1);
+        EXPECT_EQ(game_screen.message_window->window_object().visible, c.shown != nullptr);
+        if (c.shown)
+            EXPECT_EQ(game_screen.message_window->model().text, ResourceManager::GetString(411) + c.shown);
+    }
+}
+
 TEST_F(game_screen_flow, a_ranked_game_that_cannot_be_saved_says_so_offers_no_publish_and_goes_on_to_the_menu)
 {
     start_and_build();

@@ -9,6 +9,7 @@
 #include "game/draw_list.hpp"
 #include "game/game.hpp"
 #include "game/game_over.hpp"
+#include "game/towers.hpp"
 #include "game/replay.hpp"
 #include "gui/app.hpp"
 #include "gui/controls/help_page.hpp"
@@ -23,6 +24,8 @@
 #include "tools/tutorial/tutorial_recorder.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -49,22 +52,6 @@ std::vector<std::pair<int, int>> hints_of(const commands::command_list& list)
                     hints.emplace_back(h.form_id, h.text_id);
             });
     return hints;
-}
-
-// The tutorial is watched, not played: a hint, a tower built, upgraded or
-// sold, or a wave called early comes at least every 30 seconds (750 frames of
-// 40 ms), from the start to its last action.
-TEST(tutorial_data, the_script_never_leaves_the_watcher_waiting_more_than_30_seconds)
-{
-    std::ifstream in(test_support::source_dir() / "tools" / "tutorial" / "script.txt");
-    ASSERT_TRUE(in);
-    const tutorial::script s = tutorial::parse(in);
-    ASSERT_FALSE(s.commands.empty());
-    long previous = 0;
-    for (const auto& c : s.commands) {
-        EXPECT_LE(c.tick - previous, 750) << c.verb << " at frame " << c.tick;
-        previous = c.tick;
-    }
 }
 
 TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_text_in_every_language)
@@ -136,6 +123,8 @@ public:
         platform::post_message(main_, platform::msg::key_down, platform::vk::return_key, 1);
         platform::post_message(main_, platform::msg::key_up, platform::vk::return_key,
                                platform::key_flags::previous_down | platform::key_flags::released | 1);
+        if (on_shown)
+            on_shown(form_id, text_id);
         const bool shown = ::run_game_dialog(form_id, text_id);
         answered.push_back({form_id, text_id, shown});
         // Left over when the box was not shown.
@@ -150,6 +139,7 @@ public:
         bool operator==(const answer&) const = default;
     };
     std::vector<answer> answered;
+    std::function<void(int form, int text)> on_shown;
 
 private:
     platform::window_handle main_;
@@ -256,6 +246,148 @@ TEST_F(tutorial_run, it_plays_to_its_end_with_every_hint_answered_and_enters_not
     EXPECT_EQ(frames, recorded.frames);
     EXPECT_EQ(won, recorded.won);
     EXPECT_EQ(wave_index, recorded.wave_index);
+}
+
+// Where a hint's arrow points: the middle of the edge its head is on.
+struct point {
+    int x, y;
+};
+point arrow_tip(int form)
+{
+    const ItemConfig& a = ResourceManager::GetItemConfig(form, 2);
+    const int mx = a.left + (a.right - a.left) / 2, my = a.top + (a.bottom - a.top) / 2;
+    if (a.text == u"UP")
+        return {mx, a.top};
+    if (a.text == u"DOWN")
+        return {mx, a.bottom};
+    if (a.text == u"LEFT")
+        return {a.left, my};
+    return {a.right, my};
+}
+
+// The tutorial shows good play: what the player watches happen, happens.
+// Played from the shipped file as the new game screen starts it, every
+// build, upgrade and sell changes the board on its cell; the towers the
+// Information, Upgrading and Selling hints speak of are selected and under
+// their arrows; the game is won with at least 40 of its 50 lives; and no
+// more than 30 s (750 frames) pass from one hint to the next or to the end.
+TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_hints_come_often)
+{
+    hints = answering_hints(main);
+    long frames = 0;
+    std::vector<long> hint_frames;
+    std::vector<std::string> faults;
+    std::map<int, const game_object::tower_base*> selected_at_hint;
+    hints.on_shown = [&](int form, int) {
+        hint_frames.push_back(frames);
+        const auto& t = game->cursor.selected_tower();
+        selected_at_hint[form] = t.get();
+        if (form != 37 && form != 38)
+            return;
+        // The arrow of the Upgrading and Selling hints is on the selected
+        // tower, and that tower is the one the file acts on next.
+        if (!t) {
+            faults.push_back("hint " + std::to_string(form) + ": no tower is selected");
+            return;
+        }
+        const point tip = arrow_tip(form);
+        const int left = board_origin_x + t->cell.column * cell_size, top = board_origin_y + t->cell.row * cell_size;
+        if (tip.x < left - 6 || tip.x > left + 2 * cell_size + 6 || tip.y < top - 6 || tip.y > top + 2 * cell_size + 6)
+            faults.push_back("hint " + std::to_string(form) + ": the arrow points at " + std::to_string(tip.x) + "," +
+                             std::to_string(tip.y) + ", not at the selected tower");
+        const auto next = std::find_if(
+            processor::playback_list.begin(), processor::playback_list.end(), [](const commands::game_command& c) {
+                return c.which() == commands::upgrade_kind || c.which() == commands::sell_kind;
+            });
+        if (next == processor::playback_list.end() ||
+            next->which() != (form == 37 ? commands::upgrade_kind : commands::sell_kind)) {
+            faults.push_back("hint " + std::to_string(form) + ": no " + (form == 37 ? "upgrade" : "sale") + " follows");
+            return;
+        }
+        next->visit([&](const auto& c) {
+            if constexpr (
+                requires { c.row; } && !requires { c.type; })
+                if (c.row != t->cell.row || c.col != t->cell.column)
+                    faults.push_back("hint " + std::to_string(form) + ": the next action is on another tower");
+        });
+    };
+    const auto path = get_resources_folder() + u"tutorial.txt";
+    ASSERT_EQ(NewGameForm::start_tutorial(*game, host.state.options, path), NewGameForm::tutorial_start::started);
+    game->paused = false;
+
+    int builds = 0, upgrades = 0, sales = 0;
+    while (!hooks.posted && frames < 200000) {
+        // The actions of this frame: the front of the playback up to its wait.
+        struct before {
+            commands::game_command command;
+            bool stood;
+            int level, state;
+        };
+        std::vector<before> actions;
+        for (const auto& c : processor::playback_list) {
+            if (c.which() == commands::wait_kind)
+                break;
+            if (c.which() != commands::build_kind && c.which() != commands::upgrade_kind &&
+                c.which() != commands::sell_kind)
+                continue;
+            int row = 0, col = 0;
+            c.visit([&](const auto& x) {
+                if constexpr (requires { x.row; }) {
+                    row = x.row;
+                    col = x.col;
+                }
+            });
+            const auto* t = tutorial::tower_on(*game, row, col);
+            actions.push_back({c, t != nullptr, t ? t->level : -1, t ? t->state : -1});
+        }
+        replay_tick();
+        ++frames;
+        for (const auto& a : actions) {
+            std::string fault;
+            a.command.visit([&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (requires { x.row; }) {
+                    const auto* t = tutorial::tower_on(*game, x.row, x.col);
+                    const std::string where = " on " + std::to_string(x.row) + "," + std::to_string(x.col) +
+                                              " at frame " + std::to_string(frames);
+                    if constexpr (std::is_same_v<T, commands::build_command>) {
+                        ++builds;
+                        if (a.stood || !t || t->cell.row != x.row || t->cell.column != x.col || t->kind() != x.type ||
+                            t->level != 0)
+                            fault = "build" + where + " built nothing";
+                    } else if constexpr (std::is_same_v<T, commands::upgrade_command>) {
+                        ++upgrades;
+                        if (!a.stood || !t || t->level != a.level + 1)
+                            fault = "upgrade" + where + " left the level as it was";
+                    } else if constexpr (std::is_same_v<T, commands::sell_command>) {
+                        ++sales;
+                        if (!a.stood || a.state != 0 || (t && t->state != 2))
+                            fault = "sell" + where + " sold nothing";
+                    }
+                }
+            });
+            if (!fault.empty())
+                faults.push_back(fault);
+        }
+    }
+    ASSERT_TRUE(hooks.posted) << "the tutorial ran " << frames << " frames without ending";
+    for (const auto& f : faults)
+        ADD_FAILURE() << f;
+    EXPECT_GT(builds, 0);
+    EXPECT_GT(upgrades, 0);
+    EXPECT_GT(sales, 0);
+
+    EXPECT_TRUE(hooks.result.won);
+    EXPECT_GE(hooks.result.life_bonus / 10, 40) << "lives left, from the life bonus of 10 each";
+
+    ASSERT_FALSE(hint_frames.empty());
+    long longest = frames - hint_frames.back();
+    for (std::size_t i = 1; i < hint_frames.size(); ++i)
+        longest = std::max(longest, hint_frames[i] - hint_frames[i - 1]);
+    EXPECT_LE(longest, 750);
+
+    // The Information hint speaks of the selected tower's panel.
+    EXPECT_NE(selected_at_hint[34], nullptr);
 }
 
 TEST_F(tutorial_run, a_hint_the_resources_lack_is_passed_over_and_the_playback_goes_on)

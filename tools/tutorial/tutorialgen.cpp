@@ -2,7 +2,8 @@
 //   tutorialgen SCRIPT OUT           writes the command file
 //   tutorialgen --check SCRIPT FILE  fails when FILE is not what SCRIPT records
 //   tutorialgen --trace SCRIPT OUT   also prints wave, lives and money every 250 frames
-// Both print how the recorded game went.
+// Both print how the recorded game went, and fail when a scripted action
+// does not take effect at its frame.
 #include "tools/tutorial/tutorial_recorder.hpp"
 
 #include "game/game.hpp"
@@ -78,6 +79,20 @@ int main(int argc, char** argv)
     });
     std::printf("%ld frames, %s, wave %d, %d lives, %d money, %d hints\n", r.frames,
                 !r.ended ? "not ended" : (r.won ? "won" : "lost"), r.wave_index, r.lives, r.money, r.hints);
+    std::printf("longest stretch between hints: %ld frames\n", r.longest_stretch);
+    bool missed = false;
+    for (const auto& a : r.actions)
+        if (!a.took_effect) {
+            std::string line = a.verb;
+            for (int v : a.args)
+                line += " " + std::to_string(v);
+            std::fprintf(stderr, "tutorialgen: frame %ld: %s: %s\n", a.frame, line.c_str(), a.why.c_str());
+            missed = true;
+        }
+    if (missed) {
+        std::fprintf(stderr, "tutorialgen: every scripted action must take effect when it runs\n");
+        return 1;
+    }
     if (!r.ended) {
         std::fprintf(stderr, "tutorialgen: the recorded game does not end\n");
         return 1;
