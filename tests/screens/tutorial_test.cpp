@@ -278,10 +278,17 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
     std::vector<long> hint_frames;
     std::vector<std::string> faults;
     std::map<int, const game_object::tower_base*> selected_at_hint;
+    // The game screen learns of a selection from notices it handles between
+    // frames; the hint box takes over the messages while it is up, so the
+    // tower must be selected a few frames before its hint.
+    const game_object::tower_base* selected = nullptr;
+    long selected_since = 0;
     hints.on_shown = [&](int form, int) {
         hint_frames.push_back(frames);
         const auto& t = game->cursor.selected_tower();
         selected_at_hint[form] = t.get();
+        if (t && (t.get() != selected || frames - selected_since < 3))
+            faults.push_back("hint " + std::to_string(form) + ": the tower was selected in the hint's own frame");
         if (form != 37 && form != 38)
             return;
         // The arrow of the Upgrading and Selling hints is on the selected
@@ -342,6 +349,10 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
         }
         replay_tick();
         ++frames;
+        if (game->cursor.selected_tower().get() != selected) {
+            selected = game->cursor.selected_tower().get();
+            selected_since = frames;
+        }
         for (const auto& a : actions) {
             std::string fault;
             a.command.visit([&](const auto& x) {
