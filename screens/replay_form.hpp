@@ -1,8 +1,9 @@
 #pragma once
 // The replay screen (form 10 beside the game screen's board): a stored
 // hiscore game plays again through the game singleton, with exit, pause, play
-// and fast. The screen shows only the board, its head-up values and the next
-// wave's picture; the game behind it outlives the screen and is left paused.
+// and fast. The screen shows the board, its head-up values, the next wave's
+// picture and the waves coming after it, as the game screen does; the game
+// behind it outlives the screen and is left paused.
 #include "game/commands.hpp"
 #include "gui/controls/buttons.hpp"
 #include "gui/view_manager.hpp"
@@ -36,6 +37,7 @@ public:
     std::array<std::shared_ptr<notus::ownerdraw::glyph_button>, 3> speed_buttons;
     std::shared_ptr<GameForm::replay_board_view> board;
     std::shared_ptr<next_level_label> next_level;
+    std::shared_ptr<GameForm::coming_waves_view> coming_waves;
     int difficulty = 0;          // the hiscore table the exit goes back to
     std::int32_t file_index = 0; // and the entry it highlights there
 };

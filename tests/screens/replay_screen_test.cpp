@@ -10,6 +10,7 @@
 #include "screens/game_start.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/replay_form.hpp"
+#include "tests/drawables/paint_support.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tools/sim/sim_runner.hpp"
 
@@ -252,6 +253,45 @@ TEST_F(replay_screen, pause_play_and_fast_set_the_pace_and_exit_ends_the_replay)
     EXPECT_EQ(list.shown_difficulty, 0);
     ASSERT_FALSE(list.rows.empty());
     EXPECT_TRUE(list.rows[0]->model().highlight);
+}
+
+// The strip of coming waves stands beside the next wave's picture on the
+// replay screen as on the game screen, and empties with the last wave.
+TEST_F(replay_screen, the_coming_waves_show_beside_the_next_wave_as_on_the_game_screen)
+{
+    const game_over_result played = play_short_game();
+    // The fixture's strip: right of the next wave, taller than wide.
+    const ItemConfig& item = ResourceManager::GetItemConfig(2, 15);
+    info_panel_left = item.left;
+    info_panel_top = item.top;
+    info_panel_right = item.right;
+    info_panel_bottom = item.bottom;
+    info_panel_taller_than_wide = true;
+    background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
+    background_surface()->clear(agg::rgba8(30, 140, 20, 255));
+
+    screens::post_show_replay(0, played.file_index, false);
+    run_pending();
+    auto& s = current<replay_game_form::screen>();
+    ASSERT_TRUE(s.coming_waves);
+    const auto& w = s.coming_waves->window_object();
+    EXPECT_EQ(std::vector<int>({w.left, w.top, w.right, w.bottom}),
+              std::vector<int>({item.left, item.top, item.right, item.bottom}));
+    // The opening reveal is over after a dozen frames.
+    for (int i = 0; i < 14; ++i)
+        frame();
+    // Every sprite of the fixture is blue 60 (the invisible creature's 99),
+    // at full cover for the first of the coming waves.
+    const int x = item.left + 7, y = item.bottom - 7;
+    const int blue = paint_test::at(screen(), x, y).b;
+    EXPECT_TRUE(blue == 60 || blue == 99) << blue;
+
+    game->wave_index = static_cast<int>(game->current_waves->size()) - 1;
+    frame();
+    frame();
+    const agg::rgba8 face = GameForm::coming_waves_face;
+    EXPECT_EQ(paint_test::at(screen(), x, y), (paint_test::pixel{face.b, face.g, face.r, 255}));
+    background_surface().reset();
 }
 
 TEST_F(replay_screen, a_replay_that_runs_out_goes_on_live_but_never_scores)
