@@ -9,6 +9,8 @@
 #include "graphics/digit_images.hpp"
 #include "graphics/primitives.hpp"
 
+#include <algorithm>
+
 namespace GameForm {
 
 namespace {
@@ -59,7 +61,7 @@ void paint_coming_waves(const game_object::game& g)
         if (const skin::image* sprite = wave_sprite(waves[index])) {
             const agg::rect_i frame(0, 0, s - 1, s - 1);
             screen.blend_from(*sprite, &frame, info_panel_left + dx, info_panel_bottom + dy,
-                              static_cast<agg::cover_type>(255 - 75 * i));
+                              static_cast<agg::cover_type>(coming_wave_cover(i)));
         }
         if (info_panel_taller_than_wide)
             dy -= s;
@@ -97,7 +99,9 @@ void paint_board(const game_object::game& g)
         return;
     draw::paint_all();
 
-    const int seconds = g.wave_countdown / 20;
+    // A replay waits for its recorded call of the next wave, so the countdown
+    // runs on below zero for as long as the player waited: the clock stops at 0.
+    const int seconds = std::max(0, g.wave_countdown / 20);
     draw_counter(seconds < 6 ? game_object::orange_digits.get() : game_object::black_digits.get(), 2, seconds);
     draw_counter(game_object::black_digits.get(), 3, g.lives);
     draw_counter(game_object::black_digits.get(), 0, g.money);

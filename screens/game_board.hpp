@@ -51,6 +51,12 @@ void board_frame(game_object::game& g);
 // outside the board view, so it is painted by a view of its own: the repaint
 // pass clips every view to its own rectangle.
 void paint_coming_waves(const game_object::game& g);
+// The cover of the i-th coming wave (0 nearest): it fades with distance, but
+// the farthest still reads against the strip's face.
+constexpr int coming_wave_cover(int i)
+{
+    return 255 - 30 * i;
+}
 // What the strip shows, so its view repaints only when that changes: the wave
 // index, or -1 when no wave is coming after the next one.
 int coming_waves_key(const game_object::game& g);

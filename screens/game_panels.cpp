@@ -272,6 +272,10 @@ void paint_coming_waves_strip(const area& a)
     if (!s)
         return;
     copy_background_under(*s, a);
+    // The waves fade with distance; on the dark start-up picture the far
+    // ones would vanish, so they stand on the light face of the next-wave
+    // button beside them.
+    fill_rounded_rect(at_window(), a.left, a.top, a.right() - 1, a.bottom() - 1, coming_waves_face, 255, 3.0);
     if (auto* g = game_object::game::registered())
         paint_coming_waves(*g);
 }
@@ -394,8 +398,8 @@ void paint_block_label(const block_label_model& m, const area& a)
                           static_cast<std::uint8_t>(m.b * alpha / 256));
     fill_rounded_rect(at_window(), a.left, a.top, a.right(), a.bottom(), fill, static_cast<std::uint8_t>(alpha), 5.0);
     if (label_font && screen())
-        label_font->draw_aligned(m.text, *screen(), a.left, a.right(), a.top, a.bottom(), alpha,
-                                 text_renderer::align_centre);
+        label_font->draw_aligned(m.text, *screen(), a.left + message_inset, a.right() - message_inset, a.top,
+                                 a.bottom(), alpha, text_renderer::align_centre);
 }
 
 bool fade_block_label(block_label_model& m)

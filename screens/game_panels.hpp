@@ -6,6 +6,8 @@
 // place in the window is `area`, on the screen device.
 #include "gui/form_background.hpp"
 
+#include <agg_color_rgba.h>
+
 #include <cstdint>
 #include <string>
 
@@ -47,7 +49,9 @@ void paint_tower_info(const game_object::game& g, const area& a);
 // the creature and hides the panel.
 bool paint_creature_info(const game_object::game& g, const area& a);
 void paint_under_object_info(const game_object::game& g, const area& a);
-// The strip of coming waves over the background under it.
+// The strip's light face under the coming waves.
+inline const agg::rgba8 coming_waves_face{202, 211, 192};
+// The strip of coming waves on its face over the background under it.
 void paint_coming_waves_strip(const area& a);
 void paint_name_strip(const towers_creatures_model& m, const area& a);
 
@@ -66,9 +70,12 @@ bool fade_block_label(block_label_model& m);
 // One frame of the reveal; true while it runs (the label repaints next frame).
 bool paint_start_label(common_controls_types::under_buttons_model& m, const area& a);
 
-// The game's colours of the message window.
+// The colours of the message window. Both are light: the text is the dark
+// label font, which a dark red would swallow.
 constexpr std::uint32_t bonus_colour = 0xFFFF80;   // (128, 255, 255)
-constexpr std::uint32_t blocked_colour = 0x140080; // (128, 0, 20)
+constexpr std::uint32_t blocked_colour = 0x7080FF; // (255, 128, 112)
+// The message keeps this far in from both ends of its window.
+constexpr int message_inset = 12;
 void set_message(block_label_model& m, const std::u16string& text, std::uint32_t colour);
 
 } // namespace GameForm

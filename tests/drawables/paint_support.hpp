@@ -3,6 +3,8 @@
 // their own colour, so a painted pixel tells which frame went where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +30,23 @@ inline std::ostream& operator<<(std::ostream& os, const pixel& p)
 inline std::filesystem::path test_support_font()
 {
     return platform::to_path(get_resources_folder() + u"impact.ttf");
+}
+
+// Relative luminance and contrast ratio as the web's accessibility rules
+// define them: 1 for equal colours, 21 for black on white; 4.5 is their
+// least for ordinary text, 3 for the shapes of a picture.
+inline double luminance(const pixel& p)
+{
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+inline double contrast(const pixel& a, const pixel& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 inline pixel at(const graphics::surface& s, int x, int y)

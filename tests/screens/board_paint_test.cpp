@@ -5,10 +5,18 @@
 
 #include "game/skin.hpp"
 #include "game/towers.hpp"
+#include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
+#include "platform/folders.hpp"
+#include "resource_manager/resource_manager.hpp"
+#include "screens/game_panels.hpp"
+#include "tests/support/test_support.hpp"
 #include "screens/game_board.hpp"
 #include "tests/drawables/paint_support.hpp"
 #include "tests/game/game_fixture.hpp"
+
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -84,8 +92,9 @@ TEST_F(board_paint, the_coming_waves_stack_up_from_the_panel_bottom_and_fade)
     ASSERT_GE(waves.size(), 6u);
     game().wave_index = 0;
     GameForm::paint_coming_waves(game());
-    // Waves 1 to 4 after the next one, each one sprite higher, 255, 180, 105, 30.
-    const int covers[] = {255, 180, 105, 30};
+    // Waves 1 to 4 after the next one, each one sprite higher, fading by 30
+    // a step: 255, 225, 195, 165.
+    const int covers[] = {255, 225, 195, 165};
     for (int i = 0; i < 4; ++i) {
         const auto& w = waves[static_cast<std::size_t>(1 + i)];
         const int blue = w.visible ? 60 + w.type : 99;
@@ -132,6 +141,106 @@ TEST_F(board_paint, the_time_to_the_next_wave_turns_red_under_six_seconds)
     screen().clear(agg::rgba8(0, 0, 0, 255));
     GameForm::paint_board(game());
     EXPECT_GT(reddest(), 100);
+}
+
+// A replay waits for its recorded call of the next wave while the countdown
+// runs on below zero: the clock shows 0 however long the wait, and no minus
+// sign or extra digit reaches towards the lives beside it.
+TEST_F(board_paint, the_time_to_the_next_wave_stops_at_zero_while_a_replay_waits)
+{
+    auto window = [&](int countdown) {
+        game().wave_countdown = countdown;
+        screen().clear(agg::rgba8(0, 0, 0, 255));
+        GameForm::paint_board(game());
+        return std::vector<std::uint8_t>(screen().pixels(), screen().pixels() + screen().stride() * 480);
+    };
+    const auto zero = window(0);
+    for (int countdown : {-1, -20, -21, -401, -1000000, std::numeric_limits<int>::min()})
+        EXPECT_TRUE(window(countdown) == zero) << "countdown " << countdown;
+}
+
+} // namespace
+
+namespace {
+
+// The strip of coming waves as the shipped game paints it: the real skin's
+// creatures at the shipped cell size, on the shipped layout's strip over the
+// start-up picture.
+class coming_waves_readable : public game_test::game_fixture {
+protected:
+    void SetUp() override
+    {
+        platform::reset_folders();
+        const std::u16string source = platform::from_path(test_support::resources_dir() / "resources.dat");
+        const std::u16string cache = platform::from_path(home.path() / "cache.dat");
+        ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480, source, cache)) << ResourceManager::LoadError();
+        fix_board_geometry();
+        make_game(cell_size, board_rows, board_columns, board_margin);
+        const std::u16string skin_file = u"game_skin.xml";
+        ASSERT_EQ(skin::loader_thread(&skin_file), 1u);
+        create_background_surface(480, 480);
+        notus::impl::details::replace_screen_device(480, 480);
+    }
+    void TearDown() override
+    {
+        skin::free_skin_images();
+        background_surface().reset();
+        ResourceManager::Unload();
+        game_fixture::TearDown();
+    }
+    graphics::surface& screen() { return *notus::impl::details::screen_device(); }
+    test_support::scoped_data_home home;
+};
+
+// Each creature, seen or not, stands out from what lies under it in every
+// place of the strip, the farthest wave too: on average over the creature's
+// own opaque pixels, their painted colour against the strip's bare face is at
+// least 1.5:1. Faded to a quarter on the dark start-up picture, as they once
+// were, the far waves came to 1.05 to 1.1, next to nothing; the unseen
+// creature, a pale shape, reaches 2:1 at full cover.
+TEST_F(coming_waves_readable, every_wave_shown_reads_against_the_strip)
+{
+    const ItemConfig& item = ResourceManager::GetItemConfig(2, 15);
+    const GameForm::area a{item.left, item.top, item.right - item.left, item.bottom - item.top};
+    ASSERT_TRUE(info_panel_taller_than_wide);
+    const int s = skin::creature_strips.front()->height();
+    std::vector<game_object::wave_data> waves(game().easy_waves.begin(), game().easy_waves.begin() + 6);
+    game().current_waves = &waves;
+
+    game().wave_index = 5; // nothing is coming: the bare strip
+    GameForm::paint_coming_waves_strip(a);
+    std::vector<pixel> bare;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 480; ++x)
+            bare.push_back(at(screen(), x, y));
+
+    for (int type = 0; type <= static_cast<int>(skin::creature_strips.size()); ++type) {
+        const bool seen = type < static_cast<int>(skin::creature_strips.size());
+        const skin::image& sprite =
+            seen ? *skin::creature_strips[static_cast<std::size_t>(type)] : *skin::unvisible_creature_strip;
+        for (auto& w : waves) {
+            w.type = seen ? type : 0;
+            w.visible = seen;
+        }
+        game().wave_index = 0;
+        GameForm::paint_coming_waves_strip(a);
+        for (int i = 0; i < 4; ++i) {
+            const int top = item.bottom - (i + 1) * s;
+            double sum = 0;
+            int counted = 0;
+            for (int y = 0; y < s; ++y)
+                for (int x = 0; x < s; ++x) {
+                    if (at(sprite, x, y).a < 128)
+                        continue;
+                    const int wx = item.left + x, wy = top + y;
+                    sum += paint_test::contrast(at(screen(), wx, wy), bare[static_cast<std::size_t>(wy * 480 + wx)]);
+                    ++counted;
+                }
+            ASSERT_GT(counted, 0);
+            EXPECT_GE(sum / counted, 1.5)
+                << "creature " << type << (seen ? "" : " (unseen)") << ", wave " << i + 1 << " after the next";
+        }
+    }
 }
 
 } // namespace

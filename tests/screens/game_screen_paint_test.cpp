@@ -17,10 +17,13 @@
 #include "tests/screens/screen_fixture.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using paint_test::at;
+using paint_test::contrast;
 using paint_test::pixel;
 
 class game_screen_paint : public screens_test::screen_flow {
@@ -71,12 +74,13 @@ TEST_F(game_screen_paint, the_coming_waves_show_in_their_strip_and_go_with_the_l
     const int blue = first_coming_blue();
     EXPECT_TRUE(blue == 60 || blue == 99) << blue;
 
-    // Past the last wave nothing is coming: the strip shows the background.
+    // Past the last wave nothing is coming: the strip shows its bare face.
     const int count = static_cast<int>(game->current_waves->size());
     game->wave_index = count - 1;
     frame();
     frame();
-    EXPECT_EQ(at(screen(), strip_left + 7, strip_bottom - 7), backdrop);
+    const agg::rgba8 face = GameForm::coming_waves_face;
+    EXPECT_EQ(at(screen(), strip_left + 7, strip_bottom - 7), (pixel{face.b, face.g, face.r, 255}));
 }
 
 TEST_F(game_screen_paint, the_message_window_stands_in_front_of_the_board)
@@ -163,19 +167,73 @@ TEST_P(shipped_texts_fit, tower_and_creature_names_fit_the_name_strip_with_their
     }
 }
 
-TEST_P(shipped_texts_fit, the_game_screen_messages_fit_their_window)
+// The first paint of a message: its window with the text, or without it.
+std::vector<pixel> message_pixels(const GameForm::area& a, const std::u16string& text, std::uint32_t colour,
+                                  graphics::surface& screen, pixel key)
+{
+    GameForm::block_label_model m;
+    GameForm::set_message(m, text, colour);
+    screen.clear(agg::rgba8(key.r, key.g, key.b, 255));
+    GameForm::paint_block_label(m, a);
+    std::vector<pixel> p;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 480; ++x)
+            p.push_back(at(screen, x, y));
+    return p;
+}
+
+TEST_P(shipped_texts_fit, the_game_screen_messages_keep_clear_of_both_ends_of_their_window)
 {
     const ItemConfig& box = ResourceManager::GetItemConfig(2, 9);
     const GameForm::area a{box.left, box.top, box.right - box.left, box.bottom - box.top};
+    const int inner_left = box.left + GameForm::message_inset, inner_right = box.right - GameForm::message_inset;
+    ASSERT_GT(GameForm::message_inset, 0);
     // A wave called early gives at most its countdown's seconds: below 100.
-    for (const auto& text :
-         {ResourceManager::GetString(410), GameForm::bonus_message(ResourceManager::GetString(411), 99)}) {
-        GameForm::block_label_model m;
-        GameForm::set_message(m, text, GameForm::bonus_colour);
-        clear();
-        GameForm::paint_block_label(m, a);
-        EXPECT_EQ(spill(box), "") << std::string(text.begin(), text.end());
+    struct message {
+        std::u16string text;
+        std::uint32_t colour;
+    };
+    for (const message& m :
+         {message{ResourceManager::GetString(410), GameForm::blocked_colour},
+          message{GameForm::bonus_message(ResourceManager::GetString(411), 99), GameForm::bonus_colour}}) {
+        SCOPED_TRACE(std::string(m.text.begin(), m.text.end()));
+        const auto band = message_pixels(a, u"", m.colour, screen(), key);
+        const auto written = message_pixels(a, m.text, m.colour, screen(), key);
+        int left = 480, right = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 480; ++x)
+                if (band[static_cast<std::size_t>(y * 480 + x)] != written[static_cast<std::size_t>(y * 480 + x)]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    EXPECT_TRUE(box.top <= y && y < box.bottom) << "drawn at (" << x << ", " << y << ")";
+                }
+        ASSERT_GE(right, left) << "no text was drawn";
+        EXPECT_GE(left, inner_left);
+        EXPECT_LT(right, inner_right);
     }
+}
+
+// The dark text of a message must stand out from its band, on the light
+// board and over a dark creature alike, at the message's first paint.
+TEST_P(shipped_texts_fit, the_game_screen_messages_read_dark_on_light)
+{
+    const ItemConfig& box = ResourceManager::GetItemConfig(2, 9);
+    const GameForm::area a{box.left, box.top, box.right - box.left, box.bottom - box.top};
+    const int mid = (box.top + box.bottom) / 2;
+    // Pixels are written blue first.
+    for (const pixel under : {pixel{171, 199, 212, 255}, pixel{0, 0, 0, 255}})
+        for (const auto& [text, colour] : {std::pair{ResourceManager::GetString(410), GameForm::blocked_colour},
+                                           std::pair{ResourceManager::GetString(411), GameForm::bonus_colour}}) {
+            SCOPED_TRACE(std::string(text.begin(), text.end()));
+            const auto p = message_pixels(a, text, colour, screen(), under);
+            // The band beside the text, and the text's darkest ink.
+            const pixel band = p[static_cast<std::size_t>(mid * 480 + box.left + 4)];
+            double best = 1.0;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x)
+                    best = std::max(best, contrast(band, p[static_cast<std::size_t>(y * 480 + x)]));
+            EXPECT_GE(best, 4.5) << "band " << band;
+        }
 }
 
 TEST_P(shipped_texts_fit, the_publish_status_fits_its_line_on_the_game_over_screen)

@@ -112,16 +112,6 @@ TEST_F(panels, message_window_fades_out_over_its_40_frames)
     EXPECT_EQ(frames, 40);
 }
 
-TEST_F(panels, blocked_notice_colour_is_the_games)
-{
-    GameForm::block_label_model m;
-    GameForm::set_message(m, u"blocked", GameForm::blocked_colour);
-    EXPECT_EQ(m.r, 128);
-    EXPECT_EQ(m.g, 0);
-    EXPECT_EQ(m.b, 20);
-    EXPECT_EQ(m.remaining, 40);
-}
-
 TEST_F(panels, start_label_reveals_from_the_middle_in_eleven_frames)
 {
     common_controls_types::under_buttons_model m;
