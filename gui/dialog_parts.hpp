@@ -10,6 +10,10 @@
 
 namespace common_controls_types {
 
+// The prompt in the header band stands this far in from both sides of the
+// box, clear of its rounded corners.
+constexpr int box_caption_inset = 8;
+
 // Draws the box and its header band for a paint record of the label's window
 // object, with the prompt in the small dark font when the fonts are loaded.
 void paint_box_label(const std::u16string& text, const notus::impl::details::winobj_virtual_window& window,

@@ -55,7 +55,7 @@ std::u16string about_text(const std::u16string& support_address)
     t += ResourceManager::GetString(1000);
     t += line_end;
     t += line_end;
-    t += u"email:";
+    t += ResourceManager::GetString(1004);
     t += line_end;
     t += u' ';
     t += support_address;

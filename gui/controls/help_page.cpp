@@ -4,6 +4,7 @@
 #include "foundation/xml_document.hpp"
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
+#include "gui/controls/scrolled_text.hpp"
 #include "platform/safe_file.hpp"
 
 #include <algorithm>
@@ -175,6 +176,7 @@ void paint_elements(const notus::gdi::paint_origin& device, int width, int heigh
     const bool on_screen = target && target == notus::impl::details::screen_device();
     const int dx = on_screen ? device.x : 0;
     const int dy = on_screen ? device.y : 0;
+    const int inset = text_side_inset;
 
     for (const element& e : model.elements()) {
         const int b = bottom_of(e);
@@ -183,10 +185,10 @@ void paint_elements(const notus::gdi::paint_origin& device, int width, int heigh
         if (!visible)
             continue;
         if (const auto* t = std::get_if<text_element>(&e)) {
-            draw_text_gdi(device, 2, row_top, width, row_top + pitch, t->text, DT_VCENTER);
+            draw_text_gdi(device, inset, row_top, width - inset, row_top + pitch, t->text, DT_VCENTER);
             row_top += pitch;
         } else if (const auto* o = std::get_if<offset_text_element>(&e)) {
-            draw_text_gdi(device, 2 + o->x_offset, row_top, width, row_top + pitch, o->text, DT_VCENTER);
+            draw_text_gdi(device, inset + o->x_offset, row_top, width - inset, row_top + pitch, o->text, DT_VCENTER);
             row_top += pitch;
         } else if (std::holds_alternative<break_element>(e)) {
             row_top += pitch;
@@ -205,7 +207,7 @@ void paint_elements(const notus::gdi::paint_origin& device, int width, int heigh
                 const int y2 = std::min(saved.y2, dy + height - 1);
                 if (x1 <= x2 && y1 <= y2) {
                     target->set_clip_box(x1, y1, x2, y2);
-                    target->blend_from(*image->bitmap, nullptr, dx + 2, dy + row_top - hidden);
+                    target->blend_from(*image->bitmap, nullptr, dx + inset, dy + row_top - hidden);
                     if (saved.x1 <= saved.x2 && saved.y1 <= saved.y2)
                         target->set_clip_box(saved.x1, saved.y1, saved.x2, saved.y2);
                     else
@@ -213,7 +215,7 @@ void paint_elements(const notus::gdi::paint_origin& device, int width, int heigh
                 }
             }
             const int top = row_top - hidden;
-            draw_text_gdi(device, 2 + image->bitmap->width(), top, width, top + h, image->alt, DT_VCENTER);
+            draw_text_gdi(device, inset + image->bitmap->width(), top, width - inset, top + h, image->alt, DT_VCENTER);
             row_top += h - hidden;
         }
     }

@@ -126,20 +126,27 @@ void glyph_button(const notus::gdi::paint_origin& d, int w, int h, int glyph, bo
         stroke_rounded_rect(d, 1, 1, w - 1, h - 1, focus, 255, button_corner(h).radius, button_corner(h).width);
 }
 
-void label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text)
+std::vector<std::u16string> label_lines(int w, const std::u16string& text)
 {
     // A question or notice is a sentence or two: cut to one line it would
-    // lose its end, the very words that ask.
+    // lose its end, the very words that ask. The wrapper keeps a line
+    // strictly below its limit, so the limit is one past the room inside.
     text_algorithms::text_wrapper wrapper;
     wrapper.split(text);
-    wrapper.set_width(w - 6 + 1);
+    wrapper.set_width(w - 2 * label_inset + 1);
     wrapper.wrap([](const std::u16string& piece, notus::size& extent) { get_text_extent(piece, extent); });
+    return wrapper.lines();
+}
+
+void label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text)
+{
+    const std::vector<std::u16string> lines = label_lines(w, text);
     notus::size cell;
     get_text_extent(u"X", cell);
-    const int lines = static_cast<int>(wrapper.line_count());
-    int y = 3 + ((h - 6) - lines * cell.cy) / 2;
-    for (const std::u16string& line : wrapper.lines()) {
-        draw_text_gdi(d, 3, y, w - 3, y + cell.cy, line, DT_LEFT);
+    const int inner = h - 2 * label_inset;
+    int y = label_inset + (inner - static_cast<int>(lines.size()) * cell.cy) / 2;
+    for (const std::u16string& line : lines) {
+        draw_text_gdi(d, label_inset, y, w - label_inset, y + cell.cy, line, DT_LEFT);
         y += cell.cy;
     }
 }
@@ -209,7 +216,7 @@ void textbox(const notus::gdi::paint_origin& d, int w, int h, const textbox_mode
     const std::size_t count = model.wrapper.line_count();
     for (std::size_t i = first, k = 0; i < count && k < static_cast<std::size_t>(rows); ++i, ++k) {
         const int top = static_cast<int>(k) * pitch;
-        draw_text_gdi(d, 2, top, w, top + pitch, model.wrapper.lines()[i], DT_VCENTER);
+        draw_text_gdi(d, text_side_inset, top, w - text_side_inset, top + pitch, model.wrapper.lines()[i], DT_VCENTER);
     }
     if (focused)
         frame(d, 1, 1, w - 1, h - 1, focus, 255);

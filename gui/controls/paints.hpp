@@ -15,6 +15,7 @@
 #include "gui/controls/scrolled_text.hpp"
 
 #include <string>
+#include <vector>
 
 namespace notus::ownerdraw::looks {
 
@@ -54,6 +55,10 @@ void glyph_button_face(const notus::gdi::paint_origin& d, int w, int h, bool pre
 // needs, the lines left-aligned and the block vertically centred), form label
 // in the caption font (left or centred), right-aligned, and boxed text.
 void label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
+// The plain label's text keeps this far in from every side.
+constexpr int label_inset = 3;
+// The lines the plain label of width w breaks the text into.
+std::vector<std::u16string> label_lines(int w, const std::u16string& text);
 void form_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text, bool centred);
 void label_right(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);
 void boxed_text(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text);

@@ -38,7 +38,7 @@ bool update_textbox(textbox_model& model, scrollbar_model& bar, int view_width, 
                     int& rows, text_algorithms::text_wrapper::measure_function measure)
 {
     rows = visible_rows(view_height, text_height);
-    model.wrapper.set_width(view_width - 2);
+    model.wrapper.set_width(text_wrap_width(view_width));
     if (model.wrapper.line_count() == 0)
         model.wrapper.wrap(measure);
     const int n = static_cast<int>(model.wrapper.line_count());
@@ -53,7 +53,7 @@ bool update_help_page(html::control_model& model, scrollbar_model& bar, int view
 {
     rows = visible_rows(view_height, text_height);
     if (model.elements().empty()) {
-        model.build_elements(view_width - 2, measure);
+        model.build_elements(text_wrap_width(view_width), measure);
         model.layout_elements(text_height);
     }
     const int count = model.line_count();

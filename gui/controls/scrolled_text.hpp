@@ -12,6 +12,14 @@
 
 namespace notus::ownerdraw {
 
+// Text in a text box or the help viewer keeps this far in from both sides of
+// its frame, so no line touches the frame; lines wrap to the width between.
+constexpr int text_side_inset = 6;
+constexpr int text_wrap_width(int view_width)
+{
+    return view_width - 2 * text_side_inset;
+}
+
 // The read-only text of a text box, wrapped into lines.
 struct textbox_model {
     struct model_update {};
@@ -33,8 +41,8 @@ int visible_rows(int view_height, int text_height);
 // changed and the bar's update must be raised.
 bool fit_bar_range(scrollbar_model& bar, int count, int rows);
 
-// After a model update of a text box: wraps a new text to the view's width
-// - 2, counts the visible rows and fits the bar. True when the bar changed.
+// After a model update of a text box: wraps a new text to the view's text
+// wrap width, counts the visible rows and fits the bar. True when the bar changed.
 bool update_textbox(textbox_model& model, scrollbar_model& bar, int view_width, int view_height, int text_height,
                     int& rows, text_algorithms::text_wrapper::measure_function measure);
 

@@ -30,7 +30,7 @@ struct simpletextbox_model_update_strategies {
     void on_model_update(V& v, ownerdraw::textbox_model::model_update&)
     {
         auto& wrapper = v.model().wrapper;
-        wrapper.set_width(v.window_object().width() - 2);
+        wrapper.set_width(ownerdraw::text_wrap_width(v.window_object().width()));
         if (wrapper.line_count() == 0)
             wrapper.wrap(ownerdraw::html::gui_font_measure());
         v.window_object().dirty = 1;

@@ -71,6 +71,12 @@ protected:
             drain();
         }
     }
+    // The one repaint pass of the frame that follows, presented.
+    void next_frame()
+    {
+        auto* s = notus::impl::details::display_scope::current();
+        notus::impl::details::present_repainted(main, s->repaint_dirty_displays(nullptr));
+    }
     window_pixels shown() const
     {
         window_pixels p;
@@ -109,8 +115,9 @@ protected:
     // Runs `open`, which shows a dialog of `form` and returns once it is
     // closed; on the dialog's first frame the window is looked at and
     // `answer` posts the input that closes it. Checks the window outside the
-    // dialog's box while it was open, and the whole window after it closed,
-    // against the screen before.
+    // dialog's box while it was open, and the whole window on the first frame
+    // after it closed (a later ordinary repaint would hide a close that
+    // repaints nothing), against the screen before.
     void expect_screen_kept(const char* what, int form, const std::function<void()>& open,
                             const std::function<void()>& answer)
     {
@@ -132,8 +139,10 @@ protected:
         const ItemConfig& box = ResourceManager::GetItemConfig(form, 1);
         EXPECT_EQ(differing(before, during, &box), 0) << "the screen beside the open dialog changed";
         EXPECT_GT(differing(before, during), 0) << "the dialog did not show";
+        next_frame();
+        EXPECT_EQ(differing(before, shown()), 0) << "the first frame after the close did not show the screen whole";
         settle();
-        EXPECT_EQ(differing(before, shown()), 0) << "the screen did not come back whole";
+        EXPECT_EQ(differing(before, shown()), 0) << "the screen did not stay whole";
     }
 
     // The press gives the button the focus; it has it before the screen is

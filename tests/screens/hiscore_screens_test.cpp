@@ -42,7 +42,8 @@ protected:
                                      {1000, u"2026"},
                                      {1001, u"Copyright"},
                                      {1002, u"Version"},
-                                     {1003, u"A game by"}});
+                                     {1003, u"A game by"},
+                                     {1004, u"E-Mail:"}});
         online::reset_server_address();
         online::set_server_address("");
     }
@@ -87,7 +88,7 @@ TEST_F(hiscore_screens, the_about_text_shows_its_lines_in_order)
     EXPECT_EQ(about.caption->model().text, u"About");
     const auto& lines = about.text->text_view->model().wrapper.lines();
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"Varnholt", u"Version 1.1", u"", u"A game by Orrindale ",
-                                                  u"Copyright 2026", u"", u"email:", u"help@example.net"}));
+                                                  u"Copyright 2026", u"", u"E-Mail:", u"help@example.net"}));
 }
 
 TEST_F(hiscore_screens, about_text_pieces_stand_without_their_texts_and_keep_their_own_line_ends)
@@ -99,9 +100,9 @@ TEST_F(hiscore_screens, about_text_pieces_stand_without_their_texts_and_keep_the
     };
     // clang-format off
     const text_case cases[] = {
-        {"all four texts empty", {},
-         {u"Varnholt", u"1.1", u"", u"Orrindale ", u"", u"", u"email:", u"x@y.z"}},
-        {"a CR in a text ends a line, a LF is skipped", {{1003, u"Made\r by\n us"}},
+        {"all five texts empty", {},
+         {u"Varnholt", u"1.1", u"", u"Orrindale ", u"", u"", u"", u"x@y.z"}},
+        {"a CR in a text ends a line, a LF is skipped", {{1003, u"Made\r by\n us"}, {1004, u"email:"}},
          {u"Varnholt", u"1.1", u"", u"Made", u"by us Orrindale ", u"", u"", u"email:", u"x@y.z"}},
     };
     // clang-format on

@@ -7,6 +7,8 @@
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "graphics/fonts.hpp"
+#include "gui/controls/paints.hpp"
+#include "gui/dialog_parts.hpp"
 #include "platform/gui_font.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -23,7 +25,8 @@ namespace {
 enum class paint {
     caption_centred, // push button: caption font, centred, clear of the rounded corners
     caption_line,    // form label: caption font, one line
-    small_line,      // box header band and options labels: small font, one line
+    box_caption,     // a dialog's header band: small font, one line, clear of the corners
+    small_line,      // options labels: small font, one line, inset 3
     small_checkbox,  // check box caption beside its square
     gui_line,        // boxed and right-aligned labels: the GUI font, one line, inset 3
     gui_wrapped,     // plain labels: the GUI font, broken at spaces, inset 3
@@ -44,7 +47,7 @@ paint paint_of(const std::string& kind, item_key item)
     if (kind == "button")
         return paint::caption_centred;
     if (kind == "box")
-        return paint::small_line;
+        return paint::box_caption;
     if (kind == "checkbox")
         return paint::small_checkbox;
     if (kind == "boxed")
@@ -97,30 +100,23 @@ int gui_width(const std::u16string& text)
     return platform::gui_font::measure(text).cx;
 }
 
-// Lines a plain label needs at this width, broken at spaces; 0 when a single
-// word is wider than the label.
-int wrapped_lines(const std::u16string& text, int width)
+// A plain label as its paint lays it out: the paint's own lines, each of
+// which must fit the room inside the paint's inset, and all of them together
+// its height.
+std::string plain_label_misfit(const std::u16string& text, int w, int h)
 {
-    int lines = 1;
-    std::u16string line;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find(u' ', at);
-        if (end == std::u16string::npos)
-            end = text.size();
-        const std::u16string word = text.substr(at, end - at);
-        if (gui_width(word) > width)
-            return 0;
-        const std::u16string longer = line.empty() ? word : line + u" " + word;
-        if (gui_width(longer) <= width) {
-            line = longer;
-        } else {
-            ++lines;
-            line = word;
-        }
-        at = end + 1;
-    }
-    return lines;
+    using namespace notus::ownerdraw::looks;
+    const std::vector<std::u16string> lines = label_lines(w, text);
+    const int room = w - 2 * label_inset;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (gui_width(lines[i]) > room)
+            return "line " + std::to_string(i + 1) + " needs " + std::to_string(gui_width(lines[i])) +
+                   " px, the label has " + std::to_string(room);
+    const int need = static_cast<int>(lines.size()) * platform::gui_font::line_height();
+    if (need > h - 2 * label_inset)
+        return std::to_string(lines.size()) + " lines need " + std::to_string(need) + " px of height, the label has " +
+               std::to_string(h - 2 * label_inset);
+    return {};
 }
 
 // Empty when the text fits, else what is wrong.
@@ -135,6 +131,9 @@ std::string misfit(paint p, const std::u16string& text, const ItemConfig& c)
     case paint::caption_line:
         need = label_font->measure(text), room = w;
         break;
+    case paint::box_caption:
+        need = small_label_font->measure(text), room = w - 2 * common_controls_types::box_caption_inset;
+        break;
     case paint::small_line:
         need = small_label_font->measure(text), room = w - 6;
         break;
@@ -144,16 +143,8 @@ std::string misfit(paint p, const std::u16string& text, const ItemConfig& c)
     case paint::gui_line:
         need = gui_width(text), room = w - 6;
         break;
-    case paint::gui_wrapped: {
-        const int lines = wrapped_lines(text, w - 6);
-        if (lines == 0)
-            return "a word is wider than the label";
-        need = lines * platform::gui_font::line_height(), room = h - 6;
-        if (need > room)
-            return std::to_string(lines) + " lines need " + std::to_string(need) + " px of height, the label has " +
-                   std::to_string(room);
-        return {};
-    }
+    case paint::gui_wrapped:
+        return plain_label_misfit(text, w, h);
     }
     if (need > room)
         return "needs " + std::to_string(need) + " px, has " + std::to_string(room);
