@@ -3,7 +3,8 @@
 # English and then in German, and saves a shot of each as LANG_NAME.png: the
 # menu, new game, a game with its coming waves, hiscores with the difficulty
 # list open, the stored map with its replay question and the notice that the
-# replay cannot be read, about, help, options with the language dialog,
+# replay cannot be read, the replay screen with its coming waves, about,
+# help, options with the language dialog,
 # users with the new-user, refused-name, rename and delete dialogs and the
 # screen after each was cancelled, and the first start (language dialog,
 # name editor, first message). A dialog must leave the screen below it as it
@@ -87,6 +88,10 @@ focus_on 10 3; keep hiscore_map_second
 tap 10 3; keep replay_unreadable
 tap 15 2; keep hiscore_map_after_notice
 same_as hiscore_map_second hiscore_map_after_notice
+tap 10 1
+click 240 98                                  # the best game again, played back
+tap 10 3
+tap 15 2 160x480+0+0; keep replay             # the coming waves beside the next wave
 tap 10 1; tap 18 3; keep menu_again
 tap 1 9; keep about
 tap 14 3
