@@ -40,6 +40,14 @@ const skin::image* wave_sprite(const game_object::wave_data& w)
     return skin::unvisible_creature_strip.get();
 }
 
+// The seconds the clock shows. A replay waits for its recorded call of the
+// next wave, so the countdown runs on below zero for as long as the player
+// waited: the clock stops at 0.
+int clock_seconds(const game_object::game& g)
+{
+    return std::max(0, g.wave_countdown / 20);
+}
+
 } // namespace
 
 void paint_coming_waves(const game_object::game& g)
@@ -99,9 +107,7 @@ void paint_board(const game_object::game& g)
         return;
     draw::paint_all();
 
-    // A replay waits for its recorded call of the next wave, so the countdown
-    // runs on below zero for as long as the player waited: the clock stops at 0.
-    const int seconds = std::max(0, g.wave_countdown / 20);
+    const int seconds = clock_seconds(g);
     draw_counter(seconds < 6 ? game_object::orange_digits.get() : game_object::black_digits.get(), 2, seconds);
     draw_counter(game_object::black_digits.get(), 3, g.lives);
     draw_counter(game_object::black_digits.get(), 0, g.money);
@@ -117,8 +123,7 @@ std::uint64_t board_look(const game_object::game& g)
 {
     draw::look_digest d;
     d.add(draw::look_of_all());
-    const int seconds = g.wave_countdown / 20;
-    d.add(seconds);
+    d.add(clock_seconds(g));
     d.add(g.lives);
     d.add(g.money);
     d.add(g.points.total);

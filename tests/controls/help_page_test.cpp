@@ -259,11 +259,13 @@ TEST_F(HelpFolder, APictureCutByTheScrollOffsetIsDrawnShiftedUp)
     using surface_pixels::bgra;
     const bgra red{0, 0, 255, 255};
     const bgra white{255, 255, 255, 255};
-    EXPECT_EQ(at(*screen_device(), 10 + 2, 20), red);        // the view's top row
-    EXPECT_EQ(at(*screen_device(), 10 + 31, 20 + 23), red);  // the picture's last row
-    EXPECT_EQ(at(*screen_device(), 10 + 2, 20 + 24), white); // below it: row "c" begins
-    EXPECT_EQ(at(*screen_device(), 10 + 2, 19), white);      // nothing above the view
-    EXPECT_EQ(at(*screen_device(), 10 + 1, 20 + 5), white);  // pictures start 2 pixels in
+    // Pictures stand as far in as the text lines.
+    const int x = 10 + notus::ownerdraw::text_side_inset;
+    EXPECT_EQ(at(*screen_device(), x, 20), red);           // the view's top row
+    EXPECT_EQ(at(*screen_device(), x + 29, 20 + 23), red); // the picture's last row
+    EXPECT_EQ(at(*screen_device(), x, 20 + 24), white);    // below it: row "c" begins
+    EXPECT_EQ(at(*screen_device(), x, 19), white);         // nothing above the view
+    EXPECT_EQ(at(*screen_device(), x - 1, 20 + 5), white); // nothing left of the picture
     screen_device().reset();
     current_target().reset();
 }
