@@ -122,6 +122,12 @@ void action_strategy::on_event(V& v, ev_tick&)
     board_frame(g);
     if (playing && g.bonus > bonus && the_screen)
         the_screen->show_bonus_message(g.bonus - bonus);
+    if (!g.paused && g.creatures.live_count > 0) {
+        // Walking creatures move in every step: no need to look closer.
+        shown.reset();
+        v.window_object().dirty = 1;
+        return;
+    }
     const std::uint64_t look = board_look(g);
     if (shown != look) {
         shown = look;
