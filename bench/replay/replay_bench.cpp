@@ -1,12 +1,15 @@
 // A fast replay of an easy game won over 14,829 ticks (easy_win_replay.txt,
 // recorded by varnholt_sim from tests/game/data/easy_win.txt), played twice:
 // on the real replay screen (dummy video driver unless SDL_VIDEODRIVER names
-// another, the shipped resources, skin, fonts and glyphs, every frame painted
-// and shown) and by the headless simulator.
+// another, the shipped resources, skin, fonts and glyphs) and by the headless
+// simulator. The screen ticks unpaced, as fast as it can, and paints and shows
+// a frame at most at the display's refresh rate: what a player could see.
 // ticks_per_second counts game ticks; a player's frame is 40 ms, so a fast
 // replay needs 150 ticks a second to keep its pace.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -128,6 +131,16 @@ struct real_screen {
         platform::reset_folders();
         std::filesystem::remove_all(folder);
     }
+    // One refresh of the window's display; 60 Hz when the driver does not say
+    // (the dummy driver, some X servers).
+    std::chrono::nanoseconds display_period() const
+    {
+        SDL_DisplayMode mode{};
+        int hz = 60;
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+            hz = mode.refresh_rate;
+        return std::chrono::nanoseconds(1'000'000'000 / hz);
+    }
     static void drain()
     {
         platform::message m;
@@ -141,9 +154,16 @@ struct real_screen {
     {
         if (!commands::ShowReplayGameFormCommand{0, 0, true}.execute())
             return false;
+        const auto period = display_period();
+        auto next_present = std::chrono::steady_clock::now();
         for (long frame = 0; !host.pending && frame < 100000; ++frame) {
             auto* s = notus::impl::details::display_scope::current();
-            notus::impl::details::present_repainted(window, s->repaint_dirty_displays(nullptr));
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= next_present) {
+                notus::impl::details::present_repainted(window, s->repaint_dirty_displays(nullptr));
+                next_present = now + period;
+                ++presents;
+            }
             s->broadcast_tick();
             drain();
         }
@@ -156,6 +176,7 @@ struct real_screen {
     std::filesystem::path folder;
     platform::window_handle window = platform::window_handle::none;
     bool ok = false;
+    long presents = 0;
     std::unique_ptr<draw::scoped_draw_list> draw_list;
     std::unique_ptr<game_object::game> game;
     screens::game_hooks hooks;
@@ -177,6 +198,8 @@ void on_the_replay_screen(benchmark::State& state)
         }
     }
     report(state, ticks);
+    state.counters["presents"] =
+        benchmark::Counter(static_cast<double>(program.presents), benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
