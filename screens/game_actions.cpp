@@ -55,7 +55,8 @@ bool upgrade_selected_tower(game_object::game& g)
 bool sell_selected_tower(game_object::game& g)
 {
     const game_object::tower_ptr t = g.cursor.selected_tower();
-    if (g.replay_playing || !t)
+    // A second S on a tower already on its way out would record a second sale.
+    if (g.replay_playing || !t || t->state == tower_selling)
         return false;
     record_sell_tower(t->cell.row, t->cell.column);
     g.start_sell_tower(t->cell);

@@ -370,10 +370,25 @@ void next_wave(Model& m)
         m.show_bonus_message(seconds);
 }
 
+// The upgrade button's work, which the U key shares: the tower info shows
+// the new level's figures at once.
+void upgrade(Model& m)
+{
+    upgrade_selected_tower(the_game());
+    m.tower_info->window_object().dirty = 1;
+}
+
+// The sell button's work, which the S key shares: the sold tower leaves the
+// panels at once, before the sale completes on the board.
 void sell(Model& m)
 {
     sell_selected_tower(the_game());
     m.hide_tower_buttons();
+    hide(m.tower_info);
+    hide(m.creature_info);
+    show(m.under_object_info);
+    m.name_strip->model().mode = 2;
+    m.name_strip->window_object().dirty = 1;
 }
 
 // The tower info and the kind's name in the strip, in place of the others.
@@ -455,20 +470,12 @@ bool Clicked::on_event(M& m, notus::impl::ev_clicked& c)
         next_wave(m);
         break;
     case 4:
-        if (g.replay_playing)
-            break;
-        upgrade_selected_tower(g);
-        m.tower_info->window_object().dirty = 1;
+        if (!g.replay_playing)
+            upgrade(m);
         break;
     case 5:
-        if (g.replay_playing)
-            break;
-        sell(m);
-        hide(m.tower_info);
-        hide(m.creature_info);
-        show(m.under_object_info);
-        m.name_strip->model().mode = 2;
-        m.name_strip->window_object().dirty = 1;
+        if (!g.replay_playing)
+            sell(m);
         break;
     default:
         break;
@@ -542,12 +549,14 @@ bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
         tab->window_object().dirty = 1;
         break;
     }
+    // The keys do what the buttons do, while the buttons are there to press.
     case shortcut::upgrade:
-        upgrade_selected_tower(g);
+        if (!g.replay_playing && g.cursor.selected_tower())
+            upgrade(m);
         break;
     case shortcut::sell:
-        if (sell_selected_tower(g))
-            m.hide_tower_buttons();
+        if (!g.replay_playing && g.cursor.selected_tower())
+            sell(m);
         break;
     case shortcut::none:
         break;

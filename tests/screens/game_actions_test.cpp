@@ -136,7 +136,7 @@ TEST_F(game_actions, upgrade_and_sell_record_the_towers_cell_first)
     EXPECT_EQ(recorded_words(), (std::vector<std::string>{"5,4,6", "4,4,6"}));
 }
 
-TEST_F(game_actions, a_tower_being_sold_is_not_upgraded)
+TEST_F(game_actions, a_tower_being_sold_is_neither_upgraded_nor_sold_again)
 {
     game().select_wave_block(0);
     game().money = 1000;
@@ -144,6 +144,7 @@ TEST_F(game_actions, a_tower_being_sold_is_not_upgraded)
     ASSERT_TRUE(GameForm::sell_selected_tower(game()));
     const int money = game().money;
     EXPECT_FALSE(GameForm::upgrade_selected_tower(game()));
+    EXPECT_FALSE(GameForm::sell_selected_tower(game()));
     EXPECT_EQ(game().money, money);
     EXPECT_EQ(t->level, 0);
     EXPECT_EQ(recorded_words(), std::vector<std::string>{"4,4,6"});

@@ -27,6 +27,8 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -391,6 +393,60 @@ TEST_F(game_screen_flow, a_ranked_game_that_cannot_be_saved_says_so_offers_no_pu
     key(platform::vk::return_key);
     run_pending();
     EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
+}
+
+// The pixels of a view's rectangle on the screen, row by row.
+template <class V>
+std::vector<std::uint32_t> pixels_of(const graphics::surface& s, const V& v)
+{
+    const auto& w = v->window_object();
+    std::vector<std::uint32_t> out;
+    for (int y = w.top; y < w.bottom; ++y)
+        for (int x = w.left; x < w.right; ++x) {
+            const paint_test::pixel p = at(s, x, y);
+            out.push_back(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+        }
+    return out;
+}
+
+TEST_F(game_screen_flow, the_u_and_s_keys_refresh_the_panels_as_the_buttons_do)
+{
+    start_and_build();
+    auto& s = current<GameForm::screen>();
+    auto tower = game->towers.find_first({{10, 8}});
+    ASSERT_TRUE(tower);
+    game->money = 5000;
+    key('0');
+    for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
+        frame();
+    // Select the tower by clicking it; its panel shows level 0.
+    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
+    frame();
+    frame();
+    ASSERT_EQ(game->cursor.selected_tower(), tower);
+    ASSERT_TRUE(s.tower_info->window_object().visible);
+    const auto level0 = pixels_of(screen(), s.tower_info);
+
+    key('U');
+    EXPECT_EQ(tower->level, 1);
+    frame();
+    EXPECT_NE(pixels_of(screen(), s.tower_info), level0) << "the panel still shows level 0";
+
+    for (int i = 0; i < 1000 && tower->state != 0; ++i)
+        frame();
+    key('S');
+    // As the sell button leaves them: the sold tower is gone from the panels at once.
+    EXPECT_EQ(tower->state, 2);
+    EXPECT_FALSE(s.tower_info->window_object().visible);
+    EXPECT_FALSE(s.creature_info->window_object().visible);
+    EXPECT_TRUE(s.under_object_info->window_object().visible);
+    EXPECT_EQ(s.name_strip->model().mode, 2);
+    EXPECT_FALSE(s.upgrade_button->window_object().visible);
+    EXPECT_FALSE(s.sell_button->window_object().visible);
+    key('S'); // the tower on its way out is not sold twice
+    const auto kinds = recorded_kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int(commands::sell_kind)), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int(commands::upgrade_kind)), 1);
 }
 
 } // namespace
