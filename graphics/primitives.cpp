@@ -207,7 +207,8 @@ void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x
     if (cx1 >= cx2 || cy1 >= cy2)
         return;
 
-    const platform::gui_font::text_size extent = platform::gui_font::measure(text);
+    const std::u16string shown = format & DT_END_ELLIPSIS ? fit_with_ellipsis(text, r.x2 - r.x1) : text;
+    const platform::gui_font::text_size extent = platform::gui_font::measure(shown);
     int x = r.x1;
     if (format & DT_CENTER) {
         x = r.x1 + (r.x2 - r.x1 - extent.cx) / 2;
@@ -222,7 +223,30 @@ void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x
     }
     const platform::gui_font::pixel_view view{p.target->pixels(), p.target->width(), p.target->height(),
                                               p.target->stride()};
-    platform::gui_font::draw(text, view, x, y, platform::gui_font::clip_rect{cx1, cy1, cx2, cy2});
+    platform::gui_font::draw(shown, view, x, y, platform::gui_font::clip_rect{cx1, cy1, cx2, cy2});
+}
+
+std::u16string fit_with_ellipsis(const std::u16string& text, int width)
+{
+    if (platform::gui_font::measure(text).cx <= width)
+        return text;
+    const std::u16string ellipsis = platform::gui_font::has_character(U'\u2026') ? u"\u2026" : u"...";
+    const int room = width - platform::gui_font::measure(ellipsis).cx;
+    std::size_t end = 0; // the longest start that fits, at a character boundary
+    int used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        const std::size_t units = pair ? 2 : 1;
+        used += platform::gui_font::measure(std::u16string_view(text).substr(i, units)).cx;
+        if (used > room)
+            break;
+        i += units;
+        end = i;
+    }
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.substr(0, end) + ellipsis;
 }
 
 void get_text_extent(const std::u16string& text, notus::size& size)

@@ -40,6 +40,8 @@ constexpr unsigned DT_VCENTER = 0x04;
 constexpr unsigned DT_BOTTOM = 0x08;
 constexpr unsigned DT_WORDBREAK = 0x10;
 constexpr unsigned DT_SINGLELINE = 0x20;
+// A text wider than the rectangle ends in an ellipsis where it is cut.
+constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 
 // The shared paint clip rectangle (inclusive, back-buffer coordinates), set by
 // the paints of the form background and the opening label; zero until then.
@@ -83,11 +85,18 @@ void fill_polygon(const notus::gdi::paint_origin& device, const agg::point_d* po
                   const agg::rgba8& colour, std::uint8_t alpha);
 
 // One line of black text in the default GUI font, laid out in the rectangle by
-// the DT_ flags (DT_SINGLELINE is always added, so DT_WORDBREAK does nothing).
+// the DT_ flags (DT_SINGLELINE is always added, so DT_WORDBREAK does nothing;
+// DT_END_ELLIPSIS cuts the text to the rectangle's width first).
 // Clipped to the rectangle's intersection with the target's clip box, without
 // its last column and row.
 void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x2, int y2, const std::u16string& text,
                    unsigned format);
+
+// The text as it fits `width` pixels in the default GUI font: whole when it
+// fits, else its longest start (never half a surrogate pair, no trailing
+// space) followed by "…" ("..." when the font lacks it); the ellipsis alone
+// when nothing more fits.
+std::u16string fit_with_ellipsis(const std::u16string& text, int width);
 
 // Width (sum of advances) and line height of the text in the default GUI font,
 // the font draw_text_gdi draws with.

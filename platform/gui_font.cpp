@@ -166,6 +166,14 @@ public:
         return glyphs_.emplace(code_point, std::move(g)).first->second;
     }
 
+    bool has(char32_t code_point)
+    {
+        if (FT_Get_Char_Index(face_, code_point) != 0)
+            return true;
+        const FT_Face other = code_point >= 0x20 ? fallback_for(code_point) : nullptr;
+        return other && FT_Get_Char_Index(other, code_point) != 0;
+    }
+
     int ascent() const { return ascent_; }
     int line_height() const { return line_height_; }
     std::filesystem::path file_;
@@ -262,6 +270,14 @@ text_size measure(std::u16string_view text)
     size.cy = h.line_height();
     for_each_code_point(text, [&](char32_t cp) { size.cx += h.get(cp).advance; });
     return size;
+}
+
+bool has_character(char32_t code_point)
+{
+    std::lock_guard lock(font_mutex());
+    face_holder& h = holder();
+    h.ensure_loaded();
+    return h.has(code_point);
 }
 
 void draw(std::u16string_view text, const pixel_view& target, int x, int y, const clip_rect& clip)

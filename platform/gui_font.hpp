@@ -42,6 +42,9 @@ struct pixel_view {
 
 text_size measure(std::u16string_view text);
 
+// Whether the face, or a system face standing in for it, has the character.
+bool has_character(char32_t code_point);
+
 // Line metrics in pixels: ascent is the baseline's distance below the top of
 // the line; line_height() equals measure(u"").cy.
 int line_height();

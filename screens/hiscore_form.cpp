@@ -23,8 +23,14 @@ void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_mo
         fill_rect(d, 1, 1, w - 2, h - 2, agg::rgba8(185, 203, 194), 216);
     else
         fill_rect(d, 1, 1, w - 2, h - 2, agg::rgba8(200, 200, 200), 240);
-    draw_text_gdi(d, 3, 3, w - 3, h - 3, row_caption(m), DT_LEFT | DT_VCENTER);
-    draw_text_gdi(d, 3, 3, w - 3, h - 3, player_data::decimal16(m.score), DT_RIGHT | DT_VCENTER);
+    // The score stands whole at the right; the rank and name take what is
+    // left of the row, less a gap, and end in an ellipsis when cut.
+    const std::u16string score = player_data::decimal16(m.score);
+    notus::size score_extent;
+    get_text_extent(score, score_extent);
+    const int name_right = w - 3 - score_extent.cx - name_score_gap;
+    draw_text_gdi(d, 3, 3, name_right, h - 3, row_caption(m), DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+    draw_text_gdi(d, 3, 3, w - 3, h - 3, score, DT_RIGHT | DT_VCENTER);
     if (focused)
         frame_rect(d, 3, 3, w - 4, h - 4, agg::rgba8(255, 155, 0), 255);
 }

@@ -27,7 +27,9 @@ struct hiscore_model : notus::ownerdraw::push_button_model {
 std::u16string row_caption(const hiscore_model& m);
 
 // The row's look: a grey band (a tinted one when highlighted), "rank. name"
-// at the left, the score at the right, the focus frame around the text.
+// at the left, the score at the right, the focus frame around the text. The
+// name ends at least `name_score_gap` pixels before the score.
+constexpr int name_score_gap = 8;
 void paint_row(const notus::gdi::paint_origin& d, int w, int h, const hiscore_model& m, bool focused);
 
 struct hiscore_paint_strategy {

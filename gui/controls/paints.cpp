@@ -171,7 +171,8 @@ void boxed_text(const notus::gdi::paint_origin& d, int w, int h, const std::u16s
         return;
     }
     frame(d, 1, 1, w - 1, h - 1, colour, 255);
-    draw_text_gdi(d, 3, 3, w - 3, h - 3, text, DT_VCENTER);
+    // A player's name of 30 wide characters is longer than the box.
+    draw_text_gdi(d, 3, 3, w - 3, h - 3, text, DT_VCENTER | DT_END_ELLIPSIS);
 }
 
 void options_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text)
@@ -345,7 +346,7 @@ void list_row(const notus::gdi::paint_origin& d, const part_rect& r, const radio
 {
     if (row.selected)
         fill(d, r.left + 1, r.top + 1, r.right - 3, r.bottom - 1, agg::rgba8(0, 0, 0), 40);
-    draw_text_gdi(d, r.left + 3, r.top + 3, r.right - 5, r.bottom - 3, row.text, DT_VCENTER);
+    draw_text_gdi(d, r.left + 3, r.top + 3, r.right - 5, r.bottom - 3, row.text, DT_VCENTER | DT_END_ELLIPSIS);
 }
 
 void label_box(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text, bool focused)

@@ -6,7 +6,8 @@
 # replay cannot be read, the replay screen with its coming waves, about,
 # help, options with the language dialog,
 # users with the new-user, refused-name, rename and delete dialogs and the
-# screen after each was cancelled, and the first start (language dialog,
+# screen after each was cancelled, names of 30 wide characters in the users
+# list, the menu and the hiscore table, and the first start (language dialog,
 # name editor, first message). A dialog must leave the screen below it as it
 # was: the shot after each Cancel is compared with the one before the dialog.
 #
@@ -26,6 +27,8 @@ seed_hiscores() {
 4210 Ada 4,4,0,0 4,8,1,2 4,12,2,4 8,6,3,1 8,10,4,3 12,4,5,0 12,14,6,2 16,8,0,4 16,12,1,1
 3875 王小明 6,6,0,1 10,10,2,2
 3120 Chidi 8,8,4,0
+2980 WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW 8,8,1,0
+2750 王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王 10,10,2,0
 TABLE
   # The best game keeps a replay; the second one's is missing.
   cp "$top/bench/replay/easy_win_replay.txt" "$XDG_DATA_HOME/varnholt/replay_0_0.txt"
@@ -115,9 +118,21 @@ tap 11 2; keep users_rename
 tap 20 3; keep users_after_rename
 same_as users_focused_rename users_after_rename
 focus_on 11 3; keep users_focused_delete
-tap 11 3; keep users_delete
-tap 15 3; keep users_after_delete
+tap 11 3; keep users_delete                # the only user: a notice, no question
+tap 15 2; keep users_after_delete
 same_as users_focused_delete users_after_delete
+# Long names: 40 typed, 30 taken; each drawn inside its column in the users
+# list, the menu and the hiscore table.
+tap 11 1
+act xdotool type --delay 0 "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"
+keep users_new_long_typed
+tap 20 2
+tap 11 1
+act xdotool type --delay 0 "王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王"
+tap 20 2; keep users_long_names
+click 200 136                              # the third row: the wide name
+tap 11 4; keep menu_long_name
+tap 1 6; keep hiscores_long_names
 varnholt_stop_game
 INSIDE
 
