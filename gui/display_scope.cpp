@@ -2,6 +2,7 @@
 
 #include "gui/app.hpp"
 #include "gui/window_object.hpp"
+#include "platform/window.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -255,8 +256,12 @@ void display_scope::route_mouse_event(ev_mouse m)
 
 void display_scope::broadcast_key_event(const ev_key& k)
 {
-    if (k.action == key_action::down && k.code == key_code::tab)
-        focus_next_group();
+    if (k.action == key_action::down && k.code == key_code::tab) {
+        if (platform::shift_held())
+            focus_previous_group();
+        else
+            focus_next_group();
+    }
     const std::vector<winobj_virtual_window*> listeners = listeners_;
     event record(payload{k});
     // A text entry hears its keys from its own control. The main window only

@@ -73,6 +73,16 @@ platform::lresult framework_window_proc(platform::window_handle window, std::uin
         }
         return 0;
     }
+    case platform::msg::command:
+        // A text entry's change notice goes to the entry's own window object,
+        // whose owner may want to know that the player typed.
+        if (platform::high_word(w) == platform::edit_notify::change && l != 0 && scope)
+            if (winobj_virtual_window* entry = scope->find_display_by_hwnd(static_cast<platform::window_handle>(l))) {
+                event record(payload{ev_state{0, state_code::text_changed}});
+                scope->deliver_to_display(entry, record);
+                return 0;
+            }
+        break;
     case 1:
     case 6:
     case 26:

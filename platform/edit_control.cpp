@@ -116,6 +116,9 @@ void changed(window_handle h)
 
 void insert_units(window_rec& rec, std::u16string_view units)
 {
+    // Typing past the limit is refused whole, so a pair is never split.
+    if (rec.limit != 0 && rec.text.size() + units.size() > rec.limit)
+        return;
     rec.text.insert(static_cast<std::size_t>(rec.caret), units);
     rec.caret += static_cast<int>(units.size());
     changed(rec.handle);
@@ -292,6 +295,12 @@ void paint_child_window(window_handle window, const pixel_view& target, const re
     if (!rec || !rec->is_edit)
         return;
     draw_look(*rec, target, dest);
+}
+
+void set_edit_limit(window_handle window, std::size_t units)
+{
+    if (window_rec* rec = find(window); rec && rec->is_edit)
+        rec->limit = units;
 }
 
 int get_edit_caret(window_handle window)

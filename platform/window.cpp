@@ -600,7 +600,13 @@ window_handle create_main_window(std::u16string_view title, int client_width, in
     s.closing = false;
     s.buttons = 0;
     s.key_mods = 0;
+    s.shift_held = false;
     return h;
+}
+
+bool shift_held()
+{
+    return state().shift_held;
 }
 
 window_handle main_window()
@@ -861,6 +867,8 @@ bool peek_message(message& out)
         if (!s.queue.empty()) {
             out = s.queue.front();
             s.queue.pop_front();
+            if ((out.id == msg::key_down || out.id == msg::key_up) && out.w == vk::shift)
+                s.shift_held = out.id == msg::key_down;
             return true;
         }
     }

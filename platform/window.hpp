@@ -264,6 +264,11 @@ lresult dispatch_message(const message& m);
 // a paint or a quit is already waiting.
 bool wait_message(std::uint32_t timeout_ms);
 
+// Whether a Shift key is down as of the key messages taken from the queue so
+// far (not the keyboard's state at this moment), so that a key reads the
+// Shift that came before it, injected input included.
+bool shift_held();
+
 // ---- focus ---------------------------------------------------------------
 
 // Returns the window that had the focus. set_focus(none) leaves no window
@@ -311,6 +316,9 @@ window_handle create_edit_control(window_handle parent, int x, int y, int width,
 void paint_child_window(window_handle window, const pixel_view& target, const rect& dest);
 // The caret's position, in UTF-16 units from the start of the text.
 int get_edit_caret(window_handle window);
+// Typing stops at `units` UTF-16 units (0: no limit); a character that would
+// pass it is refused. Text set by set_window_text is not cut.
+void set_edit_limit(window_handle window, std::size_t units);
 
 // ---- time, cursor, message box -------------------------------------------
 

@@ -42,6 +42,7 @@ struct window_rec {
     int caret = 0;
     int scroll = 0;
     char16_t pending_high = 0; // first half of a pair typed as two characters
+    std::size_t limit = 0;     // most UTF-16 units typing may reach; 0 for no limit
 };
 
 struct layer_state {
@@ -63,6 +64,7 @@ struct layer_state {
     int mouse_y = 0;
     wparam buttons = 0;
     std::uint16_t key_mods = 0;
+    bool shift_held = false; // as of the key messages taken from the queue so far
 
     std::thread::id main_thread;
     std::uint32_t wake_event = 0;

@@ -23,6 +23,9 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     screens::place_item(form_id, *m.ok, ok_item);
     screens::place_item(form_id, *m.cancel, 3);
     screens::place_item(form_id, *m.entry, 4);
+    // The entry takes no more than a name may hold, so what is typed is what
+    // the name will be.
+    platform::set_edit_limit(m.entry->window_object().native_window(), player_data::max_user_name_length);
     screens::focus_control(m.entry->window_object());
     return true;
 }
@@ -32,10 +35,12 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     std::u16string typed;
     notus::impl::details::get_window_text(m.entry->window_object(), typed);
     const std::u16string name = screens::tidy_user_name(typed);
-    if (c.id == ok_item && name.empty()) {
+    const int refused = c.id != ok_item ? 0 : name.empty() ? refused_name_text : m.refusal ? m.refusal(name) : 0;
+    if (refused != 0) {
         // Refused, saying why in the prompt's place: the player types on.
-        m.prompt->model().text = ResourceManager::GetString(refused_name_text);
+        m.prompt->model().text = ResourceManager::GetString(refused);
         m.prompt->window_object().dirty = 1;
+        m.refusal_shown = true;
         screens::focus_control(m.entry->window_object());
         return true;
     }
@@ -43,6 +48,15 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     m.result = c.id == ok_item;
     platform::post_quit_message(0);
     return true;
+}
+
+void PromptBackOnTyping::on_event(Model& m, notus::impl::ev_state& s)
+{
+    if (s.state != notus::impl::state_code::text_changed || !m.refusal_shown)
+        return;
+    m.refusal_shown = false;
+    m.prompt->model().text = m.asked;
+    m.prompt->window_object().dirty = 1;
 }
 
 } // namespace EditboxForm
@@ -56,6 +70,8 @@ void editbox_dialog::create()
     form = std::make_shared<EditboxForm::form>(parent);
     platform::set_window_text(form->entry->window_object().native_window(), starting_text);
     form->prompt->model().text = prompt;
+    form->asked = prompt;
+    form->refusal = refusal;
 }
 
 namespace screens {

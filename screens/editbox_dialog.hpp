@@ -6,15 +6,18 @@
 // keyboard; a name keeps at most 30 UTF-16 units, cut between characters.
 #include "gui/dialog.hpp"
 #include "player_data/user_management.hpp"
+#include "platform/window.hpp"
 #include "screens/dialog_views.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace EditboxForm {
 
 // The entry's keys (the control types, moves the caret and refuses control
-// characters itself): Tab and Up go on to the buttons, Down back round.
+// characters itself): Tab and Up go on to the buttons, Down and Shift+Tab
+// back round.
 // Return and Escape mean nothing here.
 struct UpDownInTab {
     template <class V>
@@ -23,7 +26,9 @@ struct UpDownInTab {
         auto* s = notus::impl::details::display_scope::current();
         if (k.action != notus::impl::key_action::down || !s)
             return true;
-        if (k.code == notus::impl::key_code::tab || k.code == notus::impl::key_code::up)
+        if (k.code == notus::impl::key_code::tab && platform::shift_held())
+            s->focus_previous_group();
+        else if (k.code == notus::impl::key_code::tab || k.code == notus::impl::key_code::up)
             s->focus_next_group();
         else if (k.code == notus::impl::key_code::down)
             s->focus_previous_group();
@@ -44,6 +49,13 @@ public:
     std::u16string text;
     // True once OK ended the dialog with a name.
     bool result = false;
+    // The question the prompt asks, shown again once the player types after
+    // a refusal has taken its place.
+    std::u16string asked;
+    bool refusal_shown = false;
+    // Why a name cannot be taken, as the number of the text that says so in
+    // the prompt's place; 0 lets it through. Empty names are refused anyway.
+    std::function<int(const std::u16string& name)> refusal;
 };
 
 struct Create {
@@ -55,7 +67,12 @@ struct ButtonClickedStrategy {
     bool on_event(Model& m, notus::impl::ev_clicked& c);
 };
 
-using form = notus::managers::view_manager<Model, std::tuple<Create, ButtonClickedStrategy>>;
+// Typing in the entry after a refusal brings the question back.
+struct PromptBackOnTyping {
+    void on_event(Model& m, notus::impl::ev_state& s);
+};
+
+using form = notus::managers::view_manager<Model, std::tuple<Create, ButtonClickedStrategy, PromptBackOnTyping>>;
 
 } // namespace EditboxForm
 
@@ -70,6 +87,8 @@ public:
     std::shared_ptr<EditboxForm::form> form;
     std::u16string starting_text;
     std::u16string prompt;
+    // Handed to the form: see EditboxForm::Model::refusal.
+    std::function<int(const std::u16string& name)> refusal;
 };
 
 namespace screens {

@@ -7,6 +7,7 @@
 #include "gui/dialog.hpp"
 #include "gui/display.hpp"
 #include "gui/view_manager.hpp"
+#include "platform/window.hpp"
 #include "screens/dialog_views.hpp"
 
 #include <memory>
@@ -32,7 +33,8 @@ struct editbox_model {
     std::int32_t item_id = 0;
 };
 
-// The group box's keys: Tab and Up go on to the buttons' group, Down back.
+// The group box's keys: Tab and Up go on to the buttons' group, Down and
+// Shift+Tab back.
 // The other keys stay with the text-entry control.
 struct UpDownInTab {
     template <class V>
@@ -41,7 +43,9 @@ struct UpDownInTab {
         auto* s = notus::impl::details::display_scope::current();
         if (k.action != notus::impl::key_action::down || !s)
             return true;
-        if (k.code == notus::impl::key_code::tab || k.code == notus::impl::key_code::up)
+        if (k.code == notus::impl::key_code::tab && platform::shift_held())
+            s->focus_previous_group();
+        else if (k.code == notus::impl::key_code::tab || k.code == notus::impl::key_code::up)
             s->focus_next_group();
         else if (k.code == notus::impl::key_code::down)
             s->focus_previous_group();

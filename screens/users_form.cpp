@@ -11,17 +11,26 @@ namespace UsersForm {
 namespace {
 
 // The editor and the question as the player data's user operations ask them.
+// A name that another user has would leave one of the two out of reach of
+// every lookup by name: the editor refuses it and says why. Renaming a user to
+// its own name is no change, and allowed.
 class name_editor final : public player_data::user_name_editor {
 public:
-    explicit name_editor(int prompt) : prompt_(prompt) {}
+    name_editor(int prompt, std::u16string own_name = {}) : prompt_(prompt), own_name_(std::move(own_name)) {}
     bool edit(std::u16string& name) override
     {
         auto& ask = users_dialogs().edit_name;
-        return ask && ask(name, prompt_);
+        const std::u16string own = own_name_;
+        const name_refusal refuse = [own](const std::u16string& n) {
+            const data_objects::users list;
+            return n != own && list.find_by_name(n) != list.end() ? name_taken_text : 0;
+        };
+        return ask && ask(name, prompt_, refuse);
     }
 
 private:
     int prompt_;
+    std::u16string own_name_;
 };
 
 class delete_question final : public player_data::delete_question {
@@ -49,10 +58,11 @@ void repaint_now(notus::ownerdraw::push_button& button)
 dialogs real_dialogs()
 {
     dialogs d;
-    d.edit_name = [](std::u16string& name, int prompt) {
+    d.edit_name = [](std::u16string& name, int prompt, const name_refusal& refuse) {
         editbox_dialog dialog(screens::current_host().main_frame());
         dialog.starting_text = name;
         dialog.prompt = ResourceManager::GetString(prompt);
+        dialog.refusal = refuse;
         dialog.create();
         dialog.run_modal();
         name = dialog.form->text;
@@ -61,6 +71,14 @@ dialogs real_dialogs()
     d.confirm_delete = [] {
         return screens::ask_ok_cancel(ResourceManager::GetItemConfig(15, 1).text,
                                       ResourceManager::GetItemConfig(15, 4).text);
+    };
+    d.tell = [](int text) {
+        ok_cancel_dialog notice;
+        notice.caption = ResourceManager::GetItemConfig(15, 1).text;
+        notice.message = ResourceManager::GetString(text);
+        notice.offer_cancel = false;
+        notice.create();
+        notice.run_modal();
     };
     return d;
 }
@@ -141,7 +159,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     }
     case 2: {
         repaint_now(button);
-        name_editor editor(rename_prompt_text);
+        name_editor editor(rename_prompt_text, selected_list_item(list));
         std::u16string renamed;
         if (player_data::rename_user_with_editor(editor, selected_list_item(list), renamed)) {
             *list.items[static_cast<std::size_t>(list.selected)] = renamed;
@@ -151,6 +169,12 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     }
     case 3: {
         repaint_now(button);
+        // Nothing to ask when the answer could only be no.
+        if (data_objects::users().size() <= 1) {
+            if (auto& tell = users_dialogs().tell)
+                tell(last_user_text);
+            break;
+        }
         delete_question question;
         delete_user_request request(selected_list_item(list), true);
         delete_user_confirmed(request, h.user(), h.audio(), &question);

@@ -38,13 +38,19 @@ struct ClickedStrategy {
 
 using screen = notus::managers::view_manager<Model, std::tuple<Create, ClickedStrategy>>;
 
+// Why a name cannot be taken: the number of the text that says so, 0 when
+// it can.
+using name_refusal = std::function<int(const std::u16string& name)>;
+
 // The modal questions the screen asks: a name (starting from `name`, with the
-// prompt of text `prompt`; true and the entered text on OK) and whether to
-// delete (true on OK): the user-name editor and the ok/cancel question unless
-// something else is put in their place.
+// prompt of text `prompt`, refusing what `refuse` refuses; true and the
+// entered text on OK), whether to delete (true on OK) and a notice of text
+// `text` that only OK closes: the user-name editor and the ok/cancel dialog
+// unless something else is put in their place.
 struct dialogs {
-    std::function<bool(std::u16string& name, int prompt)> edit_name;
+    std::function<bool(std::u16string& name, int prompt, const name_refusal& refuse)> edit_name;
     std::function<bool()> confirm_delete;
+    std::function<void(int text)> tell;
 };
 dialogs real_dialogs();
 dialogs& users_dialogs();
@@ -52,6 +58,8 @@ dialogs& users_dialogs();
 // Prompts of the user-name editor.
 constexpr int rename_prompt_text = 400;
 constexpr int new_user_prompt_text = 401;
+constexpr int last_user_text = 421;  // the last user cannot be deleted
+constexpr int name_taken_text = 422; // another user has the name
 
 // The selected entry's text; the caller has checked the selection.
 std::u16string selected_list_item(const notus::ownerdraw::single_listbox_model& list);

@@ -193,11 +193,25 @@ struct list_manager_key_strategy {
     template <class M>
     bool on_event(M& m, impl::ev_key& k)
     {
+        // Keys act as they go down: a release that follows a choice belongs
+        // to whatever has the focus by then.
+        if (k.action != impl::key_action::down)
+            return true;
         auto* scope = impl::details::display_scope::current();
+        // Return, Space and Escape close an open list; on the closed row
+        // Return and Space are the label box's, which opens the list.
+        const bool open = m.list->window_object().visible != 0;
+        if constexpr (requires { m.label_box; }) {
+            if (k.code == impl::key_code::escape && open) {
+                close_combo(m, 1);
+                return true;
+            }
+        }
         switch (list_key(k.code, m.list->model(), m.bar->model())) {
         case list_key_result::choose:
             if constexpr (requires { m.label_box; })
-                close_combo(m, 0);
+                if (open)
+                    close_combo(m, 0);
             break;
         case list_key_result::focus_previous_group:
             if (scope)
@@ -264,16 +278,26 @@ struct dropdown_button_paint_strategy_ {
 namespace notus::ownerdraw::cobmbobox {
 
 // Up or Down on the closed row chooses the item the list keys just moved to;
-// releasing Return or Space opens the list.
+// releasing Return or Space opens the list, when the row also saw the key go
+// down: the release of the key that chose in the open list must not open it
+// again.
 struct lable_key_strategy {
+    bool opening_key_down = false;
+
     template <class V>
     bool on_event(V& v, impl::ev_key& k)
     {
-        if (k.action == impl::key_action::down && (k.code == impl::key_code::up || k.code == impl::key_code::down))
+        const bool opening_key = k.code == impl::key_code::enter || k.code == impl::key_code::space;
+        if (k.action == impl::key_action::down && (k.code == impl::key_code::up || k.code == impl::key_code::down)) {
             details::deliver(v, impl::ev_user{0});
-        else if (k.action == impl::key_action::up &&
-                 (k.code == impl::key_code::enter || k.code == impl::key_code::space))
-            details::deliver_clicked(v, 0);
+        } else if (k.action == impl::key_action::down) {
+            opening_key_down = opening_key;
+        } else if (opening_key) {
+            const bool open = opening_key_down;
+            opening_key_down = false;
+            if (open)
+                details::deliver_clicked(v, 0);
+        }
         return true;
     }
 };

@@ -2,6 +2,8 @@
 // order, capture, listeners, Tab, nested scopes and unregistration.
 #include "gui_fixture.hpp"
 
+#include <functional>
+
 using namespace gui_test;
 using notus::impl::details::display_scope;
 using notus::impl::details::winobj_virtual_window;
@@ -52,6 +54,46 @@ TEST_F(Gui, FocusMovesAcrossAndWithinTabGroups)
         ASSERT_EQ(focused_name(named), c.from);
         EXPECT_TRUE((scope().*c.move)()) << c.from << " -> " << c.to;
         EXPECT_EQ(focused_name(named), c.to) << "from " << c.from;
+    }
+}
+
+TEST_F(Gui, TabMovesToTheNextGroupAndShiftTabBack)
+{
+    auto p = std::make_shared<button_view>();
+    auto q = std::make_shared<button_view>();
+    auto r = std::make_shared<button_view>();
+    place(*p, 0, 0, 10, 10, "P");
+    place(*q, 20, 0, 30, 10, "Q");
+    place(*r, 40, 0, 50, 10, "R");
+    p->window_object().tab_index = 1;
+    q->window_object().tab_index = 2;
+    r->window_object().tab_index = 3;
+    scope().sort_tab_order();
+    const std::vector<std::pair<std::string, winobj_virtual_window*>> named{
+        {"P", &p->window_object()}, {"Q", &q->window_object()}, {"R", &r->window_object()}};
+    scope().set_focus(&p->window_object());
+
+    // Shift is held from its own key-down to its key-up, as the keyboard sends it.
+    const auto shift = [this](bool down) { key(platform::vk::shift, down); };
+    const auto tab = [this] {
+        key(platform::vk::tab);
+        key(platform::vk::tab, false);
+    };
+    struct step {
+        std::function<void()> input;
+        const char* focused;
+    };
+    const step steps[] = {
+        {tab, "Q"},
+        {[&] { shift(true), tab(); }, "P"},  // backward from Q
+        {tab, "R"},                          // Shift still held: backward round from P
+        {[&] { shift(false), tab(); }, "P"}, // released: forward round from R
+        {tab, "Q"},
+    };
+    for (const auto& s : steps) {
+        s.input();
+        drain();
+        EXPECT_EQ(focused_name(named), s.focused);
     }
 }
 

@@ -654,6 +654,11 @@ TEST_F(Window, TheTextEntryControlEditsByCharactersAndKeys)
         {"other keys do nothing", [&] { press(vk::up); press(vk::f1); press(vk::escape); }, u"bXy", 0},
         {"set text puts the caret at the end", [&] { set_window_text(e, u"Player 1"); }, u"Player 1", 8},
         {"and get text reads it back", [&] {}, u"Player 1", 8},
+        {"typing stops at the limit", [&] { set_edit_limit(e, 10); type(u"abc"); }, u"Player 1ab", 10},
+        {"a pair that would pass the limit is refused whole", [&] { press(vk::back); type(pair); },
+         u"Player 1a", 9},
+        {"set text is not cut to the limit", [&] { set_window_text(e, u"0123456789AB"); }, u"0123456789AB", 12},
+        {"without a limit typing goes on", [&] { set_edit_limit(e, 0); type(u"C"); }, u"0123456789ABC", 13},
     };
     // clang-format on
     for (const auto& s : steps) {

@@ -190,9 +190,9 @@ TEST_F(dialog_over_screen, every_dialog_of_the_users_screen_leaves_the_screen_as
         {"new user, OK on no name", 1, 20, 2},
         {"rename, cancelled", 2, 20, 3},
         {"rename to the same name", 2, 20, 2},
-        {"delete, cancelled", 3, 15, 3},
-        // The last user cannot go: the row stays, and so does the screen.
-        {"delete of the last user, refused", 3, 15, 2},
+        // The last user cannot go: a notice says so, the row stays, and so
+        // does the screen.
+        {"delete of the last user, told", 3, 15, 2},
     };
     for (const way& w : ways) {
         focus_on(*s.buttons[static_cast<std::size_t>(w.button - 1)]);

@@ -156,8 +156,9 @@ TEST_F(name_dialog, the_rules_a_typed_name_follows)
         {"spaces around", u"  Ada Lovelace  ", true, u"Ada Lovelace"},
         {"thirty characters", std::u16string(30, u'x'), true, std::u16string(30, u'x')},
         {"thirty-one characters", std::u16string(31, u'x'), true, std::u16string(30, u'x')},
+        // The pair would pass the limit and is refused whole; the letter after it fits.
         {"a surrogate pair across the cut", std::u16string(29, u'x') + emoji + u"y", true,
-         std::u16string(29, u'x')},
+         std::u16string(29, u'x') + u"y"},
         {"a surrogate pair ending at the cut", std::u16string(28, u'x') + emoji + u"y", true,
          std::u16string(28, u'x') + emoji},
         {"a space at the cut", std::u16string(29, u'x') + u" y", true, std::u16string(29, u'x')},
@@ -202,6 +203,78 @@ TEST_F(name_dialog, a_refused_name_says_why_in_the_prompt)
     drain();
     EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(420));
     EXPECT_NE(d.form->prompt->model().text, u"Your name");
+}
+
+TEST_F(name_dialog, the_entry_takes_no_more_than_thirty_characters_as_they_are_typed)
+{
+    editbox_dialog d(host.main_frame());
+    d.create();
+    const auto entry = d.form->entry->window_object().native_window();
+    struct typing {
+        std::u16string typed;
+        std::u16string held;
+    };
+    const typing cases[] = {
+        {std::u16string(40, u'W'), std::u16string(30, u'W')},
+        {std::u16string(31, u'\u738B'), std::u16string(30, u'\u738B')},
+        {std::u16string(30, u'x'), std::u16string(30, u'x')},
+    };
+    for (const typing& c : cases) {
+        platform::set_window_text(entry, u"");
+        type(entry, c.typed);
+        drain();
+        EXPECT_EQ(platform::get_window_text(entry), c.held);
+    }
+    // A starting text (a rename's old name) is shown whole; typing adds nothing to it.
+    platform::set_window_text(entry, std::u16string(30, u'a'));
+    type(entry, u"b");
+    drain();
+    EXPECT_EQ(platform::get_window_text(entry), std::u16string(30, u'a'));
+}
+
+TEST_F(name_dialog, a_refusal_says_why_and_typing_brings_the_prompt_back)
+{
+    editbox_dialog d(host.main_frame());
+    d.prompt = u"Your name";
+    d.refusal = [](const std::u16string& name) { return name == u"Bo" ? 422 : 0; };
+    d.create();
+    const auto entry = d.form->entry->window_object().native_window();
+    const auto prompt = [&] { return d.form->prompt->model().text; };
+
+    struct step {
+        const char* what;
+        std::function<void()> input;
+        std::u16string shown;
+    };
+    const step steps[] = {
+        {"OK on nothing", [&] { click_item(20, 2); }, ResourceManager::GetString(420)},
+        {"typing resumes", [&] { type(entry, u"B"); }, u"Your name"},
+        {"OK on a taken name",
+         [&] {
+             type(entry, u"o");
+             click_item(20, 2);
+         },
+         ResourceManager::GetString(422)},
+        {"the refusal stays while nothing is typed", [&] { key_to(entry, platform::vk::tab); },
+         ResourceManager::GetString(422)},
+        {"typing resumes again",
+         [&] {
+             key_to(main, platform::vk::tab);
+             key_to(main, platform::vk::tab);
+             type(entry, u"b");
+         },
+         u"Your name"},
+    };
+    for (const step& s : steps) {
+        s.input();
+        drain();
+        EXPECT_EQ(prompt(), s.shown) << s.what;
+        EXPECT_FALSE(main_loop_takes_quit()) << s.what << ": the dialog ended";
+    }
+    click_item(20, 2);
+    d.run_modal();
+    EXPECT_TRUE(d.form->result);
+    EXPECT_EQ(d.form->text, u"Bob");
 }
 
 // Tab goes to whatever has the keyboard, as a real key press does: from the

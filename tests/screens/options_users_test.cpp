@@ -247,14 +247,28 @@ struct scripted_dialogs {
 
     void install()
     {
-        UsersForm::users_dialogs().edit_name = [this](std::u16string& name, int prompt) {
+        // As the editor does: a refused name is said and the player answers
+        // again, until a name goes through or the editor is cancelled.
+        UsersForm::users_dialogs().edit_name = [this](std::u16string& name, int prompt,
+                                                      const UsersForm::name_refusal& refuse) {
             asked.push_back("name " + std::to_string(prompt));
-            return take(&name);
+            for (;;) {
+                std::u16string typed = name;
+                if (!take(&typed))
+                    return false;
+                if (const int why = typed.empty() || !refuse ? 0 : refuse(typed)) {
+                    asked.push_back("refused " + std::to_string(why));
+                    continue;
+                }
+                name = typed;
+                return true;
+            }
         };
         UsersForm::users_dialogs().confirm_delete = [this] {
             asked.push_back("delete?");
             return take(nullptr);
         };
+        UsersForm::users_dialogs().tell = [this](int text) { asked.push_back("told " + std::to_string(text)); };
     }
     bool take(std::u16string* name)
     {
@@ -338,8 +352,15 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
     const step steps[] = {
         {"add", [&] { answer(true, u"Cy"); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
          {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
-        {"a taken name is refused", [&] { answer(true, u"Bo"); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
-         {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
+        {"a taken name is refused, saying why", [&] { answer(true, u"Bo"); answer(false); press_button(1); },
+         {u"Ada", u"Bo", u"Cy"}, 0, {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401", "refused 422"}},
+        {"after the refusal another name goes through",
+         [&] { answer(true, u"Cy"); answer(true, u"Di"); press_button(1); }, {u"Ada", u"Bo", u"Cy", u"Di"}, 0,
+         {u"Ada", u"Bo", u"Cy", u"Di"}, u"Ada", {"name 401", "refused 422"}},
+        {"a name in other letter case is another name", [&] { answer(true, u"di"); press_button(1); },
+         {u"Ada", u"Bo", u"Cy", u"Di", u"di"}, 0, {u"Ada", u"Bo", u"Cy", u"Di", u"di"}, u"Ada", {"name 401"}},
+        {"delete the two just added", [&] { pick_row(4); answer(true); press_button(3); pick_row(3); answer(true); press_button(3); pick_row(0); },
+         {u"Ada", u"Bo", u"Cy"}, 0, {u"Ada", u"Bo", u"Cy"}, u"Ada", {"delete?", "delete?"}},
         {"an empty name is refused", [&] { answer(true, u""); press_button(1); }, {u"Ada", u"Bo", u"Cy"}, 0,
          {u"Ada", u"Bo", u"Cy"}, u"Ada", {"name 401"}},
         {"a long name is cut to 30", [&] { answer(true, long_name); press_button(1); },
@@ -348,7 +369,12 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
         {"rename the active user", [&] { answer(true, u"Ada L"); press_button(2); },
          {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
          u"Ada L", {"name 400"}},
-        {"rename to another user's name is refused", [&] { answer(true, u"Cy"); press_button(2); },
+        {"rename to another user's name is refused, saying why",
+         [&] { answer(true, u"Cy"); answer(false); press_button(2); },
+         {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
+         u"Ada L", {"name 400", "refused 422"}},
+        {"rename to the user's own name is no change and no refusal",
+         [&] { answer(true, u"Ada L"); press_button(2); },
          {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')}, 0, {u"Ada L", u"Bo", u"Cy", std::u16string(30, u'x')},
          u"Ada L", {"name 400"}},
         {"rename to nothing is refused", [&] { answer(true, u""); press_button(2); },
@@ -369,6 +395,10 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
         {"pick a row and delete it", [&] { pick_row(2); answer(true); press_button(3); }, {u"Bo", u"Cy"}, -1,
          {u"Bo", u"Cy"}, u"Bo", {"delete?"}},
         {"select", [&] { pick_row(1); press_button(4); }, {u"Bo", u"Cy"}, 1, {u"Bo", u"Cy"}, u"Cy", {}},
+        {"delete down to the last user", [&] { pick_row(0); answer(true); press_button(3); }, {u"Cy"}, -1,
+         {u"Cy"}, u"Cy", {"delete?"}},
+        {"the last user: told so, not asked", [&] { pick_row(0); press_button(3); }, {u"Cy"}, 0, {u"Cy"}, u"Cy",
+         {"told 421"}},
     };
     // clang-format on
     for (const step& s : steps) {

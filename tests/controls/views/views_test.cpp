@@ -166,19 +166,49 @@ TEST_F(Gui, ComboBoxKeysOnTheClosedRowStepThroughTheItems)
     EXPECT_EQ(combo->label_box->model().text, u"Normal");
     EXPECT_EQ(chosen, (std::vector<unsigned>{0, 0, 1}));
     EXPECT_FALSE(combo->list->window_object().visible);
+}
 
-    // Escape on the open list does nothing; Return chooses and closes.
-    key(platform::vk::return_key, false);
-    drain();
-    EXPECT_TRUE(combo->list->window_object().visible);
-    key(platform::vk::escape);
-    drain();
-    EXPECT_TRUE(combo->list->window_object().visible);
-    key(platform::vk::down);
-    key(platform::vk::return_key);
-    drain();
-    EXPECT_FALSE(combo->list->window_object().visible);
-    EXPECT_EQ(combo->label_box->model().text, u"Hard");
+TEST_F(Gui, ComboBoxListClosesByKeysAndStaysClosed)
+{
+    auto frame = frame_display();
+    auto combo = std::make_shared<combo_box>(part_rect{10, 10, 150, 130}, frame);
+    set_items(*combo, {u"Easy", u"Normal", u"Hard"});
+    notus::custom_combobox::select_item(*combo, 0);
+    std::vector<unsigned> chosen;
+    combo->on_chosen = [&chosen](unsigned i) { chosen.push_back(i); };
+    scope().set_focus(&combo->label_box->window_object());
+    const auto stroke = [this](platform::wparam vk) {
+        key(vk);
+        key(vk, false);
+        drain();
+    };
+
+    // Each case opens the list from the closed row, moves one row and closes
+    // the list with a whole stroke: the release must not open it again.
+    struct close_case {
+        platform::wparam opener, mover, closer;
+        const char16_t* shown; // in the label box afterwards
+        bool chose;
+    };
+    const close_case cases[] = {
+        {platform::vk::return_key, platform::vk::down, platform::vk::return_key, u"Normal", true},
+        {platform::vk::space, platform::vk::down, platform::vk::space, u"Hard", true},
+        {platform::vk::return_key, platform::vk::up, platform::vk::escape, u"Hard", false},
+    };
+    for (const auto& c : cases) {
+        chosen.clear();
+        stroke(c.opener);
+        ASSERT_TRUE(combo->list->window_object().visible) << "opened by " << c.opener;
+        ASSERT_TRUE(combo->list->window_object().focused);
+        stroke(c.mover);
+        stroke(c.closer);
+        EXPECT_FALSE(combo->list->window_object().visible) << "closed by " << c.closer;
+        EXPECT_FALSE(combo->catcher->window_object().enabled);
+        EXPECT_EQ(combo->label_box->model().text, c.shown);
+        EXPECT_EQ(chosen.size(), c.chose ? 1u : 0u) << "closed by " << c.closer;
+        // The closed row keeps the focus, ready to open the list again.
+        EXPECT_TRUE(combo->label_box->window_object().focused);
+    }
 }
 
 TEST_F(Gui, UsersListOf110PixelsHoldsFourRowsAndFollowsTheLeftButton)
