@@ -1,34 +1,52 @@
 #!/usr/bin/env bash
-# Starts the tutorial in the real game under Xvfb, as a person would (menu,
-# New game, Tutorial), and saves its first hints as they appear: the welcome,
-# then, after OK, the tower tabs and the counters.
+# Plays the whole tutorial in the real game under Xvfb, as a person would
+# (menu, New game, Tutorial), in English and then in German: each hint is
+# waited for by its box, saved, and answered with Return, in the order the
+# tutorial file holds them; the end is the won game's game over screen.
 #
 #   tools/varnholt_run/tutorial_shots.sh [BIN_DIR] [OUT_DIR]
 #
+# Shots (NN the hint's place from 01, F its form, LANG en or de):
+# tutorial_NN_F_LANG.png for every hint and tutorial_end_LANG.png. The
+# tutorial takes six minutes a language.
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
 # them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
-varnholt_run_setup "$@"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/tutorial_shots}"
+# The hints' forms, in the order the tutorial shows them.
+forms=$(awk -F, '$1 == 8 { print $2 }' "$bin/resources/tutorial.txt" | tr '\n' ' ')
+[ -n "$forms" ] || { echo "no hints in $bin/resources/tutorial.txt" >&2; exit 1; }
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3; work=$4; lang=$5; forms=$6
 varnholt_start_game
 tap 1 5              # New game
-tap_only 3 7         # Tutorial: its first hint comes after a second
-wait_until hint 30 "is_hint hint 30"
-wait_rest; cp "$work/now.png" "$out/tutorial_hint.png"
-key Return           # the hint closes before the next one comes
-wait_until hint 30 "is_hint hint 31"
-wait_rest; cp "$work/now.png" "$out/tutorial_towers.png"
-key Return
-wait_until hint 30 "is_hint hint 32"
-wait_rest; cp "$work/now.png" "$out/tutorial_counters.png"
-xdotool key Return
+tap_only 3 7         # Tutorial
+n=0
+for form in $forms; do
+  n=$((n + 1))
+  # Up to 30 s of play lie between two hints; the machine may be slow.
+  wait_until hint 120 "is_hint hint $form"
+  wait_rest
+  cp "$work/now.png" "$out/tutorial_$(printf %02d $n)_${form}_$lang.png"
+  # The same form may come next: wait until this box has gone.
+  xdotool key Return
+  wait_until hint 30 "! is_hint hint $form"
+done
+wait_until over 120 "is_over over"
+wait_until over 20 "has_go_on over"
+wait_rest
+cp "$work/now.png" "$out/tutorial_end_$lang.png"
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work"
-echo "screenshots: $out/tutorial_hint.png $out/tutorial_towers.png $out/tutorial_counters.png"
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" en "$forms" || { echo "the English run failed" >&2; exit 1; }
+# The same player in German: the language is one of the user's settings.
+settings=$(ls "$XDG_DATA_HOME"/varnholt/UserSettings*.xml | head -n1)
+sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
+grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" de "$forms" || { echo "the German run failed" >&2; exit 1; }
+echo "screenshots: $out/tutorial_*_{en,de}.png"
