@@ -367,6 +367,28 @@ TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bon
     }
 }
 
+// What the tower tabs hint says of the tutorial: a tab picked while it plays
+// is marked, and builds nothing.
+TEST_F(game_screen_flow, a_tab_picked_during_the_tutorial_is_marked_but_chooses_no_kind)
+{
+    commands::ShowNewGameFormCommand().execute();
+    auto* s = &current<NewGameForm::screen>();
+    s->tutorial->model().item_id = 7;
+    notus::impl::event start(notus::impl::make_clicked_event(7, 0));
+    s->tutorial->display().handle_event(start);
+    run_pending();
+    auto& game_screen = current<GameForm::screen>();
+    processor::playback_list = {commands::wait_command{100}};
+    key('2');
+    EXPECT_TRUE(game_screen.tabs[1]->model().selected);
+    EXPECT_FALSE(game->cursor.shown);
+    const int money = game->money;
+    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
+    frame();
+    EXPECT_EQ(game->money, money);
+    EXPECT_TRUE(game->towers.towers.empty());
+}
+
 TEST_F(game_screen_flow, a_ranked_game_that_cannot_be_saved_says_so_offers_no_publish_and_goes_on_to_the_menu)
 {
     start_and_build();
