@@ -25,6 +25,7 @@ struct kept_paths {
     std::u16string cached_resources_dat;
     std::u16string settings_folder;
     std::u16string settings_folder_copy;
+    std::string settings_fallback_reason;
 };
 
 kept_paths& kept()
@@ -143,20 +144,40 @@ const std::u16string& get_settings_folder()
         base = std::filesystem::path(home) / ".local" / "share";
     }
     std::u16string folder;
+    std::filesystem::path dangling_link, link_target;
     if (!base.empty()) {
         const auto candidate = base / platform::to_path(k.executable_base_name);
-        if (make_folder(candidate))
+        if (make_folder(candidate)) {
             folder = platform::from_path(candidate) + u"/";
+        } else {
+            std::error_code error;
+            // A link to a drive that is not mounted: the data would split
+            // between two places without a word.
+            if (std::filesystem::is_symlink(std::filesystem::symlink_status(candidate, error)) &&
+                !std::filesystem::exists(candidate, error)) {
+                dangling_link = candidate;
+                link_target = std::filesystem::read_symlink(candidate, error);
+            }
+        }
     }
     if (folder.empty()) {
         folder = k.executable_folder + u"settings/";
         make_folder(platform::to_path(folder));
+        if (!dangling_link.empty())
+            k.settings_fallback_reason = "The player folder " + dangling_link.string() + " is a symbolic link to " +
+                                         link_target.string() + ", which does not exist; the game keeps its data in " +
+                                         platform::to_path(folder).string() + " instead.";
     }
     k.settings_folder = folder;
     // A save cut short by a crash leaves its temporary file; this is the
     // first use of the folder in a run, so the leftovers of earlier runs go.
     platform::remove_stale_temporary_files(platform::to_path(folder));
     return k.settings_folder;
+}
+
+const std::string& platform::settings_folder_fallback_reason()
+{
+    return kept().settings_fallback_reason;
 }
 
 const std::u16string& get_settings_folder_copy()
@@ -235,7 +256,13 @@ screen_size_choice choose_screen_size(std::optional<int> width, std::optional<in
                         std::to_string(side) + " x " + std::to_string(side);
         return out;
     }
-    out.usable = height.has_value();
+    if (!height) {
+        // Only one number: it is used as the width, and said like every
+        // other value the file does not give.
+        out.usable = false;
+        out.complaint = "no window height can be read from it; the window is " + asked;
+        return out;
+    }
     return out;
 }
 

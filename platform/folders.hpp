@@ -18,6 +18,12 @@ const std::u16string& get_settings_folder();
 // A second copy of the settings folder for the skin loader's worker thread,
 // which must not race the main thread's first build of the kept paths.
 const std::u16string& get_settings_folder_copy();
+// Why the player's own folder under $XDG_DATA_HOME was not used and the one
+// beside the executable is (naming both); empty when nothing is wrong. Known
+// once get_settings_folder() has run.
+namespace platform {
+const std::string& settings_folder_fallback_reason();
+}
 // Empties every kept path at shut-down.
 void free_cached_paths();
 

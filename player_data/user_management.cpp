@@ -5,6 +5,9 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
+#include <filesystem>
+#include <stdexcept>
+
 namespace {
 
 struct active_user {
@@ -35,6 +38,19 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     load_user_settings(record, active.id);
     copy_into_state(record, domain);
     apply_to_audio(record.options, engine);
+}
+
+// "Cannot write the users list!" with the file and, where it can be told,
+// why: the player has to know which file or folder to look at.
+[[noreturn]] void refuse_users_list(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::string why = "cannot be written";
+    if (std::filesystem::is_directory(path, error))
+        why = "is a folder";
+    else if (!std::filesystem::is_directory(path.parent_path(), error))
+        why = "cannot be written: its folder " + path.parent_path().string() + " does not exist";
+    throw std::invalid_argument("Cannot write the users list! " + path.string() + " " + why + ".");
 }
 
 } // namespace
@@ -144,7 +160,7 @@ bool create_default_user()
     // does not have.
     set_active_user(list, default_user_name);
     if (!list.save())
-        throw "Cannot write the users list!";
+        refuse_users_list(path);
     return true;
 }
 

@@ -106,9 +106,10 @@ namespace player_data {
 // Start-up: when the users list is empty, adds the default user "Player 1",
 // makes it active and saves the list. True when it was created now. A
 // users.txt that is there but holds no readable user is first copied to
-// users.txt.bad. Throws the plain string "Cannot write the users list!" (or
-// "Cannot keep the unreadable users list!") when the settings folder takes
-// neither; the old file is then left as it was.
+// users.txt.bad. Throws std::invalid_argument "Cannot write the users list!"
+// followed by the file and why (or the plain string "Cannot keep the
+// unreadable users list!") when the settings folder takes neither; the old
+// file is then left as it was.
 bool create_default_user();
 
 // Cuts a name from the editor to the longest a user name may be, never

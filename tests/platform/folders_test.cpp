@@ -48,6 +48,29 @@ TEST(Folders, EmptyOrRelativeXdgDataHomeFallsBackToHome)
     platform::reset_folders();
 }
 
+TEST(Folders, APlayerFolderThatIsADanglingLinkIsSaidNamingBothFolders)
+{
+    test_support::scoped_data_home home;
+    const fs::path link = home.path() / name_of_this_program();
+    const fs::path gone = home.path() / "unmounted" / "drive";
+    fs::create_directory_symlink(gone, link);
+    platform::reset_folders();
+    const fs::path used = platform::to_path(get_settings_folder());
+    const fs::path beside = platform::executable_path().parent_path() / "settings" / "";
+    EXPECT_EQ(used, beside);
+    EXPECT_EQ(platform::settings_folder_fallback_reason(),
+              "The player folder " + link.string() + " is a symbolic link to " + gone.string() +
+                  ", which does not exist; the game keeps its data in " + beside.string() + " instead.");
+    EXPECT_FALSE(fs::exists(gone)) << "nothing is made at the link's end";
+
+    // A usable folder is taken without a word.
+    fs::remove(link);
+    platform::reset_folders();
+    EXPECT_EQ(platform::to_path(get_settings_folder()), link / "");
+    EXPECT_EQ(platform::settings_folder_fallback_reason(), "");
+    platform::reset_folders();
+}
+
 TEST(Folders, ResourcesLieBesideTheExecutable)
 {
     platform::reset_folders();
@@ -187,6 +210,8 @@ TEST(ScreenSize, ASizeTheDisplayCannotHoldFallsBackAndSaysWhy)
         {480, 480,  400, 300,   300, 300, "the window is 300 x 300"},     // even 480 is too large
         {2147483647, 480, 0, 0, 480, 480, "outside 320 to 4096 pixels a side"},
         {std::nullopt, std::nullopt, 0, 0, 480, 480, "no window size can be read"},
+        {480, std::nullopt, 0, 0,  480, 480, "no window height can be read from it; the window is 480 x 480"},
+        {800, std::nullopt, 1024, 768, 800, 480, "no window height can be read from it; the window is 800 x 480"},
     };
     // clang-format on
     for (const row& r : rows) {

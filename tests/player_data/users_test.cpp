@@ -2,6 +2,9 @@
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -230,16 +233,37 @@ TEST_F(users_file, a_list_that_gives_no_user_is_kept_aside_before_the_default_us
     EXPECT_EQ(users().active_user_name(), u"Player 1");
 }
 
-TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported)
+TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported_naming_the_file)
 {
-    platform::fail_every_save_at(4);
-    try {
-        player_data::create_default_user();
-        ADD_FAILURE() << "no error";
-    } catch (const char* message) {
-        EXPECT_STREQ(message, "Cannot write the users list!");
+    const std::string file = settings("users.txt").string();
+    const std::string folder = settings("").parent_path().string();
+    struct unwritable_case {
+        const char* what;
+        std::function<void()> make;
+        std::string says;
+    };
+    const unwritable_case cases[] = {
+        {"a failing disk", [] { platform::fail_every_save_at(4); }, file + " cannot be written."},
+        {"users.txt a folder", [&] { std::filesystem::create_directories(file); }, file + " is a folder."},
+        {"no settings folder", [&] { std::filesystem::remove_all(folder); },
+         file + " cannot be written: its folder " + folder + " does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(folder);
+        c.make();
+        try {
+            player_data::create_default_user();
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot write the users list! " + c.says);
+        }
+        platform::fail_every_save_at(0);
+        std::filesystem::remove_all(folder);
     }
+    std::filesystem::create_directories(folder);
     write("users.txt", "junk");
+    platform::fail_every_save_at(4);
     EXPECT_THROW(player_data::create_default_user(), const char*);
     platform::fail_every_save_at(0);
     EXPECT_EQ(read("users.txt"), "junk") << "the old file is left as it was";
