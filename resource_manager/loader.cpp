@@ -47,6 +47,25 @@ std::vector<std::u16string>& languages()
     return list;
 }
 
+// A cache made while writes are held waits here for the caller's word.
+struct held_cache_write {
+    bool holding = false;
+    std::u16string path;
+    std::string bytes; // empty: nothing waits
+};
+
+held_cache_write& held()
+{
+    static held_cache_write h;
+    return h;
+}
+
+void write_cache(const std::u16string& path, const std::string& bytes)
+{
+    // A cache that cannot be written only costs the next start a little time.
+    platform::save_file(platform::to_path(path), bytes);
+}
+
 bool parse(TiXmlDocument& doc, const std::string& bytes)
 {
     if (!xml_nesting_within(bytes, max_document_depth))
@@ -381,14 +400,32 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
         root->SetAttribute("source", sum);
         root->SetAttribute("screenWidth", width_text);
         root->SetAttribute("screenHeight", height_text);
-        // A cache that cannot be written only costs the next start a little time.
-        platform::save_file(platform::to_path(cache_path), sealed(print(doc)));
+        if (held().holding) {
+            held().path = cache_path;
+            held().bytes = sealed(print(doc));
+        } else {
+            write_cache(cache_path, sealed(print(doc)));
+        }
     }
 
     item_configs() = std::move(tables.items);
     strings() = std::move(tables.strings);
     languages() = std::move(tables.languages);
     return true;
+}
+
+void ResourceManager::HoldCacheWrites()
+{
+    held() = held_cache_write{};
+    held().holding = true;
+}
+
+void ResourceManager::ReleaseCacheWrites(bool write)
+{
+    held_cache_write kept = std::move(held());
+    held() = held_cache_write{};
+    if (write && !kept.bytes.empty())
+        write_cache(kept.path, kept.bytes);
 }
 
 const std::string& ResourceManager::LoadError()

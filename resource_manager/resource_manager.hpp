@@ -29,6 +29,13 @@ public:
     static bool Load(const std::u16string& language, std::int32_t width, std::int32_t height,
                      const std::u16string& source_path, const std::u16string& cache_path);
     static const std::string& LoadError();
+    // While held, a load that makes the cache keeps it in memory instead of
+    // writing it (the latest one wins): a start writes nothing to the player's
+    // folder before it knows the install is whole and, on the first start,
+    // before the player has answered its questions. Release writes what waits,
+    // or drops it when `write` is false, and ends the hold.
+    static void HoldCacheWrites();
+    static void ReleaseCacheWrites(bool write = true);
     // The language codes of the document last loaded, in document order.
     static bool GetLanguages(std::vector<std::u16string>& languages);
 

@@ -252,6 +252,30 @@ TEST_F(ResourceLoad, AnUnwritableCacheStillLoads)
     EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
 }
 
+TEST_F(ResourceLoad, HeldCacheWritesWaitForTheWordAndTheLatestLoadWins)
+{
+    const auto cache_file = dir_.path() / "cached_resources.dat";
+    // Dropped: the start that held them was refused, nothing is written.
+    ResourceManager::HoldCacheWrites();
+    ASSERT_TRUE(load(u"en"));
+    EXPECT_FALSE(std::filesystem::exists(cache_file));
+    ResourceManager::ReleaseCacheWrites(false);
+    EXPECT_FALSE(std::filesystem::exists(cache_file));
+
+    // Released: the cache of the latest load (the language chosen last).
+    ResourceManager::HoldCacheWrites();
+    ASSERT_TRUE(load(u"en"));
+    ASSERT_TRUE(load(u"de"));
+    EXPECT_FALSE(std::filesystem::exists(cache_file));
+    ResourceManager::ReleaseCacheWrites();
+    EXPECT_NE(cache_text().find("Spielen"), std::string::npos);
+
+    // The hold ended with the release: loads write at once again.
+    std::filesystem::remove(cache_file);
+    ASSERT_TRUE(load(u"en"));
+    EXPECT_NE(cache_text().find("Play"), std::string::npos);
+}
+
 TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
 {
     ASSERT_TRUE(load(u"en"));
