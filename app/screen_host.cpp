@@ -2,6 +2,7 @@
 
 #include "app/commands.hpp"
 #include "app/domain.hpp"
+#include "app/install_check.hpp"
 #include "app/main_frame.hpp"
 #include "audio/engine.hpp"
 #include "audio/sound_files.hpp"
@@ -102,6 +103,7 @@ public:
         music::engine->play_effect(music::sounds[sound]);
     }
     player_data::audio_settings_target* audio() override { return &the_engine_target; }
+    std::string missing_resources() override { return app::missing_resources(); }
 };
 
 shell_host the_host;

@@ -6,6 +6,7 @@
 // its host at start-up; tests install their own.
 #include <functional>
 #include <memory>
+#include <string>
 
 struct user_state;
 namespace player_data {
@@ -42,6 +43,9 @@ public:
     // The audio engine as the user operations drive it (volumes, pause and
     // resume); null while there is none.
     virtual player_data::audio_settings_target* audio() { return nullptr; }
+    // What the loaded resources lack of the game's items and texts, in words;
+    // empty when nothing is missing (the start checks the same).
+    virtual std::string missing_resources() { return {}; }
 };
 
 void install_host(host* h);

@@ -6,6 +6,10 @@
 #include "platform/window.hpp"
 #include "player_data/user_management.hpp"
 #include "screens/host.hpp"
+#include "screens/ok_cancel_dialog.hpp"
+#include "foundation/utf.hpp"
+
+#include <cstdio>
 #include "screens/wait_form.hpp"
 
 #include <vector>
@@ -87,7 +91,29 @@ void change_language_dialog_type::create()
         form->cancel.reset();
 }
 
-bool show_change_language_dialog(commands::LanguageChangeCommand& request)
+namespace {
+
+constexpr std::int32_t incomplete_language_text = 256;
+
+// Tells why the chosen language was not taken, in the language kept.
+void tell_incomplete_language(const std::u16string& code, const std::string& missing)
+{
+    std::fprintf(stderr, "varnholt: the language \"%s\" is incomplete and was not chosen: %s\n",
+                 wstring_to_utf8(code).c_str(), missing.c_str());
+    // The box holds the first of what is missing; stderr has it all.
+    std::string first = missing;
+    if (const auto end = first.find("; "); end != std::string::npos)
+        first = first.substr(0, end) + " ...";
+    ok_cancel_dialog box;
+    box.caption = ResourceManager::GetItemConfig(23, 1).text;
+    box.message = ResourceManager::GetString(incomplete_language_text) + u" " + code + u": " + utf8_to_wstring(first);
+    box.offer_cancel = false;
+    box.create();
+    box.run_modal();
+}
+
+// The dialog itself; the code chosen and what it lacks when it was refused.
+bool run_language_dialog(commands::LanguageChangeCommand& request, std::u16string& refused, std::string& missing)
 {
     request.changed = false;
     auto& host = screens::current_host();
@@ -111,9 +137,30 @@ bool show_change_language_dialog(commands::LanguageChangeCommand& request)
     int width = 480, height = 480;
     read_screen_size(width, height);
     // A language whose texts cannot be read leaves the old ones and the option.
-    if (ResourceManager::Load(code, width, height)) {
-        options.language = code;
-        request.changed = true;
+    if (!ResourceManager::Load(code, width, height))
+        return true;
+    // One that lacks anything the game shows would end the game at the first
+    // screen that needs it, and every start after: the old one stays.
+    missing = host.missing_resources();
+    if (!missing.empty()) {
+        refused = code;
+        ResourceManager::Load(options.language, width, height);
+        return true;
     }
+    options.language = code;
+    request.changed = true;
     return true;
+}
+
+} // namespace
+
+bool show_change_language_dialog(commands::LanguageChangeCommand& request)
+{
+    std::u16string refused;
+    std::string missing;
+    const bool accepted = run_language_dialog(request, refused, missing);
+    // Over the screen below, once the language dialog and its notice are gone.
+    if (!refused.empty())
+        tell_incomplete_language(refused, missing);
+    return accepted;
 }

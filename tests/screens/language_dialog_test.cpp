@@ -136,3 +136,31 @@ TEST_F(language_dialog, another_language_confirmed_switches_every_text_and_the_o
     EXPECT_TRUE(back.changed);
     EXPECT_EQ(ResourceManager::GetItemConfig(20, 3).text, u"Cancel");
 }
+
+TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_player_is_told_what)
+{
+    // German, as the check sees it, lacks a form; English lacks nothing.
+    host.missing = [] {
+        return ResourceManager::GetItemConfig(20, 3).text == u"Abbrechen" ? std::string("it has no form 14")
+                                                                          : std::string();
+    };
+    host.state.options.language = u"en";
+    commands::LanguageChangeCommand request(true);
+    open_list();
+    choose_row(1);
+    click_item(23, 3);
+    // The notice that follows: its own OK closes it.
+    click_item(15, 2);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(show_change_language_dialog(request));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(request.changed);
+    EXPECT_EQ(host.state.options.language, u"en");
+    EXPECT_EQ(ResourceManager::GetItemConfig(20, 3).text, u"Cancel") << "the English texts are back";
+    EXPECT_NE(said.find("the language \"de\" is incomplete and was not chosen: it has no form 14"), std::string::npos)
+        << said;
+    // Both dialogs and the notice are gone; the main loop goes on.
+    EXPECT_EQ(notus::impl::details::display_scope::current()->z_order().size(), 1u);
+    EXPECT_FALSE(main_loop_takes_quit());
+    host.missing = nullptr;
+}

@@ -49,6 +49,8 @@ struct test_host : screens::host {
     void stop_music() override { music.push_back("stop"); }
     void play_effect(int) override {}
     player_data::audio_settings_target* audio() override { return &engine; }
+    // What the loaded resources lack, as the shell's check would say it.
+    std::string missing_resources() override { return missing ? missing() : std::string(); }
 
     // A 480 x 480 main frame, and this host the screens' own.
     void install()
@@ -73,6 +75,7 @@ struct test_host : screens::host {
     notus::impl::details::winobj_virtual_window* target = nullptr;
     std::vector<std::string> music;
     fake_engine engine;
+    std::function<std::string()> missing;
 };
 
 } // namespace screens_test
