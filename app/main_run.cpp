@@ -38,10 +38,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace app {
 
@@ -100,11 +100,12 @@ public:
     void wait_one_second() override
     {
         const timed_wait timed;
-        // After a close the loader still has to finish (its thread is joined),
-        // but nothing is shown any more: poll it without spinning.
+        // After a close the loader is asked to stop at its next frame (its
+        // thread is joined); nothing is shown any more: poll it without spinning.
         if (closed_ || !wait_pumping_messages(1)) {
             closed_ = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            skin::request_load_stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     void show_first_start_text(int n) override
@@ -116,46 +117,79 @@ private:
     bool closed_ = false;
 };
 
-// Users ("Player 1" when there are none yet), the active user's settings record.
-user_settings read_active_user_settings(bool& default_created)
+// The active user's settings record (the defaults when there is no user
+// yet), read without writing anything.
+user_settings read_active_user_settings()
 {
-    default_created = player_data::create_default_user();
     const data_objects::users list;
+    if (list.empty())
+        return user_settings(u"");
     user_settings record(list.active_user_name());
     load_user_settings(record, list.active_id());
     return record;
 }
 
-// No resource cache yet: the program has never started for this settings folder.
+// No resource cache yet: the first start for this settings folder is not
+// over. The cache is written only once its questions are answered.
 bool resource_cache_missing()
 {
-    std::ifstream cache(platform::to_path(get_cached_resources_dat_path()), std::ios::binary);
-    return !cache.is_open();
+    std::error_code error;
+    return !std::filesystem::exists(platform::to_path(get_cached_resources_dat_path()), error);
 }
 
-// The first start's questions: the language, then the player's own name,
-// which replaces "Player 1" when that was made at this start.
-void ask_first_start_questions(bool default_created, const user_settings& record)
+// The name the player typed on the first start, kept until the start knows
+// it goes on; handed to the users list afterwards as if typed then.
+class answered_name final : public player_data::user_name_editor {
+public:
+    bool confirmed = false;
+    std::u16string name;
+    bool edit(std::u16string& out) override
+    {
+        if (confirmed)
+            out = name;
+        return confirmed;
+    }
+};
+
+// The first start's questions: the language, then the player's own name.
+// Nothing is written here: a close at either question leaves the player's
+// folder as it was, so the next start asks again.
+answered_name ask_first_start_questions()
 {
+    const user_settings record = read_active_user_settings();
     notus::impl::details::display_scope own;
     // The active user's own settings: a first start over an existing user
     // (its cache deleted) must not save the defaults over them.
     user_state& user = domain::instance()->user;
     user.options = record.options;
     user.statistics = record.statistics;
+    answered_name answer;
     // The title intro's band goes first: the question stands on the clean background.
     draw_background_surface();
     platform::present(main_window_handle);
     commands::LanguageChangeCommand language(false);
     show_change_language_dialog(language);
-    // Each question over a clean background, not over the one before.
-    draw_background_surface();
-    platform::present(main_window_handle);
-    screens::user_name_editor_dialog editor;
-    player_data::first_start_user(editor, default_created, user, nullptr);
+    if (!platform::main_window_closed()) {
+        // Each question over a clean background, not over the one before.
+        draw_background_surface();
+        platform::present(main_window_handle);
+        screens::user_name_editor_dialog editor;
+        answer.confirmed = editor.edit(answer.name);
+    }
     // The background at once in place of the dialogs.
     draw_background_surface();
     platform::present(main_window_handle);
+    return answer;
+}
+
+// The answers go to the users list ("Player 1" first when there was nobody,
+// then replaced by the player's name) and the resource cache is written last:
+// from now on a start is a later start.
+void record_first_start(answered_name& answer)
+{
+    const bool default_created = player_data::create_default_user();
+    player_data::first_start_user(answer, default_created, domain::instance()->user, nullptr);
+    ResourceManager::ReleaseCacheWrites();
 }
 
 // The tutorial when it can be read, else the menu.
@@ -173,35 +207,106 @@ void post_first_screen()
     screens::post_show_menu();
 }
 
-void load_resources(const std::u16string& language)
+// Loads the resources in `language` and says what they lack of the game's
+// items and texts (empty when nothing).
+std::string load_resources_in(const std::u16string& language)
 {
     int width = 480, height = 480;
     read_screen_size(width, height);
-    const bool cache_there = !resource_cache_missing();
     if (!ResourceManager::Load(language, width, height))
         throw std::logic_error(ResourceManager::LoadError());
-    // A broken install is refused now, not when the player opens the screen
-    // that needs what is missing, in the middle of a game.
-    try {
-        check_resources_complete(platform::to_path(get_resources_dat_path()).string(), wstring_to_utf8(language));
-    } catch (...) {
-        if (!cache_there) {
-            std::error_code ignored;
-            std::filesystem::remove(platform::to_path(get_cached_resources_dat_path()), ignored);
-        }
-        throw;
-    }
+    return missing_resources();
 }
 
-// The active user's language, read without writing anything.
-std::u16string active_user_language()
+// The resources in the user's language, or, when that one lacks anything the
+// game uses, in the first language that lacks nothing (with a line naming
+// what is missing). A broken install is refused now, not when the player
+// opens the screen that needs what is missing, in the middle of a game.
+// Returns the language loaded.
+std::u16string load_complete_resources(const std::u16string& saved)
 {
-    const data_objects::users list;
-    if (list.empty())
-        return user_settings(u"").options.language;
-    user_settings record(list.active_user_name());
-    load_user_settings(record, list.active_id());
-    return record.options.language;
+    const std::string missing = load_resources_in(saved);
+    if (missing.empty())
+        return saved;
+    const std::string file = platform::to_path(get_resources_dat_path()).string();
+    std::vector<std::u16string> codes;
+    ResourceManager::GetLanguages(codes);
+    for (const std::u16string& code : codes) {
+        if (code == saved || !load_resources_in(code).empty())
+            continue;
+        std::fprintf(stderr, "varnholt: the language \"%s\" of %s is incomplete (%s); the game starts in \"%s\"\n",
+                     wstring_to_utf8(saved).c_str(), file.c_str(), missing.c_str(), wstring_to_utf8(code).c_str());
+        return code;
+    }
+    // No language is complete: the user's own is the one named.
+    load_resources_in(saved);
+    check_resources_complete(file, wstring_to_utf8(saved));
+    return saved;
+}
+
+// Everything of the install a start needs, checked before anything is written
+// to the player's folder: the resources (their cache is held back), the board
+// geometry they give, the fonts, the glyphs and the skin. A broken install is
+// refused here and leaves no trace that would make the next start, with a
+// mended install, a later one. Returns the language the resources were loaded in.
+std::u16string check_install()
+{
+    ResourceManager::HoldCacheWrites();
+    const std::u16string language = load_complete_resources(read_active_user_settings().options.language);
+    notus::set_item_config_source(&item_source);
+    fix_board_geometry();
+    load_fonts(game_font_boxes());
+    check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+    skin::check_skin_file(skin::load_request{}.skin_file);
+    return language;
+}
+
+// A later start settles its users at once ("Player 1" when there are none)
+// and writes the resource cache held back by the install's check.
+void settle_later_start()
+{
+    player_data::create_default_user();
+    ResourceManager::ReleaseCacheWrites();
+}
+
+// The start-up background, then the downloaded logo (true when it was shown)
+// or the title intro.
+bool show_title(platform::window_handle window, int width, int height)
+{
+    create_background_surface(width, height);
+    if (show_splash(window))
+        return true;
+    const timed_wait timed;
+    play_title_intro(window);
+    return false;
+}
+
+// The skin with its progress row (and the first start's messages); false
+// when a close stopped it.
+bool load_skin()
+{
+    startup_loading_screen screen;
+    skin::load_request request;
+    request.first_start = first_start_flag;
+    return skin::load_game_skin(request, screen);
+}
+
+void create_game()
+{
+    domain::instance()->game = std::make_shared<game_object::game>();
+    domain::instance()->game->build_waves();
+    domain::instance()->game->build_tower_models();
+}
+
+// A player folder that could not be used is said at once: the player's data
+// would otherwise split between two places without a word.
+void tell_settings_folder_fallback()
+{
+    const std::string& why = platform::settings_folder_fallback_reason();
+    if (why.empty())
+        return;
+    std::fprintf(stderr, "varnholt: %s\n", why.c_str());
+    platform::show_error_box(error_caption, utf8_to_wstring(why));
 }
 
 void load_sounds_and_engine()
@@ -257,9 +362,10 @@ bool save_options_at_shut_down()
     return false;
 }
 
-bool shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list)
+// `save` is false after an abandoned first start: it writes nothing.
+bool shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list, bool save)
 {
-    const bool saved = save_options_at_shut_down();
+    const bool saved = !save || save_options_at_shut_down();
     // The screens go before the game and the state they show.
     remove_screen_host();
     game_object::reset_game_statics();
@@ -304,11 +410,6 @@ run_options& options()
 {
     static run_options o;
     return o;
-}
-
-bool first_start()
-{
-    return first_start_flag;
 }
 
 startup_times& times()
@@ -368,64 +469,44 @@ bool main_run(platform::window_handle window)
     if (options().quit_after_frames > 0)
         notus::impl::details::application().set_frame_observer(close_when_frames_reached);
 
-    // 3-5 before 1-2: the first start, screen size and the resources in the
-    // user's language. A broken install is refused before anything is
-    // written: no "Player 1" and no cache that would make the next start,
-    // with a mended install, look like a later one.
+    // The settings folder is known first: whether this is the first start,
+    // and whether the player's own folder could be used. Then nothing is
+    // written before the install is known to be whole.
     first_start_flag = resource_cache_missing();
-    load_resources(active_user_language());
-    notus::set_item_config_source(&item_source);
+    tell_settings_folder_fallback();
+    const std::u16string language = check_install();
+    if (!first_start_flag)
+        settle_later_start();
 
-    // 1-2: users and the active user's settings.
-    bool default_created = false;
-    const user_settings record = read_active_user_settings(default_created);
-
-    // 6-8: draw list, board geometry, theme colours.
     auto draw_list = std::make_unique<draw::scoped_draw_list>();
-    fix_board_geometry();
     set_theme_colours();
-
-    // 9: the application state with its main frame (this sizes the window).
-    domain::create();
-
-    // 10-11: background, splash or intro.
+    domain::create(); // its main frame sizes the window
     const auto& buffer = notus::impl::details::screen_device();
-    create_background_surface(buffer ? buffer->width() : 480, buffer ? buffer->height() : 480);
-    const bool logo_shown = show_splash(window);
-    if (!logo_shown) {
-        const timed_wait timed;
-        play_title_intro(window);
-    }
+    const int width = buffer ? buffer->width() : 480, height = buffer ? buffer->height() : 480;
+    const bool logo_shown = show_title(window, width, height);
 
-    // 12: fonts.
-    load_fonts(game_font_boxes());
-
-    // 13: the first start's questions.
     if (first_start_flag) {
         install_screen_host();
-        ask_first_start_questions(default_created, record);
+        answered_name answer = ask_first_start_questions();
+        if (platform::main_window_closed()) {
+            // Closed before the questions were answered: still a first start.
+            ResourceManager::ReleaseCacheWrites(false);
+            return shut_down(draw_list, false);
+        }
+        record_first_start(answer);
     }
 
-    // 14-16: settings folder, then the skin with its progress row.
-    (void)get_settings_folder();
+    // A close from here on ends the start at once; the first start's answers
+    // are kept, a later start has nothing to save yet.
+    if (platform::main_window_closed())
+        return shut_down(draw_list, first_start_flag);
     const std::uint32_t loading_start = platform::tick_count() / 1000;
-    {
-        startup_loading_screen screen;
-        skin::load_request request;
-        request.first_start = first_start_flag;
-        skin::load_game_skin(request, screen);
-    }
-
-    // 17-19: the game, its tables, the glyphs.
-    domain::instance()->game = std::make_shared<game_object::game>();
-    domain::instance()->game->build_waves();
-    domain::instance()->game->build_tower_models();
-    check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
-
-    // 20: sounds and music.
+    if (!load_skin())
+        return shut_down(draw_list, first_start_flag);
+    create_game();
     load_sounds_and_engine();
 
-    // 21: the version check, the downloads and the clickable splash. A close
+    // The version check, the downloads and the clickable splash. A close
     // during it skips the hold: the main loop then ends at once.
     const online_services_guard online_guard;
     const bool still_open = run_version_check(window, domain::instance()->main_frame->display_ptr(), [&] {
@@ -434,27 +515,27 @@ bool main_run(platform::window_handle window)
             platform::present(window);
         }
     });
-
-    // 22-23: splash hold, menu music.
     if (still_open)
         hold_splash(logo_shown, loading_start);
     if (music::engine)
         music::engine->play_module(music::menu_music);
 
-    // 24: the user's settings (the first start keeps the defaults chosen so far).
-    if (!first_start_flag)
+    // The user's settings (the first start keeps the options chosen so far),
+    // in the language the resources were loaded in.
+    if (!first_start_flag) {
         apply_user_settings(domain::instance()->user, &audio_target());
+        domain::instance()->user.options.language = language;
+    }
     settings_applied = true;
 
-    // 24: the tutorial on the first start, else the menu.
-    if (domain::instance()->main_frame)
-        notus::impl::details::invalidate_rect({0, 0, buffer ? buffer->width() : 0, buffer ? buffer->height() : 0});
+    // The tutorial on the first start, else the menu; then the main loop.
+    if (buffer && domain::instance()->main_frame)
+        notus::impl::details::invalidate_rect({0, 0, width, height});
     install_screen_host();
     post_first_screen();
-
     main_loop();
 
-    const bool saved = shut_down(draw_list);
+    const bool saved = shut_down(draw_list, true);
     settings_applied = false;
     return saved;
 }

@@ -20,10 +20,6 @@ struct run_options {
 
 run_options& options();
 
-// True when this start is the very first: the settings folder held no
-// resource cache. Known once the main run has read the users list.
-bool first_start();
-
 // The caption of the error box.
 inline constexpr char16_t error_caption[] = u"Orrindale";
 

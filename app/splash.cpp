@@ -1,4 +1,5 @@
 #include "app/splash.hpp"
+#include "gui/display_scope.hpp"
 
 #include "resource_manager/resource_manager.hpp"
 #include "graphics/bitmap.hpp"
@@ -40,11 +41,29 @@ void draw_bottom_line(graphics::surface& s, std::u16string_view text, const plat
     platform::gui_font::draw(text, view_of(s), x, y, {r.left, r.top, r.right, r.bottom});
 }
 
-void sleep_until(std::uint32_t start, std::uint32_t ms)
+// Waits until `ms` after `start`, taking the messages that come meanwhile,
+// so that a close is heard at once; false when the window was closed (the
+// quit stays raised for the loops after the intro).
+bool wait_until(std::uint32_t start, std::uint32_t ms)
 {
-    const std::uint32_t passed = platform::tick_count() - start;
-    if (passed < ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms - passed));
+    for (;;) {
+        if (platform::main_window_closed())
+            return false;
+        const std::uint32_t passed = platform::tick_count() - start;
+        if (passed >= ms)
+            return true;
+        if (!platform::wait_message(ms - passed))
+            continue;
+        // Taken and handed on here rather than by the frame step: the intro
+        // paints itself, and makes no frames of the program's.
+        platform::message m;
+        while (platform::peek_message(m)) {
+            if (m.id == platform::msg::quit)
+                return false;
+            platform::translate_message(m);
+            platform::dispatch_message(m);
+        }
+    }
 }
 
 void show(platform::window_handle window)
@@ -158,10 +177,13 @@ void play_title_intro(platform::window_handle window)
     graphics::surface& s = *buffer;
     const int screen_w = s.width();
 
+    // The frame steps of the waits repaint nothing: the intro draws itself.
+    notus::impl::details::display_scope quiet;
     s.reset_clipping();
     draw_background_surface();
     show(window);
-    sleep_until(t0, 500);
+    if (!wait_until(t0, 500))
+        return;
 
     const ItemConfig& frame = ResourceManager::GetItemConfig(0, 1);
     const int left = frame.left, top = frame.top, right = frame.right;
@@ -189,7 +211,8 @@ void play_title_intro(platform::window_handle window)
         const std::uint32_t start = platform::tick_count();
         fill_band(s, left, band_top, left + x, band_bottom);
         fill_band(s, w - x, band_top, right, band_bottom);
-        sleep_until(start, 30);
+        if (!wait_until(start, 30))
+            return;
         show_rect(window, left, band_top, right, band_bottom);
     }
 
@@ -197,10 +220,12 @@ void play_title_intro(platform::window_handle window)
     std::uint32_t start = platform::tick_count();
     copy_background_band(s, left, band_top, right, band_bottom);
     fill_band(s, left, band_top, right, band_bottom);
-    sleep_until(start, 30);
+    if (!wait_until(start, 30))
+        return;
     start = platform::tick_count();
     show(window);
-    sleep_until(start, 150);
+    if (!wait_until(start, 150))
+        return;
 
     // The words slide in from opposite sides; the tenth frame shows them
     // centred (exactly when the screen width is a multiple of 10).
@@ -215,7 +240,8 @@ void play_title_intro(platform::window_handle window)
         fill_band(s, left, band_top, right, band_bottom);
         s.blend_from(first, nullptr, first_x, first_y);
         s.blend_from(second, nullptr, second_x, second_y);
-        sleep_until(frame_start, 20);
+        if (!wait_until(frame_start, 20))
+            return;
         show_rect(window, left, band_top, right, band_bottom);
         first_x -= v;
         second_x += v;

@@ -22,8 +22,9 @@ extern const char16_t maker_web_address_text[];
 // no server configured a usable logo is neither drawn nor deleted.
 bool show_splash(platform::window_handle window);
 
-// The title intro (about 1.3 seconds, no messages pumped). Draws nothing when
-// varn.bmp or holt.bmp does not load.
+// The title intro (about 1.3 seconds). It takes the window's messages while it
+// waits between its frames and stops at once when the window is closed.
+// Draws nothing when varn.bmp or holt.bmp does not load.
 void play_title_intro(platform::window_handle window);
 
 } // namespace app

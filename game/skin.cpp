@@ -7,6 +7,7 @@
 #include <agg_trans_affine.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -104,6 +105,14 @@ void draw_fitted(fitted_shape& shape, image& target, double opacity, double angl
     shape.path.render(ras, sl, ren, mtx, agg::rect_i(0, 0, 50000, 50000), opacity);
 }
 
+std::atomic<bool> stop_requested{false};
+
+void stop_when_asked()
+{
+    if (stop_requested.load(std::memory_order_relaxed))
+        throw load_stopped{};
+}
+
 image_ptr new_image(int width, int height)
 {
     auto img = std::make_shared<image>(width, height);
@@ -145,6 +154,7 @@ image_ptr rotation_strip(const std::u16string& name, const TiXmlElement* base, c
     auto strip = new_image(n * width, height);
     auto frame = new_image(width, height);
     for (int i = 0; i < n; ++i) {
+        stop_when_asked();
         frame->clear(agg::rgba8(0, 0, 0, 0));
         if (base) {
             draw_fitted(base_shape, *frame, 1.0, 0.0);
@@ -274,6 +284,7 @@ image_ptr effect_strip(const std::u16string& name, const TiXmlElement& parent, i
     count = static_cast<int>(frames.size());
     auto strip = new_image(count * size, size);
     for (int k = 0; k < count; ++k) {
+        stop_when_asked();
         auto frame = render_shape(*frames[static_cast<std::size_t>(k)], size, size, 1.0, 0.0);
         strip->copy_from(*frame, nullptr, k * size, 0);
     }
@@ -397,6 +408,7 @@ std::vector<double> make_angle_table_30()
 
 image_ptr render_shape(const TiXmlElement& element, int width, int height, double opacity, double angle)
 {
+    stop_when_asked();
     fitted_shape shape;
     fit_shape(element, width, height, shape);
     auto img = new_image(width, height);
@@ -445,20 +457,69 @@ unsigned load_skin_document(const std::string& xml_bytes)
     return 1;
 }
 
+namespace {
+
+// The skin file's bytes, or the start-up's message naming it.
+std::string read_skin_file(const std::u16string& file_name, std::filesystem::path& file)
+{
+    // The game cannot draw a board without its skin; say so at start-up, with
+    // the file's name, rather than fail on the first sprite.
+    file = platform::to_path(get_resources_folder() + file_name);
+    std::string bytes;
+    if (!platform::load_file(file, bytes))
+        throw std::invalid_argument("The game skin file " + file.string() + " is missing or cannot be read.");
+    return bytes;
+}
+
+[[noreturn]] void refuse_skin(const std::filesystem::path& file, const char* message)
+{
+    throw std::invalid_argument("The game skin file " + file.string() + " is damaged: " + message);
+}
+
+} // namespace
+
+void request_load_stop()
+{
+    stop_requested.store(true, std::memory_order_relaxed);
+}
+
+void clear_load_stop()
+{
+    stop_requested.store(false, std::memory_order_relaxed);
+}
+
 unsigned loader_thread(const std::u16string* file_name)
 {
     if (!file_name)
         throw wrong_skin_data;
-    // The game cannot draw a board without its skin; say so at start-up, with
-    // the file's name, rather than fail on the first sprite.
-    const std::filesystem::path file = platform::to_path(get_resources_folder() + *file_name);
-    std::string bytes;
-    if (!platform::load_file(file, bytes))
-        throw std::invalid_argument("The game skin file " + file.string() + " is missing or cannot be read.");
+    std::filesystem::path file;
+    const std::string bytes = read_skin_file(*file_name, file);
     try {
         return load_skin_document(bytes);
     } catch (const char* message) {
-        throw std::invalid_argument("The game skin file " + file.string() + " is damaged: " + message);
+        refuse_skin(file, message);
+    }
+}
+
+void check_skin_file(const std::u16string& file_name)
+{
+    std::filesystem::path file;
+    const std::string bytes = read_skin_file(file_name, file);
+    try {
+        TiXmlDocument doc;
+        if (!parse_xml_document(doc, bytes, agg::svg::TiSVGVisitor::max_depth))
+            throw wrong_skin_data;
+        const element_map elements = pick_elements(doc);
+        check_counts(elements, cell_size);
+        // Every shape is read as the loader will read it, nothing is drawn.
+        for (const auto& [name, element] : elements) {
+            agg::svg::path_renderer path;
+            agg::svg::read_element(*element, path);
+        }
+    } catch (const agg::svg::exception&) {
+        refuse_skin(file, wrong_skin_data);
+    } catch (const char* message) {
+        refuse_skin(file, message);
     }
 }
 

@@ -80,6 +80,20 @@ unsigned loader_thread(const std::u16string* file_name);
 // get_settings_folder_copy().
 unsigned load_skin_document(const std::string& xml_bytes);
 
+// What loader_thread would refuse of <resources folder><file_name> at the
+// current cell size, with its message, checked without drawing or writing
+// anything: a start refuses a broken skin before it writes to the player's
+// folder.
+void check_skin_file(const std::u16string& file_name);
+
+// What a loader that was asked to stop throws, at its next frame.
+struct load_stopped {};
+// Asks the running loader to stop (the window was closed during start-up, and
+// the rest of a first start's pictures would hold the end for seconds). Any
+// thread may call it; clear_load_stop() makes the next load run whole.
+void request_load_stop();
+void clear_load_stop();
+
 // Copies the frame sizes and counts the game world puts into its drawables.
 void publish_sprite_metrics();
 

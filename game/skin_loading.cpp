@@ -114,9 +114,14 @@ bool load_game_skin(const load_request& request, loading_screen& screen)
     get_resources_folder();
     get_settings_folder();
     const std::u16string file = request.skin_file;
+    clear_load_stop();
     loader_thread_handle worker([file] { return loader_thread(&file); });
     wait_for_loader(worker, request.first_start, screen);
-    worker.finish();
+    try {
+        worker.finish();
+    } catch (const load_stopped&) {
+        return false;
+    }
     publish_sprite_metrics();
     return true;
 }

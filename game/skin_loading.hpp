@@ -54,7 +54,7 @@ private:
 // Loads the skin file named by the request on a worker thread and waits for
 // it with the progress row (and the first-start texts); then publishes the
 // sprite sizes to the game world. An error of the loader is raised here.
-// Returns true.
+// False when the loader was stopped (request_load_stop) before it finished.
 bool load_game_skin(const load_request& request, loading_screen& screen);
 
 // The waiting loop around a running worker.

@@ -848,6 +848,11 @@ void post_quit_message(int exit_code)
     ++s.quit_posts;
 }
 
+bool main_window_closed()
+{
+    return state().closing;
+}
+
 bool peek_message(message& out)
 {
     auto& s = state();

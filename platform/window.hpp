@@ -252,6 +252,8 @@ void* remove_prop(window_handle window, std::string_view name);
 bool post_message(window_handle window, std::uint32_t message, wparam w, lparam l);
 lresult send_message(window_handle window, std::uint32_t message, wparam w, lparam l);
 void post_quit_message(int exit_code);
+// True once the main window was closed (its quit stays raised for every loop).
+bool main_window_closed();
 // Takes the next message (see above); false when none is waiting.
 bool peek_message(message& out);
 // Present for the classic loop shape; characters already arrive as

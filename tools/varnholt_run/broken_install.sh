@@ -25,8 +25,9 @@ fresh_resources() {
   cp -r "$bin/resources" "$res"
 }
 
-# The player's files, as a list of checksums.
-player_files() { (cd "$settings" && sha256sum users.txt UserSettings*.xml); }
+# The player's files, as a list of checksums: a refused start must not even
+# rewrite the resource cache.
+player_files() { (cd "$settings" && sha256sum users.txt UserSettings*.xml cached_resources.dat); }
 
 # run NAME LIMIT_SECONDS: runs the game; its status in $rc, its output in $work/NAME.log.
 run() {
@@ -71,6 +72,37 @@ started() {
 # drop_form N: takes form N out of every language of the copy's resources.dat.
 drop_form() { perl -0777 -pi -e 's/<form id="'"$1"'">.*?<\/form>\s*//gs' "$res/resources.dat"; }
 
+# A first start (an empty data folder) over a broken install: refused, with
+# nothing written to the player's folder; and once the install is mended the
+# next start is a first start still (closed at its questions by the frame
+# limit, it writes nothing either, where a later start would write its users).
+first_data=$work/first_data
+refused_first() {
+  rm -rf "$first_data"
+  XDG_DATA_HOME=$first_data run "$1, first start" 30
+  [ "$rc" != 0 ] || fail "$1: the broken install started on a first start" "$1, first start"
+  grep -qF -- "$2" "$work/$1, first start.log" || fail "$1: the first start's message does not say '$2'" "$1, first start"
+  local left
+  left=$(find "$first_data" -type f)
+  [ -z "$left" ] || fail "$1: the refused first start wrote $left" "$1, first start"
+  fresh_resources
+  XDG_DATA_HOME=$first_data run "$1, mended" 120
+  [ "$rc" = 0 ] || fail "$1: the mended install did not start and end cleanly (status $rc)" "$1, mended"
+  left=$(find "$first_data" -type f)
+  [ -z "$left" ] || fail "$1: after the mending the start was not a first start (it wrote $left)" "$1, mended"
+  echo "refused on a first start, nothing written, still a first start: $1"
+}
+
+drop_form 14
+refused_first "resources.dat without form 14" 'it has no form 14'
+rm "$res/glyphs.dat"
+refused_first "no glyphs.dat" 'glyphs.dat is missing or cannot be read'
+head -c 40000 /dev/urandom > "$res/impact.ttf"
+refused_first "impact.ttf of garbage" 'impact.ttf is damaged'
+printf '<skin><creatures/></skin>' > "$res/game_skin.xml"
+refused_first "game_skin.xml damaged" 'game_skin.xml is damaged: wrong game skin data file!'
+
+
 drop_form 14
 refused "resources.dat without form 14" 'it has no form 14'
 drop_form 4
@@ -104,6 +136,18 @@ for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000"; do
   echo "$size" > "$res/screen.txt"
   started "screen.txt '$size'" 'the window is 480 x 480'
 done
+
+# A saved language that lacks a form starts in a complete one, with a line
+# naming what is missing, and the player's language option becomes that one.
+cp "$settings/UserSettings0.xml" "$work/settings_kept"
+sed -i 's/"en"/"de"/' "$settings/UserSettings0.xml"
+grep -q '"de"' "$settings/UserSettings0.xml" || fail "the saved language could not be set to de" good
+perl -0777 -pi -e 's{(<language value="de">.*?)<form id="14">.*?</form>\s*}{$1}s' "$res/resources.dat"
+started "a saved language without form 14" 'resources.dat is incomplete (it has no form 14); the game starts in "en"'
+grep -qF 'the language "de" of ' "$work/a saved language without form 14.log" ||
+  fail "the line does not name the saved language" "a saved language without form 14"
+grep -q '"en"' "$settings/UserSettings0.xml" || fail "the complete language was not kept as the option" "a saved language without form 14"
+cp "$work/settings_kept" "$settings/UserSettings0.xml"
 
 # A cache that still parses but was changed is made again from resources.dat.
 cp "$settings/cached_resources.dat" "$work/good_cache"

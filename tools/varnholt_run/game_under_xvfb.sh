@@ -108,6 +108,13 @@ wait_language_dialog() {
   wait_pixel $((left + 200)) $((top + 8)) "srgb(171,181,171)" "the language dialog"
 }
 
+# The first start's name editor: the header band of its box.
+wait_name_dialog() {
+  local left top
+  read -r left top < <(awk '$1 == 20 && $2 == 1 { print $6, $7 }' "$varnholt_layout")
+  wait_pixel $((left + 200)) $((top + 8)) "srgb(171,181,171)" "the name dialog"
+}
+
 varnholt_start_game() {
   varnholt_launch_game
   "wait_${1:-menu}"

@@ -3,8 +3,9 @@
 # screen shows, three times over:
 #   1. the first start (no users, no caches): a shot of the language dialog
 #      it asks first; the frame limit closes the window, which ends the
-#      dialog and then the program;
-#   2. a normal start from what the first one left: a shot of the title
+#      dialog and then the program, with nothing written (the first start
+#      is not over before its questions are answered);
+#   2. a normal start (a resource cache marks it as a later one): a shot of the title
 #      intro's last picture, which stays while the game loads, and of the
 #      menu once the main loop runs; then a close ends it;
 #   3. a start with a damaged resource cache and a hostile web_logo.svg;
@@ -91,6 +92,13 @@ run() {
     cat "$work/$name.log" >&2
     exit 1
   fi
+  if [ "$name" = first ]; then
+    local left
+    left=$(find "$settings" -type f 2> /dev/null || true)
+    [ -z "$left" ] || { echo "the first start closed at its question left $left" >&2; exit 1; }
+    echo "run '$name': exit 0, nothing written"
+    return
+  fi
   for f in users.txt UserSettings0.xml cached_resources.dat; do
     [ -s "$settings/$f" ] || { echo "run '$name' left no $f" >&2; exit 1; }
   done
@@ -107,8 +115,10 @@ check() {
 
 # 1. First start: the language dialog until the frame limit.
 run first first_start:dialog -- --quit-after-frames 200
+mkdir -p "$settings"
+: > "$settings/cached_resources.dat"
 
-# 2. A normal start. The intro's last picture stays up while the game loads:
+# 2. A normal start (an empty cache makes it a later one). The intro's last picture stays up while the game loads:
 # in the band (y 188-292 of the 480 x 480 window) the background is dark and
 # the gold words stand; once the main loop runs the plain background is back.
 # Each shot waits for what it shows, then the window is closed.

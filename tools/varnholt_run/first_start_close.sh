@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The first start is over only when its questions are answered. Under Xvfb,
+# with an empty data folder, the real game is ended (a termination request,
+# which reaches it as a close of its window) at the language dialog and then
+# at the name editor: each time the game must exit cleanly, leave the player's
+# folder empty, and the next start must ask again. Then the questions are
+# answered: the typed name replaces the default user, and the start after is a
+# later one (the menu, no question).
+#
+#   tools/varnholt_run/first_start_close.sh [BIN_DIR] [OUT_DIR]
+#
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/first_start_close}"
+settings=$XDG_DATA_HOME/varnholt
+rm -rf "$settings"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; work=$3; settings=$4
+# No file of the player may be there after a first start that was not answered.
+nothing_written() {
+  local left
+  left=$(find "$settings" -mindepth 1 2> /dev/null || true)
+  [ -z "$left" ] || { echo "closed at $1, the game left: $left" >&2; exit 1; }
+  echo "closed at $1: exit 0, nothing written"
+}
+
+varnholt_start_game language_dialog
+varnholt_stop_game
+nothing_written "the language dialog"
+
+varnholt_start_game language_dialog
+xdotool key Return
+wait_name_dialog
+xdotool type --delay 60 "Ada"
+varnholt_stop_game
+nothing_written "the name editor"
+
+# Answered at last: the first start goes on to its loading and the tutorial.
+varnholt_start_game language_dialog
+xdotool key Return
+wait_name_dialog
+xdotool type --delay 60 "Ada"
+xdotool key Tab Return
+for _ in $(seq 600); do [ -s "$settings/cached_resources.dat" ] && break; sleep 0.1; done
+[ -s "$settings/cached_resources.dat" ] || { echo "the answered first start wrote no resource cache" >&2; exit 1; }
+varnholt_stop_game
+
+# And the next start is a later one: straight to the menu.
+varnholt_start_game menu
+varnholt_stop_game
+INSIDE
+
+xvfb_run "$work/inside.sh" "$here" "$bin" "$work" "$settings" || { echo "the first start's closes failed" >&2; exit 1; }
+names=$(tr -d '\0' < "$settings/users.txt")
+grep -q "Ada" <<< "$names" || { echo "the typed name was not saved" >&2; exit 1; }
+! grep -q "Player 1" <<< "$names" || { echo "the default user is still there" >&2; exit 1; }
+echo "a first start closed at either question writes nothing and asks again; answered, it holds"
