@@ -29,10 +29,11 @@ fresh_resources() {
 # rewrite the resource cache.
 player_files() { (cd "$settings" && sha256sum users.txt UserSettings*.xml cached_resources.dat); }
 
-# run NAME LIMIT_SECONDS: runs the game; its status in $rc, its output in $work/NAME.log.
+# run NAME LIMIT_SECONDS: runs the game ($frames frames, 40 when unset); its
+# status in $rc, its output in $work/NAME.log.
 run() {
   set +e
-  timeout -k 5 "$2" "$work/game/varnholt" --quit-after-frames 40 --no-splash-hold > "$work/$1.log" 2>&1
+  timeout -k 5 "$2" "$work/game/varnholt" --quit-after-frames "${frames:-40}" --no-splash-hold > "$work/$1.log" 2>&1
   rc=$?
   set -e
 }
@@ -45,7 +46,12 @@ fail() {
 
 # A first good run makes the player's files that every later run must keep.
 fresh_resources
-run good 120
+# A later start (a resource cache marks it), given the frames to draw every
+# picture of a new folder and reach the main loop: a close during the loading
+# would end it before it saves anything.
+mkdir -p "$settings"
+: > "$settings/cached_resources.dat"
+frames=400 run good 120
 [ "$rc" = 0 ] || fail "the intact install did not start and end cleanly (status $rc)" good
 before=$(player_files)
 
@@ -137,22 +143,22 @@ for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000"; do
   started "screen.txt '$size'" 'the window is 480 x 480'
 done
 
+# A cache that still parses but was changed is made again from resources.dat.
+cp "$settings/cached_resources.dat" "$work/good_cache"
+sed -i '0,/<form id="1">/s//<form id="5">/' "$settings/cached_resources.dat"
+started "a changed cached_resources.dat" ''
+cmp -s "$settings/cached_resources.dat" "$work/good_cache" || fail "the changed cache was not made again" "a changed cached_resources.dat"
+
 # A saved language that lacks a form starts in a complete one, with a line
 # naming what is missing, and the player's language option becomes that one.
 cp "$settings/UserSettings0.xml" "$work/settings_kept"
 sed -i 's/"en"/"de"/' "$settings/UserSettings0.xml"
 grep -q '"de"' "$settings/UserSettings0.xml" || fail "the saved language could not be set to de" good
 perl -0777 -pi -e 's{(<language value="de">.*?)<form id="14">.*?</form>\s*}{$1}s' "$res/resources.dat"
-started "a saved language without form 14" 'resources.dat is incomplete (it has no form 14); the game starts in "en"'
+frames=400 started "a saved language without form 14" 'resources.dat is incomplete (it has no form 14); the game starts in "en"'
 grep -qF 'the language "de" of ' "$work/a saved language without form 14.log" ||
   fail "the line does not name the saved language" "a saved language without form 14"
 grep -q '"en"' "$settings/UserSettings0.xml" || fail "the complete language was not kept as the option" "a saved language without form 14"
 cp "$work/settings_kept" "$settings/UserSettings0.xml"
-
-# A cache that still parses but was changed is made again from resources.dat.
-cp "$settings/cached_resources.dat" "$work/good_cache"
-sed -i '0,/<form id="1">/s//<form id="5">/' "$settings/cached_resources.dat"
-started "a changed cached_resources.dat" ''
-cmp -s "$settings/cached_resources.dat" "$work/good_cache" || fail "the changed cache was not made again" "a changed cached_resources.dat"
 
 echo "every broken install was refused at start; the player's files were kept"
