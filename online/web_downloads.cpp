@@ -51,9 +51,12 @@ void download_web_files(const download_job& job, const std::atomic<bool>* cancel
 
 namespace {
 
-// Shared between the worker and whoever stops it; the worker keeps its own
-// reference, so a worker left behind after a bounded wait never touches freed
-// memory.
+// Shared between the worker and whoever waits for it; the worker keeps its
+// own reference, so a worker left behind after a bounded wait never touches
+// freed memory. The thread itself is detached at once: no joinable thread
+// sits in a static, so an exit that skips the shut-down (Xlib's own exit on a
+// lost display, say) cannot end in std::terminate. Waiting for `done`, the
+// worker's last act, stands in for the join.
 struct worker_state {
     std::atomic<bool> cancel{false};
     std::mutex mutex;
@@ -61,38 +64,26 @@ struct worker_state {
     bool done = false;
 };
 
-struct worker {
-    std::shared_ptr<worker_state> state;
-    std::thread thread;
-};
-
 std::mutex worker_mutex;
-worker current;
+std::shared_ptr<worker_state> current;
 
 bool finish(std::chrono::milliseconds bound, bool cancel)
 {
     std::lock_guard lock(worker_mutex);
-    if (!current.thread.joinable())
+    if (!current)
         return true;
     if (cancel)
-        current.state->cancel = true;
+        current->cancel = true;
     bool done = false;
     {
-        std::unique_lock state_lock(current.state->mutex);
-        done = current.state->done_cv.wait_for(state_lock, bound, [&] { return current.state->done; });
+        std::unique_lock state_lock(current->mutex);
+        done = current->done_cv.wait_for(state_lock, bound, [&] { return current->done; });
     }
-    if (done) {
-        current.thread.join();
-        current = worker{};
-        return true;
-    }
-    if (cancel) {
-        // Only a transfer stuck outside curl's reach (a name look-up, say) gets
-        // here; the worker owns everything it uses and ends on its own.
-        current.thread.detach();
-        current = worker{};
-    }
-    return false;
+    // A worker stopped but not done is stuck outside curl's reach (a name
+    // look-up, say); it owns everything it uses and ends on its own.
+    if (done || cancel)
+        current.reset();
+    return done;
 }
 
 } // namespace
@@ -102,21 +93,19 @@ void start_web_downloads(const download_job& job)
     if (server_address().empty())
         return;
     std::lock_guard lock(worker_mutex);
-    if (current.thread.joinable()) {
-        std::lock_guard state_lock(current.state->mutex);
-        if (!current.state->done)
+    if (current) {
+        std::lock_guard state_lock(current->mutex);
+        if (!current->done)
             return;
     }
-    if (current.thread.joinable())
-        current.thread.join();
     auto state = std::make_shared<worker_state>();
-    current.state = state;
-    current.thread = std::thread([state, job] {
+    current = state;
+    std::thread([state, job] {
         download_web_files(job, &state->cancel);
         std::lock_guard done_lock(state->mutex);
         state->done = true;
         state->done_cv.notify_all();
-    });
+    }).detach();
 }
 
 bool stop_web_downloads(std::chrono::milliseconds bound)

@@ -493,6 +493,9 @@ void pump_input()
     SDL_Event e;
     while (SDL_PollEvent(&e) == 1)
         convert(e);
+    auto& s = state();
+    if (display_news() && s.main != window_handle::none)
+        push_message(make(s.main, msg::close, 0, 0));
 }
 
 rect clamp_to_buffer(const rect& r, const pixel_view& b)
@@ -585,6 +588,7 @@ window_handle create_main_window(std::u16string_view title, int client_width, in
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_StartTextInput();
+    watch_display(sdl);
 
     auto rec = std::make_unique<window_rec>();
     rec->handle = new_handle();
@@ -907,7 +911,7 @@ bool wait_message(std::uint32_t timeout_ms)
         return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) && !headless_driver(SDL_GetCurrentVideoDriver())) {
         const int timeout = static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
-        return SDL_WaitEventTimeout(nullptr, timeout) == 1;
+        return SDL_WaitEventTimeout(nullptr, timeout) == 1 || display_news_waiting();
     }
     // SDL can only poll a headless driver every millisecond; nothing but
     // our own posts and injected events can arrive there, so wait for those.

@@ -331,6 +331,11 @@ enum class cursor_kind { arrow, hand };
 // The cursor shown over the window; returns the previous one.
 cursor_kind set_window_cursor(window_handle window, cursor_kind kind);
 
+// True once the window system was lost (the display gone, the window killed
+// from outside) or refused one of the game's requests. The layer has then
+// posted a close to the main window, so the game ends through its shut-down.
+bool display_lost();
+
 // An error message box with the given caption and one OK button; waits for
 // it to be closed. The text also goes to stderr, and stderr alone is used
 // when there is no display (or the video driver is a headless one).

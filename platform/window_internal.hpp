@@ -76,6 +76,14 @@ window_rec* find(window_handle h);
 lresult call_proc(window_handle h, std::uint32_t id, wparam w, lparam l);
 void push_message(const message& m);
 
+// The window system lost or refusing (display_loss.cpp): watch_display puts
+// our handlers on the window's display; display_news says once, on stderr,
+// that it happened, and is true then; display_news_waiting tells whether it
+// has yet to say so.
+void watch_display(SDL_Window* window);
+bool display_news();
+bool display_news_waiting();
+
 // Text-entry control (edit_control.cpp).
 void edit_refresh(window_rec& rec);
 void edit_set_text(window_rec& rec, std::u16string_view text);

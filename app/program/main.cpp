@@ -9,8 +9,9 @@
 // hold; the third prints the milliseconds from the process start to the first
 // frame of the main loop, and how many of them the timed waits took.
 //
-// The exit status is 1 when an error ended the program, or when the active
-// user's options could not be saved at the end (the player is told then).
+// The exit status is 1 when an error ended the program (the display lost
+// among them), or when the active user's options could not be saved at the
+// end (the player is told then).
 #include "app/entry_errors.hpp"
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
@@ -96,5 +97,6 @@ int main(int argc, char** argv)
                     "the title intro and the skin loader's polls\n",
                     ms, waits);
     }
-    return options_saved ? 0 : 1;
+    // A display lost from under the game ended it, not the player.
+    return options_saved && !platform::display_lost() ? 0 : 1;
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The game's window taken from under it, with our own test server configured
+# (its start-up downloads on their worker thread): once by another client
+# killing the game's connection to the display (as a crashed window manager
+# or `xkill` does), once by the X server itself going away. Each time the
+# game must go through its shut-down: the option changed just before is in
+# the settings file, one line on stderr says why, the exit status is 1 (not
+# Xlib's raw exit, nor the 134 of a thread left unjoined).
+#
+#   tools/varnholt_run/window_killed.sh [BIN_DIR] [OUT_DIR]
+#
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/window_killed}"
+start_test_server 1
+export VARNHOLT_SERVER="http://127.0.0.1:$(cat "$work/port1")"
+settings=$XDG_DATA_HOME/varnholt
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; how=$5
+varnholt_launch_game "game_$how.log"
+wait_menu
+# The start-up's downloads have ended: the worker's thread is finished.
+for _ in $(seq 100); do [ "$(ls "$work/requests1" | wc -l)" -ge 2 ] && break; sleep 0.1; done
+[ "$(ls "$work/requests1" | wc -l)" -ge 2 ] || { echo "$how: the start-up's downloads did not come" >&2; exit 1; }
+# Options, and the sound switched off: the shut-down must save that.
+tap 1 7
+read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
+click "$box_x" "$box_y"
+cp "$work/now.png" "$out/options_$how.png"
+if [ "$how" = client ]; then
+  xdotool windowkill "$wid"
+else
+  # The X server of this run: xvfb-run's Xvfb, whose pid its display's lock
+  # file holds.
+  kill -TERM "$(tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock")"
+fi
+status=0
+wait "$game" || status=$?
+echo "$status" > "$work/status_$how"
+INSIDE
+
+for how in client server; do
+  # The sound on again, as the first run found it.
+  sed -i 's/sound value="false"/sound value="true"/' "$settings"/UserSettings*.xml 2> /dev/null || true
+  # xvfb-run itself fails when its server is killed: what counts is the
+  # game's status, which the inside script leaves in a file.
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$how" || true
+  [ -s "$work/status_$how" ] || { echo "$how: the run did not get to the kill" >&2; cat "$work/game_$how.log" >&2; exit 1; }
+  status=$(cat "$work/status_$how")
+  log=$work/game_$how.log
+  [ "$status" = 1 ] || { echo "$how: the game exited with status $status, not 1:" >&2; cat "$log" >&2; exit 1; }
+  grep -q 'sound value="false"' "$settings"/UserSettings*.xml ||
+    { echo "$how: the options were not saved" >&2; cat "$settings"/UserSettings*.xml >&2; cat "$log" >&2; exit 1; }
+  grep -q '^varnholt: the connection to the display was lost' "$log" ||
+    { echo "$how: stderr does not say why the game ended:" >&2; cat "$log" >&2; exit 1; }
+  echo "$how: status $status; $(grep '^varnholt: the connection' "$log")"
+done
+echo "screenshots: $out/options_client.png $out/options_server.png"
