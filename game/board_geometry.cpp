@@ -29,6 +29,12 @@ void reset_board_geometry()
     board_origin_x = 0;
     board_origin_y = 0;
     digit_cell_size = 0;
+    hud_corners = {};
+    info_panel_left = 0;
+    info_panel_top = 0;
+    info_panel_right = 0;
+    info_panel_bottom = 0;
+    info_panel_taller_than_wide = false;
 }
 
 void fix_board_geometry_for_area(std::int32_t width, std::int32_t height)

@@ -48,5 +48,6 @@ void fix_board_geometry_for_area(std::int32_t width, std::int32_t height);
 // throws std::invalid_argument.
 font_boxes game_font_boxes();
 
-// Puts the globals back to their defaults (26 rows, 22 columns, no cell size).
+// Puts every one of the globals above back to its default (26 rows, 22
+// columns, no cell size, no origin, counters or info panel).
 void reset_board_geometry();

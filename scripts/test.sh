@@ -14,6 +14,13 @@ echo "== build and test"
 BUILD_DIR="$top/build" "$top/scripts/build.sh"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
 
+# CTest runs every test in a process of its own; a test that leaves state
+# behind for the next one only shows when a suite runs whole, in another
+# order. The seed is printed, and VARNHOLT_SHUFFLE_SEED gives it back.
+seed=${VARNHOLT_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
+echo "== every suite once in a shuffled order (seed $seed)"
+"$top/scripts/shuffled_suites.sh" "$top/build/bin" "$seed" "$jobs"
+
 # Unoptimised on purpose: the game's determinism tests then also show that a
 # second compiler at -O0 reproduces the same replays as the optimised build.
 echo "== sanitizer build (clang, address and undefined): marked suites and fuzz targets"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -218,6 +219,13 @@ bool curl_mapped()
 // first exchange with a configured server.
 TEST(HttpClient, TheHttpLibraryIsLoadedOnlyForAServer)
 {
+    if (curl_mapped()) {
+        // A test run before this one in the same process loaded it: only a
+        // fresh process can show when it is loaded, so the check runs in one.
+        const std::string again = "/proc/self/exe --gtest_filter=HttpClient.TheHttpLibraryIsLoadedOnlyForAServer";
+        EXPECT_EQ(std::system(again.c_str()), 0);
+        return;
+    }
     scoped_online_settings settings;
     loopback_server server({http_reply(200, "1.1\n")});
     std::string answer;

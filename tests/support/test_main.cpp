@@ -1,7 +1,22 @@
 // The tests' own main: headless SDL drivers unless the caller chose others,
-// and the source folder for committed fixtures.
+// the source folder for committed fixtures, and every test started from the
+// game generator's state of a fresh process.
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include "foundation/game_random.hpp"
+
+namespace {
+
+// The game's generator is per thread and lives as long as the process: a
+// game a test plays draws its seed from it, so without this a test's game
+// would depend on the draws of the tests run before it in the same process
+// (a sniper that scores, or not, in a shuffled run).
+class fresh_generator : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { game_random::srand(1); }
+};
+
+} // namespace
 
 // The leak checker of the sanitizer build reads this. Fontconfig keeps a few
 // hundred bytes of its own for the whole run once it is first asked for a
@@ -19,5 +34,6 @@ int main(int argc, char** argv)
     setenv("VARNHOLT_SOURCE_DIR", VARNHOLT_SOURCE_DIR_DEFAULT, 0);
 #endif
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new fresh_generator);
     return RUN_ALL_TESTS();
 }
