@@ -1,9 +1,10 @@
 // The screens against the 40 ms frame, with the real layout, texts, skin,
 // fonts, glyphs and start-up background: one frame of the game screen on a
 // busy board (the repaint of what is dirty, its copy to the window and the
-// tick that moves the game and its notices), and the CPU the menu takes
-// while nobody touches it.
+// tick that moves the game and its notices), the CPU the menu takes while
+// nobody touches it, and how soon a close ends the start-up's waits.
 #include "app/main_run.hpp"
+#include "app/online_startup.hpp"
 #include "bench/bench_support.hpp"
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
@@ -177,6 +178,34 @@ void idle_menu_cpu_share(benchmark::State& state)
     state.counters["cpu_share"] = share;
 }
 BENCHMARK(idle_menu_cpu_share)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// A close during the start-up's waits (the splash hold of three seconds, the
+// clickable splash): from the close to the wait's return, in milliseconds.
+void a_close_ends_the_start_up_waits(benchmark::State& state)
+{
+    started_program p;
+    using clock_type = std::chrono::steady_clock;
+    const auto ms = [](clock_type::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double hold = 0, splash = 0;
+    for (auto _ : state) {
+        platform::post_message(p.main, platform::msg::close, 0, 0);
+        const auto t0 = clock_type::now();
+        benchmark::DoNotOptimize(app::wait_pumping_messages(3));
+        const auto t1 = clock_type::now();
+        benchmark::DoNotOptimize(app::run_clickable_splash(p.main, 3));
+        const auto t2 = clock_type::now();
+        hold = ms(t1 - t0);
+        splash = ms(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["splash_hold_ms"] = hold;
+    state.counters["clickable_splash_ms"] = splash;
+}
+BENCHMARK(a_close_ends_the_start_up_waits)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace
 

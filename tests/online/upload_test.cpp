@@ -204,26 +204,31 @@ TEST(ScoreUploadJob, TellsWhenTheServerAcceptedTheGame)
 
 // A server that takes the game and never answers must not keep the player
 // waiting: a cancel, or letting the job go (the window closed), ends the
-// upload at once and its thread with it.
+// upload and its thread with it. The time-outs are an hour long here, so only
+// the cancel can end the upload while the test runs; how soon it does is a
+// figure of bench/online.
 TEST(ScoreUploadJob, CancelOrReleaseEndsAStalledUploadAtOnce)
 {
     for (const bool release : {false, true}) {
         SCOPED_TRACE(release ? "released" : "cancelled");
         scoped_online_settings settings;
+        online::request_limits l = online::current_limits();
+        l.total_timeout = std::chrono::hours(1);
+        l.upload_timeout = std::chrono::hours(1);
+        online::set_limits(l);
         loopback_server server({{"", true}});
         settings.use(server);
         auto job = std::make_unique<online::score_upload_job>(sample_upload(), settings.settings());
         ASSERT_TRUE(eventually([&] { return server.requests().size() == 1; }));
         EXPECT_FALSE(job->done());
-        const auto start = std::chrono::steady_clock::now();
         if (release) {
-            job.reset();
+            job.reset(); // joins the thread: returns once the upload has ended
         } else {
             job->cancel();
-            ASSERT_TRUE(eventually([&] { return job->done(); }, std::chrono::milliseconds(1000)));
+            ASSERT_TRUE(eventually([&] { return job->done(); }, std::chrono::minutes(10)));
             EXPECT_FALSE(job->accepted());
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+        online::set_limits({});
     }
 }
 
@@ -236,11 +241,11 @@ TEST(ScoreUploadJob, AStalledUploadGivesUpSoonerThanOtherRequests)
     online::set_limits(l);
     loopback_server server({{"", true}});
     settings.use(server);
-    const auto start = std::chrono::steady_clock::now();
+    // Only the upload's own time-out can end it before the other requests'
+    // 20 s have passed.
     online::score_upload_job job(sample_upload(), settings.settings());
-    ASSERT_TRUE(eventually([&] { return job.done(); }));
+    ASSERT_TRUE(eventually([&] { return job.done(); }, std::chrono::seconds(15)));
     EXPECT_FALSE(job.accepted());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
     // The game's own bound is one a player can wait out.
     EXPECT_LE(online::request_limits{}.upload_timeout, std::chrono::seconds(15));
 }

@@ -236,8 +236,10 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
 }
 
 // A server that takes the game and never answers: the notice stays up with
-// the window alive, and Cancel or a close of the window ends the wait within
-// a second. The screen then says the score was not published.
+// the window alive, and Cancel or a close of the window ends the wait. The
+// time-outs are an hour long here, so only those can end it while the test
+// runs (how soon they do is a figure of bench/online). The screen then says
+// the score was not published.
 TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
 {
     struct row {
@@ -252,6 +254,10 @@ TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
         {"the window closed", [](OnlineScreens& t) { platform::post_message(t.main, platform::msg::close, 0, 0); },
          true},
     };
+    online::request_limits limits = online::current_limits();
+    limits.total_timeout = std::chrono::hours(1);
+    limits.upload_timeout = std::chrono::hours(1);
+    online::set_limits(limits);
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         test_online::loopback_server server({{"", true}});
@@ -260,12 +266,10 @@ TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
         commands::ShowGameOverFormCommand(ranked_result()).execute();
         auto& over = *static_cast<gameOverForm::screen*>(host.current.get());
 
-        std::chrono::steady_clock::time_point asked;
+        // The player answers once the upload has reached the server.
         std::thread player([&] {
-            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (server.requests().empty() && std::chrono::steady_clock::now() < bound)
+            while (server.requests().empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            asked = std::chrono::steady_clock::now();
             r.end_wait(*this);
         });
         queue_click(17, 4);
@@ -276,11 +280,9 @@ TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
             if (notus::impl::details::application().pump_message_step())
                 break;
         }
-        const auto ended = std::chrono::steady_clock::now();
         player.join();
 
         EXPECT_EQ(server.requests().size(), 1u);
-        EXPECT_LT(ended - asked, std::chrono::milliseconds(1000));
         EXPECT_FALSE(over.publish->window_object().visible) << "one attempt per showing";
         EXPECT_TRUE(over.status->window_object().visible);
         EXPECT_EQ(over.status->model().text, u"Not published");
@@ -348,11 +350,10 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
 {
     {
         // No server: nothing to open, so no wait either.
+        // A splash of an hour: only the click can end it while the test runs.
         test_support::fake_browser browser;
-        const std::uint32_t start = platform::tick_count();
         queue_click_at(200, 200);
-        EXPECT_TRUE(app::run_clickable_splash(main, 1));
-        EXPECT_LT(platform::tick_count() - start, 500u);
+        EXPECT_TRUE(app::run_clickable_splash(main, 3600));
         drain();
     }
     online::set_server_address("http://127.0.0.1:9");
@@ -373,9 +374,7 @@ TEST_F(OnlineScreens, AClickOnTheSplashOpensTheSiteAndACloseEndsTheProgram)
     {
         test_support::fake_browser browser;
         platform::post_message(main, platform::msg::close, 0, 0);
-        const std::uint32_t start = platform::tick_count();
-        EXPECT_FALSE(app::run_clickable_splash(main, 3));
-        EXPECT_LT(platform::tick_count() - start, 1000u) << "the close ends it at once";
+        EXPECT_FALSE(app::run_clickable_splash(main, 3600)) << "the close ends it";
         // The quit is passed on: the main loop takes it too.
         EXPECT_TRUE(notus::impl::details::application().pump_message_step());
     }

@@ -39,18 +39,12 @@ protected:
     user_options options;
 };
 
-// The seed a game started now will get: the next draw of the game's generator.
-int next_draw()
-{
-    const std::uint32_t state = game_random::thread_generator().state();
-    const int draw = game_random::rand();
-    game_random::srand(state);
-    return draw;
-}
-
 TEST_F(game_start, a_new_game_records_its_seed_first_and_keeps_the_difficulty)
 {
-    const int seed = next_draw();
+    // From srand(1) the game draws 41 as its seed; the classic generator
+    // seeded with 41 then gives 172, 22420 and 5 (worked out by hand from
+    // state * 214013 + 2531011, bits 16 to 30).
+    game_random::srand(1);
     NewGameForm::start_game(game(), 3, options);
     EXPECT_TRUE(game().game_started);
     EXPECT_FALSE(game().replay_playing);
@@ -58,12 +52,11 @@ TEST_F(game_start, a_new_game_records_its_seed_first_and_keeps_the_difficulty)
     EXPECT_EQ(game().current_waves, &game().hard_waves);
     EXPECT_EQ(options.quick_game_type, 3);
     ASSERT_EQ(processor::record_list.size(), 1u);
-    EXPECT_EQ(commands::command_word(processor::record_list.front(), 0), "7," + std::to_string(seed));
+    EXPECT_EQ(commands::command_word(processor::record_list.front(), 0), "7,41");
     // The generator was seeded with it.
-    game_random::srand(static_cast<std::uint32_t>(seed));
-    const int expected = game_random::rand();
-    game_random::srand(static_cast<std::uint32_t>(seed));
-    EXPECT_EQ(game_random::rand(), expected);
+    EXPECT_EQ(game_random::rand(), 172);
+    EXPECT_EQ(game_random::rand(), 22420);
+    EXPECT_EQ(game_random::rand(), 5);
 }
 
 TEST_F(game_start, a_new_game_on_top_of_one_in_progress_resets_it)

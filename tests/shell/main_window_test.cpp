@@ -104,13 +104,13 @@ TEST_F(ShellWindow, ACloseAsksToQuitAndLeavesTheWindow)
 }
 
 // The splash hold waits up to three seconds; a player who closes the window
-// meanwhile must not watch it for the rest of them.
+// meanwhile must not watch it for the rest of them. A wait of an hour here:
+// only the close can end it while the test runs (how soon it does is a
+// figure of bench/shell).
 TEST_F(ShellWindow, AStartUpWaitEndsAtTheClose)
 {
     platform::post_message(main_, platform::msg::close, 0, 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(app::wait_pumping_messages(3));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(app::wait_pumping_messages(3600));
     // The main loop after start-up still ends.
     platform::message m;
     ASSERT_TRUE(platform::peek_message(m));

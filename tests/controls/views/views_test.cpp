@@ -23,10 +23,11 @@ struct owner_ear {
     std::vector<int> positions; // of the position-changed records
     std::vector<bool> checked_seen;
     notus::shared_connection<> connection;
+    V* view; // only a checkable view is read back; a capture would go unused for the rest
 
-    explicit owner_ear(V& v)
+    explicit owner_ear(V& v) : view(&v)
     {
-        connection = v.connect([this, &v](typename V::view_event e) {
+        connection = v.connect([this](typename V::view_event e) {
             if (e.payload.which() != 0)
                 return;
             e.payload.visit([&](auto& alternative) {
@@ -36,9 +37,9 @@ struct owner_ear {
                     kinds.push_back(r.kind());
                     if (auto* s = r.template get<notus::impl::ev_scroll>())
                         positions.push_back(s->position);
-                    if constexpr (requires { v.model().checked; })
+                    if constexpr (requires { view->model().checked; })
                         if (r.template get<notus::impl::ev_clicked>())
-                            checked_seen.push_back(v.model().checked);
+                            checked_seen.push_back(view->model().checked);
                 }
             });
         });
