@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -222,7 +223,8 @@ TEST(HttpClient, TheHttpLibraryIsLoadedOnlyForAServer)
     if (curl_mapped()) {
         // A test run before this one in the same process loaded it: only a
         // fresh process can show when it is loaded, so the check runs in one.
-        const std::string again = "/proc/self/exe --gtest_filter=HttpClient.TheHttpLibraryIsLoadedOnlyForAServer";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string again = "'" + self + "' --gtest_filter=HttpClient.TheHttpLibraryIsLoadedOnlyForAServer";
         EXPECT_EQ(std::system(again.c_str()), 0);
         return;
     }
