@@ -2,12 +2,13 @@
 
 #include <cstring>
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 
 namespace music {
 
@@ -53,34 +54,44 @@ std::uint32_t le32(const std::uint8_t* p)
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// Reads a whole file, refusing anything above the cap. False when it cannot
-// be opened or read completely.
-bool read_whole_file(const std::u16string& name, std::size_t cap, std::vector<std::uint8_t>& out)
+// Reads a whole file through the game's one loader: a FIFO, a device or a
+// folder in a sound's place is refused at once instead of holding the start.
+// False when it cannot be read completely or holds more than `cap` bytes;
+// `why` then says what is wrong with it.
+bool read_whole_file(const std::u16string& name, std::size_t cap, std::vector<std::uint8_t>& out, std::string& why)
 {
     std::filesystem::path path;
     try {
         path = platform::to_path(name);
     } catch (const std::invalid_argument&) {
+        why = "its name cannot be a file name";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!platform::load_file(path, bytes, cap)) {
+        why = platform::why_not_loaded(path, cap);
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0 || static_cast<std::uint64_t>(end) > cap)
-        return false;
-    in.seekg(0, std::ios::beg);
-    if (!in)
-        return false;
+    }
     try {
-        out.resize(static_cast<std::size_t>(end));
+        out.assign(bytes.begin(), bytes.end());
     } catch (const std::bad_alloc&) {
+        why = "there is not enough memory for it";
         return false;
     }
-    if (!out.empty())
-        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return in.gcount() == static_cast<std::streamsize>(out.size());
+    return true;
+}
+
+// One line on stderr for a sound the game goes on without.
+void say_not_loaded(const std::u16string& name, const std::string& why)
+{
+    std::string file;
+    try {
+        file = platform::to_path(name).string();
+    } catch (const std::invalid_argument&) {
+        file = "(a sound file)";
+    }
+    std::fprintf(stderr, "varnholt: the sound file %s was not loaded (%s); the game goes on without it\n", file.c_str(),
+                 why.c_str());
 }
 
 constexpr std::size_t max_wav_file = 64u << 20;
@@ -150,13 +161,23 @@ bool parse_wav(const std::uint8_t* bytes, std::size_t size, Sample& sample)
     return true;
 }
 
-bool load_wav(const std::u16string& file_name, Sample& sample)
+bool load_wav(const std::u16string& file_name, Sample& sample, std::string& why)
 {
     sample.clear();
     std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(file_name, max_wav_file, bytes))
+    if (!read_whole_file(file_name, max_wav_file, bytes, why))
         return false;
-    return parse_wav(bytes.data(), bytes.size(), sample);
+    if (!parse_wav(bytes.data(), bytes.size(), sample)) {
+        why = "it is damaged: not an 8-bit mono sound the game can play";
+        return false;
+    }
+    return true;
+}
+
+bool load_wav(const std::u16string& file_name, Sample& sample)
+{
+    std::string why;
+    return load_wav(file_name, sample, why);
 }
 
 bool validate_module(const std::uint8_t* bytes, std::size_t size)
@@ -215,13 +236,23 @@ bool parse_module(const std::uint8_t* bytes, std::size_t size, Module& module)
     return true;
 }
 
-bool load_module(const std::u16string& file_name, Module& module)
+bool load_module(const std::u16string& file_name, Module& module, std::string& why)
 {
     module.clear();
     std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(file_name, max_module_size, bytes))
+    if (!read_whole_file(file_name, max_module_size, bytes, why))
         return false;
-    return parse_module(bytes.data(), bytes.size(), module);
+    if (!parse_module(bytes.data(), bytes.size(), module)) {
+        why = "it is damaged: not a four-track module the game can play";
+        return false;
+    }
+    return true;
+}
+
+bool load_module(const std::u16string& file_name, Module& module)
+{
+    std::string why;
+    return load_module(file_name, module, why);
 }
 
 void load_sounds(const std::u16string& folder)
@@ -230,13 +261,18 @@ void load_sounds(const std::u16string& folder)
         std::u16string name = folder;
         for (const char* c = sound_file_names[i]; *c; ++c)
             name += static_cast<char16_t>(*c);
-        load_wav(name, sounds[i]);
+        std::string why;
+        if (!load_wav(name, sounds[i], why))
+            say_not_loaded(name, why);
     }
-    load_module(folder + u"menu_bg.mod", menu_music);
+    std::string why;
+    if (!load_module(folder + u"menu_bg.mod", menu_music, why))
+        say_not_loaded(folder + u"menu_bg.mod", why);
     menu_music.loop = true;
     menu_music.volume = 2;
     menu_music.tick_period = 20;
-    load_module(folder + u"game_bg.mod", game_music);
+    if (!load_module(folder + u"game_bg.mod", game_music, why))
+        say_not_loaded(folder + u"game_bg.mod", why);
     game_music.loop = true;
     game_music.volume = 2;
     game_music.tick_period = 20;

@@ -60,14 +60,19 @@ inline std::uint16_t be16(const std::uint8_t* p)
 // the bytes present; on refusal the record is left empty and false returned.
 bool parse_wav(const std::uint8_t* bytes, std::size_t size, Sample& sample);
 bool load_wav(const std::u16string& file_name, Sample& sample);
+// As above; on refusal `why` says what is wrong with the file, for a message.
+bool load_wav(const std::u16string& file_name, Sample& sample, std::string& why);
 
 // Checks that a module file can be played without reading outside it: header
 // tag, order table, the patterns the song uses, sample lengths and loops.
 bool validate_module(const std::uint8_t* bytes, std::size_t size);
 bool parse_module(const std::uint8_t* bytes, std::size_t size, Module& module);
 bool load_module(const std::u16string& file_name, Module& module);
+bool load_module(const std::u16string& file_name, Module& module, std::string& why);
 
-// Loads the sixteen sounds and the two modules from the resources folder.
+// Loads the sixteen sounds and the two modules from the resources folder. A
+// file that is missing or cannot be played is said in one line on stderr
+// naming it; that sound is then silent and the game goes on.
 void load_sounds();
 void load_sounds(const std::u16string& folder);
 void unload_sounds();

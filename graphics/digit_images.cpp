@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <tinyxml.h>
@@ -11,6 +9,12 @@
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
+
+namespace {
+// Far above any drawing of eleven digits.
+constexpr std::size_t max_digits_file = 16u << 20;
+} // namespace
 
 void load_digit_images(digit_images& images, const char* fill_colour, int cell)
 {
@@ -31,11 +35,10 @@ void load_digit_images(digit_images& images, const char* fill_colour, int cell, 
     images.strip->reset_clipping();
     images.strip->clear(agg::rgba8(0, 0, 0, 0));
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    // Through the one loader: a FIFO or a device in its place is no picture.
+    std::string bytes;
+    if (!platform::load_file(file, bytes, max_digits_file))
         return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
 
     TiXmlDocument doc;
     if (!agg::svg::parse_document(doc, bytes))

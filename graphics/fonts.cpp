@@ -1,11 +1,12 @@
 #include "graphics/fonts.hpp"
 
 #include <cmath>
-#include <fstream>
+#include <algorithm>
 #include <numbers>
 #include <stdexcept>
 
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 
 std::unique_ptr<text_renderer> label_font;
 std::unique_ptr<text_renderer> label_font_rotated;
@@ -17,6 +18,9 @@ std::unique_ptr<text_renderer> name_font_rotated;
 namespace {
 
 std::vector<char> font_bytes;
+
+// Far above any real font of the game's texts.
+constexpr std::size_t max_font_file = 64u << 20;
 
 // Every character has an outline with some ink in it.
 bool draws_every_character(text_renderer& font, const std::u16string& characters)
@@ -54,20 +58,18 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
 {
     unload_fonts();
 
-    std::ifstream in(font_file, std::ios::binary);
-    if (!in)
-        throw "missing font file!";
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw "missing font file!";
-    font_bytes.assign(std::size_t(size) + 1, 0);
-    in.seekg(0, std::ios::beg);
-    in.read(font_bytes.data(), size);
-    if (!in) {
-        font_bytes.clear();
-        throw "missing font file!";
+    // Through the game's one loader: a FIFO or a device in the font's place
+    // must not hold the start, nor a folder be read as a huge file.
+    std::string bytes;
+    if (!platform::load_file(font_file, bytes, max_font_file)) {
+        const std::string why = platform::why_not_loaded(font_file, max_font_file);
+        if (why == "it is missing")
+            throw "missing font file!";
+        throw std::invalid_argument("The font file " + font_file.string() + " cannot be read: " + why + ".");
     }
+    const std::streamoff size = static_cast<std::streamoff>(bytes.size());
+    font_bytes.assign(std::size_t(size) + 1, 0);
+    std::copy(bytes.begin(), bytes.end(), font_bytes.begin());
 
     const char* data = font_bytes.data();
     const std::size_t data_size = std::size_t(size);

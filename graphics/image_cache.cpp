@@ -1,13 +1,17 @@
 #include "graphics/image_cache.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
 
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"
+#include "platform/safe_file.hpp"
+
+namespace {
+// Far above any document of the game's glyphs.
+constexpr std::size_t max_glyph_file = 64u << 20;
+} // namespace
 
 namespace image_cache {
 
@@ -61,10 +65,10 @@ void load_glyph_document(const std::filesystem::path& path)
 {
     TiXmlDocument& doc = glyph_document();
     doc.Clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Through the one loader: a FIFO or a device in its place is no document.
+    std::string bytes;
+    if (!platform::load_file(path, bytes, max_glyph_file))
         return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     agg::svg::parse_document(doc, bytes);
 }
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <system_error>
 
@@ -193,6 +193,11 @@ void free_cached_paths()
     platform::reset_folders();
 }
 
+namespace {
+// Two numbers; anything much longer is no size file.
+constexpr std::size_t max_screen_file = 4096;
+} // namespace
+
 bool read_screen_size(int& width, int& height)
 {
     width = 480;
@@ -201,7 +206,14 @@ bool read_screen_size(int& width, int& height)
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return true; // no file: the default size, as intended
-    std::ifstream in(file);
+    // Through the one loader: a FIFO in its place must not hold the start
+    // before any window exists. A file that cannot be read gives no size.
+    std::string bytes;
+    std::istringstream in;
+    if (platform::load_file(file, bytes, max_screen_file))
+        in.str(bytes);
+    else
+        in.setstate(std::ios::failbit);
     std::optional<int> w, h;
     if (in) {
         in.imbue(std::locale::classic());

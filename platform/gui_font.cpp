@@ -2,14 +2,13 @@
 
 #include "foundation/utf.hpp"
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -105,10 +104,13 @@ public:
         if (face_)
             return;
         const std::filesystem::path file = file_.empty() ? default_font_file() : file_;
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
-            bytes.clear();
+        // Through the one loader: a FIFO or a device in the font's place
+        // must not hold the program.
+        constexpr std::size_t max_font_file = 64u << 20;
+        std::string bytes;
+        if (!load_file(file, bytes, max_font_file))
+            throw std::runtime_error("The font file " + file.string() +
+                                     " cannot be read: " + why_not_loaded(file, max_font_file) + ".");
         if (bytes.empty())
             throw std::runtime_error("missing font file!");
         FT_Library lib = nullptr;

@@ -9,8 +9,10 @@
 // surrogate draws nothing and takes no room. Everything is one line: control
 // characters are drawn as the face draws them, '&' is an ordinary character.
 //
-// The face is loaded on first use from the resources folder; a missing or
-// unreadable file throws std::runtime_error "missing font file!". Calls are
+// The face is loaded on first use from the resources folder; a file that
+// cannot be read (missing, a folder, a FIFO, a device, absurdly large) throws
+// std::runtime_error naming it, one FreeType cannot use throws "missing font
+// file!". Calls are
 // safe from any thread (the glyph cache is locked).
 #include <cstdint>
 #include <filesystem>

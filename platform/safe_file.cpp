@@ -156,4 +156,18 @@ bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_
     return ok;
 }
 
+std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "it is missing" : "it cannot be read";
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    if (static_cast<std::uintmax_t>(st.st_size) > limit)
+        return "it is larger than " + std::to_string(limit) + " bytes";
+    return "it cannot be read";
+}
+
 } // namespace platform

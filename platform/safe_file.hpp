@@ -18,6 +18,11 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes);
 // bytes, which guards against reading something absurd into memory.
 bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit = 256u * 1024u * 1024u);
 
+// Why load_file refuses the file, for a message that names it: "it is
+// missing", "it is a folder", "it is not a regular file", "it is larger than
+// N bytes" or "it cannot be read". Looks without opening, so it never blocks.
+std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit = 256u * 1024u * 1024u);
+
 // Removes what saves that never finished (a crash, a kill) left in the
 // folder: files named as save_file names its temporary files and not
 // touched for a minute, so a save in progress in another run is spared.

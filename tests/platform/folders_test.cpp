@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include <string>
@@ -133,15 +134,26 @@ TEST(SafeFile, OnlyARegularFileWithinTheLimitIsRead)
         fs::path path;
         std::size_t limit;
         bool read;
+        const char* why; // what a message naming the file says when it is refused
     };
+    // clang-format off
     const std::vector<row> rows = {
-        {dir.path() / "ten.txt", 10, true}, {dir.path() / "ten.txt", 9, false}, {fifo, 1024, false},
-        {"/dev/zero", 1024, false},         {"/dev/null", 1024, false},         {dir.path(), 1024, false},
+        {dir.path() / "ten.txt", 10, true, ""},
+        {dir.path() / "ten.txt", 9, false, "it is larger than 9 bytes"},
+        {fifo, 1024, false, "it is not a regular file"},
+        {"/dev/zero", 1024, false, "it is not a regular file"},
+        {"/dev/null", 1024, false, "it is not a regular file"},
+        {dir.path(), 1024, false, "it is a folder"},
+        {dir.path() / "none.txt", 1024, false, "it is missing"},
+        {dir.path() / "ten.txt" / "under_a_file", 1024, false, "it is missing"},
     };
+    // clang-format on
     for (const row& r : rows) {
         std::string bytes = "stale";
         EXPECT_EQ(platform::load_file(r.path, bytes, r.limit), r.read) << r.path << " limit " << r.limit;
         EXPECT_EQ(bytes, r.read ? "0123456789" : "") << r.path;
+        if (!r.read)
+            EXPECT_EQ(platform::why_not_loaded(r.path, r.limit), r.why) << r.path;
     }
 }
 
@@ -187,11 +199,26 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
     EXPECT_TRUE(read_screen_size(w, h)) << "no file is the usual case";
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 480);
-    fs::create_directory(file); // there, but nothing can be read from it
-    EXPECT_FALSE(read_screen_size(w, h));
-    EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 480);
-    fs::remove(file);
+    // There, but nothing can be read from it; none may hold the start (a
+    // FIFO nobody writes to) or run without end (a device).
+    const auto make_folder = [&] { fs::create_directory(file); };
+    const auto make_fifo = [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    const auto make_device = [&] { fs::create_symlink("/dev/zero", file); };
+    const auto make_oversized = [&] {
+        test_support::write_file(file, "800 600");
+        fs::resize_file(file, 1u << 20);
+    };
+    for (const auto& make : {std::function<void()>(make_folder), std::function<void()>(make_fifo),
+                             std::function<void()>(make_device), std::function<void()>(make_oversized)}) {
+        make();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(read_screen_size(w, h));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(w, 480);
+        EXPECT_EQ(h, 480);
+        EXPECT_NE(said.find(file.string() + ": no window size can be read from it"), std::string::npos) << said;
+        fs::remove(file);
+    }
     if (existed)
         test_support::write_file(file, saved);
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <stdexcept>
 #include <vector>
 
@@ -175,6 +179,34 @@ TEST(GuiFont, MissingFileThrowsAndRecovers)
         ADD_FAILURE() << "a damaged font file was accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "missing font file!");
+    }
+    gf::set_font_file({});
+    EXPECT_GT(gf::measure(u"a").cx, 0);
+}
+
+TEST(GuiFont, AFileThatIsNoRegularFileThrowsNamingIt)
+{
+    namespace fs = std::filesystem;
+    test_support::temp_dir dir;
+    const auto fifo = dir.path() / "fifo.ttf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto zero = dir.path() / "zero.ttf";
+    fs::create_symlink("/dev/zero", zero);
+    const auto folder = dir.path() / "folder.ttf";
+    fs::create_directory(folder);
+    const auto big = dir.path() / "big.ttf";
+    test_support::write_file(big, "");
+    fs::resize_file(big, 65u << 20); // sparse
+    for (const auto& file : {fifo, zero, folder, big}) {
+        gf::set_font_file(file);
+        try {
+            gf::line_height();
+            ADD_FAILURE() << file << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("The font file " + file.string() + " cannot be read: it is"),
+                      std::string::npos)
+                << e.what();
+        }
     }
     gf::set_font_file({});
     EXPECT_GT(gf::measure(u"a").cx, 0);

@@ -2,6 +2,8 @@
 // box, the glyph caches, the outlined popup glyphs and UTF-16 lookup.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -169,6 +171,46 @@ TEST_F(Fonts, DamagedFontFileStopsStartUpNamingTheFile)
     test_support::write_file(file, good);
     EXPECT_NO_THROW(load_fonts_from(file, boxes));
     EXPECT_NE(label_font, nullptr);
+}
+
+TEST_F(Fonts, AFontFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
+{
+    // Read the ordinary way, a FIFO would hold the start for good, /dev/zero
+    // would never end and a folder would ask for an absurd buffer.
+    struct row {
+        const char* what;
+        const char* why;
+    } rows[] = {
+        {"a FIFO", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {"a folder", "it is a folder"},
+        {"oversized", "it is larger than"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::temp_dir dir;
+        const auto file = dir.path() / "impact.ttf";
+        if (r.what == std::string("a FIFO"))
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else if (r.what == std::string("/dev/zero"))
+            std::filesystem::create_symlink("/dev/zero", file);
+        else if (r.what == std::string("a folder"))
+            std::filesystem::create_directory(file);
+        else {
+            test_support::write_file(file, "");
+            std::filesystem::resize_file(file, 65u << 20); // sparse
+        }
+        try {
+            load_fonts_from(file, boxes);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "The font file " + file.string() + " cannot be read: " + r.why +
+                                                 (r.what == std::string("oversized") ? " 67108864 bytes." : "."));
+        } catch (const char* message) {
+            ADD_FAILURE() << message;
+        }
+        EXPECT_EQ(label_font, nullptr);
+    }
 }
 
 TEST_F(Fonts, MeasureSumsAdvancesAndTruncates)

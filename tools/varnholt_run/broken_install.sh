@@ -133,6 +133,14 @@ head -c 40000 /dev/urandom > "$res/impact.ttf"
 refused "impact.ttf of garbage" 'impact.ttf is damaged'
 head -c 20000 "$bin/resources/impact.ttf" > "$res/impact.ttf"
 refused "impact.ttf cut short" 'impact.ttf is damaged'
+# Nothing that stands in a file's place may hold the start: a FIFO nobody
+# writes to, a device without end.
+rm "$res/impact.ttf"
+mkfifo "$res/impact.ttf"
+refused "impact.ttf a FIFO" 'impact.ttf cannot be read: it is not a regular file'
+rm "$res/impact.ttf"
+ln -s /dev/zero "$res/impact.ttf"
+refused "impact.ttf a device" 'impact.ttf cannot be read: it is not a regular file'
 rm "$res/game_skin.xml"
 refused "no game_skin.xml" 'game_skin.xml is missing or cannot be read'
 printf '<skin><creatures/></skin>' > "$res/game_skin.xml"
@@ -142,6 +150,29 @@ for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000"; do
   echo "$size" > "$res/screen.txt"
   started "screen.txt '$size'" 'the window is 480 x 480'
 done
+
+rm -f "$res/screen.txt"
+mkfifo "$res/screen.txt"
+started "screen.txt a FIFO" 'screen.txt: no window size can be read from it'
+# A sound or a module that cannot be read is named; the game runs on without it.
+rm "$res/explosion.wav" "$res/menu_bg.mod"
+mkfifo "$res/explosion.wav"
+ln -s /dev/zero "$res/menu_bg.mod"
+run "sounds unreadable" 120
+[ "$rc" = 0 ] || fail "sounds unreadable: did not start and end cleanly (status $rc)" "sounds unreadable"
+for f in explosion.wav menu_bg.mod; do
+  grep -qF -- "$f was not loaded (it is not a regular file)" "$work/sounds unreadable.log" ||
+    fail "sounds unreadable: stderr does not name $f" "sounds unreadable"
+done
+echo "started: sounds unreadable"
+fresh_resources
+# The player's resource cache a FIFO: the start neither hangs nor counts it as
+# a first start; the cache is made again in its place.
+mv "$settings/cached_resources.dat" "$work/good_cache"
+mkfifo "$settings/cached_resources.dat"
+started "cached_resources.dat a FIFO" ''
+[ -f "$settings/cached_resources.dat" ] || fail "the cache was not made again" "cached_resources.dat a FIFO"
+[ "$(player_files)" = "$before" ] || fail "cached_resources.dat a FIFO: the player's files were changed" "cached_resources.dat a FIFO"
 
 # A cache that still parses but was changed is made again from resources.dat.
 cp "$settings/cached_resources.dat" "$work/good_cache"

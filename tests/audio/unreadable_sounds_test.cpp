@@ -1,0 +1,115 @@
+// A sound or a module that cannot be read costs only itself: one line on
+// stderr names the file and says why, the rest load, and nothing blocks.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "audio/sound_files.hpp"
+#include "platform/folders.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many lines of `text` hold `part`.
+int lines_with(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.substr(start, end - start).find(part) != std::string::npos)
+            ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
+{
+    // One effect and one module replaced by each kind of bad file in turn.
+    enum kind { missing, fifo, device, folder, oversized, garbage };
+    struct row {
+        const char* what;
+        kind k;
+        const char* why;
+    } rows[] = {
+        {"missing", missing, "it is missing"},
+        {"a FIFO", fifo, "it is not a regular file"},
+        {"/dev/zero", device, "it is not a regular file"},
+        {"a folder", folder, "it is a folder"},
+        {"oversized", oversized, "it is larger than"},
+        {"garbage", garbage, "it is damaged"},
+    };
+    const fs::path resources = test_support::resources_dir();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::temp_dir dir;
+        for (int i = 0; i < music::sound_count; ++i)
+            fs::copy_file(resources / music::sound_file_names[i], dir.path() / music::sound_file_names[i]);
+        fs::copy_file(resources / "menu_bg.mod", dir.path() / "menu_bg.mod");
+        fs::copy_file(resources / "game_bg.mod", dir.path() / "game_bg.mod");
+        for (const char* name : {"explosion.wav", "game_bg.mod"}) {
+            const fs::path file = dir.path() / name;
+            fs::remove(file);
+            switch (r.k) {
+            case missing:
+                break;
+            case fifo:
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                break;
+            case device:
+                fs::create_symlink("/dev/zero", file);
+                break;
+            case folder:
+                fs::create_directory(file);
+                break;
+            case oversized:
+                // Sparse: larger than any sound the game takes, without the disk.
+                test_support::write_file(file, "RIFF");
+                fs::resize_file(file, 65u << 20);
+                break;
+            case garbage:
+                test_support::write_file(file, std::string(5000, '\x5a'));
+                break;
+            }
+        }
+
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        music::load_sounds(platform::from_path(dir.path()) + u"/");
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_LT(took, std::chrono::seconds(1));
+        for (const char* name : {"explosion.wav", "game_bg.mod"}) {
+            const std::string file = (dir.path() / name).string();
+            EXPECT_EQ(lines_with(said, file), 1) << said;
+            EXPECT_EQ(lines_with(said, file + " was not loaded (" + r.why), 1) << said;
+        }
+        EXPECT_EQ(lines_with(said, "varnholt:"), 2) << "nothing said about the good files:\n" << said;
+        EXPECT_FALSE(music::sounds[1].loaded);
+        EXPECT_FALSE(music::game_music.loaded);
+        EXPECT_TRUE(music::sounds[0].loaded);
+        EXPECT_TRUE(music::sounds[15].loaded);
+        EXPECT_TRUE(music::menu_music.loaded);
+        music::unload_sounds();
+    }
+}
+
+TEST(UnreadableSounds, ASoundFolderWithAllItsFilesSaysNothing)
+{
+    testing::internal::CaptureStderr();
+    music::load_sounds(platform::from_path(test_support::resources_dir()) + u"/");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    music::unload_sounds();
+}
