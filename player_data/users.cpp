@@ -2,6 +2,7 @@
 
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "player_data/damaged_files.hpp"
 #include "player_data/decimal.hpp"
 
 #include <algorithm>
@@ -46,8 +47,9 @@ void skip_line(std::string_view bytes, std::size_t& pos)
 
 } // namespace
 
-void users::read(std::string_view bytes)
+bool users::read(std::string_view bytes)
 {
+    bool whole = true;
     items_.clear();
     next_id_ = 0;
     active_id_ = 0;
@@ -61,10 +63,12 @@ void users::read(std::string_view bytes)
     if (!player_data::read_decimal(bytes, pos, next_id_)) {
         next_id_ = 0;
         skip_line(bytes, pos);
+        whole = false;
     }
     if (!player_data::read_decimal(bytes, pos, active_id_)) {
         active_id_ = 0;
         skip_line(bytes, pos);
+        whole = false;
     }
     std::unordered_set<std::int32_t> ids;
     // Users whose id an earlier user holds, in the list by position.
@@ -107,9 +111,14 @@ void users::read(std::string_view bytes)
             sharing.push_back(items_.size());
         items_.push_back(std::move(item));
     }
+    // Only white space may be left: anything else is a record that could not
+    // be read (a cut file, junk), which the next save would drop.
+    for (; pos < bytes.size(); ++pos)
+        if (bytes[pos] != '\n' && bytes[pos] != '\r' && bytes[pos] != ' ' && bytes[pos] != '\t')
+            whole = false;
 
     if (items_.empty())
-        return;
+        return whole;
     // A hand-edited or damaged file must not leave a phantom active user, nor
     // let a new user take the id (and so the files) of an existing one.
     if (!ids.count(active_id_))
@@ -119,6 +128,7 @@ void users::read(std::string_view bytes)
             next_id_ = u->id + 1;
     for (std::size_t place : sharing)
         items_[place]->id = take_free_id(ids);
+    return whole;
 }
 
 std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken)
@@ -158,7 +168,15 @@ std::string users::write() const
 
 bool users::save() const
 {
-    return platform::save_file(platform::to_path(player_data::users_file_path()), write());
+    // A list that did not read whole may still hold, past the damage, users
+    // that someone can recover by hand: it is kept aside before it is
+    // written over.
+    const auto path = platform::to_path(player_data::users_file_path());
+    const bool kept = player_data::keep_damaged_file_aside(path, [](std::string_view bytes) {
+        users old{empty_tag{}};
+        return old.read(bytes);
+    });
+    return kept && platform::save_file(path, write());
 }
 
 bool users::add_user(const std::u16string& name)

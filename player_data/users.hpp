@@ -36,13 +36,16 @@ public:
     // Empties the list and reads users.txt; a missing file gives an empty list.
     void load();
     // Writes the whole list to users.txt; false when the file cannot be written
-    // (the old file is then left as it was).
+    // (the old file is then left as it was). A users.txt that does not read
+    // whole is first copied to users.txt.bad; when that copy fails nothing is
+    // written.
     bool save() const;
 
     // The list from the bytes of a users.txt, and back. A damaged file gives
-    // the users that could be read; the active user is always one of them. A
-    // user whose id an earlier one holds gets a free id.
-    void read(std::string_view bytes);
+    // every user whose name and id could be read before the damage; the
+    // active user is always one of them. A user whose id an earlier one holds
+    // gets a free id. False when anything but white space was left unread.
+    bool read(std::string_view bytes);
     std::string write() const;
 
     // Appends a user with this name and the next id; false (and no change)

@@ -306,3 +306,61 @@ TEST_F(users_file, users_sharing_an_id_are_all_kept_and_saved_apart)
     EXPECT_EQ(back.next_id(), 4);
     EXPECT_EQ(back.active_user_name(), u"Ada");
 }
+
+TEST_F(users_file, a_list_cut_anywhere_keeps_every_readable_user_and_the_cut_file_aside)
+{
+    // Three users, cut after every byte: the users whose name and id lie
+    // before the cut are kept, and the first save keeps the cut file as
+    // users.txt.bad before it writes the list over it.
+    const std::vector<user_row> all = {{u"Anna", 0}, {u"Jörg", 4}, {u"王小明", 7}};
+    std::string whole = "8\n7";
+    std::vector<std::size_t> ends; // where each user's id ends
+    for (const user_row& u : all) {
+        whole += "\n" + std::to_string(u.name.size()) + "\n" + utf16le(u.name) + "\n" + std::to_string(u.id);
+        ends.push_back(whole.size());
+    }
+    for (std::size_t cut = ends[0]; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        const std::string bytes = whole.substr(0, cut);
+        std::filesystem::remove(settings("users.txt.bad"));
+        write("users.txt", bytes);
+        std::vector<user_row> expected;
+        bool at_an_entry_end = false;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (ends[k] <= cut)
+                expected.push_back(all[k]);
+            at_an_entry_end = at_an_entry_end || ends[k] == cut || ends[k] + 1 == cut; // a line break is no damage
+        }
+        users list;
+        EXPECT_EQ(rows(list), expected);
+
+        ASSERT_TRUE(list.add_user(u"New"));
+        ASSERT_TRUE(list.save());
+        if (at_an_entry_end) {
+            EXPECT_FALSE(exists("users.txt.bad")) << "a list that reads whole is not damaged";
+        } else {
+            ASSERT_TRUE(exists("users.txt.bad"));
+            EXPECT_EQ(read("users.txt.bad"), bytes);
+        }
+        expected.push_back({u"New", 8});
+        EXPECT_EQ(rows(users()), expected);
+    }
+}
+
+TEST_F(users_file, a_damaged_list_that_cannot_be_kept_aside_is_not_written_over)
+{
+    const std::string a = "\n1\n" + utf16le(u"a") + "\n0";
+    const std::string cut = "2\n0" + a + "\n5\n" + utf16le(u"bo");
+    write("users.txt", cut);
+    // A folder in the copy's place: the copy cannot be written.
+    std::filesystem::create_directory(settings("users.txt.bad"));
+    users list;
+    ASSERT_TRUE(list.add_user(u"c"));
+    EXPECT_FALSE(list.save());
+    EXPECT_EQ(read("users.txt"), cut);
+    // A whole list is saved without a copy.
+    write("users.txt", "2\n0" + a);
+    ASSERT_TRUE(list.save());
+    EXPECT_TRUE(std::filesystem::is_directory(settings("users.txt.bad")));
+    EXPECT_EQ(rows(users()), (std::vector<user_row>{{u"a", 0}, {u"c", 2}}));
+}
