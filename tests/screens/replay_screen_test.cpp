@@ -3,6 +3,8 @@
 // replays that run out early or cannot be read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "foundation/game_random.hpp"
 #include "game/state_hash.hpp"
 #include "player_data/hiscore_table.hpp"
@@ -331,10 +333,13 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
     struct bad_file {
         const char* what;
         std::int32_t index;
-        const char* text; // nullptr: no file at all
+        const char* text; // nullptr: what stands there is made below
     };
     const bad_file cases[] = {
         {"missing", 11, nullptr},
+        {"a FIFO", 19, nullptr},
+        {"a folder", 20, nullptr},
+        {"cut to one digit", 21, "5"},
         {"empty", 12, ""},
         {"header only", 13, "5\n"},
         {"no header", 14, "seven 7,5 1,30\n"},
@@ -343,6 +348,9 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
         {"cell off the board", 17, "5\n7,5\n3,400,2,0\n"},
         {"binary", 18, "\x01\x02\xff\xfe"},
     };
+    // Opened the ordinary way, a FIFO nobody writes to would hold the game.
+    ASSERT_EQ(::mkfifo((settings() / platform::to_path(replay_file_name(0, 19))).c_str(), 0600), 0);
+    fs::create_directory(settings() / platform::to_path(replay_file_name(0, 20)));
     leave_a_game_in_progress();
     auto* menu = host.current.get();
     const std::uint64_t hash = game_object::state_hash(*game);
