@@ -120,3 +120,36 @@ TEST(sim_script, board_areas_beyond_any_window_are_refused)
         }
     }
 }
+
+TEST(sim_replay, the_difficulty_comes_from_the_name_the_game_gives_a_replay)
+{
+    struct row {
+        const char* path;
+        int difficulty; // -1: no difficulty can be told
+    } rows[] = {
+        {"replay_0_0.txt", 0},
+        {"replay_2_17.txt", 2},
+        {"/home/p/.local/share/varnholt/replay_3_9.txt", 3},
+        {"saved/replay_1_123456.txt", 1},
+        {"replay_4_0.txt", -1}, // no such difficulty
+        {"replay_12_0.txt", -1},
+        {"replay__0.txt", -1},
+        {"replay_2_.txt", -1},
+        {"replay_2.txt", -1},
+        {"replay_2_x.txt", -1},
+        {"replay_2_0 copy.txt", -1},
+        {"replay_2_0.txt.bak", -1},
+        {"replay_2_0", -1},
+        {"my_replay_2_0.txt", -1},
+        {"replay_2_0.txt/", -1}, // a folder of that name holds no name to read
+        {"game.txt", -1},
+        {"", -1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path);
+        int difficulty = 7;
+        EXPECT_EQ(sim::difficulty_from_replay_name(r.path, difficulty), r.difficulty >= 0);
+        if (r.difficulty >= 0)
+            EXPECT_EQ(difficulty, r.difficulty);
+    }
+}

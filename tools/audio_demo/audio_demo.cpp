@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/engine.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -83,7 +84,7 @@ int render_to_file(const std::string& what, double seconds, const std::string& o
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: audio_demo list | <effect>... | menu|game [seconds] [volume] | "
@@ -136,4 +137,9 @@ int main(int argc, char** argv)
     music::shutdown();
     music::unload_sounds();
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("audio_demo", [&] { return tool_main(argc, argv); });
 }

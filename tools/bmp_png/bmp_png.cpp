@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool has_extension(const std::filesystem::path& p, const char* ext)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <in.png> <out.bmp> | <in.bmp> <out.png>\n", argv[0]);
@@ -60,4 +61,9 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "convert .png to .bmp or .bmp to .png\n");
     return 2;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("varnholt_bmp_png", [&] { return tool_main(argc, argv); });
 }

@@ -25,6 +25,7 @@
 #include "tools/board_frames/board_paint.hpp"
 #include "tools/png_io/png_io.hpp"
 #include "tools/sim/sim_runner.hpp"
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ int usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     sim::options o;
     std::vector<sim::command> script;
@@ -127,4 +128,9 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(temp);
     std::printf("%d frames written to %s\n", written, out_dir.c_str());
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("board_frames", [&] { return tool_main(argc, argv); });
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ int usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     gallery::register_all_pages();
     notus::set_item_config_source(&gallery::items());
@@ -75,4 +76,9 @@ int main(int argc, char** argv)
 
     gallery::run_page(*page);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("gui_gallery", [&] { return tool_main(argc, argv); });
 }

@@ -27,6 +27,7 @@
 #include "platform/safe_file.hpp"
 #include "tools/board_frames/board_paint.hpp"
 #include "tools/sim/sim_runner.hpp"
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -161,7 +162,7 @@ int usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     const bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (!check && argc != 2)
@@ -198,4 +199,9 @@ int main(int argc, char** argv)
         }
     }
     return differing ? 1 : 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("helpgen", [&] { return tool_main(argc, argv); });
 }

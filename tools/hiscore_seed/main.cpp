@@ -13,8 +13,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include "tools/tool_main/tool_main.hpp"
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: hiscore_seed FILE [BOARD_OFFSET] < entries\n");
@@ -54,4 +55,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("hiscore_seed", [&] { return tool_main(argc, argv); });
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -181,7 +182,7 @@ void draw_word(const char* word, int w, int h)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc == 6 && std::strcmp(argv[1], "--word") == 0) {
         const int width = std::atoi(argv[4]);
@@ -216,4 +217,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("varnholt_logo", [&] { return tool_main(argc, argv); });
 }

@@ -29,6 +29,7 @@
 
 #include "audio/mod_tables.hpp"
 #include "tools/synth/synth.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -410,7 +411,7 @@ std::string read(const std::string& path)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     const bool check = argc == 4 && std::string(argv[1]) == "--check";
     if (argc != 3 && !check) {
@@ -440,4 +441,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "modgen: %s\n", e.what());
         return 1;
     }
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("modgen", [&] { return tool_main(argc, argv); });
 }

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool asks_for(const std::string& request, const std::string& method, const std::
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     std::string version_file, logo_file, log_dir, port_file;
     bool stall_upload = false;
@@ -90,4 +91,9 @@ int main(int argc, char** argv)
     while (!stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("varnholt_test_server", [&] { return tool_main(argc, argv); });
 }

@@ -22,6 +22,7 @@
 #include <sys/resource.h>
 #include <string>
 #include <vector>
+#include "tools/tool_main/tool_main.hpp"
 
 using namespace platform;
 
@@ -184,7 +185,7 @@ bool write_bmp(const char* path, const std::vector<std::uint8_t>& bgra, int w, i
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     double seconds = 0;
     std::u16string to_type;
@@ -260,4 +261,9 @@ int main(int argc, char** argv)
     destroy_window(main);
     SDL_Quit();
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("platform_demo", [&] { return tool_main(argc, argv); });
 }

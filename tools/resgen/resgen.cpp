@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tools/tool_main/tool_main.hpp"
 
 namespace fs = std::filesystem;
 
@@ -305,7 +306,7 @@ std::string build(const fs::path& folder)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     const bool check = argc == 4 && std::string(argv[1]) == "--check";
     if (argc != 3 && !check) {
@@ -335,4 +336,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("resgen", [&] { return tool_main(argc, argv); });
 }

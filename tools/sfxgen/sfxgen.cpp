@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/synth/synth.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -299,7 +300,7 @@ std::string read(const std::filesystem::path& p)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     const bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {
@@ -330,4 +331,9 @@ int main(int argc, char** argv)
         }
     }
     return differ == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("sfxgen", [&] { return tool_main(argc, argv); });
 }

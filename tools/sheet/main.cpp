@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int columns = 4;
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
@@ -53,4 +54,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("varnholt_sheet", [&] { return tool_main(argc, argv); });
 }

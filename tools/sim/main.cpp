@@ -10,7 +10,9 @@
 // resources.dat for the window size of screen.txt (both in the resources
 // folder beside the program), so a replay written by the game gives here what
 // it gave on the game screen. --area WxH takes a bare board area of that size
-// at the window's corner instead.
+// at the window's corner instead. A replay plays at the difficulty its file
+// name carries (replay_<difficulty>_<index>.txt, as the game names them);
+// --difficulty overrides it, and any other name needs it.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 
 #include "tools/sim/replay_runner.hpp"
 #include "tools/sim/sim_runner.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -41,7 +44,7 @@ bool number(const char* s, long& out)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     sim::options o;
     std::vector<sim::command> script;
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
     std::string record_path, replay_path;
     bool fast = false;
     bool bare_area = false;
+    bool difficulty_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
@@ -63,6 +67,7 @@ int main(int argc, char** argv)
             replay_path = argv[++i];
         } else if (a == "--difficulty" && has_value && number(argv[++i], v) && v >= 0 && v <= 3) {
             o.difficulty = static_cast<int>(v);
+            difficulty_given = true;
         } else if (a == "--seed" && has_value && number(argv[++i], v)) {
             o.seed = static_cast<std::uint32_t>(v);
         } else if (a == "--ticks" && has_value && number(argv[++i], v) && v >= 0) {
@@ -92,6 +97,15 @@ int main(int argc, char** argv)
     }
     if (!record_path.empty() && !replay_path.empty())
         return usage();
+    // A replay file does not hold its difficulty, and played at another one
+    // it gives another game's score: never guess.
+    if (!replay_path.empty() && !difficulty_given && !sim::difficulty_from_replay_name(replay_path, o.difficulty)) {
+        std::fprintf(stderr,
+                     "varnholt_sim: cannot tell the difficulty of %s from its name (the game names its replays "
+                     "replay_<difficulty>_<index>.txt); give it with --difficulty 0-3\n",
+                     replay_path.c_str());
+        return 1;
+    }
     if (!bare_area) {
         std::string error;
         if (!sim::use_game_layout(o, error)) {
@@ -127,4 +141,9 @@ int main(int argc, char** argv)
                 r.ticks, r.ended, r.won, r.lives, r.money, r.score, r.bonus, r.wave_index, r.towers, r.last_hash,
                 r.chain_hash);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("varnholt_sim", [&] { return tool_main(argc, argv); });
 }

@@ -7,6 +7,8 @@
 #include "game/state_hash.hpp"
 #include "platform/folders.hpp"
 
+#include <filesystem>
+
 namespace sim {
 
 namespace {
@@ -123,6 +125,26 @@ bool run_replay(const options& o, const std::string& replay_path, bool fast, res
     }
     game_object::reset_game_statics();
     return error.empty();
+}
+
+bool difficulty_from_replay_name(const std::string& replay_path, int& difficulty)
+{
+    const std::string name = std::filesystem::path(replay_path).filename().string();
+    const std::string prefix = "replay_", suffix = ".txt";
+    if (name.size() < prefix.size() + 3 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t gap = middle.find('_');
+    // One digit, then an index of digits alone: "replay_01_2.txt" or
+    // "replay_0_2 copy.txt" are not names the game writes.
+    if (gap != 1 || middle[0] < '0' || middle[0] > '3' || gap + 1 == middle.size())
+        return false;
+    for (std::size_t i = gap + 1; i < middle.size(); ++i)
+        if (middle[i] < '0' || middle[i] > '9')
+            return false;
+    difficulty = middle[0] - '0';
+    return true;
 }
 
 } // namespace sim

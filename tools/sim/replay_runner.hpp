@@ -24,4 +24,10 @@ bool run_recorded(const options& o, const std::vector<command>& script, const st
 bool run_replay(const options& o, const std::string& replay_path, bool fast, result& r, std::string& error,
                 const std::function<void(long, std::uint64_t)>& per_frame = {});
 
+// The difficulty a replay was played at, from the name the game gives its
+// replays (replay_<difficulty>_<index>.txt, in any folder). A replay file does
+// not hold its difficulty, and another difficulty plays another game: false
+// for any other name or a difficulty outside 0 to 3.
+bool difficulty_from_replay_name(const std::string& replay_path, int& difficulty);
+
 } // namespace sim

@@ -12,6 +12,7 @@
 #include "game/skin.hpp"
 #include "platform/folders.hpp"
 #include "tools/png_io/png_io.hpp"
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int gap = 6;
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc < 2) {
         std::cerr << "usage: skin_sheet <out.png> [cell size] [--cached]\n";
@@ -38,6 +39,17 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::path temp;
+    // The scratch caches go whichever way the program ends, a damaged skin
+    // included.
+    struct remove_at_end {
+        std::filesystem::path& folder;
+        ~remove_at_end()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } scratch{temp};
     if (!cached) {
         temp = std::filesystem::temp_directory_path() / ("skin_sheet_" + std::to_string(::getpid()));
         std::filesystem::create_directories(temp);
@@ -49,7 +61,7 @@ int main(int argc, char** argv)
     try {
         skin::loader_thread(&name);
     } catch (const char* message) {
-        std::cerr << message << "\n";
+        std::cerr << "skin_sheet: " << message << "\n";
         return 1;
     }
 
@@ -104,13 +116,14 @@ int main(int argc, char** argv)
         sheet.blend_from(*p.img, &p.src, p.x - p.src.x1, p.y, 255);
     }
     std::string error;
-    const bool ok = png_io::write_png(out, sheet, error);
-    if (!temp.empty()) {
-        std::filesystem::remove_all(temp);
-    }
-    if (!ok) {
-        std::cerr << error << "\n";
+    if (!png_io::write_png(out, sheet, error)) {
+        std::cerr << "skin_sheet: " << out.string() << ": " << error << "\n";
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("skin_sheet", [&] { return tool_main(argc, argv); });
 }

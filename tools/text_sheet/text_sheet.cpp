@@ -12,6 +12,7 @@
 #include "graphics/fonts.hpp"
 #include "graphics/surface.hpp"
 #include "tools/png_io/png_io.hpp"
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ void paste_zoomed(graphics::surface& dest, const graphics::surface& image, int l
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         // An option is never taken for the name of the sheet.
@@ -102,4 +103,9 @@ int main(int argc, char** argv)
     std::cout << "wrote " << out << "\n";
     unload_fonts();
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("text_sheet", [&] { return tool_main(argc, argv); });
 }

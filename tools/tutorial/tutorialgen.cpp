@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string read_all(const std::string& path, bool& ok)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     const bool check = argc == 4 && std::string(argv[1]) == "--check";
     const bool trace = argc == 4 && std::string(argv[1]) == "--trace";
@@ -112,4 +113,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_tool("tutorialgen", [&] { return tool_main(argc, argv); });
 }

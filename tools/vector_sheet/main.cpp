@@ -9,6 +9,7 @@
 #include "graphics/primitives.hpp"
 #include "platform/folders.hpp"
 #include "tools/png_io/png_io.hpp"
+#include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
 
@@ -27,7 +28,7 @@ void label(int x, int y, const std::string& s)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int tool_main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
@@ -89,4 +90,9 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return tools::run_svg_tool("varnholt_vector_sheet", [&] { return tool_main(argc, argv); });
 }
