@@ -15,7 +15,7 @@ domain* the_domain = nullptr;
 domain::domain()
 {
     main_frame = std::make_shared<app::main_frame_view>();
-    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& whole = ResourceManager::GetItemConfig(res::item::window_whole);
     auto& frame = main_frame->window_object();
     // Resizing the frame sizes and centres the main window.
     frame.resize(whole.right - whole.left, whole.bottom - whole.top);

@@ -348,7 +348,7 @@ void main_loop()
     }
 }
 
-constexpr int options_not_saved_text = 255;
+constexpr int options_not_saved_text = res::text::options_not_saved;
 
 // True when the active user's options were saved; otherwise the player is
 // told (stderr and the error box, in the user's language) before the window

@@ -157,7 +157,7 @@ bool show_splash(platform::window_handle window)
     if (platform::is_web_address(url))
         online::set_web_site_address(url);
 
-    const ItemConfig& frame = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& frame = ResourceManager::GetItemConfig(res::item::window_whole);
     const platform::rect text_rect{frame.left + 6, frame.bottom - (frame.bottom - frame.top) / 3 - frame.top + 28,
                                    frame.right - 6, frame.bottom - 6};
     draw_bottom_line(*buffer, maker_web_address_text, text_rect, true);
@@ -185,7 +185,7 @@ void play_title_intro(platform::window_handle window)
     if (!wait_until(t0, 500))
         return;
 
-    const ItemConfig& frame = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& frame = ResourceManager::GetItemConfig(res::item::window_whole);
     const int left = frame.left, top = frame.top, right = frame.right;
     const int h = frame.bottom - frame.top, w = frame.right - frame.left;
     const int band = static_cast<int>(h / 4.6);

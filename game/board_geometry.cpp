@@ -67,15 +67,15 @@ void fix_board_geometry_for_area(std::int32_t width, std::int32_t height)
 
 void fix_board_geometry()
 {
-    const ItemConfig& area = ResourceManager::GetItemConfig(2, 6);
+    const ItemConfig& area = ResourceManager::GetItemConfig(res::item::game_board);
     fix_board_geometry_for_area(area.right - area.left, area.bottom - area.top);
     board_origin_x = area.left;
     board_origin_y = area.top;
     for (int i = 0; i < 4; ++i) {
-        const ItemConfig& hud = ResourceManager::GetItemConfig(2, 11 + i);
+        const ItemConfig& hud = ResourceManager::GetItemConfig(res::form::game, res::item::game_money.item + i);
         hud_corners[static_cast<std::size_t>(i)] = {hud.left - board_origin_x, hud.top - board_origin_y};
     }
-    const ItemConfig& panel = ResourceManager::GetItemConfig(2, 15);
+    const ItemConfig& panel = ResourceManager::GetItemConfig(res::item::game_coming_waves);
     info_panel_left = panel.left;
     info_panel_top = panel.top;
     info_panel_right = panel.right;
@@ -85,7 +85,7 @@ void fix_board_geometry()
 
 font_boxes game_font_boxes()
 {
-    const ItemConfig& label = ResourceManager::GetItemConfig(1, 5);
-    const ItemConfig& name = ResourceManager::GetItemConfig(2, 10);
+    const ItemConfig& label = ResourceManager::GetItemConfig(res::item::menu_new_game);
+    const ItemConfig& name = ResourceManager::GetItemConfig(res::item::game_names);
     return {label.bottom - label.top, name.right - name.left, name.bottom - name.top, cell_size};
 }

@@ -2,6 +2,7 @@
 // The item configs and texts of the user's language, read once at start-up
 // (and again after a change of language) and looked up while screens are built.
 #include "foundation/item_config.hpp"
+#include "resource_manager/resource_names.hpp"
 
 #include <cstdint>
 #include <map>
@@ -13,6 +14,7 @@ public:
     // The first item config with that pair; std::invalid_argument
     // "ResourceManager::GetItemConfig no such ItemConfig ( <form>,<control>)".
     static const ItemConfig& GetItemConfig(std::int32_t form_id, std::int32_t control_id);
+    static const ItemConfig& GetItemConfig(res::item_ref item) { return GetItemConfig(item.form, item.item); }
     // The text of that number; an unknown number gives (and keeps) an empty text.
     static const std::u16string& GetString(std::int32_t number);
 

@@ -41,21 +41,21 @@ std::u16string about_text(const std::u16string& support_address)
     const std::string version = online::program_version;
     std::u16string t = u"Varnholt";
     t += line_end;
-    t += ResourceManager::GetString(1002);
+    t += ResourceManager::GetString(res::text::about_version);
     // The texts carry no trailing blank, so the version needs its own.
     t += u' ';
     t += std::u16string(version.begin(), version.end());
     t += line_end;
     t += line_end;
-    t += ResourceManager::GetString(1003);
+    t += ResourceManager::GetString(res::text::about_author);
     t += u" Orrindale ";
     t += line_end;
-    t += ResourceManager::GetString(1001);
+    t += ResourceManager::GetString(res::text::about_copyright);
     t += u' ';
-    t += ResourceManager::GetString(1000);
+    t += ResourceManager::GetString(res::text::about_year);
     t += line_end;
     t += line_end;
-    t += ResourceManager::GetString(1004);
+    t += ResourceManager::GetString(res::text::about_email);
     t += line_end;
     t += u' ';
     t += support_address;
@@ -72,7 +72,7 @@ bool Create_s::on_create(M& m, const std::shared_ptr<notus::displays::display>& 
     screens::place_item(14, *m.back, 3);
     m.caption = m.template create_child<notus::ownerdraw::form_label>();
     screens::place_item(14, *m.caption, 1);
-    const ItemConfig& box = ResourceManager::GetItemConfig(14, 2);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::about_text);
     // Its own manager: the text box's clicks and keys stay with it.
     m.text = std::make_shared<notus::ownerdraw::textbox_manager>(
         notus::ownerdraw::part_rect{box.left, box.top, box.right, box.bottom}, frame);

@@ -7,9 +7,9 @@
 namespace EditboxForm {
 
 namespace {
-constexpr std::int32_t form_id = 20;
+constexpr std::int32_t form_id = res::form::name_editor;
 constexpr std::int32_t ok_item = 2;
-constexpr std::int32_t refused_name_text = 420; // why an empty name is not taken
+constexpr std::int32_t refused_name_text = res::text::name_refused_empty; // why an empty name is not taken
 } // namespace
 
 template <class M>
@@ -99,7 +99,7 @@ bool edit_name(std::u16string& name)
 {
     editbox_dialog d(dialog_parent());
     d.starting_text = name;
-    d.prompt = ResourceManager::GetString(401);
+    d.prompt = ResourceManager::GetString(res::text::new_user_prompt);
     d.create();
     d.run_modal();
     name = d.form->text;

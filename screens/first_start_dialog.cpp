@@ -6,7 +6,7 @@
 namespace commands::first_start_dialog {
 
 namespace {
-constexpr std::int32_t form_id = 27;
+constexpr std::int32_t form_id = res::form::first_start;
 }
 
 template <class M>

@@ -263,7 +263,7 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     auto& g = the_game();
-    const ItemConfig& board_item = ResourceManager::GetItemConfig(2, 6);
+    const ItemConfig& board_item = ResourceManager::GetItemConfig(res::item::game_board);
     auto place_board = [&](auto& v) {
         place(v, board_item);
         v.display().resize_and_notify(board_columns * cell_size, board_rows * cell_size);
@@ -278,10 +278,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     }
 
     m.coming_waves = m.template create_child<coming_waves_view>();
-    place(*m.coming_waves, ResourceManager::GetItemConfig(2, 15));
+    place(*m.coming_waves, ResourceManager::GetItemConfig(res::item::game_coming_waves));
     set_z(*m.coming_waves, 10);
 
-    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& whole = ResourceManager::GetItemConfig(res::item::window_whole);
     m.start_label->window_object().move_to(0, 0);
     m.start_label->display().resize_and_notify(whole.right - whole.left, whole.bottom - whole.top);
     set_z(*m.start_label, 25);
@@ -290,10 +290,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     screens::current_host().set_game_event_target(&m.relay->window_object());
 
     m.name_strip = m.template create_child<name_strip_view>();
-    place(*m.name_strip, ResourceManager::GetItemConfig(2, 10));
+    place(*m.name_strip, ResourceManager::GetItemConfig(res::item::game_names));
     set_z(*m.name_strip, -20);
 
-    const ItemConfig& info = ResourceManager::GetItemConfig(2, 7);
+    const ItemConfig& info = ResourceManager::GetItemConfig(res::item::game_info);
     m.tower_info = m.template create_child<tower_info_view>();
     place(*m.tower_info, info);
     set_z(*m.tower_info, -20);
@@ -310,7 +310,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     screens::place_item(2, *m.tab_strip, 8);
     set_z(*m.tab_strip, 5);
 
-    const ItemConfig& strip = ResourceManager::GetItemConfig(2, 8);
+    const ItemConfig& strip = ResourceManager::GetItemConfig(res::item::game_tower_tabs);
     const int sw = strip.right - strip.left;
     const int sh = strip.bottom - strip.top;
     const bool across = sw > sh;
@@ -355,8 +355,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     set_z(*m.message_window, -25);
     hide(m.message_window);
 
-    m.bonus_caption = ResourceManager::GetString(411);
-    m.blocked_caption = ResourceManager::GetString(410);
+    m.bonus_caption = ResourceManager::GetString(res::text::early_wave_bonus);
+    m.blocked_caption = ResourceManager::GetString(res::text::way_blocked);
     m.hide_tower_buttons();
     g.paused = false;
     return true;
@@ -400,7 +400,7 @@ void show_tower_kind(Model& m, int kind)
     hide(m.under_object_info);
     auto& strip = m.name_strip->model();
     strip.mode = 0;
-    strip.text_number = 260 + kind;
+    strip.text_number = res::text::first_tower_name + kind;
     strip.name = ResourceManager::GetString(strip.text_number);
     m.name_strip->window_object().dirty = 1;
 }
@@ -430,7 +430,8 @@ void refresh_from_selection(Model& m)
         show(m.creature_info);
         hide(m.under_object_info);
         strip.mode = 1;
-        strip.text_number = cr->visible && cr->picture ? 280 + cr->picture->creature_type : 288;
+        strip.text_number = cr->visible && cr->picture ? res::text::first_creature_name + cr->picture->creature_type
+                                                       : res::text::unseen_creature_name;
         strip.name = ResourceManager::GetString(strip.text_number);
         m.name_strip->window_object().dirty = 1;
     } else {

@@ -1,4 +1,5 @@
 #include "screens/game_over_form.hpp"
+#include "resource_manager/resource_names.hpp"
 
 #include "game/game.hpp"
 #include "gui/controls/list_box.hpp"
@@ -16,8 +17,8 @@ namespace {
 // Caption and value items, paired in creation order.
 constexpr int caption_items[6] = {15, 17, 6, 8, 7, 9};
 constexpr int value_items[6] = {16, 18, 10, 12, 11, 13};
-constexpr int publish_failed_text = 251;
-constexpr int not_saved_text = 254;
+constexpr int publish_failed_text = res::text::publish_failed;
+constexpr int not_saved_text = res::text::score_not_saved;
 } // namespace
 
 Model::Model() : background(std::make_shared<screens::form_background>()) {}

@@ -19,7 +19,7 @@ result_texts texts_for(const game_over_result& r)
 {
     result_texts t;
     t.title = ResourceManager::GetString(r.won ? 203 : 202);
-    t.difficulty = ResourceManager::GetString(204 + r.difficulty);
+    t.difficulty = ResourceManager::GetString(res::text::difficulty_easy + r.difficulty);
     t.waves = decimal(r.wave_index);
     t.points = decimal(r.points);
     t.bonus = decimal(r.bonus);

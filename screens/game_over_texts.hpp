@@ -8,7 +8,7 @@ namespace gameOverForm {
 
 struct result_texts {
     std::u16string title;      // text 203 won, 202 lost
-    std::u16string difficulty; // text 204 + difficulty
+    std::u16string difficulty; // the difficulty's name
     std::u16string waves;
     std::u16string points;
     std::u16string bonus;

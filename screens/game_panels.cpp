@@ -253,7 +253,7 @@ void paint_under_object_info(const game_object::game& g, const area& a)
 {
     paint_panel_frame(a);
     graphics::surface* s = screen();
-    const std::u16string& name = ResourceManager::GetString(204 + g.difficulty);
+    const std::u16string& name = ResourceManager::GetString(res::text::difficulty_easy + g.difficulty);
     if (!s || name.empty())
         return;
     if (a.landscape()) {

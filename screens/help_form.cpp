@@ -1,4 +1,5 @@
 #include "screens/help_form.hpp"
+#include "resource_manager/resource_names.hpp"
 
 #include "screens/host.hpp"
 #include "screens/sub_help_form.hpp"
@@ -6,7 +7,7 @@
 namespace HelpForm {
 
 namespace {
-constexpr int form_id = 13;
+constexpr int form_id = res::form::help_topics;
 constexpr int back_item = 6;
 } // namespace
 

@@ -3,6 +3,7 @@
 // back to the menu. Each topic opens the page file that a localised text
 // names, so every language brings its own pages.
 #include "gui/controls/buttons.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "gui/view_manager.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -12,7 +13,7 @@
 namespace HelpForm {
 
 // The texts that name the pages of the three topics, in button order.
-constexpr int first_page_text = 403;
+constexpr int first_page_text = res::text::help_play_page;
 constexpr int topic_count = 3;
 
 class Model {

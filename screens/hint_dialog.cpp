@@ -12,7 +12,7 @@ namespace game_dialog_form {
 
 namespace {
 
-constexpr int form_id = 28;
+constexpr int form_id = res::form::hint;
 const agg::rgba8 arrow_colour(223, 243, 231);
 
 rect rect_of(const notus::impl::details::winobj_virtual_window& w)

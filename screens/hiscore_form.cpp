@@ -76,7 +76,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
     m.right_label = m.template create_child<notus::ownerdraw::label_right_text>();
     screens::place_item(18, *m.right_label, 7);
 
-    const ItemConfig& top = ResourceManager::GetItemConfig(18, 8);
+    const ItemConfig& top = ResourceManager::GetItemConfig(res::item::hiscores_first_row);
     const int h = top.bottom - top.top;
     for (int i = 0; i < row_count; ++i) {
         auto row = m.template create_child<row_view>();
@@ -94,12 +94,12 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
     }
     m.shown_difficulty = no_difficulty;
 
-    const ItemConfig& combo = ResourceManager::GetItemConfig(18, 6);
+    const ItemConfig& combo = ResourceManager::GetItemConfig(res::item::hiscores_difficulty);
     m.difficulties = std::make_shared<notus::ownerdraw::combo_box>(
         notus::ownerdraw::part_rect{combo.left, combo.top, combo.right, combo.bottom}, frame);
     std::vector<std::u16string> names;
     for (int i = 0; i < 4; ++i)
-        names.push_back(ResourceManager::GetString(204 + i));
+        names.push_back(ResourceManager::GetString(res::text::difficulty_easy + i));
     notus::ownerdraw::set_items(*m.difficulties, names);
     m.difficulties->label_box->window_object().tab_index = combo.tab_index;
     if (auto* s = display_scope::current())

@@ -124,7 +124,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
         m.glyphs[static_cast<std::size_t>(i)] = b;
     }
 
-    const ItemConfig& area = ResourceManager::GetItemConfig(2, 6);
+    const ItemConfig& area = ResourceManager::GetItemConfig(res::item::game_board);
     m.board = m.template create_child<board_view>();
     auto& bw = m.board->window_object();
     bw.move_to(area.left, area.top);
@@ -135,7 +135,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
         s->sort_tab_order();
     set_z(bw, 5);
 
-    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& whole = ResourceManager::GetItemConfig(res::item::window_whole);
     m.start_label->window_object().move_to(0, 0);
     m.start_label->display().resize_and_notify(whole.right - whole.left, whole.bottom - whole.top);
     set_z(m.start_label->window_object(), 25);

@@ -17,7 +17,7 @@
 namespace change_language_dialog {
 
 namespace {
-constexpr std::int32_t form_id = 23;
+constexpr std::int32_t form_id = res::form::language;
 constexpr std::int32_t ok_item = 3;
 } // namespace
 
@@ -84,7 +84,7 @@ void change_language_dialog_type::create()
 {
     // The combo box's parts paint within the shared clip, which a form's band
     // sets; the dialog may open over no form at all (the first start).
-    const ItemConfig& box = ResourceManager::GetItemConfig(23, 1);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::language_box);
     paint_clip_rect = agg::rect_i(box.left, box.top, box.right - 1, box.bottom - 1);
     form = std::make_shared<change_language_dialog::form>(current_, parent_);
     if (!cancel_allowed)

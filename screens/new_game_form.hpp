@@ -2,6 +2,7 @@
 // The new game screen (form 3): four difficulties, the tutorial and the way
 // back to the menu.
 #include "gui/controls/buttons.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "gui/view_manager.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -33,6 +34,6 @@ struct ClickedStrategy {
 using screen = notus::managers::view_manager<Model, std::tuple<Create, ClickedStrategy>>;
 
 // The text the heading shows when the tutorial cannot be started.
-constexpr int tutorial_unreadable_text = 412;
+constexpr int tutorial_unreadable_text = res::text::tutorial_unreadable;
 
 } // namespace NewGameForm

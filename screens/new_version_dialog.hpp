@@ -3,14 +3,15 @@
 // the version in its header and, under the question, the address that OK
 // opens, so the player sees where the browser would go before agreeing.
 #include "online/version_offer.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "screens/ok_cancel_dialog.hpp"
 
 #include <memory>
 
 class new_vwrsion_dialog : public ok_cancel_dialog {
 public:
-    static constexpr int caption_text = 3000;
-    static constexpr int message_text = 3001;
+    static constexpr int caption_text = res::text::new_version_caption;
+    static constexpr int message_text = res::text::new_version_question;
 
     new_vwrsion_dialog(std::shared_ptr<notus::displays::display> parent, online::version_offer offer);
     void create() override;

@@ -1,4 +1,5 @@
 #include "screens/ok_cancel_dialog.hpp"
+#include "resource_manager/resource_names.hpp"
 
 #include "gui/controls/list_box.hpp"
 #include "platform/window.hpp"
@@ -6,7 +7,7 @@
 namespace OkCancelForm {
 
 namespace {
-constexpr std::int32_t form_id = 15;
+constexpr std::int32_t form_id = res::form::question;
 constexpr std::int32_t ok_item = 2;
 } // namespace
 

@@ -11,7 +11,7 @@
 namespace publish_score {
 
 namespace {
-constexpr int form_id = 9;
+constexpr int form_id = res::form::publish_score;
 
 template <class V>
 void place_at(V& v, int item)

@@ -3,6 +3,7 @@
 // shows the player's name and asks for a group, then the game goes to the
 // maker's server while a wait notice stays on the screen.
 #include "game/game_over.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "gui/controls/buttons.hpp"
 #include "gui/dialog.hpp"
 #include "gui/display.hpp"
@@ -26,7 +27,7 @@ struct publish_request {
 namespace publish_score {
 
 // Texts of the dialog beside its form's own.
-constexpr int refused_text = 253; // a name or group that cannot be sent
+constexpr int refused_text = res::text::refused_name_or_group; // a name or group that cannot be sent
 
 struct editbox_model {
     std::u16string text;

@@ -15,10 +15,10 @@ namespace replay_game_form {
 
 namespace {
 
-constexpr int form_id = 10;
-constexpr int caption_text = 407;
-constexpr int abandon_game_text = 406;
-constexpr int unreadable_text = 408;
+constexpr int form_id = res::form::replay;
+constexpr int caption_text = res::text::replay_caption;
+constexpr int abandon_game_text = res::text::replay_abandons_game;
+constexpr int unreadable_text = res::text::replay_unreadable;
 constexpr int glyphs[3][2] = {{250, 251}, {252, 253}, {254, 255}};
 
 } // namespace
@@ -84,7 +84,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     }
 
     m.board = m.template create_child<GameForm::replay_board_view>();
-    const ItemConfig& board_item = ResourceManager::GetItemConfig(2, 6);
+    const ItemConfig& board_item = ResourceManager::GetItemConfig(res::item::game_board);
     auto& w = m.board->window_object();
     w.move_to(board_item.left, board_item.top);
     m.board->display().resize_and_notify(board_columns * cell_size, board_rows * cell_size);
@@ -98,7 +98,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     }
 
     m.start_label = std::make_shared<GameForm::start_label_view>();
-    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& whole = ResourceManager::GetItemConfig(res::item::window_whole);
     m.start_label->window_object().move_to(0, 0);
     m.start_label->display().resize_and_notify(whole.right - whole.left, whole.bottom - whole.top);
     m.start_label->window_object().z_key = 25;

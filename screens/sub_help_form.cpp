@@ -10,7 +10,7 @@
 namespace sub_help_form {
 
 namespace {
-constexpr int form_id = 4;
+constexpr int form_id = res::form::help_page;
 } // namespace
 
 const std::u16string& pages_folder()

@@ -69,12 +69,12 @@ dialogs real_dialogs()
         return dialog.form->result;
     };
     d.confirm_delete = [] {
-        return screens::ask_ok_cancel(ResourceManager::GetItemConfig(15, 1).text,
-                                      ResourceManager::GetItemConfig(15, 4).text);
+        return screens::ask_ok_cancel(ResourceManager::GetItemConfig(res::item::question_box).text,
+                                      ResourceManager::GetItemConfig(res::item::question_text).text);
     };
     d.tell = [](int text) {
         ok_cancel_dialog notice;
-        notice.caption = ResourceManager::GetItemConfig(15, 1).text;
+        notice.caption = ResourceManager::GetItemConfig(res::item::question_box).text;
         notice.message = ResourceManager::GetString(text);
         notice.offer_cancel = false;
         notice.create();
@@ -120,7 +120,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
         screens::place_item(11, *m.buttons[static_cast<std::size_t>(i)], 1 + i);
     screens::place_form_background(*m.background, 11, 7);
 
-    const ItemConfig& c = ResourceManager::GetItemConfig(11, 5);
+    const ItemConfig& c = ResourceManager::GetItemConfig(res::item::users_names);
     m.users = std::make_shared<notus::ownerdraw::listbox_manager>(
         notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, frame);
     notus::details::set_tab_and_order(m.users->list->window_object(), c);

@@ -4,6 +4,7 @@
 // which makes the chosen user active and goes back to the menu. Each change
 // is written to the users file at once; the list on the screen follows it.
 #include "gui/controls/buttons.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "gui/controls/list_box.hpp"
 #include "gui/view_manager.hpp"
 #include "screens/screen_commands.hpp"
@@ -56,10 +57,10 @@ dialogs real_dialogs();
 dialogs& users_dialogs();
 
 // Prompts of the user-name editor.
-constexpr int rename_prompt_text = 400;
-constexpr int new_user_prompt_text = 401;
-constexpr int last_user_text = 421;  // the last user cannot be deleted
-constexpr int name_taken_text = 422; // another user has the name
+constexpr int rename_prompt_text = res::text::rename_prompt;
+constexpr int new_user_prompt_text = res::text::new_user_prompt;
+constexpr int last_user_text = res::text::last_user_kept;
+constexpr int name_taken_text = res::text::name_taken;
 
 // The selected entry's text; the caller has checked the selection.
 std::u16string selected_list_item(const notus::ownerdraw::single_listbox_model& list);

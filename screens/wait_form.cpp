@@ -1,4 +1,5 @@
 #include "screens/wait_form.hpp"
+#include "resource_manager/resource_names.hpp"
 
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
@@ -30,7 +31,7 @@ std::shared_ptr<form> show()
 }
 
 namespace {
-constexpr int cancellable_form_id = 25;
+constexpr int cancellable_form_id = res::form::cancellable_wait;
 }
 
 template <class M>

@@ -200,7 +200,7 @@ protected:
 // creature, a pale shape, reaches 2:1 at full cover.
 TEST_F(coming_waves_readable, every_wave_shown_reads_against_the_strip)
 {
-    const ItemConfig& item = ResourceManager::GetItemConfig(2, 15);
+    const ItemConfig& item = ResourceManager::GetItemConfig(res::item::game_coming_waves);
     const GameForm::area a{item.left, item.top, item.right - item.left, item.bottom - item.top};
     ASSERT_TRUE(info_panel_taller_than_wide);
     const int s = skin::creature_strips.front()->height();

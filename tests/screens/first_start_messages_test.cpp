@@ -113,7 +113,7 @@ TEST_F(first_start_messages, a_slow_loader_sees_every_message_in_turn_each_over_
     // The first message comes before any mark was made.
     ASSERT_EQ(wiped.size(), captions.size());
     EXPECT_EQ(std::count(wiped.begin() + 1, wiped.end(), false), 0);
-    const ItemConfig& box = ResourceManager::GetItemConfig(27, 1);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::first_start_box);
     EXPECT_TRUE(window_shows_box(box.left + 4, box.bottom - 6));
     // The mark is outside the box: only the background shows there.
     EXPECT_FALSE(window_shows_box(2, 2));
@@ -137,8 +137,8 @@ TEST_F(first_start_messages, the_message_replaces_the_items_own_text_and_keeps_t
     EXPECT_EQ(first.lines, std::vector<std::u16string>{u"Just a line."});
 
     const auto second = screens::show_first_start_text(1102, host.main_frame());
-    const ItemConfig& text = ResourceManager::GetItemConfig(27, 4);
-    const ItemConfig& box = ResourceManager::GetItemConfig(27, 1);
+    const ItemConfig& text = ResourceManager::GetItemConfig(res::item::first_start_text);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::first_start_box);
     // More lines than the text box holds; the box below the text stays clear.
     EXPECT_GT(second.lines.size() * 20, static_cast<std::size_t>(text.bottom - text.top));
     for (int y = text.bottom + 1; y < box.bottom - 3; ++y)

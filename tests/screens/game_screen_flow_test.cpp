@@ -72,8 +72,8 @@ TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
     key('N');
     EXPECT_EQ(game->wave_index, 1);
     EXPECT_TRUE(game_screen.message_window->window_object().visible);
-    EXPECT_EQ(game_screen.message_window->model().text,
-              ResourceManager::GetString(411) + u" " + std::u16string(saved.begin(), saved.end()));
+    EXPECT_EQ(game_screen.message_window->model().text, ResourceManager::GetString(res::text::early_wave_bonus) + u" " +
+                                                            std::u16string(saved.begin(), saved.end()));
     EXPECT_EQ(recorded_kinds(), (std::vector<int>{commands::random_seed_kind, commands::board_click_kind,
                                                   commands::build_kind, commands::next_wave_kind}));
 
@@ -363,7 +363,8 @@ TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bon
         EXPECT_EQ(game->wave_index, wave + 1);
         EXPECT_EQ(game_screen.message_window->window_object().visible, c.shown != nullptr);
         if (c.shown)
-            EXPECT_EQ(game_screen.message_window->model().text, ResourceManager::GetString(411) + c.shown);
+            EXPECT_EQ(game_screen.message_window->model().text,
+                      ResourceManager::GetString(res::text::early_wave_bonus) + c.shown);
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(game_screen_paint, the_message_window_stands_in_front_of_the_board)
     // A spot of the window left of its centred text: at the message's first
     // paint it shows the message's colour, (128, 255, 255), all but covering
     // the board and whatever walks on it.
-    const ItemConfig& item = ResourceManager::GetItemConfig(2, 9);
+    const ItemConfig& item = ResourceManager::GetItemConfig(res::item::game_message);
     const int x = item.left + 6, y = (item.top + item.bottom) / 2;
     s.show_bonus_message(9);
     frame();
@@ -153,7 +153,7 @@ protected:
 
 TEST_P(shipped_texts_fit, tower_and_creature_names_fit_the_name_strip_with_their_descenders)
 {
-    const ItemConfig& strip = ResourceManager::GetItemConfig(2, 10);
+    const ItemConfig& strip = ResourceManager::GetItemConfig(res::item::game_names);
     const GameForm::area a{strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top};
     for (int text = 260; text <= 288; ++text) {
         if (text > 266 && text < 280)
@@ -184,7 +184,7 @@ std::vector<pixel> message_pixels(const GameForm::area& a, const std::u16string&
 
 TEST_P(shipped_texts_fit, the_game_screen_messages_keep_clear_of_both_ends_of_their_window)
 {
-    const ItemConfig& box = ResourceManager::GetItemConfig(2, 9);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::game_message);
     const GameForm::area a{box.left, box.top, box.right - box.left, box.bottom - box.top};
     const int inner_left = box.left + GameForm::message_inset, inner_right = box.right - GameForm::message_inset;
     ASSERT_GT(GameForm::message_inset, 0);
@@ -194,8 +194,9 @@ TEST_P(shipped_texts_fit, the_game_screen_messages_keep_clear_of_both_ends_of_th
         std::uint32_t colour;
     };
     for (const message& m :
-         {message{ResourceManager::GetString(410), GameForm::blocked_colour},
-          message{GameForm::bonus_message(ResourceManager::GetString(411), 99), GameForm::bonus_colour}}) {
+         {message{ResourceManager::GetString(res::text::way_blocked), GameForm::blocked_colour},
+          message{GameForm::bonus_message(ResourceManager::GetString(res::text::early_wave_bonus), 99),
+                  GameForm::bonus_colour}}) {
         SCOPED_TRACE(std::string(m.text.begin(), m.text.end()));
         const auto band = message_pixels(a, u"", m.colour, screen(), key);
         const auto written = message_pixels(a, m.text, m.colour, screen(), key);
@@ -217,13 +218,14 @@ TEST_P(shipped_texts_fit, the_game_screen_messages_keep_clear_of_both_ends_of_th
 // board and over a dark creature alike, at the message's first paint.
 TEST_P(shipped_texts_fit, the_game_screen_messages_read_dark_on_light)
 {
-    const ItemConfig& box = ResourceManager::GetItemConfig(2, 9);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::game_message);
     const GameForm::area a{box.left, box.top, box.right - box.left, box.bottom - box.top};
     const int mid = (box.top + box.bottom) / 2;
     // Pixels are written blue first.
     for (const pixel under : {pixel{171, 199, 212, 255}, pixel{0, 0, 0, 255}})
-        for (const auto& [text, colour] : {std::pair{ResourceManager::GetString(410), GameForm::blocked_colour},
-                                           std::pair{ResourceManager::GetString(411), GameForm::bonus_colour}}) {
+        for (const auto& [text, colour] :
+             {std::pair{ResourceManager::GetString(res::text::way_blocked), GameForm::blocked_colour},
+              std::pair{ResourceManager::GetString(res::text::early_wave_bonus), GameForm::bonus_colour}}) {
             SCOPED_TRACE(std::string(text.begin(), text.end()));
             const auto p = message_pixels(a, text, colour, screen(), under);
             // The band beside the text, and the text's darkest ink.
@@ -238,8 +240,8 @@ TEST_P(shipped_texts_fit, the_game_screen_messages_read_dark_on_light)
 
 TEST_P(shipped_texts_fit, the_publish_status_fits_its_line_on_the_game_over_screen)
 {
-    const ItemConfig& line = ResourceManager::GetItemConfig(17, 14);
-    for (const auto& text : {line.text, ResourceManager::GetString(251)}) {
+    const ItemConfig& line = ResourceManager::GetItemConfig(res::item::game_over_status);
+    for (const auto& text : {line.text, ResourceManager::GetString(res::text::publish_failed)}) {
         clear();
         label_font->draw_aligned(text, screen(), line.left, line.right, line.top, line.bottom, 255,
                                  text_renderer::align_centre);

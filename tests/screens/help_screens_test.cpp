@@ -195,7 +195,7 @@ TEST_P(shipped_help_pages, parse_show_every_picture_and_fit_the_viewer)
 {
     // The page view is the viewer's item less its scroll bar; rows wrap 2
     // pixels short of its width.
-    const ItemConfig& area = ResourceManager::GetItemConfig(4, 2);
+    const ItemConfig& area = ResourceManager::GetItemConfig(res::item::help_page_viewer);
     const int view_width = area.right - area.left - 20;
     std::set<std::u16string> pages;
     for (int text = 403; text <= 405; ++text) {

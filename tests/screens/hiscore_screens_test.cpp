@@ -185,7 +185,8 @@ TEST_F(hiscore_screens, rows_show_the_first_ten_records_of_the_table_on_disk)
             EXPECT_EQ(s.rows[i]->model().rank, static_cast<int>(i) + 1);
             EXPECT_FALSE(s.rows[i]->model().highlight);
         }
-        EXPECT_EQ(s.difficulties->label_box->model().text, ResourceManager::GetString(204 + c.difficulty));
+        EXPECT_EQ(s.difficulties->label_box->model().text,
+                  ResourceManager::GetString(res::text::difficulty_easy + c.difficulty));
         if (!c.names.empty()) {
             EXPECT_EQ(hiscore_form::row_caption(s.rows[0]->model()), u"1. " + c.names[0]);
         }

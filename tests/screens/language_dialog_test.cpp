@@ -14,12 +14,12 @@ protected:
     // The middle of the closed row's text, and of list row i once it is open.
     void open_list()
     {
-        const ItemConfig& c = ResourceManager::GetItemConfig(23, 5);
+        const ItemConfig& c = ResourceManager::GetItemConfig(res::item::language_languages);
         click(c.left + 30, c.top + 10);
     }
     void choose_row(int i)
     {
-        const ItemConfig& c = ResourceManager::GetItemConfig(23, 5);
+        const ItemConfig& c = ResourceManager::GetItemConfig(res::item::language_languages);
         click(c.left + 30, c.top + 20 + 25 * i + 12);
     }
 };
@@ -105,7 +105,7 @@ TEST_F(language_dialog, every_way_out_of_the_dialog)
         EXPECT_EQ(show_change_language_dialog(request), w.result);
         EXPECT_EQ(request.changed, w.changed);
         EXPECT_EQ(host.state.options.language, w.language);
-        EXPECT_EQ(ResourceManager::GetItemConfig(20, 3).text, u"Cancel");
+        EXPECT_EQ(ResourceManager::GetItemConfig(res::item::name_editor_cancel).text, u"Cancel");
         EXPECT_EQ(main_loop_takes_quit(), w.program_ends);
         drain();
     }
@@ -121,8 +121,8 @@ TEST_F(language_dialog, another_language_confirmed_switches_every_text_and_the_o
     EXPECT_TRUE(show_change_language_dialog(request));
     EXPECT_TRUE(request.changed);
     EXPECT_EQ(host.state.options.language, u"de");
-    EXPECT_EQ(ResourceManager::GetItemConfig(20, 3).text, u"Abbrechen");
-    EXPECT_EQ(ResourceManager::GetItemConfig(24, 1).text, u"Bitte warten");
+    EXPECT_EQ(ResourceManager::GetItemConfig(res::item::name_editor_cancel).text, u"Abbrechen");
+    EXPECT_EQ(ResourceManager::GetItemConfig(res::item::wait_box).text, u"Bitte warten");
     // The dialog and its notice are gone; the main loop goes on.
     EXPECT_EQ(notus::impl::details::display_scope::current()->z_order().size(), 1u);
     EXPECT_FALSE(main_loop_takes_quit());
@@ -134,7 +134,7 @@ TEST_F(language_dialog, another_language_confirmed_switches_every_text_and_the_o
     click_item(23, 3);
     EXPECT_TRUE(show_change_language_dialog(back));
     EXPECT_TRUE(back.changed);
-    EXPECT_EQ(ResourceManager::GetItemConfig(20, 3).text, u"Cancel");
+    EXPECT_EQ(ResourceManager::GetItemConfig(res::item::name_editor_cancel).text, u"Cancel");
 }
 
 TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_player_is_told_what)

@@ -201,7 +201,7 @@ TEST_F(name_dialog, a_refused_name_says_why_in_the_prompt)
     type(d.form->entry->window_object().native_window(), u"   ");
     click_item(20, 2);
     drain();
-    EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(420));
+    EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(res::text::name_refused_empty));
     EXPECT_NE(d.form->prompt->model().text, u"Your name");
 }
 
@@ -247,16 +247,16 @@ TEST_F(name_dialog, a_refusal_says_why_and_typing_brings_the_prompt_back)
         std::u16string shown;
     };
     const step steps[] = {
-        {"OK on nothing", [&] { click_item(20, 2); }, ResourceManager::GetString(420)},
+        {"OK on nothing", [&] { click_item(20, 2); }, ResourceManager::GetString(res::text::name_refused_empty)},
         {"typing resumes", [&] { type(entry, u"B"); }, u"Your name"},
         {"OK on a taken name",
          [&] {
              type(entry, u"o");
              click_item(20, 2);
          },
-         ResourceManager::GetString(422)},
+         ResourceManager::GetString(res::text::name_taken)},
         {"the refusal stays while nothing is typed", [&] { key_to(entry, platform::vk::tab); },
-         ResourceManager::GetString(422)},
+         ResourceManager::GetString(res::text::name_taken)},
         {"typing resumes again",
          [&] {
              key_to(main, platform::vk::tab);

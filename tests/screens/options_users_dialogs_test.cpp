@@ -36,7 +36,7 @@ TEST_F(options_users_dialogs, the_language_button_rebuilds_options_only_after_a_
     EXPECT_EQ(host.state.options.language, u"en");
 
     // German chosen in the list, then OK: the screen is built again, in German.
-    const ItemConfig& combo = ResourceManager::GetItemConfig(23, 5);
+    const ItemConfig& combo = ResourceManager::GetItemConfig(res::item::language_languages);
     click(combo.left + 30, combo.top + 10);
     click(combo.left + 30, combo.top + 20 + 25 + 12);
     click_item(23, 3);

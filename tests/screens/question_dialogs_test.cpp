@@ -101,7 +101,7 @@ TEST_F(dialogs, a_question_asked_from_a_dialog_returns_to_that_dialog)
 
 TEST_F(dialogs, the_wait_notice_is_on_the_window_before_any_frame_and_goes_with_its_form)
 {
-    const ItemConfig& box = ResourceManager::GetItemConfig(24, 1);
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::wait_box);
     const int x = box.left + 4, y = box.bottom - 6;
     EXPECT_FALSE(shows_box_body(main, x, y));
     std::size_t listed = 0;

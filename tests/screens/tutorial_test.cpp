@@ -81,8 +81,8 @@ TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_tex
             EXPECT_TRUE(word == u"UP" || word == u"DOWN" || word == u"LEFT" || word == u"RIGHT");
             EXPECT_FALSE(ResourceManager::GetString(text).empty());
             // The whole text shows: the text box grows with the hint's box.
-            const ItemConfig& common = ResourceManager::GetItemConfig(28, 1);
-            const ItemConfig& inner = ResourceManager::GetItemConfig(28, 4);
+            const ItemConfig& common = ResourceManager::GetItemConfig(res::item::hint_box);
+            const ItemConfig& inner = ResourceManager::GetItemConfig(res::item::hint_text);
             const ItemConfig& box = ResourceManager::GetItemConfig(form, 1);
             const int width = (inner.right - inner.left) + (box.right - box.left) - (common.right - common.left);
             const int height = (inner.bottom - inner.top) + (box.bottom - box.top) - (common.bottom - common.top);

@@ -68,9 +68,9 @@ const form_items items_with_text[] = {
 const std::vector<int> named_texts = [] {
     std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251,  253,  254,  255,  400,  401,
                           403, 404, 405, 406, 407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
-    for (int n = 260; n <= 266; ++n)
+    for (int n = res::text::first_tower_name; n <= res::text::first_tower_name + 6; ++n)
         t.push_back(n); // tower kinds
-    for (int n = 280; n <= 288; ++n)
+    for (int n = res::text::first_creature_name; n <= res::text::unseen_creature_name; ++n)
         t.push_back(n); // creature types and the unseen one
     for (int n = 1100; n <= 1113; ++n)
         t.push_back(n); // first-start messages
@@ -143,7 +143,7 @@ TEST_P(ShippedResources, BoardAndHeadUpItemsGiveTheDefaultBoard)
     EXPECT_EQ(board_rows, 26);
     EXPECT_EQ(cell_size, 14);
     EXPECT_EQ(board_margin, 0);
-    const ItemConfig& board = ResourceManager::GetItemConfig(2, 6);
+    const ItemConfig& board = ResourceManager::GetItemConfig(res::item::game_board);
     for (int i = 11; i <= 14; ++i) {
         const ItemConfig& hud = ResourceManager::GetItemConfig(2, i);
         // The counter and its icon, one cell to its left, stand on the board.
@@ -157,9 +157,9 @@ TEST_P(ShippedResources, BoardAndHeadUpItemsGiveTheDefaultBoard)
     EXPECT_TRUE(info_panel_taller_than_wide);
     EXPECT_GE(info_panel_bottom - info_panel_top, 4 * (info_panel_right - info_panel_left));
     // The panel font is a third of item (1, 5); the name font the height of (2, 10).
-    const ItemConfig& label = ResourceManager::GetItemConfig(1, 5);
+    const ItemConfig& label = ResourceManager::GetItemConfig(res::item::menu_new_game);
     EXPECT_GE((label.bottom - label.top) / 3, 10);
-    const ItemConfig& name = ResourceManager::GetItemConfig(2, 10);
+    const ItemConfig& name = ResourceManager::GetItemConfig(res::item::game_names);
     EXPECT_GE(name.bottom - name.top, 16);
 }
 

@@ -8,6 +8,12 @@
 // A table that names a control the layout lacks, leaves a control without the
 // text its kind needs, or gives a text with spaces at an end or an ampersand,
 // stops the generator with a message.
+//
+// The tables also give the names the code calls forms, controls and texts by
+// ("form 2 @game", "2 6 board ... @board", "1002 @version = Version"); the
+// build turns them into constants (resource_manager/resource_names.hpp.in).
+// They do not reach resources.dat, but a bad or repeated name stops the
+// generator here rather than the compiler later.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +61,35 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// The names given so far, one set per kind of thing named ("form", a form's
+// controls, "text"), so that a name is given once.
+using name_book = std::map<std::string, std::vector<std::string>>;
+
+bool is_name(const std::string& word)
+{
+    if (word.size() < 2 || word[0] != '@' || !(word[1] == '_' || (word[1] >= 'a' && word[1] <= 'z')))
+        return false;
+    return std::all_of(word.begin() + 1, word.end(),
+                       [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// Takes a trailing "@name" off the words of a line and checks it.
+std::string take_name(std::string& rest, name_book& book, const std::string& kind, const std::string& where)
+{
+    const auto at = rest.rfind('@');
+    if (at == std::string::npos)
+        return {};
+    const std::string word = trim(rest.substr(at));
+    if (!is_name(word))
+        fail(where, "a name is @ and lower-case letters, digits and underscores: " + word);
+    std::vector<std::string>& names = book[kind];
+    if (std::find(names.begin(), names.end(), word) != names.end())
+        fail(where, "the name " + word + " twice");
+    names.push_back(word);
+    rest = trim(rest.substr(0, at));
+    return word;
+}
+
 std::vector<std::string> read_lines(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -88,6 +123,7 @@ bool known_kind(const std::string& kind)
 layout read_layout(const fs::path& p)
 {
     layout l;
+    name_book names;
     int n = 0;
     for (const std::string& raw : read_lines(p)) {
         ++n;
@@ -103,6 +139,16 @@ layout read_layout(const fs::path& p)
                 fail(where, "a size needs a width and a height");
             continue;
         }
+        if (line.rfind("form ", 0) == 0) {
+            std::string word, rest;
+            int form = -1;
+            in >> word >> form;
+            std::getline(in, rest);
+            rest = trim(rest);
+            if (!in || form < 0 || take_name(rest, names, "form", where).empty() || !rest.empty())
+                fail(where, "expected: form number @name");
+            continue;
+        }
         control c;
         c.line = n;
         in >> c.form >> c.id >> c.kind >> c.tab >> c.order >> c.left >> c.top >> c.right >> c.bottom;
@@ -110,6 +156,7 @@ layout read_layout(const fs::path& p)
             fail(where, "expected: form control kind tab order left top right bottom [text]");
         std::getline(in, c.fixed_text);
         c.fixed_text = trim(c.fixed_text);
+        take_name(c.fixed_text, names, "form " + std::to_string(c.form), where);
         if (!known_kind(c.kind))
             fail(where, "unknown kind " + c.kind);
         if (c.right <= c.left || c.bottom <= c.top)
@@ -156,6 +203,7 @@ std::string unescape(const std::string& text, const std::string& where)
 language read_language(const fs::path& p, const layout& l)
 {
     language lang;
+    name_book names;
     int n = 0;
     for (const std::string& raw : read_lines(p)) {
         ++n;
@@ -170,7 +218,8 @@ language read_language(const fs::path& p, const layout& l)
         const auto eq = line.find(" = ");
         if (eq == std::string::npos)
             fail(where, "expected: key = text");
-        const std::string key = trim(line.substr(0, eq));
+        std::string key = trim(line.substr(0, eq));
+        take_name(key, names, "text", where);
         const std::string text = unescape(line.substr(eq + 3), where);
         if (text.empty() || text != trim(text) || text.front() == '\n' || text.back() == '\n')
             fail(where, "a text is never empty and has no spaces at its ends");

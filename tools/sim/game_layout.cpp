@@ -60,7 +60,7 @@ bool use_game_layout(options& o, std::string& error)
         return false;
     }
     try {
-        const ItemConfig& area = ResourceManager::GetItemConfig(2, 6);
+        const ItemConfig& area = ResourceManager::GetItemConfig(res::item::game_board);
         o.area_width = area.right - area.left;
         o.area_height = area.bottom - area.top;
         o.origin_x = area.left;
