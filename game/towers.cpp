@@ -222,7 +222,7 @@ bool targetable(const creature& c, int kind)
         return false;
     if (c.life < 0)
         return false;
-    if ((kind == 1 || kind == 2) && c.flying)
+    if ((kind == rocket || kind == range_kind) && c.flying)
         return false;
     return true;
 }
@@ -238,7 +238,7 @@ creature_ptr find_target(const tower_base& t, int kind)
 {
     const creatures_container& cc = game::current().creatures;
     // Equal keys keep the order of collection, as a multiset keeps them.
-    if (kind == 3) {
+    if (kind == slowdown) {
         std::multimap<double, creature*, std::greater<double>> order;
         for (const auto& p : t.area.covered)
             for (const auto& c : cc.at(p))
@@ -293,12 +293,12 @@ void tower<Kind>::update()
 
 void tower_speed_demage::update()
 {
-    rotating_update(*this, 3, false, 0.5, 0.4);
+    rotating_update(*this, slowdown, false, 0.5, 0.4);
 }
 
-template class tower<0>;
-template class tower<1>;
-template class tower<2>;
+template class tower<sniper>;
+template class tower<rocket>;
+template class tower<range_kind>;
 
 // ---- targetless towers ----
 
@@ -309,9 +309,9 @@ void targetless_tower<Kind>::update()
         const tower_data& m = model();
         const strike_order order{m.volley_size, m.bullet_speed, m.damage, this};
         bool counted = false;
-        if constexpr (Kind == 4)
+        if constexpr (Kind == air)
             counted = air_strike(order);
-        else if constexpr (Kind == 5)
+        else if constexpr (Kind == earthquake)
             counted = earthquake_strike(order);
         else
             counted = radar_strike(order);
@@ -329,9 +329,9 @@ void targetless_tower<Kind>::update()
     }
 }
 
-template class targetless_tower<4>;
-template class targetless_tower<5>;
-template class targetless_tower<6>;
+template class targetless_tower<air>;
+template class targetless_tower<earthquake>;
+template class targetless_tower<radar>;
 
 bool air_strike(const strike_order& o)
 {
@@ -410,38 +410,38 @@ tower_ptr make_tower(int kind, const matrix_coord_type& cell, const tower_levels
     const int rows = board_rows, columns = board_columns;
     const sprite_metrics& sm = sprites();
     switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: {
+    case sniper:
+    case rocket:
+    case range_kind:
+    case slowdown: {
         auto d = std::make_shared<draw::tower>((*levels)[0]->kind);
         d->frame_count = sm.rotating_tower_frames;
         picture = d;
-        if (kind == 0)
-            return std::make_shared<tower<0>>(rows, columns, cell, levels);
-        if (kind == 1)
-            return std::make_shared<tower<1>>(rows, columns, cell, levels);
-        if (kind == 2)
-            return std::make_shared<tower<2>>(rows, columns, cell, levels);
+        if (kind == sniper)
+            return std::make_shared<tower<sniper>>(rows, columns, cell, levels);
+        if (kind == rocket)
+            return std::make_shared<tower<rocket>>(rows, columns, cell, levels);
+        if (kind == range_kind)
+            return std::make_shared<tower<range_kind>>(rows, columns, cell, levels);
         return std::make_shared<tower_speed_demage>(rows, columns, cell, levels);
     }
-    case 4: {
+    case air: {
         auto d = std::make_shared<draw::targetless_tower>();
         d->frame_count = sm.air_tower_frames;
         picture = d;
-        return std::make_shared<targetless_tower<4>>(rows, columns, cell, levels);
+        return std::make_shared<targetless_tower<air>>(rows, columns, cell, levels);
     }
-    case 5: {
+    case earthquake: {
         auto d = std::make_shared<draw::earthquake_tower>();
         d->frame_count = sm.earthquake_tower_frames;
         picture = d;
-        return std::make_shared<targetless_tower<5>>(rows, columns, cell, levels);
+        return std::make_shared<targetless_tower<earthquake>>(rows, columns, cell, levels);
     }
-    case 6: {
+    case radar: {
         auto d = std::make_shared<draw::radar_tower>();
         d->frame_count = sm.radar_tower_frames;
         picture = d;
-        return std::make_shared<targetless_tower<6>>(rows, columns, cell, levels);
+        return std::make_shared<targetless_tower<radar>>(rows, columns, cell, levels);
     }
     default:
         return {};
