@@ -254,7 +254,7 @@ std::u16string check_install()
     ResourceManager::HoldCacheWrites();
     const std::u16string language = load_complete_resources(read_active_user_settings().options.language);
     notus::set_item_config_source(&item_source);
-    fix_board_geometry();
+    set_up_board();
     load_fonts(game_font_boxes());
     check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
     skin::check_skin_file(skin::load_request{}.skin_file);
@@ -403,7 +403,6 @@ void set_theme_colours()
     for (std::size_t i = 0; i < 4; ++i) {
         theme[i] = notus::premultiply_theme_colour(stored_theme[i]);
     }
-    board_wash_colour = notus::premultiply_theme_colour(stored_theme[1]);
 }
 
 run_options& options()

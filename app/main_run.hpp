@@ -28,7 +28,8 @@ inline constexpr char16_t error_caption[] = u"Orrindale";
 // user's options (the player has been told).
 bool main_run(platform::window_handle window);
 
-// The four theme colours and the board's wash, premultiplied (start-up step 8).
+// The four theme colours, premultiplied (start-up step 8); the board's wash is
+// premultiplied with the board's set-up (set_up_board).
 void set_theme_colours();
 
 // Saves the active user's options and statistics as far as that is possible;

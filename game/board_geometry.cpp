@@ -1,5 +1,7 @@
 #include "game/board_geometry.hpp"
 
+#include "game/draw_paint.hpp"
+#include "graphics/colour.hpp"
 #include "resource_manager/resource_manager.hpp"
 
 #include <algorithm>
@@ -35,6 +37,19 @@ void reset_board_geometry()
     info_panel_right = 0;
     info_panel_bottom = 0;
     info_panel_taller_than_wide = false;
+    board_wash_colour = stored_board_wash_colour;
+}
+
+void set_up_board()
+{
+    fix_board_geometry();
+    board_wash_colour = premultiply_colour(stored_board_wash_colour);
+}
+
+void set_up_board_for_area(std::int32_t width, std::int32_t height)
+{
+    fix_board_geometry_for_area(width, height);
+    board_wash_colour = premultiply_colour(stored_board_wash_colour);
 }
 
 void fix_board_geometry_for_area(std::int32_t width, std::int32_t height)

@@ -1,7 +1,9 @@
 #pragma once
-// The board's geometry, fixed once at start-up from the layout and read by the
-// game world on every tick, by its paints and by the game screens. Plain
-// globals on purpose: they never change after start-up.
+// The board's geometry and wash, fixed once at start-up from the layout and
+// read by the game world on every tick, by its paints and by the game screens.
+// Plain globals on purpose: they never change after start-up. set_up_board()
+// is that start-up and reset_board_geometry() undoes it, so tools and tests
+// that draw a board set it up as the game does.
 #include "graphics/fonts.hpp"
 
 #include <array>
@@ -25,7 +27,7 @@ extern std::int32_t digit_cell_size;
 // Top-left corners of the money, score, time and lives counters (items 2/11 to
 // 2/14), relative to the board origin.
 extern std::array<std::pair<std::int32_t, std::int32_t>, 4> hud_corners;
-// The game screen's info panel (item 2/15), window pixels.
+// The game screen's coming-waves panel (item 2/15), window pixels.
 extern std::int32_t info_panel_left;
 extern std::int32_t info_panel_top;
 extern std::int32_t info_panel_right;
@@ -33,11 +35,21 @@ extern std::int32_t info_panel_bottom;
 extern bool info_panel_taller_than_wide;
 
 // The start-up rule that sizes the board from the board area (item 2/6), and
-// fixes the origin, digit size, HUD corners (items 2/11 to 2/14) and the info
-// panel (item 2/15; optional). Throws std::invalid_argument when the area is
-// too small for a playable board (a cell under 2 pixels would divide by zero
-// in a creature's jitter).
+// fixes the origin, digit size, HUD corners (items 2/11 to 2/14) and the
+// coming-waves panel (item 2/15). Throws std::invalid_argument when one of
+// these items is missing, or when the area is too small for a playable board
+// (a cell under 2 pixels would divide by zero in a creature's jitter).
 void fix_board_geometry();
+
+// The board's whole start-up as the main run does it: fix_board_geometry()
+// and the board's wash premultiplied (board_wash_colour). Throws as
+// fix_board_geometry() does.
+void set_up_board();
+
+// The same on a bare area, for tools without the layout: the rule of
+// fix_board_geometry_for_area() and the premultiplied wash; the origin, HUD
+// corners and panel keep what they hold.
+void set_up_board_for_area(std::int32_t width, std::int32_t height);
 
 // The same rule on a bare area, for tools and tests: returns nothing, sets the
 // board counts, cell size, margin and digit cell size.
@@ -48,6 +60,7 @@ void fix_board_geometry_for_area(std::int32_t width, std::int32_t height);
 // throws std::invalid_argument.
 font_boxes game_font_boxes();
 
-// Puts every one of the globals above back to its default (26 rows, 22
-// columns, no cell size, no origin, counters or info panel).
+// Puts every global above and the board's wash back as they are before
+// start-up: 26 rows, 22 columns, no cell size, margin, origin, digit size,
+// HUD corners or panel, and the wash as stored.
 void reset_board_geometry();

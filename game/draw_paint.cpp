@@ -13,7 +13,7 @@
 #include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 
-agg::rgba8 board_wash_colour{226, 213, 182, 229};
+agg::rgba8 board_wash_colour = stored_board_wash_colour;
 
 namespace draw {
 

@@ -6,9 +6,9 @@
 
 struct digit_images;
 
-// The board image's wash: the theme's board colour, (226, 213, 182, 229) as
-// stored, which start-up premultiplies to (202, 190, 162, 229) with the other
-// theme colours.
+// The board image's wash: the theme's board colour as stored, which start-up
+// (set_up_board) premultiplies to (202, 190, 162, 229).
+inline const agg::rgba8 stored_board_wash_colour{226, 213, 182, 229};
 extern agg::rgba8 board_wash_colour;
 
 namespace draw {

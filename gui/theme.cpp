@@ -1,5 +1,7 @@
 #include "gui/theme.hpp"
 
+#include "graphics/colour.hpp"
+
 namespace notus {
 
 std::array<agg::rgba8, 4>& theme_colours()
@@ -15,12 +17,7 @@ std::array<agg::rgba8, 4>& theme_colours()
 
 agg::rgba8 premultiply_theme_colour(agg::rgba8 c)
 {
-    if (c.a == 255)
-        return c;
-    if (c.a == 0)
-        return agg::rgba8(0, 0, 0, 0);
-    auto mul = [&](agg::int8u v) { return static_cast<agg::int8u>((v * c.a) >> 8); };
-    return agg::rgba8(mul(c.r), mul(c.g), mul(c.b), c.a);
+    return premultiply_colour(c);
 }
 
 } // namespace notus

@@ -13,10 +13,14 @@
 
 namespace board_paint {
 
-// The simulation fixes the same geometry again before it makes the game.
+// What the board's wash lies over in the pictures, where the game has its logo.
+inline const agg::rgba8 backdrop{90, 110, 70, 255};
+
+// The board set up as the game's start-up does it (its wash premultiplied);
+// the simulation fixes the same geometry again before it makes the game.
 inline void prepare(const sim::options& o)
 {
-    fix_board_geometry_for_area(o.area_width, o.area_height);
+    set_up_board_for_area(o.area_width, o.area_height);
     const int w = board_columns * cell_size + 1;
     const int h = board_rows * cell_size + 1;
     hud_corners = {{{3 * cell_size, cell_size / 4},
@@ -25,7 +29,7 @@ inline void prepare(const sim::options& o)
                     {19 * cell_size, cell_size / 4}}};
     notus::impl::details::replace_screen_device(w, h);
     background_surface() = std::make_shared<notus::traits::device::offscreen>(w, h);
-    background_surface()->clear(agg::rgba8(90, 110, 70, 255));
+    background_surface()->clear(backdrop);
     load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, cell_size});
 }
 
