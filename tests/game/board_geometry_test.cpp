@@ -2,9 +2,11 @@
 // reads of the layout.
 #include "game/board_geometry.hpp"
 #include "game/board_layout.hpp"
+#include "game/draw_paint.hpp"
 #include "resource_manager/resource_manager.hpp"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <stdexcept>
 
 TEST(BoardGeometry, StartUpRuleTable)
@@ -87,4 +89,43 @@ TEST(BoardGeometry, FromItemConfigsSetsOriginHudPanelAndFontBoxes)
     EXPECT_THROW(game_font_boxes(), std::invalid_argument);
     ResourceManager::Unload();
     reset_board_geometry();
+}
+
+// A tool or test that sets the board up as the game does and resets it after
+// leaves nothing behind for the next one: every global the set-up wrote,
+// the wash included, is as before start-up.
+TEST(BoardGeometry, SetUpPremultipliesTheWashAndResetUndoesEverything)
+{
+    const auto channels = [](agg::rgba8 c) { return std::array<int, 4>{c.r, c.g, c.b, c.a}; };
+    ResourceManager::SetItemConfigs({
+        {2, 6, 0, 0, u"", 10, 20, 400, 350},
+        {2, 11, 0, 0, u"", 30, 25, 60, 40},
+        {2, 12, 0, 0, u"", 100, 25, 160, 40},
+        {2, 13, 0, 0, u"", 200, 25, 260, 40},
+        {2, 14, 0, 0, u"", 300, 25, 360, 40},
+        {2, 15, 0, 0, u"", 400, 20, 480, 350},
+    });
+    reset_board_geometry();
+    set_up_board();
+    // (226, 213, 182) times 229 / 256, truncated.
+    EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{202, 190, 162, 229}));
+    EXPECT_EQ(board_margin, 1);
+    ResourceManager::Unload();
+
+    reset_board_geometry();
+    EXPECT_EQ(board_rows, 26);
+    EXPECT_EQ(board_columns, 22);
+    EXPECT_EQ(cell_size, 0);
+    EXPECT_EQ(board_margin, 0);
+    EXPECT_EQ(board_origin_x, 0);
+    EXPECT_EQ(board_origin_y, 0);
+    EXPECT_EQ(digit_cell_size, 0);
+    for (const auto& corner : hud_corners)
+        EXPECT_EQ(corner, std::make_pair(0, 0));
+    EXPECT_EQ(info_panel_left, 0);
+    EXPECT_EQ(info_panel_top, 0);
+    EXPECT_EQ(info_panel_right, 0);
+    EXPECT_EQ(info_panel_bottom, 0);
+    EXPECT_FALSE(info_panel_taller_than_wide);
+    EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{226, 213, 182, 229}));
 }
