@@ -93,7 +93,7 @@ void change_language_dialog_type::create()
 
 namespace {
 
-constexpr std::int32_t incomplete_language_text = 256;
+constexpr std::int32_t incomplete_language_text = res::text::incomplete_language;
 
 // Tells why the chosen language was not taken, in the language kept.
 void tell_incomplete_language(const std::u16string& code, const std::string& missing)
@@ -105,7 +105,7 @@ void tell_incomplete_language(const std::u16string& code, const std::string& mis
     if (const auto end = first.find("; "); end != std::string::npos)
         first = first.substr(0, end) + " ...";
     ok_cancel_dialog box;
-    box.caption = ResourceManager::GetItemConfig(23, 1).text;
+    box.caption = ResourceManager::GetItemConfig(res::item::language_box).text;
     box.message = ResourceManager::GetString(incomplete_language_text) + u" " + code + u": " + utf8_to_wstring(first);
     box.offer_cancel = false;
     box.create();

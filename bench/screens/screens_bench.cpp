@@ -54,7 +54,7 @@ struct started_program {
         platform::resize_client(main, 480, 480);
         if (!ResourceManager::Load(u"en", 480, 480))
             throw std::runtime_error("no resources beside the benchmark");
-        fix_board_geometry();
+        set_up_board();
         app::set_theme_colours();
         create_background_surface(480, 480);
         load_fonts(game_font_boxes());
