@@ -362,9 +362,10 @@ TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bon
         frame();
         EXPECT_EQ(game->wave_index, wave + 1);
         EXPECT_EQ(game_screen.message_window->window_object().visible, c.shown != nullptr);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(game_screen.message_window->model().text,
                       ResourceManager::GetString(res::text::early_wave_bonus) + c.shown);
+        }
     }
 }
 
