@@ -270,7 +270,8 @@ point arrow_tip(int form)
 // build, upgrade and sell changes the board on its cell; the towers the
 // Information, Upgrading and Selling hints speak of are selected and under
 // their arrows; the game is won with at least 40 of its 50 lives; and no
-// more than 30 s (750 frames) pass from one hint to the next or to the end.
+// more than 30 s (750 frames) pass from one hint to the next or to the end,
+// the first coming once the screen's opening reveal is over.
 TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_hints_come_often)
 {
     hints = answering_hints(main);
@@ -392,6 +393,11 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
     EXPECT_GE(hooks.result.life_bonus / 10, 40) << "lives left, from the life bonus of 10 each";
 
     ASSERT_FALSE(hint_frames.empty());
+    // The game screen opens with its reveal, one step a frame over the first
+    // eleven frames (the panels test pins that); a hint box over it would
+    // stand on a half-painted screen with its text cut at the band's edge.
+    constexpr long reveal_frames = 11;
+    EXPECT_GT(hint_frames.front(), reveal_frames) << "the first hint comes during the opening reveal";
     long longest = frames - hint_frames.back();
     for (std::size_t i = 1; i < hint_frames.size(); ++i)
         longest = std::max(longest, hint_frames[i] - hint_frames[i - 1]);
