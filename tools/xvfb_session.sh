@@ -33,12 +33,22 @@ xvfb_begin() {
 
 # xvfb_run SCRIPT ARG...: runs SCRIPT with bash on a fresh 640 x 560 display,
 # with these functions defined. A random first display number keeps parallel
-# runs from racing for the same one.
+# runs from racing for the same one; a display that does not answer before the
+# script starts (seen once among many parallel runs) is given up for another,
+# so the script itself runs only once.
 xvfb_run() {
-  local script=$1
+  local script=$1 attempt status
   shift
-  xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" \
-    bash -c 'source "$0"; script=$1; shift; source "$script" "$@"' "$xvfb_session_dir/xvfb_session.sh" "$script" "$@"
+  for attempt in 1 2 3; do
+    status=0
+    xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" \
+      bash -c 'xdotool getdisplaygeometry > /dev/null 2>&1 || exit 97
+        source "$0"; script=$1; shift; source "$script" "$@"' "$xvfb_session_dir/xvfb_session.sh" "$script" "$@" ||
+      status=$?
+    [ "$status" -eq 97 ] || return "$status"
+    echo "xvfb_run: display attempt $attempt did not answer; trying another" >&2
+  done
+  return 1
 }
 
 # wait_for_window NAME: prints the id of the first window whose title matches
