@@ -51,8 +51,33 @@ xvfb_run() {
   return 1
 }
 
-# wait_for_window NAME: prints the id of the first window whose title matches
-# NAME, waiting up to 120 s (the machine may be busy); fails when none appears.
+# process_running PID: whether that process still runs (a child that has
+# ended stays a zombie until it is waited for, and kill -0 still finds it).
+process_running() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# program_ended PID LOG: when that program has ended, says so with its output
+# and fails; an end for want of a display (the virtual server gone or never
+# reached) ends the whole script with status 97, so that xvfb_run tries again
+# on another display. Succeeds while the program runs.
+program_ended() {
+  process_running "$1" && return 0
+  if grep -q -E 'cannot open the display|connection to the display was lost' "$2" 2> /dev/null; then
+    echo "the program could not reach the display:" >&2
+    cat "$2" >&2
+    exit 97
+  fi
+  echo "the program ended before it was done with:" >&2
+  cat "$2" >&2 2> /dev/null || true
+  return 1
+}
+
+# wait_for_window NAME [PID LOG]: prints the id of the first window whose title
+# matches NAME, waiting up to 120 s (the machine may be busy); fails when none
+# appears, at once when the program PID (its output in LOG) has ended.
 wait_for_window() {
   local wid="" _
   for _ in $(seq 1200); do
@@ -61,6 +86,7 @@ wait_for_window() {
       echo "$wid"
       return 0
     fi
+    [ -z "${2:-}" ] || program_ended "$2" "$3" || return 1
     sleep 0.1
   done
   echo "no window named '$1' appeared" >&2

@@ -11,6 +11,8 @@
 #   [menu|language_dialog] also waits for the menu (or the first start's
 #   language dialog) and reads the window's position (X and Y);
 #   varnholt_stop_game closes the game and fails when it did not exit well.
+#   Every wait below fails at once, with the game's output, when the game has
+#   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
 #   there through the layout, never through coordinates of its own.
 #   click X Y [REST] clicks a window point and waits until the picture has
@@ -58,8 +60,12 @@ varnholt_launch_game() {
   game_log=$work/${1:-game.log}
   "$bin/varnholt" --no-splash-hold > "$game_log" 2>&1 &
   game=$!
-  wid=$(wait_for_window "Varnholt")
+  wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 }
+
+# game_runs: fails, with the game's output, once the game has ended: a wait
+# for a picture then ends at once instead of running out its time.
+game_runs() { [ -z "${game:-}" ] || program_ended "$game" "$game_log"; }
 
 varnholt_layout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../resgen" && pwd)/layout.txt
 
@@ -72,6 +78,7 @@ wait_rest() {
   grab "$work/now.png"
   for _ in $(seq 300); do
     sleep 0.1
+    game_runs || return 1
     grab "$work/next.png"
     differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
     cp "$work/next.png" "$work/now.png"
@@ -87,6 +94,7 @@ wait_rest() {
 wait_pixel() {
   local _ pixel
   for _ in $(seq 1200); do
+    game_runs || return 1
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     pixel=$(import -window "$wid" -crop "1x1+$1+$2" -format '%[pixel:p{0,0}]' info: 2> /dev/null || true)
     if [ "$WIDTH" = 480 ] && [ "$pixel" = "$3" ]; then
@@ -136,6 +144,7 @@ item_xy() {
 wait_change() {
   local _ differ
   for _ in $(seq 300); do
+    game_runs || return 1
     grab "$work/next.png"
     differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
     if [ "$differ" != 0 ]; then
@@ -202,6 +211,7 @@ below() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m < t) }'; }
 wait_until() {
   local name=$1 limit=$2 test=$3 before=${4:-} _
   for _ in $(seq $((limit * 4))); do
+    game_runs || return 1
     [ -z "$before" ] || eval "$before"
     shot "$name"
     eval "$test" && return 0
@@ -240,7 +250,17 @@ has_go_on() { above "$(mean "${1:-$last_shot}" 150 34 80 390 "$orange")" 0.05; }
 varnholt_stop_game() {
   # A termination request reaches the game as a close of its window.
   kill -TERM "$game"
-  local status=0
+  local status=0 _
+  for _ in $(seq 600); do
+    process_running "$game" || break
+    sleep 0.1
+  done
+  if process_running "$game"; then
+    echo "the game did not end within a minute of its close" >&2
+    grep -v ALSA "$game_log" >&2 || true
+    kill -KILL "$game" 2> /dev/null || true
+    exit 1
+  fi
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || { echo "the game exited with status $status" >&2; grep -v ALSA "$game_log" >&2 || true; exit 1; }
 }
