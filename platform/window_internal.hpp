@@ -14,6 +14,7 @@
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Cursor;
+struct SDL_Keysym;
 
 namespace platform::detail {
 
@@ -71,10 +72,25 @@ struct layer_state {
     SDL_Cursor* cursors[2] = {nullptr, nullptr};
 };
 
+// The registry (window.cpp).
 layer_state& state();
 window_rec* find(window_handle h);
 lresult call_proc(window_handle h, std::uint32_t id, wparam w, lparam l);
+// A video driver that shows nothing (the tests' and benchmarks' own).
+bool headless_driver(const char* name);
+
+// The queue (message_queue.cpp): a message stamped with the time and the
+// mouse position, and its place at the end of the queue.
+message make(window_handle h, std::uint32_t id, wparam w, lparam l);
 void push_message(const message& m);
+
+// SDL's pending events into the queue (window_events.cpp).
+void pump_input();
+
+// The key table (window_keys.cpp): a key's virtual-key code (0 for none the
+// game knows), and whether it is one of the extended keys.
+wparam sdl_key_to_vk(const SDL_Keysym& key);
+bool is_extended(const SDL_Keysym& key);
 
 // The window system lost or refusing (display_loss.cpp): watch_display puts
 // our handlers on the window's display; display_news says once, on stderr,

@@ -1,0 +1,178 @@
+// The message queue: posted messages and input in arrival order, sent
+// messages as direct calls, quit as a flag the innermost loop takes, and the
+// wait for the next message or frame.
+#include "platform/window.hpp"
+
+#include "platform/window_internal.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace detail {
+
+void push_message(const message& m)
+{
+    auto& s = state();
+    std::lock_guard lock(s.queue_mutex);
+    // Moves of the mouse coalesce like the desktop's: only the latest
+    // position of an unbroken run of moves stays waiting.
+    if (m.id == msg::mouse_move && !s.queue.empty()) {
+        message& last = s.queue.back();
+        if (last.id == msg::mouse_move && last.window == m.window && last.w == m.w) {
+            last = m;
+            return;
+        }
+    }
+    s.queue.push_back(m);
+}
+
+message make(window_handle h, std::uint32_t id, wparam w, lparam l)
+{
+    auto& s = state();
+    message m;
+    m.window = h;
+    m.id = id;
+    m.w = w;
+    m.l = l;
+    m.time = tick_count();
+    m.x = s.mouse_x;
+    m.y = s.mouse_y;
+    return m;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+namespace {
+
+bool on_main_thread()
+{
+    return state().main_thread == std::this_thread::get_id();
+}
+
+} // namespace
+
+// ---- messages ------------------------------------------------------------
+
+bool post_message(window_handle window, std::uint32_t id, wparam w, lparam l)
+{
+    auto& s = state();
+    if (!on_main_thread()) {
+        {
+            std::lock_guard lock(s.queue_mutex);
+            message m;
+            m.window = window;
+            m.id = id;
+            m.w = w;
+            m.l = l;
+            m.time = tick_count();
+            s.queue.push_back(m);
+        }
+        s.queue_filled.notify_all();
+        SDL_Event wake{};
+        wake.type = s.wake_event;
+        SDL_PushEvent(&wake);
+        return true;
+    }
+    if (window != window_handle::none && !find(window))
+        return false;
+    // Input that arrived before this post goes before it.
+    if (s.main != window_handle::none)
+        pump_input();
+    push_message(make(window, id, w, l));
+    return true;
+}
+
+lresult send_message(window_handle window, std::uint32_t id, wparam w, lparam l)
+{
+    return call_proc(window, id, w, l);
+}
+
+void post_quit_message(int exit_code)
+{
+    auto& s = state();
+    s.quit_pending = true;
+    s.quit_code = exit_code;
+    ++s.quit_posts;
+}
+
+bool main_window_closed()
+{
+    return state().closing;
+}
+
+bool peek_message(message& out)
+{
+    auto& s = state();
+    if (s.quit_pending) {
+        out = message{};
+        out.id = msg::quit;
+        out.w = static_cast<wparam>(s.quit_code);
+        out.time = tick_count();
+        if (!s.closing)
+            s.quit_pending = false;
+        return true;
+    }
+    if (s.main != window_handle::none)
+        pump_input();
+    {
+        std::lock_guard lock(s.queue_mutex);
+        if (!s.queue.empty()) {
+            out = s.queue.front();
+            s.queue.pop_front();
+            if ((out.id == msg::key_down || out.id == msg::key_up) && out.w == vk::shift)
+                s.shift_held = out.id == msg::key_down;
+            return true;
+        }
+    }
+    if (window_rec* m = find(s.main); m && !m->update.empty()) {
+        out = make(s.main, msg::paint, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+void translate_message(const message&) {}
+
+lresult dispatch_message(const message& m)
+{
+    if (m.id == msg::quit)
+        return 0;
+    return call_proc(m.window, m.id, m.w, m.l);
+}
+
+bool wait_message(std::uint32_t timeout_ms)
+{
+    auto& s = state();
+    if (s.quit_pending)
+        return true;
+    {
+        std::lock_guard lock(s.queue_mutex);
+        if (!s.queue.empty())
+            return true;
+    }
+    if (window_rec* m = find(s.main); m && !m->update.empty())
+        return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !headless_driver(SDL_GetCurrentVideoDriver())) {
+        const int timeout = static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
+        return SDL_WaitEventTimeout(nullptr, timeout) == 1 || display_news_waiting();
+    }
+    // SDL can only poll a headless driver every millisecond; nothing but
+    // our own posts and injected events can arrive there, so wait for those.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) || SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT))
+            return true;
+    }
+    std::unique_lock lock(s.queue_mutex);
+    return s.queue_filled.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !s.queue.empty(); });
+}
+
+} // namespace platform
