@@ -148,7 +148,11 @@ lresult dispatch_message(const message& m)
     return call_proc(m.window, m.id, m.w, m.l);
 }
 
-bool wait_message(std::uint32_t timeout_ms)
+namespace {
+
+// One stretch of a wait: wakes for a message, an event or the end of the
+// stretch, whichever comes first.
+bool wait_message_stretch(std::uint32_t timeout_ms)
 {
     auto& s = state();
     if (s.quit_pending)
@@ -173,6 +177,28 @@ bool wait_message(std::uint32_t timeout_ms)
     }
     std::unique_lock lock(s.queue_mutex);
     return s.queue_filled.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !s.queue.empty(); });
+}
+
+// A termination request (SIGTERM, SIGINT) only raises SDL's flag, which the
+// next pump turns into a close; the signal may land on another thread than
+// the waiting one and wakes nothing. So a long wait (the title intro waits half
+// a second) is cut into stretches that each begin with a pump, and a close is
+// heard within one stretch.
+constexpr std::uint32_t longest_stretch_ms = 50;
+
+} // namespace
+
+bool wait_message(std::uint32_t timeout_ms)
+{
+    const std::uint32_t start = tick_count();
+    for (;;) {
+        const std::uint32_t passed = tick_count() - start;
+        const std::uint32_t left = passed < timeout_ms ? timeout_ms - passed : 0;
+        if (wait_message_stretch(std::min(left, longest_stretch_ms)))
+            return true;
+        if (left <= longest_stretch_ms)
+            return false;
+    }
 }
 
 } // namespace platform

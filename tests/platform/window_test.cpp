@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -786,6 +788,28 @@ TEST_F(Window, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
     }
     poster.join();
     EXPECT_TRUE(got);
+}
+
+// A termination request raised while the loop waits, on a thread other than
+// the waiting one (as the kernel may deliver it), still ends a long wait as a
+// close: the wait returns long before its time is up.
+TEST_F(Window, ATerminationRequestOnAnotherThreadEndsALongWait)
+{
+    drain();
+    std::thread other([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pthread_kill(pthread_self(), SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool woke = wait_message(30000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    other.join();
+    EXPECT_TRUE(woke);
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the wait ran out its time";
+    const std::vector<message> taken = drain();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().id, msg::quit);
+    EXPECT_EQ(only(g_seen, {msg::close}).size(), 1u);
 }
 
 TEST(Ticks, AreTheMillisecondsSinceBootCutTo32Bits)
