@@ -3,6 +3,7 @@
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"
+#include "resource_manager/resource_names.hpp"
 
 namespace skin {
 
@@ -77,8 +78,8 @@ void wait_for_loader(loader_thread_handle& worker, bool first_start, loading_scr
         if (const auto& device = notus::impl::details::screen_device()) {
             screen.present(0, 0, device->width(), device->height());
         }
-        screen.show_first_start_text(1100);
-        int text = 1102;
+        screen.show_first_start_text(res::text::first_start_caption);
+        int text = res::text::first_start_first_tip;
         bool ended = false;
         for (int cycle = 0; cycle < 30 && !ended; ++cycle) {
             for (int poll = 0; poll < 8; ++poll) {
@@ -94,7 +95,8 @@ void wait_for_loader(loader_thread_handle& worker, bool first_start, loading_scr
                 break;
             }
             screen.show_first_start_text(text);
-            if (cycle < 5) {
+            // A tip is a caption and its text; the last one stays up.
+            if (text < res::text::first_start_last_tip) {
                 text += 2;
             }
         }

@@ -8,7 +8,7 @@ namespace EditboxForm {
 
 namespace {
 constexpr std::int32_t form_id = res::form::name_editor;
-constexpr std::int32_t ok_item = 2;
+constexpr std::int32_t ok_item = res::item::name_editor_ok.item;
 constexpr std::int32_t refused_name_text = res::text::name_refused_empty; // why an empty name is not taken
 } // namespace
 
@@ -21,8 +21,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.entry = m.template create_child<entry_view>();
     screens::configure_dialog_label(form_id, *m.prompt);
     screens::place_item(form_id, *m.ok, ok_item);
-    screens::place_item(form_id, *m.cancel, 3);
-    screens::place_item(form_id, *m.entry, 4);
+    screens::place_item(form_id, *m.cancel, res::item::name_editor_cancel.item);
+    screens::place_item(form_id, *m.entry, res::item::name_editor_entry.item);
     // The entry takes no more than a name may hold, so what is typed is what
     // the name will be.
     platform::set_edit_limit(m.entry->window_object().native_window(), player_data::max_user_name_length);

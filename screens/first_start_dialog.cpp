@@ -15,7 +15,7 @@ bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.caption = m.template create_child<screens::box_label>();
     m.text = m.template create_child<text_view>();
     screens::configure_dialog_label(form_id, *m.caption);
-    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, 4);
+    const ItemConfig& c = ResourceManager::GetItemConfig(res::item::first_start_text);
     m.text->window_object().move_to(c.left, c.top);
     m.text->display().resize_and_notify(c.right - c.left, c.bottom - c.top);
     m.text->model().set_text(c.text);

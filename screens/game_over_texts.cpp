@@ -18,7 +18,7 @@ std::u16string decimal(std::int64_t v)
 result_texts texts_for(const game_over_result& r)
 {
     result_texts t;
-    t.title = ResourceManager::GetString(r.won ? 203 : 202);
+    t.title = ResourceManager::GetString(r.won ? res::text::you_won : res::text::game_over);
     t.difficulty = ResourceManager::GetString(res::text::difficulty_easy + r.difficulty);
     t.waves = decimal(r.wave_index);
     t.points = decimal(r.points);

@@ -96,13 +96,13 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.box_label = m.template create_child<box_label_view>();
-    screens::place_item(form_id, *m.box_label, 1);
+    screens::place_item(form_id, *m.box_label, res::item::hint_box.item);
     m.ok_button = m.template create_child<ok_button_view>();
-    screens::place_item(form_id, *m.ok_button, 2);
+    screens::place_item(form_id, *m.ok_button, res::item::hint_ok.item);
     if (auto* s = notus::impl::details::display_scope::current())
         s->sort_tab_order();
     m.text_box = m.template create_child<text_box_view>();
-    const ItemConfig& text = ResourceManager::GetItemConfig(form_id, 4);
+    const ItemConfig& text = ResourceManager::GetItemConfig(res::item::hint_text);
     m.text_box->window_object().move_to(text.left, text.top);
     m.text_box->display().resize_and_notify(text.right - text.left, text.bottom - text.top);
     m.set_text(text.text);
@@ -140,6 +140,11 @@ const ItemConfig* find_item(std::int32_t form_id, std::int32_t item_id)
     }
 }
 
+const ItemConfig* find_item(res::item_ref item)
+{
+    return find_item(item.form, item.item);
+}
+
 // The box leaves no trace: the start-up background goes over the whole back
 // buffer and every view of the screen below repaints at the next frame.
 void clear_after_dialog()
@@ -157,10 +162,13 @@ bool run_game_dialog(std::int32_t form_id, std::int32_t text_id)
 {
     // A tutorial file or a language that lacks this hint must not end the
     // game: the hint is left out and the playback goes on.
-    const ItemConfig* box = find_item(form_id, 1);
-    const ItemConfig* arrow = find_item(form_id, 2);
+    // Every hint form places its box and arrow under the numbers the first
+    // one does; the tutorial file names only the form.
+    const ItemConfig* box = find_item(form_id, res::item::tutorial_hint_1_box.item);
+    const ItemConfig* arrow = find_item(form_id, res::item::tutorial_hint_1_arrow.item);
     const std::u16string& text = ResourceManager::GetString(text_id);
-    if (!box || !arrow || text.empty() || !find_item(28, 1) || !find_item(28, 2) || !find_item(28, 4))
+    if (!box || !arrow || text.empty() || !find_item(res::item::hint_box) || !find_item(res::item::hint_ok) ||
+        !find_item(res::item::hint_text))
         return false;
     // Everything below the box is painted afresh first: the box only
     // repaints its own views while it is open.

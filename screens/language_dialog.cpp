@@ -18,7 +18,7 @@ namespace change_language_dialog {
 
 namespace {
 constexpr std::int32_t form_id = res::form::language;
-constexpr std::int32_t ok_item = 3;
+constexpr std::int32_t ok_item = res::item::language_ok.item;
 } // namespace
 
 // The combo box goes first: its parts leave the scope before the buttons.
@@ -38,9 +38,9 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& pa
     m.ok = m.template create_child<screens::dialog_push_button>();
     screens::place_item(form_id, *m.ok, ok_item);
     m.cancel = m.template create_child<screens::dialog_push_button>();
-    screens::place_item(form_id, *m.cancel, 4);
+    screens::place_item(form_id, *m.cancel, res::item::language_cancel.item);
 
-    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, 5);
+    const ItemConfig& c = ResourceManager::GetItemConfig(res::item::language_languages);
     m.combo_box = std::make_shared<notus::ownerdraw::combo_box>(
         notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, parent);
     std::vector<std::u16string> codes;

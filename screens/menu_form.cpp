@@ -28,7 +28,7 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
         screens::place_item(1, *button, 3 + i);
         if (3 + i == 4) {
             const bool going_on = game_in_progress(game_object::game::current());
-            button->model().caption = ResourceManager::GetString(going_on ? 200 : 201);
+            button->model().caption = ResourceManager::GetString(going_on ? res::text::continue_game : res::text::play);
             if (auto* s = notus::impl::details::display_scope::current())
                 s->set_focus(&button->window_object());
         }

@@ -8,7 +8,7 @@ namespace OkCancelForm {
 
 namespace {
 constexpr std::int32_t form_id = res::form::question;
-constexpr std::int32_t ok_item = 2;
+constexpr std::int32_t ok_item = res::item::question_ok.item;
 } // namespace
 
 template <class M>
@@ -20,8 +20,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.message = m.template create_child<notus::ownerdraw::label>();
     screens::configure_dialog_label(form_id, *m.box);
     screens::place_item(form_id, *m.ok, ok_item);
-    screens::place_item(form_id, *m.cancel, 3);
-    screens::place_item(form_id, *m.message, 4);
+    screens::place_item(form_id, *m.cancel, res::item::question_cancel.item);
+    screens::place_item(form_id, *m.message, res::item::question_text.item);
     screens::focus_control(m.ok->window_object());
     return true;
 }

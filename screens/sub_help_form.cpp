@@ -43,7 +43,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& di
     screens::place_item(form_id, *m.back, 3);
     m.label = m.template create_child<notus::ownerdraw::form_label>();
     screens::place_item(form_id, *m.label, 1);
-    const ItemConfig& area = ResourceManager::GetItemConfig(form_id, 2);
+    const ItemConfig& area = ResourceManager::GetItemConfig(res::item::help_page_viewer);
     m.viewer = std::make_shared<notus::ownerdraw::help_viewer>(
         notus::ownerdraw::part_rect{area.left, area.top, area.right, area.bottom}, display);
 

@@ -106,19 +106,19 @@ protected:
                                platform::make_lparam(x, y));
         platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
     }
-    void post_click_item(int form, int item)
+    void post_click_item(res::item_ref item)
     {
-        const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
+        const ItemConfig& c = ResourceManager::GetItemConfig(item);
         post_click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
 
-    // Runs `open`, which shows a dialog of `form` and returns once it is
+    // Runs `open`, which shows the dialog of `box` and returns once it is
     // closed; on the dialog's first frame the window is looked at and
     // `answer` posts the input that closes it. Checks the window outside the
     // dialog's box while it was open, and the whole window on the first frame
     // after it closed (a later ordinary repaint would hide a close that
     // repaints nothing), against the screen before.
-    void expect_screen_kept(const char* what, int form, const std::function<void()>& open,
+    void expect_screen_kept(const char* what, res::item_ref box_item, const std::function<void()>& open,
                             const std::function<void()>& answer)
     {
         SCOPED_TRACE(what);
@@ -136,7 +136,7 @@ protected:
         open();
         notus::impl::details::application().set_frame_observer({});
         ASSERT_TRUE(seen) << "no frame of the dialog was made";
-        const ItemConfig& box = ResourceManager::GetItemConfig(form, 1);
+        const ItemConfig& box = ResourceManager::GetItemConfig(box_item);
         EXPECT_EQ(differing(before, during, &box), 0) << "the screen beside the open dialog changed";
         EXPECT_GT(differing(before, during), 0) << "the dialog did not show";
         next_frame();
@@ -182,29 +182,30 @@ TEST_F(dialog_over_screen, every_dialog_of_the_users_screen_leaves_the_screen_as
     struct way {
         const char* what;
         int button; // item of the users screen
-        int form;   // the dialog's
-        int answer; // the dialog's button
+        res::item_ref box;
+        res::item_ref answer;
     };
+    using namespace res::item;
     const way ways[] = {
-        {"new user, cancelled", 1, 20, 3},
-        {"new user, OK on no name", 1, 20, 2},
-        {"rename, cancelled", 2, 20, 3},
-        {"rename to the same name", 2, 20, 2},
+        {"new user, cancelled", 1, name_editor_box, name_editor_cancel},
+        {"new user, OK on no name", 1, name_editor_box, name_editor_ok},
+        {"rename, cancelled", 2, name_editor_box, name_editor_cancel},
+        {"rename to the same name", 2, name_editor_box, name_editor_ok},
         // The last user cannot go: a notice says so, the row stays, and so
         // does the screen.
-        {"delete of the last user, told", 3, 15, 2},
+        {"delete of the last user, told", 3, question_box, question_ok},
     };
     for (const way& w : ways) {
         focus_on(*s.buttons[static_cast<std::size_t>(w.button - 1)]);
         expect_screen_kept(
-            w.what, w.form, [&] { press_and_release(*s.buttons[static_cast<std::size_t>(w.button - 1)]); },
+            w.what, w.box, [&] { press_and_release(*s.buttons[static_cast<std::size_t>(w.button - 1)]); },
             [&] {
-                if (w.form == 20 && w.answer == 2 && w.button == 1) {
+                if (w.answer.form == res::form::name_editor && w.answer.item == name_editor_ok.item && w.button == 1) {
                     // OK on the empty box is refused; Cancel then closes.
-                    post_click_item(20, 2);
-                    post_click_item(20, 3);
+                    post_click_item(name_editor_ok);
+                    post_click_item(name_editor_cancel);
                 } else {
-                    post_click_item(w.form, w.answer);
+                    post_click_item(w.answer);
                 }
             });
         EXPECT_EQ(s.users->list->model().count(), 1);
@@ -230,12 +231,12 @@ TEST_F(dialog_over_screen, the_replay_question_and_notice_leave_the_hiscore_map_
     struct way {
         const char* what;
         int entry;
-        int answer; // of form 15
+        res::item_ref answer;
         bool replay_starts;
     };
     const way ways[] = {
-        {"a game in progress, kept", 0, 3, false},
-        {"a replay that cannot be read", 1, 2, false},
+        {"a game in progress, kept", 0, res::item::question_cancel, false},
+        {"a replay that cannot be read", 1, res::item::question_ok, false},
     };
     for (const way& w : ways) {
         commands::ShowHiScoreMapFormCommand{w.entry, 0}.execute();
@@ -243,13 +244,13 @@ TEST_F(dialog_over_screen, the_replay_question_and_notice_leave_the_hiscore_map_
         auto& m = current<hiscore_map_form::screen>();
         focus_on(*m.glyphs[1]);
         expect_screen_kept(
-            w.what, 15,
+            w.what, res::item::question_box,
             [&] {
                 press_and_release(*m.glyphs[1]);
                 settle();
                 run_pending();
             },
-            [&] { post_click_item(15, w.answer); });
+            [&] { post_click_item(w.answer); });
         EXPECT_EQ(host.current.get(), map);
         EXPECT_TRUE(game->game_started);
         EXPECT_FALSE(game->replay_playing);
@@ -263,8 +264,10 @@ TEST_F(dialog_over_screen, the_language_dialog_leaves_the_options_as_they_were)
     auto& s = current<OptionsForm::screen>();
     focus_on(*s.language);
     const auto open = [&] { press_and_release(*s.language); };
-    expect_screen_kept("cancelled", 23, open, [&] { post_click_item(23, 4); });
-    expect_screen_kept("OK on the language in use", 23, open, [&] { post_click_item(23, 3); });
+    expect_screen_kept("cancelled", res::item::language_box, open,
+                       [&] { post_click_item(res::item::language_cancel); });
+    expect_screen_kept("OK on the language in use", res::item::language_box, open,
+                       [&] { post_click_item(res::item::language_ok); });
     EXPECT_FALSE(host.pending);
 }
 

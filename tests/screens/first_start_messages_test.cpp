@@ -130,13 +130,15 @@ TEST_F(first_start_messages, the_message_replaces_the_items_own_text_and_keeps_t
     std::u16string long_body;
     for (int i = 0; i < 12; ++i)
         long_body += body + u" ";
-    ResourceManager::SetStrings({{1100, u"Short"}, {1101, u"Just a line."}, {1102, u"Long"}, {1103, long_body}});
+    constexpr int welcome = res::text::first_start_caption, tip = res::text::first_start_first_tip;
+    ResourceManager::SetStrings(
+        {{welcome, u"Short"}, {welcome + 1, u"Just a line."}, {tip, u"Long"}, {tip + 1, long_body}});
 
-    const auto first = screens::show_first_start_text(1100, host.main_frame());
+    const auto first = screens::show_first_start_text(welcome, host.main_frame());
     EXPECT_EQ(first.caption, u"Short");
     EXPECT_EQ(first.lines, std::vector<std::u16string>{u"Just a line."});
 
-    const auto second = screens::show_first_start_text(1102, host.main_frame());
+    const auto second = screens::show_first_start_text(tip, host.main_frame());
     const ItemConfig& text = ResourceManager::GetItemConfig(res::item::first_start_text);
     const ItemConfig& box = ResourceManager::GetItemConfig(res::item::first_start_box);
     // More lines than the text box holds; the box below the text stays clear.

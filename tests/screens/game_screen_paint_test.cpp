@@ -155,11 +155,11 @@ TEST_P(shipped_texts_fit, tower_and_creature_names_fit_the_name_strip_with_their
 {
     const ItemConfig& strip = ResourceManager::GetItemConfig(res::item::game_names);
     const GameForm::area a{strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top};
-    for (int text = 260; text <= 288; ++text) {
-        if (text > 266 && text < 280)
+    for (int text = res::text::first_tower_name; text <= res::text::unseen_creature_name; ++text) {
+        if (text > res::text::first_tower_name + 6 && text < res::text::first_creature_name)
             continue;
         GameForm::towers_creatures_model m;
-        m.mode = text < 280 ? 0 : 1;
+        m.mode = text < res::text::first_creature_name ? 0 : 1;
         m.name = ResourceManager::GetString(text);
         clear();
         GameForm::paint_name_strip(m, a);

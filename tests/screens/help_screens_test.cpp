@@ -198,7 +198,7 @@ TEST_P(shipped_help_pages, parse_show_every_picture_and_fit_the_viewer)
     const ItemConfig& area = ResourceManager::GetItemConfig(res::item::help_page_viewer);
     const int view_width = area.right - area.left - 20;
     std::set<std::u16string> pages;
-    for (int text = 403; text <= 405; ++text) {
+    for (int text = res::text::help_play_page; text <= res::text::help_creatures_page; ++text) {
         const std::u16string name = ResourceManager::GetString(text);
         SCOPED_TRACE(wstring_to_utf8(name));
         pages.insert(name);

@@ -176,8 +176,8 @@ TEST_F(hint_box, the_box_takes_the_hints_place_and_its_text_box_and_button_follo
         auto* before = notus::impl::details::display_scope::current();
         {
             game_dialog d;
-            const ItemConfig& box = ResourceManager::GetItemConfig(r.form, 1);
-            const ItemConfig& arrow = ResourceManager::GetItemConfig(r.form, 2);
+            const ItemConfig& box = ResourceManager::GetItemConfig(r.form, res::item::tutorial_hint_1_box.item);
+            const ItemConfig& arrow = ResourceManager::GetItemConfig(r.form, res::item::tutorial_hint_1_arrow.item);
             d.caption = box.text;
             d.hint_text = ResourceManager::GetString(r.text);
             d.box = {box.left, box.top, box.right, box.bottom};

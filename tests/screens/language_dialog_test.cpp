@@ -141,8 +141,9 @@ TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_play
 {
     // German, as the check sees it, lacks a form; English lacks nothing.
     host.missing = [] {
-        return ResourceManager::GetItemConfig(20, 3).text == u"Abbrechen" ? std::string("it has no form 14")
-                                                                          : std::string();
+        return ResourceManager::GetItemConfig(res::item::name_editor_cancel).text == u"Abbrechen"
+                   ? std::string("it has no form 14")
+                   : std::string();
     };
     host.state.options.language = u"en";
     commands::LanguageChangeCommand request(true);
@@ -156,7 +157,8 @@ TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_play
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(request.changed);
     EXPECT_EQ(host.state.options.language, u"en");
-    EXPECT_EQ(ResourceManager::GetItemConfig(20, 3).text, u"Cancel") << "the English texts are back";
+    EXPECT_EQ(ResourceManager::GetItemConfig(res::item::name_editor_cancel).text, u"Cancel")
+        << "the English texts are back";
     EXPECT_NE(said.find("the language \"de\" is incomplete and was not chosen: it has no form 14"), std::string::npos)
         << said;
     // Both dialogs and the notice are gone; the main loop goes on.

@@ -32,6 +32,10 @@
 
 namespace {
 
+// Every hint form numbers its box and arrow as the first one does.
+constexpr std::int32_t hint_box_item = res::item::tutorial_hint_1_box.item;
+constexpr std::int32_t hint_arrow_item = res::item::tutorial_hint_1_arrow.item;
+
 commands::command_list tutorial_commands()
 {
     const std::string text = test_support::read_file(test_support::resources_dir() / "tutorial.txt");
@@ -74,16 +78,16 @@ TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_tex
         ASSERT_TRUE(ResourceManager::Load(language, 480, 480, source, cache)) << ResourceManager::LoadError();
         for (const auto& [form, text] : hints) {
             SCOPED_TRACE(std::string(language.begin(), language.end()) + " hint " + std::to_string(form));
-            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, 1));
-            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, 2));
-            EXPECT_FALSE(ResourceManager::GetItemConfig(form, 1).text.empty());
-            const std::u16string& word = ResourceManager::GetItemConfig(form, 2).text;
+            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, hint_box_item));
+            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, hint_arrow_item));
+            EXPECT_FALSE(ResourceManager::GetItemConfig(form, hint_box_item).text.empty());
+            const std::u16string& word = ResourceManager::GetItemConfig(form, hint_arrow_item).text;
             EXPECT_TRUE(word == u"UP" || word == u"DOWN" || word == u"LEFT" || word == u"RIGHT");
             EXPECT_FALSE(ResourceManager::GetString(text).empty());
             // The whole text shows: the text box grows with the hint's box.
             const ItemConfig& common = ResourceManager::GetItemConfig(res::item::hint_box);
             const ItemConfig& inner = ResourceManager::GetItemConfig(res::item::hint_text);
-            const ItemConfig& box = ResourceManager::GetItemConfig(form, 1);
+            const ItemConfig& box = ResourceManager::GetItemConfig(form, hint_box_item);
             const int width = (inner.right - inner.left) + (box.right - box.left) - (common.right - common.left);
             const int height = (inner.bottom - inner.top) + (box.bottom - box.top) - (common.bottom - common.top);
             text_algorithms::text_wrapper wrapper;
@@ -254,7 +258,7 @@ struct point {
 };
 point arrow_tip(int form)
 {
-    const ItemConfig& a = ResourceManager::GetItemConfig(form, 2);
+    const ItemConfig& a = ResourceManager::GetItemConfig(form, hint_arrow_item);
     const int mx = a.left + (a.right - a.left) / 2, my = a.top + (a.bottom - a.top) / 2;
     if (a.text == u"UP")
         return {mx, a.top};
@@ -290,7 +294,7 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
         selected_at_hint[form] = t.get();
         if (t && (t.get() != selected || frames - selected_since < 3))
             faults.push_back("hint " + std::to_string(form) + ": the tower was selected in the hint's own frame");
-        if (form != 37 && form != 38)
+        if (form != res::form::tutorial_hint_8 && form != res::form::tutorial_hint_9)
             return;
         // The arrow of the Upgrading and Selling hints is on the selected
         // tower, and that tower is the one the file acts on next.
@@ -308,8 +312,9 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
                 return c.which() == commands::upgrade_kind || c.which() == commands::sell_kind;
             });
         if (next == processor::playback_list.end() ||
-            next->which() != (form == 37 ? commands::upgrade_kind : commands::sell_kind)) {
-            faults.push_back("hint " + std::to_string(form) + ": no " + (form == 37 ? "upgrade" : "sale") + " follows");
+            next->which() != (form == res::form::tutorial_hint_8 ? commands::upgrade_kind : commands::sell_kind)) {
+            faults.push_back("hint " + std::to_string(form) + ": no " +
+                             (form == res::form::tutorial_hint_8 ? "upgrade" : "sale") + " follows");
             return;
         }
         next->visit([&](const auto& c) {

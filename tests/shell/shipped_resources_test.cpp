@@ -19,66 +19,91 @@ struct form_items {
 };
 
 // What the start-up and the screens look up, form by form.
-// clang-format off
 const form_items named_items[] = {
-    {0, {1}},                                                          // the whole window
-    {1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},                             // menu
-    {2, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},             // game screen
-    {3, {1, 2, 3, 4, 5, 6, 7, 8}},                                     // new game
-    {4, {1, 2, 3, 4}},                                                 // help page
-    {9, {1, 2, 3, 4, 5, 6, 7}},                                        // publish score
-    {10, {1, 2, 3, 4}},                                                // hiscore map, replay
-    {11, {1, 2, 3, 4, 5, 6, 7}},                                       // users
-    {13, {1, 2, 3, 4, 6, 7}},                                          // help topics
-    {14, {1, 2, 3, 4}},                                                // about
-    {15, {1, 2, 3, 4}},                                                // ok/cancel
-    {16, {1, 2, 3, 4, 5, 6, 7, 8, 9}},                                 // options
-    {17, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}, // game over
-    {18, {1, 3, 4, 5, 6, 7, 8}},                                       // hiscores
-    {20, {1, 2, 3, 4}},                                                // user-name editor
-    {23, {1, 3, 4, 5}},                                                // language
-    {24, {1, 2}},                                                      // wait
-    {25, {1, 2, 3}},                                                   // wait for the upload
-    {27, {1, 4}},                                                      // first-start message
-    {28, {1, 2, 4}},                                                   // hint box
+    {res::form::window, {1}},
+    {res::form::menu, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    {res::form::game, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    {res::form::new_game, {1, 2, 3, 4, 5, 6, 7, 8}},
+    {res::form::help_page, {1, 2, 3, 4}},
+    {res::form::publish_score, {1, 2, 3, 4, 5, 6, 7}},
+    {res::form::replay, {1, 2, 3, 4}}, // the hiscore map too
+    {res::form::users, {1, 2, 3, 4, 5, 6, 7}},
+    {res::form::help_topics, {1, 2, 3, 4, 6, 7}},
+    {res::form::about, {1, 2, 3, 4}},
+    {res::form::question, {1, 2, 3, 4}}, // ok/cancel
+    {res::form::options, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    {res::form::game_over, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+    {res::form::hiscores, {1, 3, 4, 5, 6, 7, 8}},
+    {res::form::name_editor, {1, 2, 3, 4}},
+    {res::form::language, {1, 3, 4, 5}},
+    {res::form::wait, {1, 2}},
+    {res::form::cancellable_wait, {1, 2, 3}}, // wait for the upload
+    {res::form::first_start, {1, 4}},
+    {res::form::hint, {1, 2, 4}},
 };
-// clang-format on
 
 // Controls that show their item text (buttons, labels, boxes, the checkbox).
 const form_items items_with_text[] = {
-    {1, {3, 4, 5, 6, 7, 8, 9, 10}},
-    {3, {1, 2, 3, 4, 5, 7, 8}},
-    {4, {1, 3}},
-    {9, {1, 2, 3, 6, 7}},
-    {10, {1, 2, 3, 4}},
-    {11, {1, 2, 3, 4, 6}},
-    {13, {1, 2, 3, 4, 6}},
-    {14, {1, 3}},
-    {15, {1, 2, 3, 4}},
-    {16, {1, 2, 3, 5, 7, 9}},
-    {17, {3, 4, 6, 7, 8, 9, 14, 15, 17}},
-    {18, {1, 3, 4, 7}},
-    {20, {2, 3}},
-    {23, {1, 3, 4}},
-    {24, {1, 2}},
-    {25, {1, 2, 3}},
-    {28, {2}},
+    {res::form::menu, {3, 4, 5, 6, 7, 8, 9, 10}},
+    {res::form::new_game, {1, 2, 3, 4, 5, 7, 8}},
+    {res::form::help_page, {1, 3}},
+    {res::form::publish_score, {1, 2, 3, 6, 7}},
+    {res::form::replay, {1, 2, 3, 4}},
+    {res::form::users, {1, 2, 3, 4, 6}},
+    {res::form::help_topics, {1, 2, 3, 4, 6}},
+    {res::form::about, {1, 3}},
+    {res::form::question, {1, 2, 3, 4}},
+    {res::form::options, {1, 2, 3, 5, 7, 9}},
+    {res::form::game_over, {3, 4, 6, 7, 8, 9, 14, 15, 17}},
+    {res::form::hiscores, {1, 3, 4, 7}},
+    {res::form::name_editor, {2, 3}},
+    {res::form::language, {1, 3, 4}},
+    {res::form::wait, {1, 2}},
+    {res::form::cancellable_wait, {1, 2, 3}},
+    {res::form::hint, {2}},
 };
 
 const std::vector<int> named_texts = [] {
-    std::vector<int> t = {200, 201, 202, 203, 204, 205, 206, 207, 251,  253,  254,  255,  400,  401,
-                          403, 404, 405, 406, 407, 408, 410, 411, 1000, 1001, 1002, 1003, 3000, 3001};
+    using namespace res::text;
+    std::vector<int> t = {continue_game,
+                          play,
+                          game_over,
+                          you_won,
+                          publish_failed,
+                          refused_name_or_group,
+                          score_not_saved,
+                          options_not_saved,
+                          rename_prompt,
+                          new_user_prompt,
+                          replay_abandons_game,
+                          replay_caption,
+                          replay_unreadable,
+                          way_blocked,
+                          early_wave_bonus,
+                          about_year,
+                          about_copyright,
+                          about_version,
+                          about_author,
+                          new_version_caption,
+                          new_version_question};
+    for (int n = difficulty_easy; n <= difficulty_easy + 3; ++n)
+        t.push_back(n); // the four difficulties
+    for (int n = help_play_page; n <= help_creatures_page; ++n)
+        t.push_back(n); // the help topics' pages
     for (int n = res::text::first_tower_name; n <= res::text::first_tower_name + 6; ++n)
         t.push_back(n); // tower kinds
     for (int n = res::text::first_creature_name; n <= res::text::unseen_creature_name; ++n)
         t.push_back(n); // creature types and the unseen one
-    for (int n = 1100; n <= 1113; ++n)
+    for (int n = res::text::first_start_caption; n <= res::text::first_start_last_tip + 1; ++n)
         t.push_back(n); // first-start messages
     return t;
 }();
 
-// Our hint forms are numbered from 30: item 1 is the box, item 2 the arrow.
-constexpr int first_hint_form = 30;
+// Our hint forms are numbered from the first tutorial hint's and number
+// their box and arrow as it does.
+constexpr int first_hint_form = res::form::tutorial_hint_1;
+constexpr int hint_box_item = res::item::tutorial_hint_1_box.item;
+constexpr int hint_arrow_item = res::item::tutorial_hint_1_arrow.item;
 
 class ShippedResources : public ::testing::TestWithParam<const char*> {
 protected:
@@ -121,7 +146,7 @@ TEST_P(ShippedResources, TextsAreClean)
     for (const auto& [n, text] : ResourceManager::strings())
         EXPECT_TRUE(clean(text)) << "text " << n;
     // The help topics name page files.
-    for (int n : {403, 404, 405})
+    for (int n = res::text::help_play_page; n <= res::text::help_creatures_page; ++n)
         EXPECT_TRUE(ResourceManager::GetString(n).ends_with(u".xml")) << n;
 }
 
@@ -144,8 +169,8 @@ TEST_P(ShippedResources, BoardAndHeadUpItemsGiveTheDefaultBoard)
     EXPECT_EQ(cell_size, 14);
     EXPECT_EQ(board_margin, 0);
     const ItemConfig& board = ResourceManager::GetItemConfig(res::item::game_board);
-    for (int i = 11; i <= 14; ++i) {
-        const ItemConfig& hud = ResourceManager::GetItemConfig(2, i);
+    for (int i = res::item::game_money.item; i <= res::item::game_lives.item; ++i) {
+        const ItemConfig& hud = ResourceManager::GetItemConfig(res::form::game, i);
         // The counter and its icon, one cell to its left, stand on the board.
         EXPECT_GE(hud.left - cell_size, board.left) << i;
         EXPECT_LE(hud.right, board.right) << i;
@@ -169,32 +194,32 @@ TEST_P(ShippedResources, ListsCombosAndSlidersHaveRoomForTheirParts)
     std::vector<std::u16string> languages;
     ResourceManager::GetLanguages(languages);
     struct list_item {
-        int form, item;
+        res::item_ref item;
         bool combo;
         std::size_t rows; // the rows that must show without scrolling
         // clang-format off
     } lists[] = {
-        {18, 6, true, 4},                 // the four difficulties
-        {23, 5, true, languages.size()},  // every language
-        {11, 5, false, 4},                // a few users
+        {res::item::hiscores_difficulty, true, 4},                // the four difficulties
+        {res::item::language_languages, true, languages.size()},  // every language
+        {res::item::users_names, false, 4},                       // a few users
     };
     // clang-format on
     for (const auto& l : lists) {
-        const ItemConfig& i = ResourceManager::GetItemConfig(l.form, l.item);
+        const ItemConfig& i = ResourceManager::GetItemConfig(l.item);
         const int list_height = i.bottom - i.top - (l.combo ? closed_row : 0);
-        EXPECT_GE(list_height / row, static_cast<int>(l.rows)) << l.form << "/" << l.item;
+        EXPECT_GE(list_height / row, static_cast<int>(l.rows)) << l.item.form << "/" << l.item.item;
         // The scroll bar's two arrows and a thumb between them.
-        EXPECT_GE(list_height, 3 * arrow) << l.form << "/" << l.item;
+        EXPECT_GE(list_height, 3 * arrow) << l.item.form << "/" << l.item.item;
         // The rows keep some width beside the 20-pixel scroll bar.
-        EXPECT_GE(i.right - i.left - arrow, 100) << l.form << "/" << l.item;
+        EXPECT_GE(i.right - i.left - arrow, 100) << l.item.form << "/" << l.item.item;
     }
-    for (int item : {6, 8}) {
-        const ItemConfig& s = ResourceManager::GetItemConfig(16, item);
+    for (const res::item_ref slider : {res::item::options_music_volume, res::item::options_effects_volume}) {
+        const ItemConfig& s = ResourceManager::GetItemConfig(slider);
         const int h = s.bottom - s.top;
         // Two square arrows of the slider's height, and a track with two
         // pixels for each of the 64 volume steps.
-        EXPECT_GE(s.right - s.left - 2 * h, 128) << "16/" << item;
-        EXPECT_GE(h, 12) << "16/" << item;
+        EXPECT_GE(s.right - s.left - 2 * h, 128) << slider.item;
+        EXPECT_GE(h, 12) << slider.item;
     }
 }
 
@@ -207,8 +232,8 @@ TEST_P(ShippedResources, HintFormsHaveABoxAndAnArrowWithADirection)
     EXPECT_GE(hint_forms.size(), 1u);
     const std::set<std::u16string> directions = {u"UP", u"RIGHT", u"DOWN", u"LEFT"};
     for (int f : hint_forms) {
-        EXPECT_FALSE(ResourceManager::GetItemConfig(f, 1).text.empty()) << f;
-        const ItemConfig& arrow = ResourceManager::GetItemConfig(f, 2);
+        EXPECT_FALSE(ResourceManager::GetItemConfig(f, hint_box_item).text.empty()) << f;
+        const ItemConfig& arrow = ResourceManager::GetItemConfig(f, hint_arrow_item);
         EXPECT_TRUE(directions.count(arrow.text)) << f;
         const int w = arrow.right - arrow.left, h = arrow.bottom - arrow.top;
         // The head is as long as the rectangle is wide (up, down) or high
