@@ -22,6 +22,28 @@ std::int32_t info_panel_right = 0;
 std::int32_t info_panel_bottom = 0;
 bool info_panel_taller_than_wide = false;
 
+namespace {
+
+void set_cells(std::int32_t rows, std::int32_t columns, std::int32_t cell, std::int32_t margin)
+{
+    board_rows = rows;
+    board_columns = columns;
+    cell_size = cell;
+    board_margin = margin;
+    digit_cell_size = 2 * cell / 3;
+}
+
+void set_panel(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    info_panel_left = left;
+    info_panel_top = top;
+    info_panel_right = right;
+    info_panel_bottom = bottom;
+    info_panel_taller_than_wide = (right - left) < (bottom - top);
+}
+
+} // namespace
+
 void reset_board_geometry()
 {
     board_rows = 26;
@@ -73,11 +95,17 @@ void fix_board_geometry_for_area(std::int32_t width, std::int32_t height)
     if (size < 2)
         throw std::invalid_argument("The board area (" + std::to_string(width) + " x " + std::to_string(height) +
                                     " pixels) is too small for the board: choose a larger window size in screen.txt.");
-    board_columns = columns;
-    board_rows = rows;
-    cell_size = size;
-    board_margin = margin;
-    digit_cell_size = 2 * size / 3;
+    set_cells(rows, columns, size, margin);
+}
+
+void set_up_fixed_board(const fixed_board& board)
+{
+    set_cells(board.rows, board.columns, board.cell, board.margin);
+    board_origin_x = board.origin_x;
+    board_origin_y = board.origin_y;
+    hud_corners = board.hud_corners;
+    set_panel(board.panel_left, board.panel_top, board.panel_right, board.panel_bottom);
+    board_wash_colour = premultiply_colour(stored_board_wash_colour);
 }
 
 void fix_board_geometry()
@@ -91,11 +119,7 @@ void fix_board_geometry()
         hud_corners[static_cast<std::size_t>(i)] = {hud.left - board_origin_x, hud.top - board_origin_y};
     }
     const ItemConfig& panel = ResourceManager::GetItemConfig(res::item::game_coming_waves);
-    info_panel_left = panel.left;
-    info_panel_top = panel.top;
-    info_panel_right = panel.right;
-    info_panel_bottom = panel.bottom;
-    info_panel_taller_than_wide = (panel.right - panel.left) < (panel.bottom - panel.top);
+    set_panel(panel.left, panel.top, panel.right, panel.bottom);
 }
 
 font_boxes game_font_boxes()

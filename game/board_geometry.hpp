@@ -55,6 +55,28 @@ void set_up_board_for_area(std::int32_t width, std::int32_t height);
 // board counts, cell size, margin and digit cell size.
 void fix_board_geometry_for_area(std::int32_t width, std::int32_t height);
 
+// A board given outright, for tests and tools that need one the start-up rule
+// does not give: the rule grows every board whose cells exceed 14 pixels, and
+// only the layout places the board, its counters and its panel.
+struct fixed_board {
+    std::int32_t rows = 26;
+    std::int32_t columns = 22;
+    std::int32_t cell = 0;
+    std::int32_t margin = 0;
+    std::int32_t origin_x = 0;
+    std::int32_t origin_y = 0;
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> hud_corners{};
+    std::int32_t panel_left = 0;
+    std::int32_t panel_top = 0;
+    std::int32_t panel_right = 0;
+    std::int32_t panel_bottom = 0;
+};
+
+// Sets every global above from `board` and derives the rest as start-up
+// does: the digit cell size, the panel's orientation and the premultiplied
+// wash. Checks nothing: a cell under 2 pixels is the caller's to refuse.
+void set_up_fixed_board(const fixed_board& board);
+
 // The boxes the game font's renderers are sized by: the label box (item 1/5),
 // the name area (item 2/10) and the cell size fixed above. A missing item
 // throws std::invalid_argument.

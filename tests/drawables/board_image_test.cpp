@@ -13,21 +13,9 @@ protected:
     void SetUp() override
     {
         screen_fixture::SetUp();
-        board_rows = 26;
-        board_columns = 22;
-        cell_size = 16;
-        board_origin_x = 10;
-        board_origin_y = 20;
-        board_wash_colour = agg::rgba8(202, 190, 162, 229);
-        hud_corners = {{{48, 0}, {120, 0}, {200, 16}, {300, 400}}};
+        set_up_fixed_board(
+            {.cell = 16, .origin_x = 10, .origin_y = 20, .hud_corners = {{{48, 0}, {120, 0}, {200, 16}, {300, 400}}}});
         notus::impl::details::replace_screen_device(400, 460);
-    }
-    void TearDown() override
-    {
-        board_origin_x = 0;
-        board_origin_y = 0;
-        hud_corners = {};
-        screen_fixture::TearDown();
     }
     pixel image_px(const draw::board& b, int x, int y) { return at(*b.image, x, y); }
 

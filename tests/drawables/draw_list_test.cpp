@@ -178,9 +178,8 @@ TEST_F(popups, an_escape_or_zero_is_drawn_with_the_orange_digits)
 
 TEST_F(popups, the_game_digit_strip_draws_an_escape_as_a_one)
 {
-    digit_cell_size = 10;
     digit_images orange;
-    load_digit_images(orange, "#e15520", digit_cell_size, platform::to_path(get_resources_folder() + u"digits.dat"));
+    load_digit_images(orange, "#e15520", 10, platform::to_path(get_resources_folder() + u"digits.dat"));
     ASSERT_TRUE(orange.strip);
     draw::use_escape_digits(&orange);
     score.add_points(-1, 100.0, 80.0);

@@ -93,7 +93,7 @@ class screen_fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cell_size = 16;
+        set_up_fixed_board({.cell = 16});
         notus::impl::details::replace_screen_device(200, 200);
         screen().clear(agg::rgba8(0, 0, 0, 0));
     }

@@ -75,19 +75,16 @@ protected:
     void SetUp() override
     {
         platform::reset_folders();
-        cell_size = 20;
-        info_panel_left = 0;
-        info_panel_top = 0;
-        info_panel_right = 50;
-        info_panel_bottom = 40;
+        set_cell_size(20);
     }
     void TearDown() override
     {
         skin::free_skin_images();
-        info_panel_right = info_panel_bottom = 0;
         reset_board_geometry();
         platform::reset_folders();
     }
+    // Cells of `cell` pixels beside a 50 x 40 panel.
+    static void set_cell_size(int cell) { set_up_fixed_board({.cell = cell, .panel_right = 50, .panel_bottom = 40}); }
     std::filesystem::path cache(const std::string& name)
     {
         return platform::to_path(get_settings_folder_copy()) / (name + ".bmp");
@@ -280,7 +277,7 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
     EXPECT_TRUE(load_bitmap(platform::from_path(cache("bullet2"))));
 
     // At another cell size every strip is rendered anew.
-    cell_size = 12;
+    set_cell_size(12);
     skin::load_skin_document(s.xml());
     EXPECT_EQ(skin::radar_strip->height(), 24);
     EXPECT_NE(at(*skin::radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
@@ -292,7 +289,7 @@ TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
 {
     const std::u16string name = u"game_skin.xml";
     for (int cell : {12, 24}) {
-        cell_size = cell;
+        set_cell_size(cell);
         ASSERT_EQ(skin::loader_thread(&name), 1u) << cell;
         EXPECT_EQ(skin::creature_strips.size(), 8u);
         EXPECT_EQ(skin::bullet_strips.size(), 4u);
@@ -314,7 +311,7 @@ TEST_F(skin_loader, counts_the_explosion_frames_as_the_loader_does_without_rende
     // The game's own skin, at the cell size of the game screen.
     std::string own;
     ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own));
-    cell_size = 14;
+    set_cell_size(14);
     ASSERT_EQ(skin::load_skin_document(own), 1u);
     EXPECT_EQ(skin::explosion_frames_of_document(own), skin::explosion_frame_count);
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <array>
+#include <vector>
 #include <stdexcept>
 
 TEST(BoardGeometry, StartUpRuleTable)
@@ -128,4 +129,39 @@ TEST(BoardGeometry, SetUpPremultipliesTheWashAndResetUndoesEverything)
     EXPECT_EQ(info_panel_bottom, 0);
     EXPECT_FALSE(info_panel_taller_than_wide);
     EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{226, 213, 182, 229}));
+}
+
+// A board given outright lands whole, with what start-up derives from it, and
+// a second one leaves nothing of the first.
+TEST(BoardGeometry, AFixedBoardSetsEveryGlobalAndDerivesTheRestAsStartUpDoes)
+{
+    const auto channels = [](agg::rgba8 c) { return std::array<int, 4>{c.r, c.g, c.b, c.a}; };
+    set_up_fixed_board({.rows = 30,
+                        .columns = 24,
+                        .cell = 17,
+                        .margin = 2,
+                        .origin_x = 10,
+                        .origin_y = 20,
+                        .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
+                        .panel_left = 400,
+                        .panel_top = 100,
+                        .panel_right = 416,
+                        .panel_bottom = 300});
+    EXPECT_EQ(std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y}),
+              std::vector<int>({30, 24, 17, 2, 10, 20}));
+    EXPECT_EQ(digit_cell_size, 11);
+    EXPECT_EQ(hud_corners[1], std::make_pair(120, 1));
+    EXPECT_EQ(hud_corners[3], std::make_pair(300, 400));
+    EXPECT_EQ(std::vector<int>({info_panel_left, info_panel_top, info_panel_right, info_panel_bottom}),
+              std::vector<int>({400, 100, 416, 300}));
+    EXPECT_TRUE(info_panel_taller_than_wide);
+    EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{202, 190, 162, 229}));
+
+    set_up_fixed_board({.cell = 14, .panel_right = 50, .panel_bottom = 40});
+    EXPECT_EQ(std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y}),
+              std::vector<int>({26, 22, 14, 0, 0, 0}));
+    EXPECT_EQ(digit_cell_size, 9);
+    EXPECT_EQ(hud_corners[3], std::make_pair(0, 0));
+    EXPECT_FALSE(info_panel_taller_than_wide) << "wider than tall";
+    reset_board_geometry();
 }

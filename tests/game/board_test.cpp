@@ -24,7 +24,7 @@ int count_in_column(const cell_list& cells, int column)
 
 TEST(board_geometry, walls_of_the_default_board)
 {
-    cell_size = 16;
+    set_up_fixed_board({.cell = 16});
     board_layout l(26, 22, 0);
     cell_list one;
     segment_list seg1;
@@ -53,7 +53,7 @@ TEST(board_geometry, wall_segments_of_the_default_board)
 {
     // Cell 16, a = 9, b = 7; worked out by hand: yt = 16, yb = 400.
     using seg = game_object::wall_segment;
-    cell_size = 16;
+    set_up_fixed_board({.cell = 16});
     board_layout l(26, 22, 0);
     cell_list cells;
     segment_list one = {{9, 9, 9, 9}}; // emptied first
@@ -85,7 +85,7 @@ TEST(board_geometry, wall_segments_of_the_default_board)
 
 TEST(board_geometry, margin_corridors_gates_and_build_area)
 {
-    cell_size = 14;
+    set_up_fixed_board({.cell = 14});
     board_layout l(32, 28, 3); // a = 12, b = 10
     l.entrances = 2;
     cell_list walls;
@@ -118,7 +118,7 @@ TEST(board_geometry, margin_corridors_gates_and_build_area)
 
 TEST(board_geometry, exit_and_entry_routes)
 {
-    cell_size = 16;
+    set_up_fixed_board({.cell = 16});
     board_layout l(26, 22, 0);
     path_algorithm::route_type route = {{1, 1}};
     l.exit_route({13, 20}, 0, route);

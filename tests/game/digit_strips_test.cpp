@@ -28,8 +28,7 @@ TEST_F(game_digits, construction_renders_three_strips_in_their_colours)
 {
     if (!std::filesystem::exists(test_support::resources_dir() / "digits.dat"))
         GTEST_SKIP() << "digits.dat is not beside the tests";
-    digit_cell_size = 12;
-    make_game(18);
+    make_game(18); // digit cells of 12
     struct row {
         const std::shared_ptr<digit_images>& strip;
         int r, g, b;
@@ -48,5 +47,4 @@ TEST_F(game_digits, construction_renders_three_strips_in_their_colours)
         EXPECT_EQ(c.g, r.g);
         EXPECT_EQ(c.b, r.b);
     }
-    digit_cell_size = 0;
 }

@@ -43,19 +43,20 @@ protected:
         reset_board_geometry();
     }
 
-    // Sets the geometry directly (the start-up rule would grow a board with
-    // cells above 14 pixels) and makes a fresh game.
+    // A fixed board at origin (0, 0) (the start-up rule would grow a board
+    // with cells above 14 pixels) and a fresh game.
     void make_game(int cell, int rows = 26, int columns = 22, int margin = 0)
+    {
+        set_up_fixed_board({.rows = rows, .columns = columns, .cell = cell, .margin = margin});
+        make_game_on_the_board();
+    }
+
+    // A fresh game on the board as it is set up.
+    void make_game_on_the_board()
     {
         g.reset();
         list.reset();
         game_object::reset_game_statics();
-        board_rows = rows;
-        board_columns = columns;
-        cell_size = cell;
-        board_margin = margin;
-        board_origin_x = 0;
-        board_origin_y = 0;
         list = std::make_unique<draw::scoped_draw_list>();
         g = std::make_unique<game_object::game>();
         g->build_waves();

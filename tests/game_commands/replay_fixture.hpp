@@ -43,9 +43,7 @@ protected:
     {
         platform::reset_folders();
         // The default board: 22 x 26 cells of 14 pixels.
-        fix_board_geometry_for_area(308, 364);
-        board_origin_x = 0;
-        board_origin_y = 0;
+        set_up_board_for_area(308, 364);
         list_ = std::make_unique<draw::scoped_draw_list>();
         g_ = std::make_unique<game_object::game>();
         g_->build_waves();

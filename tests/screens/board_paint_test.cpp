@@ -27,8 +27,6 @@ class board_paint : public game_test::game_fixture {
 protected:
     void SetUp() override
     {
-        // The digit strips are made with the game, at the digit cell size.
-        digit_cell_size = 2 * 16 / 3;
         game_fixture::SetUp();
         notus::impl::details::replace_screen_device(480, 480);
         screen().clear(agg::rgba8(0, 0, 0, 255));
@@ -39,12 +37,12 @@ protected:
         for (int type = 0; type < 8; ++type)
             skin::creature_strips.push_back(paint_test::strip(24, 16, 60 + type));
         skin::unvisible_creature_strip = paint_test::strip(24, 16, 99);
-        hud_corners = {{{48, 4}, {128, 4}, {224, 4}, {304, 4}}};
-        info_panel_left = 400;
-        info_panel_top = 100;
-        info_panel_right = 416;
-        info_panel_bottom = 300;
-        info_panel_taller_than_wide = true;
+        set_up_fixed_board({.cell = 16,
+                            .hud_corners = {{{48, 4}, {128, 4}, {224, 4}, {304, 4}}},
+                            .panel_left = 400,
+                            .panel_top = 100,
+                            .panel_right = 416,
+                            .panel_bottom = 300});
         game().select_wave_block(0);
     }
     void TearDown() override
@@ -53,7 +51,6 @@ protected:
         skin::creature_strips.clear();
         skin::unvisible_creature_strip.reset();
         game_fixture::TearDown();
-        digit_cell_size = 0;
     }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
 };
@@ -174,8 +171,8 @@ protected:
         const std::u16string source = platform::from_path(test_support::resources_dir() / "resources.dat");
         const std::u16string cache = platform::from_path(home.path() / "cache.dat");
         ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480, source, cache)) << ResourceManager::LoadError();
-        fix_board_geometry();
-        make_game(cell_size, board_rows, board_columns, board_margin);
+        set_up_board();
+        make_game_on_the_board();
         const std::u16string skin_file = u"game_skin.xml";
         ASSERT_EQ(skin::loader_thread(&skin_file), 1u);
         create_background_surface(480, 480);

@@ -36,7 +36,7 @@ protected:
     {
         screen_flow::SetUp();
         ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480)) << ResourceManager::LoadError();
-        fix_board_geometry();
+        set_up_board();
         new_game();
         // A background no screen looks like: stripes in every channel.
         auto background = std::make_shared<notus::traits::device::offscreen>(480, 480);

@@ -35,11 +35,6 @@ protected:
     void SetUp() override
     {
         screen_flow::SetUp();
-        info_panel_left = strip_left;
-        info_panel_top = strip_top;
-        info_panel_right = strip_right;
-        info_panel_bottom = strip_bottom;
-        info_panel_taller_than_wide = true;
         background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
         background_surface()->clear(agg::rgba8(backdrop.r, backdrop.g, backdrop.b, 255));
     }
@@ -124,7 +119,7 @@ protected:
         const std::string code = GetParam();
         ASSERT_TRUE(ResourceManager::Load(std::u16string(code.begin(), code.end()), 480, 480, source, cache))
             << ResourceManager::LoadError();
-        fix_board_geometry();
+        set_up_board();
         load_fonts_from(paint_test::test_support_font(), game_font_boxes());
         notus::impl::details::replace_screen_device(480, 480);
     }

@@ -21,7 +21,6 @@ class panels : public game_test::game_fixture {
 protected:
     void SetUp() override
     {
-        digit_cell_size = 2 * 16 / 3;
         game_fixture::SetUp();
         notus::impl::details::replace_screen_device(480, 480);
         notus::impl::details::current_target() = notus::impl::details::screen_device();
@@ -36,7 +35,6 @@ protected:
         skin::unvisible_creature_strip.reset();
         paint_clip_rect = agg::rect_i(0, 0, 0, 0);
         game_fixture::TearDown();
-        digit_cell_size = 0;
     }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
 

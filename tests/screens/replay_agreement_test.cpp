@@ -62,7 +62,7 @@ protected:
         // for that board.
         ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480, get_resources_dat_path(), get_cached_resources_dat_path()))
             << ResourceManager::LoadError();
-        fix_board_geometry();
+        set_up_board();
         std::string skin_bytes;
         ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes));
         kept_explosion_frames = game_object::sprites().explosion_frames;

@@ -264,11 +264,6 @@ TEST_F(replay_screen, the_coming_waves_show_beside_the_next_wave_as_on_the_game_
     const game_over_result played = play_short_game();
     // The fixture's strip: right of the next wave, taller than wide.
     const ItemConfig& item = ResourceManager::GetItemConfig(res::item::game_coming_waves);
-    info_panel_left = item.left;
-    info_panel_top = item.top;
-    info_panel_right = item.right;
-    info_panel_bottom = item.bottom;
-    info_panel_taller_than_wide = true;
     background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
     background_surface()->clear(agg::rgba8(30, 140, 20, 255));
 

@@ -57,7 +57,10 @@ inline std::vector<ItemConfig> layout()
         add(1, i, 140, 60 + 40 * i, 340, 90 + 40 * i, u"button");
     for (int i = 1; i <= 8; ++i)
         add(3, i, 140, 60 + 40 * i, 340, 90 + 40 * i, u"difficulty");
+    // The board: 22 x 26 cells of 14 pixels from (8, 8), and its counters.
     add(2, 6, 8, 8, 316, 372);
+    for (int i = 0; i < 4; ++i)
+        add(2, 11 + i, 56 + 72 * i, 12, 96 + 72 * i, 26);
     add(2, 1, 330, 8, 370, 40, u"menu");
     add(2, 3, 330, 50, 470, 90, u"next");
     add(2, 4, 330, 100, 360, 114, u"upgrade");
@@ -114,12 +117,7 @@ protected:
         set_active_user(list, u"Ada");
         ASSERT_TRUE(list.save());
 
-        board_rows = 26;
-        board_columns = 22;
-        cell_size = 14;
-        digit_cell_size = 9;
-        board_origin_x = 8;
-        board_origin_y = 8;
+        set_up_board();
         skin::rotating_tower_strips = {paint_test::strip(180, 28, 10), paint_test::strip(180, 28, 11),
                                        paint_test::strip(180, 28, 12), paint_test::strip(180, 28, 13)};
         skin::creature_strips = {paint_test::strip(24, 14, 60)};
