@@ -28,9 +28,10 @@ using paint_test::pixel;
 
 class game_screen_paint : public screens_test::screen_flow {
 protected:
-    // The strip of coming waves in the fixture's layout: right of the next
-    // wave button, taller than wide, outside the board.
-    static constexpr int strip_left = 446, strip_top = 280, strip_right = 470, strip_bottom = 372;
+    // The strip of coming waves in the fixture's layout, (446, 280) to
+    // (470, 372): right of the next wave button, taller than wide, outside
+    // the board.
+    static constexpr int strip_left = 446, strip_bottom = 372;
 
     void SetUp() override
     {
