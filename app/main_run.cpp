@@ -380,7 +380,7 @@ bool shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list, bool save)
     music::unload_sounds();
     unload_fonts();
     skin::free_skin_images();
-    processor::clear();
+    processor::reset();
     background_surface().reset();
     draw_list.reset();
     notus::impl::details::application().set_frame_observer({});

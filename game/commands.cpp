@@ -8,9 +8,18 @@
 #include <type_traits>
 
 namespace processor {
-commands::command_list record_list;
-commands::command_list playback_list;
-std::int32_t file_header = 0;
+namespace {
+processor_state the_state;
+} // namespace
+
+processor_state& state()
+{
+    return the_state;
+}
+
+commands::command_list& record_list = the_state.record_list;
+commands::command_list& playback_list = the_state.playback_list;
+std::int32_t& file_header = the_state.file_header;
 } // namespace processor
 
 namespace commands {
@@ -263,6 +272,11 @@ void clear()
 {
     record_list.clear();
     playback_list.clear();
+}
+
+void reset()
+{
+    the_state = processor_state{};
 }
 
 } // namespace processor

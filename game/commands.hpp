@@ -70,12 +70,22 @@ std::string command_word(const game_command& command, std::int32_t cell_offset);
 
 namespace processor {
 
-// Every command is appended here as it happens, oldest first.
-extern commands::command_list record_list;
-// A replay takes its next command from the front.
-extern commands::command_list playback_list;
-// The header value of the last command file read; 0 until one is read.
-extern std::int32_t file_header;
+// Everything the processor keeps, in one object, so start-up, shut-down,
+// tools and tests put all of it back with one call (reset).
+struct processor_state {
+    // Every command is appended here as it happens, oldest first.
+    commands::command_list record_list;
+    // A replay takes its next command from the front.
+    commands::command_list playback_list;
+    // The header value of the last command file read; 0 until one is read.
+    std::int32_t file_header = 0;
+};
+processor_state& state();
+
+// The state's parts by the names the game reads and writes them under.
+extern commands::command_list& record_list;
+extern commands::command_list& playback_list;
+extern std::int32_t& file_header;
 
 // One command word: its code and up to three fields.
 struct word_fields {
@@ -122,5 +132,7 @@ read_status read_command_file(const std::u16string& path, std::int32_t cell_offs
 bool serialize(const std::u16string& path, std::int32_t cell_offset);
 // Empties both lists.
 void clear();
+// Puts the whole state back as before start-up: both lists empty, header 0.
+void reset();
 
 } // namespace processor

@@ -127,7 +127,7 @@ TEST(command_files, read_and_write_through_the_record_list)
     platform::reset_folders();
     const std::u16string path = get_settings_folder() + u"replay_0_0.txt";
 
-    processor::file_header = 0;
+    processor::reset();
     processor::record_list.emplace_back(wait_command{1});
     EXPECT_TRUE(processor::deserialize(path, 0).complete) << "a missing file is not damage";
     EXPECT_TRUE(processor::record_list.empty());
@@ -139,8 +139,17 @@ TEST(command_files, read_and_write_through_the_record_list)
     ASSERT_TRUE(processor::serialize(path, 1));
     EXPECT_EQ(test_support::read_file(platform::to_path(path)), "5\n7,9\n1,3\n");
 
+    // Clearing empties both lists and keeps the header; the reset puts back
+    // the header too, so the next game or test starts as the program does.
+    processor::playback_list.emplace_back(next_wave_command{});
     processor::clear();
     EXPECT_TRUE(processor::record_list.empty());
-    processor::file_header = 0;
+    EXPECT_TRUE(processor::playback_list.empty());
+    EXPECT_EQ(processor::file_header, 5);
+    processor::record_list.emplace_back(wait_command{1});
+    processor::reset();
+    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_EQ(processor::file_header, 0);
+    EXPECT_EQ(&processor::state().file_header, &processor::file_header) << "one state under both names";
     platform::reset_folders();
 }

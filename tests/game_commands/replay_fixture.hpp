@@ -49,12 +49,11 @@ protected:
         g_->build_waves();
         g_->build_tower_models();
         g_->set_hooks(&hooks_);
-        processor::clear();
-        processor::file_header = 0;
+        processor::reset();
     }
     ~replay_fixture() override
     {
-        processor::clear();
+        processor::reset();
         g_->reset();
         g_.reset();
         list_.reset();

@@ -26,12 +26,12 @@ protected:
     void SetUp() override
     {
         game_fixture::SetUp();
-        processor::clear();
+        processor::reset();
         game().paused = false;
     }
     void TearDown() override
     {
-        processor::clear();
+        processor::reset();
         game_fixture::TearDown();
     }
 
@@ -84,7 +84,7 @@ TEST_F(game_actions, next_wave_announces_whole_seconds_called_early)
     } rows[] = {{19, 0}, {20, 1}, {400, 20}};
     for (const auto& r : rows) {
         make_game(16);
-        processor::clear();
+        processor::reset();
         game().paused = false;
         game().select_wave_block(0);
         game().wave_countdown = r.countdown;

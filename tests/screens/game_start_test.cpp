@@ -21,11 +21,11 @@ protected:
     void SetUp() override
     {
         game_fixture::SetUp();
-        processor::clear();
+        processor::reset();
     }
     void TearDown() override
     {
-        processor::clear();
+        processor::reset();
         game_fixture::TearDown();
     }
 

@@ -136,7 +136,7 @@ protected:
         skin::rotating_tower_strips.clear();
         skin::creature_strips.clear();
         skin::unvisible_creature_strip.reset();
-        processor::clear();
+        processor::reset();
         reset_board_geometry();
         ResourceManager::Unload();
         platform::destroy_window(main);
@@ -151,7 +151,7 @@ protected:
         game->build_waves();
         game->build_tower_models();
         game->set_hooks(&hooks);
-        processor::clear();
+        processor::reset();
     }
     // A fresh game singleton and draw list in place of the old, no screen.
     void new_game()

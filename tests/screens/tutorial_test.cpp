@@ -171,7 +171,7 @@ protected:
         game->build_waves();
         game->build_tower_models();
         game->set_hooks(&hooks);
-        processor::clear();
+        processor::reset();
         host.frame = std::make_shared<screens_test::frame_view>();
         host.frame->window_object().resize(480, 480);
         screens::install_host(&host);
@@ -185,7 +185,7 @@ protected:
         game.reset();
         draw_list.reset();
         game_object::reset_game_statics();
-        processor::clear();
+        processor::reset();
         reset_board_geometry();
         ResourceManager::Unload();
         platform::destroy_window(main);

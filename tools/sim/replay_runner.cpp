@@ -69,11 +69,11 @@ struct sim_game {
         g.set_hooks(&hooks);
         g.select_wave_block(o.difficulty);
         g.difficulty = o.difficulty;
-        processor::clear();
+        processor::reset();
     }
     ~sim_game()
     {
-        processor::clear();
+        processor::reset();
         g.reset();
     }
     board_setup board;

@@ -155,7 +155,7 @@ result record(const script& s, long max_frames, const std::function<void(long, c
         g.build_tower_models();
         hooks h;
         g.set_hooks(&h);
-        processor::clear();
+        processor::reset();
         // As the new game screen starts the tutorial, then opens the recording
         // as every new game does: the seed first.
         g.difficulty = tutorial_difficulty;
@@ -190,7 +190,7 @@ result record(const script& s, long max_frames, const std::function<void(long, c
         r.money = h.ended ? h.money : g.money;
         r.wave_index = h.ended ? h.wave_index : g.wave_index;
         r.text = write_with_clicks(processor::record_list, board_margin);
-        processor::clear();
+        processor::reset();
         g.set_hooks(nullptr);
     }
     game_object::reset_game_statics();
