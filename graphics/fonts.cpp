@@ -8,16 +8,10 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
-std::unique_ptr<text_renderer> label_font;
-std::unique_ptr<text_renderer> label_font_rotated;
-std::unique_ptr<text_renderer> small_label_font;
-std::unique_ptr<text_renderer> popup_font;
-std::unique_ptr<text_renderer> name_font;
-std::unique_ptr<text_renderer> name_font_rotated;
-
 namespace {
 
-std::vector<char> font_bytes;
+font_set the_fonts;
+std::vector<char>& font_bytes = the_fonts.file_bytes;
 
 // Far above any real font of the game's texts.
 constexpr std::size_t max_font_file = 64u << 20;
@@ -36,6 +30,18 @@ bool draws_every_character(text_renderer& font, const std::u16string& characters
 }
 
 } // namespace
+
+font_set& font_state()
+{
+    return the_fonts;
+}
+
+std::unique_ptr<text_renderer>& label_font = the_fonts.label_font;
+std::unique_ptr<text_renderer>& label_font_rotated = the_fonts.label_font_rotated;
+std::unique_ptr<text_renderer>& small_label_font = the_fonts.small_label_font;
+std::unique_ptr<text_renderer>& popup_font = the_fonts.popup_font;
+std::unique_ptr<text_renderer>& name_font = the_fonts.name_font;
+std::unique_ptr<text_renderer>& name_font_rotated = the_fonts.name_font_rotated;
 
 const std::vector<char>& font_file_buffer()
 {

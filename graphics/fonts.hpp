@@ -7,17 +7,32 @@
 
 #include "graphics/text_renderer.hpp"
 
-// Dark, h = the height of the label box / 3, twice as wide as high.
-extern std::unique_ptr<text_renderer> label_font;
-extern std::unique_ptr<text_renderer> label_font_rotated;
-extern std::unique_ptr<text_renderer> small_label_font;
-// Yellow, board-cell high; outlined glyphs for the score popups.
-extern std::unique_ptr<text_renderer> popup_font;
-extern std::unique_ptr<text_renderer> name_font;
-extern std::unique_ptr<text_renderer> name_font_rotated;
+// Everything the fonts keep, in one object: load_fonts() sets all of it up
+// and unload_fonts() puts all of it back.
+struct font_set {
+    // The bytes of impact.ttf (one spare byte at the end). Every face reads
+    // from them, so they come first and go after the last renderer.
+    std::vector<char> file_bytes;
+    // Dark, h = the height of the label box / 3, twice as wide as high.
+    std::unique_ptr<text_renderer> label_font;
+    std::unique_ptr<text_renderer> label_font_rotated;
+    std::unique_ptr<text_renderer> small_label_font;
+    // Yellow, board-cell high; outlined glyphs for the score popups.
+    std::unique_ptr<text_renderer> popup_font;
+    std::unique_ptr<text_renderer> name_font;
+    std::unique_ptr<text_renderer> name_font_rotated;
+};
+font_set& font_state();
 
-// The bytes of impact.ttf (one spare byte at the end). Every face reads from
-// them, so they live until the last renderer is gone.
+// The renderers by the names the game draws with: the members above.
+extern std::unique_ptr<text_renderer>& label_font;
+extern std::unique_ptr<text_renderer>& label_font_rotated;
+extern std::unique_ptr<text_renderer>& small_label_font;
+extern std::unique_ptr<text_renderer>& popup_font;
+extern std::unique_ptr<text_renderer>& name_font;
+extern std::unique_ptr<text_renderer>& name_font_rotated;
+
+// The font file's bytes, read only.
 const std::vector<char>& font_file_buffer();
 
 // What the renderers are sized by: the height of the label box (item config
@@ -36,7 +51,8 @@ struct font_boxes {
 void load_fonts(const font_boxes& boxes);
 // The same from a given file (tools and tests).
 void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& boxes);
-// Deletes the renderers, then frees the font bytes.
+// Deletes the renderers, then frees the font bytes: everything as before
+// load_fonts().
 void unload_fonts();
 
 // The rotation by -pi/2 of the renderers that write upwards.

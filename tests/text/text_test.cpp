@@ -103,6 +103,24 @@ TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize)
     EXPECT_EQ(label_font->character_width(), 28);
 }
 
+// After the unload nothing of the fonts is left for the next start or test:
+// every slot empty, the bytes freed; the names the game draws with are the
+// slots of the one set.
+TEST_F(Fonts, UnloadPutsEveryRendererAndTheBytesBack)
+{
+    font_set& set = font_state();
+    EXPECT_EQ(&label_font, &set.label_font);
+    EXPECT_EQ(&name_font_rotated, &set.name_font_rotated);
+    EXPECT_EQ(&font_file_buffer(), &set.file_bytes);
+    ASSERT_FALSE(set.file_bytes.empty());
+    unload_fonts();
+    for (const auto* slot : {&set.label_font, &set.label_font_rotated, &set.small_label_font, &set.popup_font,
+                             &set.name_font, &set.name_font_rotated})
+        EXPECT_EQ(slot->get(), nullptr);
+    EXPECT_TRUE(set.file_bytes.empty());
+    EXPECT_EQ(set.file_bytes.capacity(), 0u);
+}
+
 TEST_F(Fonts, RotatedRenderersAdvanceUpwards)
 {
     for (text_renderer* r : {label_font_rotated.get(), name_font_rotated.get()}) {
