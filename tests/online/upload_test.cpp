@@ -165,17 +165,14 @@ TEST(ScoreUpload, WithNoServerNothingIsSent)
 
 namespace {
 
-// Polls until the condition holds or the bound has passed; true when it held.
+// Waits for what the upload's thread or the server does, however long a
+// loaded machine takes; a wait that never ends is a hang, which CTest's
+// time-out reports.
 template <class F>
-bool eventually(F condition, std::chrono::milliseconds bound = std::chrono::milliseconds(5000))
+void wait_until(F condition)
 {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    while (!condition())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 } // namespace
@@ -196,7 +193,7 @@ TEST(ScoreUploadJob, TellsWhenTheServerAcceptedTheGame)
         loopback_server server({http_reply(200, r.answer)});
         settings.use(server);
         online::score_upload_job job(sample_upload(), settings.settings());
-        ASSERT_TRUE(eventually([&] { return job.done(); })) << r.answer;
+        wait_until([&] { return job.done(); });
         EXPECT_EQ(job.accepted(), r.accepted) << r.answer;
         EXPECT_EQ(server.requests().size(), 1u);
     }
@@ -219,13 +216,13 @@ TEST(ScoreUploadJob, CancelOrReleaseEndsAStalledUploadAtOnce)
         loopback_server server({{"", true}});
         settings.use(server);
         auto job = std::make_unique<online::score_upload_job>(sample_upload(), settings.settings());
-        ASSERT_TRUE(eventually([&] { return server.requests().size() == 1; }));
+        wait_until([&] { return server.requests().size() == 1; });
         EXPECT_FALSE(job->done());
         if (release) {
             job.reset(); // joins the thread: returns once the upload has ended
         } else {
             job->cancel();
-            ASSERT_TRUE(eventually([&] { return job->done(); }, std::chrono::minutes(10)));
+            wait_until([&] { return job->done(); });
             EXPECT_FALSE(job->accepted());
         }
         online::set_limits({});
@@ -236,15 +233,15 @@ TEST(ScoreUploadJob, AStalledUploadGivesUpSoonerThanOtherRequests)
 {
     scoped_online_settings settings;
     online::request_limits l = online::current_limits();
-    l.total_timeout = std::chrono::milliseconds(20000);
+    l.total_timeout = std::chrono::hours(1);
     l.upload_timeout = std::chrono::milliseconds(300);
     online::set_limits(l);
     loopback_server server({{"", true}});
     settings.use(server);
-    // Only the upload's own time-out can end it before the other requests'
-    // 20 s have passed.
+    // The server never answers and the other requests' time-out is an hour:
+    // only the upload's own time-out can end the upload while the test runs.
     online::score_upload_job job(sample_upload(), settings.settings());
-    ASSERT_TRUE(eventually([&] { return job.done(); }, std::chrono::seconds(15)));
+    wait_until([&] { return job.done(); });
     EXPECT_FALSE(job.accepted());
     // The game's own bound is one a player can wait out.
     EXPECT_LE(online::request_limits{}.upload_timeout, std::chrono::seconds(15));
