@@ -1,5 +1,6 @@
 #include "app/main_run.hpp"
 #include "app/entry_errors.hpp"
+#include "app/game_fonts.hpp"
 #include "app/install_check.hpp"
 #include "app/online_startup.hpp"
 #include "app/screen_host.hpp"

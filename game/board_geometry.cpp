@@ -121,10 +121,3 @@ void fix_board_geometry()
     const ItemConfig& panel = ResourceManager::GetItemConfig(res::item::game_coming_waves);
     set_panel(panel.left, panel.top, panel.right, panel.bottom);
 }
-
-font_boxes game_font_boxes()
-{
-    const ItemConfig& label = ResourceManager::GetItemConfig(res::item::menu_new_game);
-    const ItemConfig& name = ResourceManager::GetItemConfig(res::item::game_names);
-    return {label.bottom - label.top, name.right - name.left, name.bottom - name.top, cell_size};
-}

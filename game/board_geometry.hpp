@@ -4,8 +4,6 @@
 // Plain globals on purpose: they never change after start-up. set_up_board()
 // is that start-up and reset_board_geometry() undoes it, so tools and tests
 // that draw a board set it up as the game does.
-#include "graphics/fonts.hpp"
-
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -76,11 +74,6 @@ struct fixed_board {
 // does: the digit cell size, the panel's orientation and the premultiplied
 // wash. Checks nothing: a cell under 2 pixels is the caller's to refuse.
 void set_up_fixed_board(const fixed_board& board);
-
-// The boxes the game font's renderers are sized by: the label box (item 1/5),
-// the name area (item 2/10) and the cell size fixed above. A missing item
-// throws std::invalid_argument.
-font_boxes game_font_boxes();
 
 // Puts every global above and the board's wash back as they are before
 // start-up: 26 rows, 22 columns, no cell size, margin, origin, digit size,

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "app/game_fonts.hpp"
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "game/commands.hpp"

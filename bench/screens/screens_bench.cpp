@@ -3,6 +3,7 @@
 // busy board (the repaint of what is dirty, its copy to the window and the
 // tick that moves the game and its notices), the CPU the menu takes while
 // nobody touches it, and how soon a close ends the start-up's waits.
+#include "app/game_fonts.hpp"
 #include "app/main_run.hpp"
 #include "app/online_startup.hpp"
 #include "bench/bench_support.hpp"

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 #include <stdexcept>
+#include <vector>
 
 TEST(BoardGeometry, StartUpRuleTable)
 {
@@ -58,18 +59,14 @@ TEST(BoardGeometry, TooSmallAnAreaIsRefusedAndChangesNothing)
     reset_board_geometry();
 }
 
-TEST(BoardGeometry, FromItemConfigsSetsOriginHudPanelAndFontBoxes)
+TEST(BoardGeometry, FromItemConfigsSetsOriginHudAndPanel)
 {
-    ResourceManager::SetItemConfigs({
-        {2, 6, 0, 0, u"", 10, 20, 400, 350},
-        {2, 11, 0, 0, u"", 30, 25, 60, 40},
-        {2, 12, 0, 0, u"", 100, 25, 160, 40},
-        {2, 13, 0, 0, u"", 200, 25, 260, 40},
-        {2, 14, 0, 0, u"", 300, 25, 360, 40},
-        {2, 15, 0, 0, u"", 400, 20, 480, 350},
-        {1, 5, 0, 0, u"", 10, 10, 200, 50},
-        {2, 10, 0, 0, u"", 5, 6, 35, 30},
-    });
+    const std::vector<ItemConfig> layout = {
+        {2, 6, 0, 0, u"", 10, 20, 400, 350},  {2, 11, 0, 0, u"", 30, 25, 60, 40},
+        {2, 12, 0, 0, u"", 100, 25, 160, 40}, {2, 13, 0, 0, u"", 200, 25, 260, 40},
+        {2, 14, 0, 0, u"", 300, 25, 360, 40}, {2, 15, 0, 0, u"", 400, 20, 480, 350},
+    };
+    ResourceManager::SetItemConfigs(layout);
     reset_board_geometry();
     fix_board_geometry();
     EXPECT_EQ(board_origin_x, 10);
@@ -79,15 +76,14 @@ TEST(BoardGeometry, FromItemConfigsSetsOriginHudPanelAndFontBoxes)
     EXPECT_EQ(hud_corners[3], std::make_pair(290, 5));
     EXPECT_TRUE(info_panel_taller_than_wide);
 
-    const font_boxes boxes = game_font_boxes();
-    EXPECT_EQ(boxes.label_box_height, 40);
-    EXPECT_EQ(boxes.name_width, 30);
-    EXPECT_EQ(boxes.name_height, 24);
-    EXPECT_EQ(boxes.cell_size, 13);
-
-    // Without the label box the fonts cannot be sized: start-up stops.
-    ResourceManager::SetItemConfigs({{2, 10, 0, 0, u"", 0, 0, 30, 24}});
-    EXPECT_THROW(game_font_boxes(), std::invalid_argument);
+    // Every one of them is needed, the coming-waves panel too: without it
+    // start-up stops.
+    for (std::size_t missing = 0; missing < layout.size(); ++missing) {
+        std::vector<ItemConfig> lacking = layout;
+        lacking.erase(lacking.begin() + static_cast<std::ptrdiff_t>(missing));
+        ResourceManager::SetItemConfigs(lacking);
+        EXPECT_THROW(fix_board_geometry(), std::invalid_argument) << "without item 2/" << layout[missing].control_id;
+    }
     ResourceManager::Unload();
     reset_board_geometry();
 }

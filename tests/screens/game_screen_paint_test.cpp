@@ -2,6 +2,7 @@
 // lies beside the board and what stands in front of it.
 #include <gtest/gtest.h>
 
+#include "app/game_fonts.hpp"
 #include "game/board_geometry.hpp"
 #include "game/game.hpp"
 #include "game/skin.hpp"

@@ -4,6 +4,7 @@
 // fault of the layout or of the wording, and this is where it shows.
 #include <gtest/gtest.h>
 
+#include "app/game_fonts.hpp"
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "graphics/fonts.hpp"
