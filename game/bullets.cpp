@@ -184,16 +184,16 @@ void fire(const fire_order& order, int sound_number)
 bool fire_bullet(int kind, const fire_order& order)
 {
     switch (kind) {
-    case 0:
+    case sniper:
         fire<sumple_bullet>(order, sound::sniper_fire);
         break;
-    case 1:
+    case rocket:
         fire<missile_bullet>(order, sound::rocket_fire);
         break;
-    case 2:
+    case range_kind:
         fire<range_bullet>(order, sound::range_fire);
         break;
-    case 3:
+    case slowdown:
         fire<slowdown_bullet>(order, sound::slowdown_fire);
         break;
     default:

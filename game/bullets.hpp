@@ -89,7 +89,8 @@ std::shared_ptr<T> take_bullet()
     return b;
 }
 
-// Fires a bullet of the tower's kind (0-3) from the tower at the order's target.
+// Fires a bullet of the tower's kind (sniper to slowdown; the other kinds fire
+// none) from the tower at the order's target.
 bool fire_bullet(int kind, const fire_order& order);
 
 // ---- hits and effects ----
