@@ -125,6 +125,21 @@ protected:
         return ink_between(with, grab(screen(), b), b);
     }
 
+    // A name in a boxed text (the menu's, the publish dialog's) of the size
+    // the screen gave it: its ink keeps 3 pixels inside the box on either side
+    // and ends in an ellipsis.
+    void expect_cut_inside_box(int width, int height)
+    {
+        const box b{0, 0, width, height};
+        const ink k = name_ink(width, height, [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
+            notus::ownerdraw::looks::boxed_text(d, width, height, t);
+        });
+        ASSERT_TRUE(k.any);
+        EXPECT_GE(k.left, 3);
+        EXPECT_LT(k.right, b.right - 3);
+        EXPECT_TRUE(ends_in_dots(k, b));
+    }
+
     static void write_users(const std::vector<std::u16string>& names, const std::u16string& active)
     {
         data_objects::users list(data_objects::users::empty_tag{});
@@ -146,14 +161,7 @@ TEST_F(long_names, the_menu_cuts_the_name_inside_its_box)
         auto& menu = current<menuform::screen>();
         const auto& w = menu.user_name->window_object();
         EXPECT_EQ(menu.user_name->model().text, check_name);
-        const box b{0, 0, w.width(), w.height()};
-        const ink k = name_ink(b.right, b.bottom, [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
-            notus::ownerdraw::looks::boxed_text(d, b.right, b.bottom, t);
-        });
-        ASSERT_TRUE(k.any);
-        EXPECT_GE(k.left, 3);
-        EXPECT_LT(k.right, b.right - 3);
-        EXPECT_TRUE(ends_in_dots(k, b));
+        expect_cut_inside_box(w.width(), w.height());
     });
 }
 
@@ -214,14 +222,7 @@ TEST_F(long_names, the_publish_dialog_cuts_the_name_inside_its_box)
         d.create();
         const auto& w = d.form->name_box->window_object();
         EXPECT_EQ(d.form->name_box->model().text, check_name);
-        const box b{0, 0, w.width(), w.height()};
-        const ink k = name_ink(b.right, b.bottom, [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
-            notus::ownerdraw::looks::boxed_text(d, b.right, b.bottom, t);
-        });
-        ASSERT_TRUE(k.any);
-        EXPECT_GE(k.left, 3);
-        EXPECT_LT(k.right, b.right - 3);
-        EXPECT_TRUE(ends_in_dots(k, b));
+        expect_cut_inside_box(w.width(), w.height());
     });
 }
 
