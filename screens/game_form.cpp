@@ -307,7 +307,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     set_z(*m.under_object_info, 10);
 
     m.tab_strip = std::make_shared<tab_strip_view>();
-    screens::place_item(2, *m.tab_strip, 8);
+    screens::place_item(res::form::game, *m.tab_strip, 8);
     set_z(*m.tab_strip, 5);
 
     const ItemConfig& strip = ResourceManager::GetItemConfig(res::item::game_tower_tabs);
@@ -335,23 +335,23 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
         s->sort_tab_order();
 
     m.menu_button = m.template create_child<menu_button_view>();
-    screens::place_item(2, *m.menu_button, 1);
+    screens::place_item(res::form::game, *m.menu_button, 1);
     m.menu_button->model().glyph = 100;
     m.menu_button->model().pressed_glyph = 101;
     m.focus(&m.menu_button->window_object());
 
     m.next_level_button = m.template create_child<next_level_view>();
-    screens::place_item(2, *m.next_level_button, 3);
+    screens::place_item(res::form::game, *m.next_level_button, 3);
 
     const int c = cell_size;
     m.upgrade_button = m.template create_child<upgrade_button_view>();
-    screens::place_item(2, *m.upgrade_button, 4);
+    screens::place_item(res::form::game, *m.upgrade_button, 4);
     m.upgrade_button->display().resize_and_notify(2 * c, c);
     m.sell_button = m.template create_child<sell_button_view>();
-    screens::place_item(2, *m.sell_button, 5);
+    screens::place_item(res::form::game, *m.sell_button, 5);
     m.sell_button->display().resize_and_notify(2 * c, c);
 
-    screens::place_item(2, *m.message_window, 9);
+    screens::place_item(res::form::game, *m.message_window, 9);
     set_z(*m.message_window, -25);
     hide(m.message_window);
 

@@ -26,23 +26,23 @@ Model::Model() : background(std::make_shared<screens::form_background>()) {}
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
-    screens::place_form_background(*m.background, 17, 5);
+    screens::place_form_background(*m.background, res::form::game_over, 5);
     m.go_on = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(17, *m.go_on, 3);
+    screens::place_item(res::form::game_over, *m.go_on, 3);
     m.publish = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(17, *m.publish, 4);
+    screens::place_item(res::form::game_over, *m.publish, 4);
     m.title = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(17, *m.title, 1);
+    screens::place_item(res::form::game_over, *m.title, 1);
     for (int i = 0; i < 6; ++i) {
         auto caption = m.template create_child<notus::ownerdraw::form_label>();
-        screens::place_item(17, *caption, caption_items[i]);
+        screens::place_item(res::form::game_over, *caption, caption_items[i]);
         m.captions.push_back(caption);
         auto value = m.template create_child<notus::ownerdraw::label_right_text>();
-        screens::place_item(17, *value, value_items[i]);
+        screens::place_item(res::form::game_over, *value, value_items[i]);
         m.values.push_back(value);
     }
     m.status = m.template create_child<centred_label>();
-    screens::place_item(17, *m.status, 14);
+    screens::place_item(res::form::game_over, *m.status, 14);
     notus::ownerdraw::hide_control(*m.status);
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.go_on->window_object());

@@ -63,18 +63,18 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
 {
     using notus::impl::details::display_scope;
-    screens::place_form_background(*m.background, 18, 5);
+    screens::place_form_background(*m.background, res::form::hiscores, 5);
     m.back = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(18, *m.back, 3);
+    screens::place_item(res::form::hiscores, *m.back, 3);
     m.web = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(18, *m.web, 4);
+    screens::place_item(res::form::hiscores, *m.web, 4);
     // With no server there is no web page to open.
     if (online::server_address().empty())
         notus::ownerdraw::hide_control(*m.web);
     m.heading = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(18, *m.heading, 1);
+    screens::place_item(res::form::hiscores, *m.heading, 1);
     m.right_label = m.template create_child<notus::ownerdraw::label_right_text>();
-    screens::place_item(18, *m.right_label, 7);
+    screens::place_item(res::form::hiscores, *m.right_label, 7);
 
     const ItemConfig& top = ResourceManager::GetItemConfig(res::item::hiscores_first_row);
     const int h = top.bottom - top.top;

@@ -115,10 +115,10 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.back = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(10, *m.back, 1);
+    screens::place_item(res::form::replay, *m.back, 1);
     for (int i = 0; i < 3; ++i) {
         auto b = m.template create_child<notus::ownerdraw::glyph_button>();
-        screens::place_item(10, *b, 2 + i);
+        screens::place_item(res::form::replay, *b, 2 + i);
         b->model().glyph = glyph_pairs[i][0];
         b->model().pressed_glyph = glyph_pairs[i][1];
         m.glyphs[static_cast<std::size_t>(i)] = b;

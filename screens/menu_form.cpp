@@ -18,14 +18,14 @@ Model::Model() : background(std::make_shared<screens::form_background>()) {}
 template <class M>
 bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
-    screens::place_form_background(*m.background, 1, 11);
+    screens::place_form_background(*m.background, res::form::menu, 11);
     m.user_name = m.template create_child<notus::ownerdraw::boxed_text>();
-    screens::place_item(1, *m.user_name, 2);
+    screens::place_item(res::form::menu, *m.user_name, 2);
     data_objects::users list;
     m.user_name->model().text = list.active_user_name();
     for (int i = 0; i < 8; ++i) {
         auto button = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(1, *button, 3 + i);
+        screens::place_item(res::form::menu, *button, 3 + i);
         if (3 + i == 4) {
             const bool going_on = game_in_progress(game_object::game::current());
             button->model().caption = ResourceManager::GetString(going_on ? res::text::continue_game : res::text::play);

@@ -15,17 +15,17 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.label = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(3, *m.label, 8);
+    screens::place_item(res::form::new_game, *m.label, 8);
     auto button = [&](int item) {
         auto b = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(3, *b, item);
+        screens::place_item(res::form::new_game, *b, item);
         return b;
     };
     for (int i = 0; i < 4; ++i)
         m.difficulties[static_cast<std::size_t>(i)] = button(1 + i);
     m.back = button(5);
     m.tutorial = button(7);
-    screens::place_form_background(*m.background, 3, 6);
+    screens::place_form_background(*m.background, res::form::new_game, 6);
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.back->window_object());
     return true;

@@ -31,29 +31,29 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     const user_options& options = screens::current_host().user().options;
-    screens::place_form_background(*m.background, 16, 4);
+    screens::place_form_background(*m.background, res::form::options, 4);
     auto button = [&](int item) {
         auto b = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(16, *b, item);
+        screens::place_item(res::form::options, *b, item);
         return b;
     };
     m.back = button(3);
     m.language = button(9);
     m.sound = m.template create_child<notus::ownerdraw::checkbox>();
-    screens::place_item(16, *m.sound, 2);
+    screens::place_item(res::form::options, *m.sound, 2);
     m.sound->model().checked = options.sound;
     m.music = m.template create_child<notus::ownerdraw::slider_view>();
     m.effects = m.template create_child<notus::ownerdraw::slider_view>();
-    screens::place_item(16, *m.music, 6);
-    screens::place_item(16, *m.effects, 8);
+    screens::place_item(res::form::options, *m.music, 6);
+    screens::place_item(res::form::options, *m.effects, 8);
     show_volume(*m.music, options.music_volume);
     show_volume(*m.effects, options.effects_volume);
     m.form_label = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(16, *m.form_label, 1);
+    screens::place_item(res::form::options, *m.form_label, 1);
     m.music_label = m.template create_child<options_label>();
-    screens::place_item(16, *m.music_label, 5);
+    screens::place_item(res::form::options, *m.music_label, 5);
     m.effects_label = m.template create_child<options_label>();
-    screens::place_item(16, *m.effects_label, 7);
+    screens::place_item(res::form::options, *m.effects_label, 7);
     m.built = true;
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.back->window_object());

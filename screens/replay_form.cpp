@@ -68,10 +68,10 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.next_level = m.template create_child<next_level_label>();
-    screens::place_item(2, *m.next_level, 3);
+    screens::place_item(res::form::game, *m.next_level, 3);
     // The game screen's own strip of coming waves, beside the next wave.
     m.coming_waves = m.template create_child<GameForm::coming_waves_view>();
-    screens::place_item(2, *m.coming_waves, 15);
+    screens::place_item(res::form::game, *m.coming_waves, 15);
 
     m.exit_button = m.template create_child<notus::ownerdraw::push_button>();
     screens::place_item(form_id, *m.exit_button, 1);

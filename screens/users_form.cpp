@@ -115,10 +115,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
     m.caption = m.template create_child<notus::ownerdraw::form_label>();
     for (auto& b : m.buttons)
         b = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(11, *m.caption, 6);
+    screens::place_item(res::form::users, *m.caption, 6);
     for (int i = 0; i < 4; ++i)
-        screens::place_item(11, *m.buttons[static_cast<std::size_t>(i)], 1 + i);
-    screens::place_form_background(*m.background, 11, 7);
+        screens::place_item(res::form::users, *m.buttons[static_cast<std::size_t>(i)], 1 + i);
+    screens::place_form_background(*m.background, res::form::users, 7);
 
     const ItemConfig& c = ResourceManager::GetItemConfig(res::item::users_names);
     m.users = std::make_shared<notus::ownerdraw::listbox_manager>(

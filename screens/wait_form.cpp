@@ -12,8 +12,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.box = m.template create_child<screens::box_label>();
     m.notice = m.template create_child<notus::ownerdraw::label>();
-    screens::configure_dialog_label(24, *m.box);
-    screens::place_item(24, *m.notice, 2);
+    screens::configure_dialog_label(res::form::wait, *m.box);
+    screens::place_item(res::form::wait, *m.notice, 2);
     return true;
 }
 
