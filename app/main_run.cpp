@@ -313,8 +313,7 @@ void tell_settings_folder_fallback()
 void load_sounds_and_engine()
 {
     music::load_sounds();
-    music::engine = new music::Engine();
-    music::engine->open(); // no device: a silent game
+    music::start_engine(); // no device: a silent game
     if (first_start_flag) {
         const user_options& o = domain::instance()->user.options;
         audio_target().set_music_volume(o.music_volume);
@@ -377,8 +376,7 @@ bool shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list, bool save)
     free_cached_paths();
     ResourceManager::Unload();
     notus::set_item_config_source(nullptr);
-    music::shutdown();
-    music::unload_sounds();
+    music::reset_audio();
     unload_fonts();
     skin::free_skin_images();
     processor::reset();

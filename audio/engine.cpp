@@ -4,8 +4,20 @@
 
 namespace music {
 
-Engine* engine = nullptr;
-bool paused = false;
+namespace {
+audio_state the_state;
+} // namespace
+
+audio_state& state()
+{
+    return the_state;
+}
+
+Engine*& engine = the_state.engine;
+bool& paused = the_state.paused;
+Sample (&sounds)[sound_count] = the_state.sounds;
+Module& menu_music = the_state.menu_music;
+Module& game_music = the_state.game_music;
 
 Engine::Engine() = default;
 
@@ -232,6 +244,20 @@ void shutdown()
     engine->close();
     delete engine;
     engine = nullptr;
+}
+
+bool start_engine()
+{
+    shutdown();
+    engine = new Engine();
+    return engine->open();
+}
+
+void reset_audio()
+{
+    shutdown();
+    paused = false;
+    unload_sounds();
 }
 
 } // namespace music

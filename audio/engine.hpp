@@ -70,12 +70,33 @@ private:
     unsigned effects_volume_ = 64;
 };
 
-// The one engine of the program; null before it is made and after shutdown.
-extern Engine* engine;
-// True while the sound is switched off; outlives the engine.
-extern bool paused;
+// Everything the audio keeps between calls, in one object, so start-up,
+// shut-down, tools and tests put all of it back with one call (reset_audio).
+struct audio_state {
+    // The one engine of the program; null before it is made and after
+    // shutdown.
+    Engine* engine = nullptr;
+    // True while the sound is switched off; outlives the engine.
+    bool paused = false;
+    Sample sounds[sound_count];
+    Module menu_music;
+    Module game_music;
+};
+audio_state& state();
+
+// The state's slots by the names the game uses.
+extern Engine*& engine;
+extern bool& paused;
+
+// Makes the one engine and opens it on the sound device; false when no
+// device opens (the game then plays silent).
+bool start_engine();
 
 // Resumes a paused engine, closes it, destroys it and clears the pointer.
 void shutdown();
+
+// Puts the whole state back as before start-up: the engine shut down, the
+// sound switched on, every sound and both pieces of music unloaded.
+void reset_audio();
 
 } // namespace music

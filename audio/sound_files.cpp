@@ -12,10 +12,6 @@
 
 namespace music {
 
-Sample sounds[sound_count];
-Module menu_music;
-Module game_music;
-
 // clang-format off
 const char* const sound_file_names[sound_count] = {
     "creature_die.wav",   "explosion.wav",          "sniper_fire.wav",     "range_fire.wav",

@@ -38,9 +38,10 @@ struct Module {
 };
 
 constexpr int sound_count = 16;
-extern Sample sounds[sound_count];
-extern Module menu_music;
-extern Module game_music;
+// The loaded sounds and music: slots of the audio's one state (engine.hpp).
+extern Sample (&sounds)[sound_count];
+extern Module& menu_music;
+extern Module& game_music;
 extern const char* const sound_file_names[sound_count];
 
 // Largest sound we take: positions are kept in 1/256 of a byte in 32 bits.

@@ -28,7 +28,7 @@ music::Sample looping_sound(std::uint32_t rate)
 
 void BM_MixChunkEightEffects(benchmark::State& state)
 {
-    music::paused = false;
+    music::reset_audio();
     music::Engine engine;
     engine.open_headless();
     const music::Sample a = looping_sound(22050);

@@ -32,7 +32,7 @@ double since(clock_type::time_point start)
 
 double our_seconds(const music::Module& module, std::vector<std::uint8_t>& out)
 {
-    music::paused = false;
+    music::reset_audio();
     music::Engine engine;
     engine.open_headless();
     engine.play_module(module);

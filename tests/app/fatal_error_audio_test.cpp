@@ -36,12 +36,11 @@ TEST(FatalError, WhileTheMusicPlaysStopsTheDeviceBeforeTheModulesAreFreed)
     const std::filesystem::path file = dir.path() / "out.raw";
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "disk");
     audio_test::scoped_env target("SDL_DISKAUDIOFILE", file.string());
-    music::paused = false;
+    music::reset_audio();
 
     music::load_sounds();
     ASSERT_TRUE(music::menu_music.loaded) << "menu_bg.mod is part of the resources";
-    music::engine = new music::Engine();
-    ASSERT_TRUE(music::engine->open()) << "SDL's disk audio driver did not open";
+    ASSERT_TRUE(music::start_engine()) << "SDL's disk audio driver did not open";
     ASSERT_NE(music::engine->play_module(music::menu_music), static_cast<int>(music::not_started));
     ASSERT_TRUE(device_took(file, 4 * music::Engine::chunk_length)) << "the music never reached the device";
 

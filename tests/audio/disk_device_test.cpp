@@ -35,7 +35,7 @@ TEST(DiskDevice, ReceivesExactlyTheHeadlessRender)
     const std::filesystem::path file = dir.path() / "out.raw";
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "disk");
     audio_test::scoped_env target("SDL_DISKAUDIOFILE", file.string());
-    music::paused = false;
+    music::reset_audio();
 
     const music::Sample sound = make_sample(4000, 11025); // 8,000 output samples
     constexpr std::size_t chunks = 16;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "audio/engine.hpp"
+#include "platform/folders.hpp"
 #include "tests/audio/scoped_env.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace {
 
@@ -32,10 +34,10 @@ std::vector<std::uint8_t> render(music::Engine& e, std::size_t chunks = 1)
 struct EngineTest : ::testing::Test {
     void SetUp() override
     {
-        music::paused = false;
+        music::reset_audio();
         ASSERT_TRUE(engine.open_headless());
     }
-    void TearDown() override { music::paused = false; }
+    void TearDown() override { music::reset_audio(); }
     music::Engine engine;
 };
 
@@ -209,7 +211,7 @@ TEST_F(EngineTest, PauseRefusesNewEffectsAndHoldsPlayingOnes)
 
 TEST(EngineClosed, EveryVoiceOperationDoesNothing)
 {
-    music::paused = false;
+    music::reset_audio();
     music::Engine e;
     const music::Sample s = make_sample(std::vector<std::uint8_t>(10, 200));
     music::Module m;
@@ -233,10 +235,9 @@ TEST(EngineClosed, EveryVoiceOperationDoesNothing)
 
 TEST(EngineDevice, OpensTheDummyDeviceAndShutsDownWhilePaused)
 {
-    music::paused = false;
+    music::reset_audio();
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "dummy");
-    music::engine = new music::Engine;
-    ASSERT_TRUE(music::engine->open());
+    ASSERT_TRUE(music::start_engine());
     EXPECT_FALSE(music::engine->open());
     const music::Sample s = make_sample(std::vector<std::uint8_t>(50000, 150));
     EXPECT_EQ(music::engine->play_effect(s), 2u);
@@ -248,13 +249,36 @@ TEST(EngineDevice, OpensTheDummyDeviceAndShutsDownWhilePaused)
     music::shutdown(); // nothing left to do
 }
 
+// After the reset the next start or test finds the audio as the program
+// starts: no engine, the sound on, nothing loaded; the names the game uses are
+// the slots of the one state.
+TEST(AudioState, TheResetPutsBackTheEngineThePauseAndEverySound)
+{
+    music::reset_audio();
+    audio_test::scoped_env driver("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(music::start_engine());
+    music::engine->pause();
+    music::sounds[3] = make_sample(std::vector<std::uint8_t>(100, 150));
+    const std::u16string folder = platform::from_path(test_support::resources_dir()) + u"/";
+    ASSERT_TRUE(music::load_module(folder + u"game_bg.mod", music::game_music));
+    EXPECT_EQ(&music::state().paused, &music::paused);
+    EXPECT_EQ(&music::state().game_music, &music::game_music);
+
+    music::reset_audio();
+    EXPECT_EQ(music::state().engine, nullptr);
+    EXPECT_FALSE(music::state().paused);
+    EXPECT_FALSE(music::state().sounds[3].loaded);
+    EXPECT_EQ(music::state().sounds[3].data, nullptr);
+    EXPECT_FALSE(music::state().game_music.loaded);
+}
+
 TEST(EngineDevice, PauseAndPlayFromTheMainThreadWhileTheDeviceMixes)
 {
     // Pausing once suspended the mixing thread, which could be holding the
     // lock the next sound needs. Here the device's thread mixes all along
     // while this thread plays, pauses, resumes and changes volumes.
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "dummy");
-    music::paused = false;
+    music::reset_audio();
     music::Engine e;
     ASSERT_TRUE(e.open());
     const music::Sample s = make_sample(std::vector<std::uint8_t>(3000, 170));

@@ -450,7 +450,7 @@ TEST(ModPlayer, EngineVolumes)
     ASSERT_TRUE(music::parse_module(bytes.data(), bytes.size(), module));
     module.volume = 2;
     module.loop = true;
-    music::paused = false;
+    music::reset_audio();
     music::Engine e;
     ASSERT_TRUE(e.open_headless());
     e.set_effects_volume(48);

@@ -101,7 +101,7 @@ TEST(ModReader, HostileCellsPlaySafely)
     ASSERT_TRUE(music::parse_module(bytes.data(), bytes.size(), module));
     module.loop = true;
     module.volume = 64;
-    music::paused = false;
+    music::reset_audio();
     music::Engine e;
     ASSERT_TRUE(e.open_headless());
     ASSERT_EQ(e.play_module(module), 0);
@@ -122,7 +122,7 @@ TEST(MusicResources, BothModulesLoadAndPlay)
         ASSERT_TRUE(music::load_module(folder + name, module));
         const std::uint8_t* d = module.data;
         EXPECT_EQ(std::string(d + 1080, d + 1084), "M.K.");
-        music::paused = false;
+        music::reset_audio();
         music::Engine e;
         ASSERT_TRUE(e.open_headless());
         module.loop = true;

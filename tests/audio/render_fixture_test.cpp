@@ -31,10 +31,10 @@ struct recorder {
 
     recorder()
     {
-        music::paused = false;
+        music::reset_audio();
         EXPECT_TRUE(engine.open_headless());
     }
-    ~recorder() { music::paused = false; }
+    ~recorder() { music::reset_audio(); }
     void render(std::size_t chunks, std::size_t per_call = 1)
     {
         std::vector<std::uint8_t> out(per_call * music::Engine::chunk_length);

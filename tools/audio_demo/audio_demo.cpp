@@ -107,8 +107,7 @@ static int tool_main(int argc, char** argv)
         return render_to_file(argv[2], std::atof(argv[3]), argv[4], volume);
     }
 
-    music::engine = new music::Engine;
-    if (!music::engine->open()) {
+    if (!music::start_engine()) {
         std::fprintf(stderr, "audio_demo: no audio device\n");
         music::shutdown();
         return 1;
