@@ -1,4 +1,5 @@
 #include "screens/ok_cancel_dialog.hpp"
+#include "resource_manager/resource_manager.hpp"
 #include "resource_manager/resource_names.hpp"
 
 #include "gui/controls/list_box.hpp"
@@ -45,8 +46,14 @@ void ok_cancel_dialog::create()
     form = std::make_shared<OkCancelForm::form>(parent_);
     form->message->model().text = message;
     form->box->model().text = caption;
-    if (!offer_cancel)
+    if (!offer_cancel) {
         notus::ownerdraw::hide_control(*form->cancel);
+        // OK alone stands in the middle of the box, not off to the side where
+        // it stands beside Cancel.
+        const ItemConfig& box = ResourceManager::GetItemConfig(res::item::question_box);
+        auto& ok = form->ok->window_object();
+        ok.move_to(box.left + (box.right - box.left - ok.width()) / 2, ok.top);
+    }
 }
 
 namespace screens {

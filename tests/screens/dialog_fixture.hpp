@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "resource_manager/resource_manager.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "gui/view.hpp"
@@ -68,6 +69,14 @@ protected:
     {
         const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
         click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+    }
+    // A click on the OK of a notice (the question without Cancel): OK then
+    // stands alone in the middle of the box.
+    void click_notice_ok()
+    {
+        const ItemConfig& box = ResourceManager::GetItemConfig(res::item::question_box);
+        const ItemConfig& ok = ResourceManager::GetItemConfig(res::item::question_ok);
+        click((box.left + box.right) / 2, (ok.top + ok.bottom) / 2);
     }
     void close_window() { platform::post_message(main, platform::msg::close, 0, 0); }
     // The main loop's next step: true when it takes a quit the dialog left raised.

@@ -111,6 +111,14 @@ protected:
         const ItemConfig& c = ResourceManager::GetItemConfig(item);
         post_click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
+    // A notice's OK (the question without Cancel) stands alone in the middle
+    // of the box.
+    void post_click_notice_ok()
+    {
+        const ItemConfig& box = ResourceManager::GetItemConfig(res::item::question_box);
+        const ItemConfig& ok = ResourceManager::GetItemConfig(res::item::question_ok);
+        post_click((box.left + box.right) / 2, (ok.top + ok.bottom) / 2);
+    }
 
     // Runs `open`, which shows the dialog of `box` and returns once it is
     // closed; on the dialog's first frame the window is looked at and
@@ -204,6 +212,8 @@ TEST_F(dialog_over_screen, every_dialog_of_the_users_screen_leaves_the_screen_as
                     // OK on the empty box is refused; Cancel then closes.
                     post_click_item(name_editor_ok);
                     post_click_item(name_editor_cancel);
+                } else if (w.answer.form == res::form::question && w.button == 3) {
+                    post_click_notice_ok();
                 } else {
                     post_click_item(w.answer);
                 }
@@ -232,11 +242,11 @@ TEST_F(dialog_over_screen, the_replay_question_and_notice_leave_the_hiscore_map_
         const char* what;
         int entry;
         res::item_ref answer;
-        bool replay_starts;
+        bool notice; // OK alone
     };
     const way ways[] = {
         {"a game in progress, kept", 0, res::item::question_cancel, false},
-        {"a replay that cannot be read", 1, res::item::question_ok, false},
+        {"a replay that cannot be read", 1, res::item::question_ok, true},
     };
     for (const way& w : ways) {
         commands::ShowHiScoreMapFormCommand{w.entry, 0}.execute();
@@ -250,7 +260,12 @@ TEST_F(dialog_over_screen, the_replay_question_and_notice_leave_the_hiscore_map_
                 settle();
                 run_pending();
             },
-            [&] { post_click_item(w.answer); });
+            [&] {
+                if (w.notice)
+                    post_click_notice_ok();
+                else
+                    post_click_item(w.answer);
+            });
         EXPECT_EQ(host.current.get(), map);
         EXPECT_TRUE(game->game_started);
         EXPECT_FALSE(game->replay_playing);

@@ -151,7 +151,7 @@ TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_play
     choose_row(1);
     click_item(23, 3);
     // The notice that follows: its own OK closes it.
-    click_item(15, 2);
+    click_notice_ok();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(show_change_language_dialog(request));
     const std::string said = testing::internal::GetCapturedStderr();

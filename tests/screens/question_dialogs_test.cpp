@@ -1,4 +1,6 @@
 // The ok/cancel question and the wait notice.
+#include "resource_manager/resource_manager.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "screens/ok_cancel_dialog.hpp"
 #include "screens/wait_form.hpp"
 #include "tests/screens/dialog_fixture.hpp"
@@ -34,6 +36,27 @@ TEST_F(dialogs, the_question_shows_its_texts_and_opens_with_ok_focused)
     EXPECT_EQ(d.form->cancel->model().caption, u"Cancel");
     EXPECT_TRUE(d.form->ok->window_object().focused);
     EXPECT_EQ(notus::impl::details::display_scope::current(), &d.scope);
+}
+
+// A notice (no Cancel) centres its OK in the box; a question keeps OK beside
+// Cancel.
+TEST_F(dialogs, a_notice_centres_its_ok_and_a_question_keeps_ok_beside_cancel)
+{
+    const ItemConfig& box = ResourceManager::GetItemConfig(res::item::question_box);
+    for (const bool notice : {true, false}) {
+        ok_cancel_dialog d;
+        d.caption = u"Replay";
+        d.message = u"The replay could not be read.";
+        d.offer_cancel = !notice;
+        d.create();
+        const auto& ok = d.form->ok->window_object();
+        const auto& cancel = d.form->cancel->window_object();
+        EXPECT_EQ(cancel.visible != 0, !notice);
+        if (notice)
+            EXPECT_EQ(ok.left - box.left, box.right - ok.right);
+        else
+            EXPECT_LT(ok.right, cancel.left);
+    }
 }
 
 TEST_F(dialogs, every_way_out_of_the_question)

@@ -89,7 +89,7 @@ tap 10 1
 click 240 126                                 # a game whose replay is missing
 focus_on 10 3; keep hiscore_map_second
 tap 10 3; keep replay_unreadable
-tap 15 2; keep hiscore_map_after_notice
+tap_notice_ok; keep hiscore_map_after_notice
 same_as hiscore_map_second hiscore_map_after_notice
 tap 10 1
 click 240 98                                  # the best game again, played back
@@ -119,7 +119,7 @@ tap 20 3; keep users_after_rename
 same_as users_focused_rename users_after_rename
 focus_on 11 3; keep users_focused_delete
 tap 11 3; keep users_delete                # the only user: a notice, no question
-tap 15 2; keep users_after_delete
+tap_notice_ok; keep users_after_delete
 same_as users_focused_delete users_after_delete
 # Long names: 40 typed, 30 taken; each drawn inside its column in the users
 # list, the menu and the hiscore table.

@@ -18,7 +18,8 @@
 #   click X Y [REST] clicks a window point and waits until the picture has
 #   changed and come to rest (REST: "moving" takes any change, a crop
 #   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
-#   key KEY [REST] presses a key so; click_only X Y clicks without waiting.
+#   key KEY [REST] presses a key so; click_only X Y clicks without waiting;
+#   tap_notice_ok clicks the OK of a notice (a question without Cancel).
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds.
@@ -177,6 +178,14 @@ tap() {
   local xy
   xy=$(item_xy "$1" "$2")
   click ${xy% *} ${xy#* } "${3:-}"
+}
+# tap_notice_ok: clicks OK of a notice (the question box without Cancel),
+# where OK stands alone in the middle of the box.
+tap_notice_ok() {
+  local box ok
+  box=$(item_xy 15 1)
+  ok=$(item_xy 15 2)
+  click ${box% *} ${ok#* } "${1:-}"
 }
 tap_only() {
   local xy
