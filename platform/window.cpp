@@ -124,9 +124,10 @@ window_handle create_main_window(std::u16string_view title, int client_width, in
         SDL_DestroyWindow(sdl);
         throw std::runtime_error("cannot draw in the window: " + err);
     }
-    // Input that arrived before the window existed belongs to nobody.
+    // Input that arrived before the window existed belongs to nobody; a
+    // termination request does not, and becomes the new window's close.
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_FlushEvents(SDL_QUIT + 1, SDL_LASTEVENT);
     SDL_StartTextInput();
     watch_display(sdl);
 

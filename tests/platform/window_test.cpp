@@ -812,6 +812,22 @@ TEST_F(Window, ATerminationRequestOnAnotherThreadEndsALongWait)
     EXPECT_EQ(only(g_seen, {msg::close}).size(), 1u);
 }
 
+// A termination request that came while the window was being made (the
+// start of the program) is not thrown away with the input of before: it
+// closes the window once it exists.
+TEST_F(Window, ATerminationRequestBeforeTheWindowExistsClosesItOnceItDoes)
+{
+    destroy_window(main);
+    // SDL stays set up between windows, and its handler with it.
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
+    std::raise(SIGTERM);
+    main = create_main_window(u"Varnholt test", 200, 150, main_proc);
+    const std::vector<message> taken = drain();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().id, msg::quit);
+    EXPECT_TRUE(main_window_closed());
+}
+
 TEST(Ticks, AreTheMillisecondsSinceBootCutTo32Bits)
 {
     // The original counter is the uptime in milliseconds, wrapping every 49.7

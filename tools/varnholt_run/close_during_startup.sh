@@ -2,7 +2,7 @@
 # A close at any moment of the start-up ends the game cleanly: the real game is
 # started (headless, SDL's dummy video driver, no sound device) and sent a
 # termination request, which reaches it as a close of its window, at a range
-# of moments that fall in the resource loading, the title intro, the first
+# of moments that fall in the making of the window, the resource loading, the title intro, the first
 # start's language dialog, the skin's loading, the splash hold and the main
 # loop. Each run must end with status 0 (or 143, the default end of the
 # signal, when it comes before the window exists) within LIMIT_MS; a first
@@ -23,6 +23,14 @@ trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none
 worst=0
 
+# running PID: whether the game still runs (an ended child is a zombie until
+# the shell takes its status, or already gone).
+running() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1 || true)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
 # close_after KIND DELAY: a fresh data folder (KIND first: empty; later: an
 # empty resource cache marks a later start), the game, the signal after DELAY
 # seconds; fails when the game outlives the signal by more than the limit.
@@ -32,12 +40,23 @@ close_after() {
   mkdir -p "$folder"
   [ "$1" = first ] || : > "$folder/cached_resources.dat"
   "$bin/varnholt" > "$work/game.log" 2>&1 &
-  local game=$! status=0 sent ended ms
+  local game=$! status=0 sent ended ms _
   sleep "$2"
   sent=$(date +%s%N)
   kill -TERM "$game" 2> /dev/null || true
-  wait "$game" || status=$?
+  # A close that is lost leaves the game running for good: give it ten
+  # seconds, then say so.
+  for _ in $(seq 1000); do
+    running "$game" || break
+    sleep 0.01
+  done
   ended=$(date +%s%N)
+  if running "$game"; then
+    kill -KILL "$game" 2> /dev/null || true
+    echo "$1 start closed after $2 s: the game did not end" >&2
+    exit 1
+  fi
+  wait "$game" || status=$?
   ms=$(((ended - sent) / 1000000))
   [ "$status" = 0 ] || [ "$status" = 143 ] || { echo "$1 start closed after $2 s: status $status" >&2; cat "$work/game.log" >&2; exit 1; }
   if [ "$1" = first ] && [ -n "$(ls -A "$folder")" ]; then
@@ -49,6 +68,6 @@ close_after() {
   echo "$1 start closed after $2 s: ended in $ms ms (status $status)"
 }
 
-for delay in 0.05 0.15 0.3 0.6 1.0 2.0; do close_after first "$delay"; done
-for delay in 0.05 0.15 0.3 0.6 1.0 1.5 2.5 4.0 5.0; do close_after later "$delay"; done
+for delay in 0.01 0.02 0.03 0.05 0.15 0.3 0.6 1.0 2.0; do close_after first "$delay"; done
+for delay in 0.01 0.02 0.03 0.05 0.15 0.3 0.6 1.0 1.5 2.5 4.0 5.0; do close_after later "$delay"; done
 echo "every close during the start-up ended the game within $worst ms (limit $limit_ms ms)"
