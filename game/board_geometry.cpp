@@ -44,6 +44,42 @@ void set_panel(std::int32_t left, std::int32_t top, std::int32_t right, std::int
 
 } // namespace
 
+board_snapshot take_board_snapshot()
+{
+    return {board_rows,
+            board_columns,
+            cell_size,
+            board_margin,
+            board_origin_x,
+            board_origin_y,
+            digit_cell_size,
+            hud_corners,
+            info_panel_left,
+            info_panel_top,
+            info_panel_right,
+            info_panel_bottom,
+            info_panel_taller_than_wide,
+            {board_wash_colour.r, board_wash_colour.g, board_wash_colour.b, board_wash_colour.a}};
+}
+
+void restore_board(const board_snapshot& s)
+{
+    board_rows = s.rows;
+    board_columns = s.columns;
+    cell_size = s.cell;
+    board_margin = s.margin;
+    board_origin_x = s.origin_x;
+    board_origin_y = s.origin_y;
+    digit_cell_size = s.digit_cell;
+    hud_corners = s.hud_corners;
+    info_panel_left = s.panel_left;
+    info_panel_top = s.panel_top;
+    info_panel_right = s.panel_right;
+    info_panel_bottom = s.panel_bottom;
+    info_panel_taller_than_wide = s.panel_taller_than_wide;
+    board_wash_colour = agg::rgba8(s.wash[0], s.wash[1], s.wash[2], s.wash[3]);
+}
+
 void reset_board_geometry()
 {
     board_rows = 26;

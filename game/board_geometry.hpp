@@ -75,6 +75,19 @@ struct fixed_board {
 // wash. Checks nothing: a cell under 2 pixels is the caller's to refuse.
 void set_up_fixed_board(const fixed_board& board);
 
+// Every global above and the board's wash as they stand, so that a tool that
+// sets a board up for a while (the headless game inside a test) puts back
+// exactly what was there, not the defaults.
+struct board_snapshot {
+    std::int32_t rows, columns, cell, margin, origin_x, origin_y, digit_cell;
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> hud_corners;
+    std::int32_t panel_left, panel_top, panel_right, panel_bottom;
+    bool panel_taller_than_wide;
+    std::uint8_t wash[4];
+};
+board_snapshot take_board_snapshot();
+void restore_board(const board_snapshot& snapshot);
+
 // Puts every global above and the board's wash back as they are before
 // start-up: 26 rows, 22 columns, no cell size, margin, origin, digit size,
 // HUD corners or panel, and the wash as stored.

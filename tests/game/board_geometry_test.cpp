@@ -161,3 +161,33 @@ TEST(BoardGeometry, AFixedBoardSetsEveryGlobalAndDerivesTheRestAsStartUpDoes)
     EXPECT_FALSE(info_panel_taller_than_wide) << "wider than tall";
     reset_board_geometry();
 }
+
+// A snapshot taken of one board and restored over another gives back the
+// first in full: every global and the wash.
+TEST(BoardGeometry, ASnapshotRestoredPutsBackEveryGlobalAndTheWash)
+{
+    const auto whole = [] {
+        return std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y,
+                                 digit_cell_size, hud_corners[0].first, hud_corners[3].second, info_panel_left,
+                                 info_panel_top, info_panel_right, info_panel_bottom, info_panel_taller_than_wide,
+                                 board_wash_colour.r, board_wash_colour.a});
+    };
+    set_up_fixed_board({.rows = 30,
+                        .columns = 24,
+                        .cell = 17,
+                        .margin = 2,
+                        .origin_x = 10,
+                        .origin_y = 20,
+                        .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
+                        .panel_left = 400,
+                        .panel_top = 100,
+                        .panel_right = 416,
+                        .panel_bottom = 300});
+    const std::vector<int> before = whole();
+    const board_snapshot snapshot = take_board_snapshot();
+    reset_board_geometry();
+    ASSERT_NE(whole(), before);
+    restore_board(snapshot);
+    EXPECT_EQ(whole(), before);
+    reset_board_geometry();
+}

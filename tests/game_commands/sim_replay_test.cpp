@@ -149,7 +149,8 @@ TEST(sim_replay, the_difficulty_comes_from_the_name_the_game_gives_a_replay)
         SCOPED_TRACE(r.path);
         int difficulty = 7;
         EXPECT_EQ(sim::difficulty_from_replay_name(r.path, difficulty), r.difficulty >= 0);
-        if (r.difficulty >= 0)
+        if (r.difficulty >= 0) {
             EXPECT_EQ(difficulty, r.difficulty);
+        }
     }
 }

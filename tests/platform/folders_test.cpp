@@ -152,8 +152,9 @@ TEST(SafeFile, OnlyARegularFileWithinTheLimitIsRead)
         std::string bytes = "stale";
         EXPECT_EQ(platform::load_file(r.path, bytes, r.limit), r.read) << r.path << " limit " << r.limit;
         EXPECT_EQ(bytes, r.read ? "0123456789" : "") << r.path;
-        if (!r.read)
+        if (!r.read) {
             EXPECT_EQ(platform::why_not_loaded(r.path, r.limit), r.why) << r.path;
+        }
     }
 }
 

@@ -160,10 +160,10 @@ bool parse_area(const std::string& text, options& o, std::string& error)
 }
 
 board_setup::board_setup(const options& o)
-    : kept{board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y, digit_cell_size}
+    : kept(take_board_snapshot())
     , kept_explosion_frames(game_object::sprites().explosion_frames)
 {
-    fix_board_geometry_for_area(o.area_width, o.area_height);
+    set_up_board_for_area(o.area_width, o.area_height);
     board_origin_x = o.origin_x;
     board_origin_y = o.origin_y;
     if (o.explosion_frames > 0)
@@ -172,13 +172,7 @@ board_setup::board_setup(const options& o)
 
 board_setup::~board_setup()
 {
-    board_rows = kept[0];
-    board_columns = kept[1];
-    cell_size = kept[2];
-    board_margin = kept[3];
-    board_origin_x = kept[4];
-    board_origin_y = kept[5];
-    digit_cell_size = kept[6];
+    restore_board(kept);
     game_object::sprites().explosion_frames = kept_explosion_frames;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a game without a window: a difficulty, a seed and a list of player
 // commands, for a number of ticks or to the end of the game.
+#include "game/board_geometry.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -70,7 +72,7 @@ public:
     board_setup& operator=(const board_setup&) = delete;
 
 private:
-    int kept[7];
+    board_snapshot kept;
     int kept_explosion_frames;
 };
 
