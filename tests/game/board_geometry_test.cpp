@@ -129,20 +129,23 @@ TEST(BoardGeometry, SetUpPremultipliesTheWashAndResetUndoesEverything)
 
 // A board given outright lands whole, with what start-up derives from it, and
 // a second one leaves nothing of the first.
+// A board the start-up rule would not give, every field other than the defaults.
+const fixed_board sample_board{.rows = 30,
+                               .columns = 24,
+                               .cell = 17,
+                               .margin = 2,
+                               .origin_x = 10,
+                               .origin_y = 20,
+                               .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
+                               .panel_left = 400,
+                               .panel_top = 100,
+                               .panel_right = 416,
+                               .panel_bottom = 300};
+
 TEST(BoardGeometry, AFixedBoardSetsEveryGlobalAndDerivesTheRestAsStartUpDoes)
 {
     const auto channels = [](agg::rgba8 c) { return std::array<int, 4>{c.r, c.g, c.b, c.a}; };
-    set_up_fixed_board({.rows = 30,
-                        .columns = 24,
-                        .cell = 17,
-                        .margin = 2,
-                        .origin_x = 10,
-                        .origin_y = 20,
-                        .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
-                        .panel_left = 400,
-                        .panel_top = 100,
-                        .panel_right = 416,
-                        .panel_bottom = 300});
+    set_up_fixed_board(sample_board);
     EXPECT_EQ(std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y}),
               std::vector<int>({30, 24, 17, 2, 10, 20}));
     EXPECT_EQ(digit_cell_size, 11);
@@ -172,17 +175,7 @@ TEST(BoardGeometry, ASnapshotRestoredPutsBackEveryGlobalAndTheWash)
                                  info_panel_top, info_panel_right, info_panel_bottom, info_panel_taller_than_wide,
                                  board_wash_colour.r, board_wash_colour.a});
     };
-    set_up_fixed_board({.rows = 30,
-                        .columns = 24,
-                        .cell = 17,
-                        .margin = 2,
-                        .origin_x = 10,
-                        .origin_y = 20,
-                        .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
-                        .panel_left = 400,
-                        .panel_top = 100,
-                        .panel_right = 416,
-                        .panel_bottom = 300});
+    set_up_fixed_board(sample_board);
     const std::vector<int> before = whole();
     const board_snapshot snapshot = take_board_snapshot();
     reset_board_geometry();
