@@ -82,20 +82,22 @@ void restore_board(const board_snapshot& s)
 
 void reset_board_geometry()
 {
-    board_rows = 26;
-    board_columns = 22;
-    cell_size = 0;
-    board_margin = 0;
-    board_origin_x = 0;
-    board_origin_y = 0;
-    digit_cell_size = 0;
-    hud_corners = {};
-    info_panel_left = 0;
-    info_panel_top = 0;
-    info_panel_right = 0;
-    info_panel_bottom = 0;
-    info_panel_taller_than_wide = false;
-    board_wash_colour = stored_board_wash_colour;
+    // The board as it stands before start-up.
+    restore_board({.rows = 26,
+                   .columns = 22,
+                   .cell = 0,
+                   .margin = 0,
+                   .origin_x = 0,
+                   .origin_y = 0,
+                   .digit_cell = 0,
+                   .hud_corners = {},
+                   .panel_left = 0,
+                   .panel_top = 0,
+                   .panel_right = 0,
+                   .panel_bottom = 0,
+                   .panel_taller_than_wide = false,
+                   .wash = {stored_board_wash_colour.r, stored_board_wash_colour.g, stored_board_wash_colour.b,
+                            stored_board_wash_colour.a}});
 }
 
 void set_up_board()

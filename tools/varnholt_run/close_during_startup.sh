@@ -14,6 +14,8 @@
 # gives the game's goal (300 ms) and prints the figures.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
+# process_running only; no display is needed here.
+source "$top/tools/xvfb_session.sh"
 bin=$(cd "${1:-$top/build/bin}" && pwd)
 limit_ms=${2:-5000}
 work=$(mktemp -d)
@@ -22,14 +24,6 @@ trap 'rm -rf "$work"' EXIT
 # no real device does.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none
 worst=0
-
-# running PID: whether the game still runs (an ended child is a zombie until
-# the shell takes its status, or already gone).
-running() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1 || true)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
 
 # close_after KIND DELAY: a fresh data folder (KIND first: empty; later: an
 # empty resource cache marks a later start), the game, the signal after DELAY
@@ -40,18 +34,18 @@ close_after() {
   mkdir -p "$folder"
   [ "$1" = first ] || : > "$folder/cached_resources.dat"
   "$bin/varnholt" > "$work/game.log" 2>&1 &
-  local game=$! status=0 sent ended ms _
+  local game=$! status=0 sent ended ms
   sleep "$2"
   sent=$(date +%s%N)
   kill -TERM "$game" 2> /dev/null || true
   # A close that is lost leaves the game running for good: give it ten
   # seconds, then say so.
-  for _ in $(seq 1000); do
-    running "$game" || break
+  local give_up=$((SECONDS + 10))
+  while process_running "$game" && [ "$SECONDS" -lt "$give_up" ]; do
     sleep 0.01
   done
   ended=$(date +%s%N)
-  if running "$game"; then
+  if process_running "$game"; then
     kill -KILL "$game" 2> /dev/null || true
     echo "$1 start closed after $2 s: the game did not end" >&2
     exit 1
