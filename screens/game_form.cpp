@@ -62,6 +62,8 @@ void show(const std::shared_ptr<V>& v)
 
 constexpr int tab_glyphs[7] = {150, 170, 180, 190, 200, 210, 220};
 
+void show_selection_again(Model& m);
+
 } // namespace
 
 game_object::game& the_game()
@@ -358,6 +360,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.bonus_caption = ResourceManager::GetString(res::text::early_wave_bonus);
     m.blocked_caption = ResourceManager::GetString(res::text::way_blocked);
     m.hide_tower_buttons();
+    show_selection_again(m);
     g.paused = false;
     return true;
 }
@@ -403,6 +406,13 @@ void show_tower_kind(Model& m, int kind)
     strip.text_number = res::text::first_tower_name + kind;
     strip.name = ResourceManager::GetString(strip.text_number);
     m.name_strip->window_object().dirty = 1;
+}
+
+void mark_tab(Model& m, int kind)
+{
+    auto& tab = m.tabs[static_cast<std::size_t>(kind)];
+    tab->model().selected = true;
+    tab->window_object().dirty = 1;
 }
 
 void choose_kind(Model& m, int item_id)
@@ -453,6 +463,22 @@ void tower_selected(Model& m)
     const int y = t->drawable ? static_cast<int>(t->drawable->y) : static_cast<int>(t->position_y());
     m.show_tower_buttons(t->upgrade_price() != 0, x, y);
     show_tower_kind(m, t->kind());
+}
+
+// The cursor outlives the screen (the menu comes between): a kind armed
+// before still builds at a click and a selected tower still answers U and S,
+// so the screen made again shows them as the one before did.
+void show_selection_again(Model& m)
+{
+    auto& cursor = the_game().cursor;
+    if (cursor.selected_tower()) {
+        tower_selected(m);
+    } else if (cursor.shown && 0 <= cursor.chosen_kind && cursor.chosen_kind < game_object::tower_kind_count) {
+        mark_tab(m, cursor.chosen_kind);
+        show_tower_kind(m, cursor.chosen_kind);
+    } else {
+        refresh_from_selection(m);
+    }
 }
 
 } // namespace
@@ -545,9 +571,7 @@ bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
         break;
     case shortcut::choose_kind: {
         choose_kind(m, 8 + a.kind);
-        auto& tab = m.tabs[static_cast<std::size_t>(a.kind)];
-        tab->model().selected = true;
-        tab->window_object().dirty = 1;
+        mark_tab(m, a.kind);
         break;
     }
     // The keys do what the buttons do, while the buttons are there to press.

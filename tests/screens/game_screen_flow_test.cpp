@@ -108,6 +108,77 @@ TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
     EXPECT_EQ(game->wave_index, 1);
 }
 
+// The cursor outlives the screen: what a click or a key would act on after
+// the menu is what the screen made again shows.
+TEST_F(game_screen_flow, a_kind_armed_before_the_menu_is_shown_armed_after_it)
+{
+    struct row {
+        const char* how;
+        int kind;
+        bool by_tab;
+    };
+    const row rows[] = {{"key 3", 2, false}, {"tab 5", 4, true}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.how);
+        new_game();
+        commands::ShowMenuFormCommand().execute();
+        key(platform::vk::return_key);
+        run_pending();
+        if (r.by_tab) {
+            const auto& w = current<GameForm::screen>().tabs[static_cast<std::size_t>(r.kind)]->window_object();
+            click((w.left + w.right) / 2, (w.top + w.bottom) / 2);
+        } else {
+            key(static_cast<platform::wparam>('1' + r.kind));
+        }
+        key('M');
+        run_pending();
+        key(platform::vk::return_key);
+        run_pending();
+
+        auto& s = current<GameForm::screen>();
+        for (int k = 0; k < 7; ++k)
+            EXPECT_EQ(s.tabs[static_cast<std::size_t>(k)]->model().selected, k == r.kind) << "tab " << k;
+        EXPECT_TRUE(s.tower_info->window_object().visible);
+        EXPECT_FALSE(s.under_object_info->window_object().visible);
+        EXPECT_EQ(s.name_strip->model().name, ResourceManager::GetString(res::text::first_tower_name + r.kind));
+        // And the click builds the kind the tab shows, at its price.
+        const int money = game->money;
+        processor::record_list.clear();
+        click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
+        const auto tower = game->towers.find_first({{10, 8}});
+        ASSERT_TRUE(tower);
+        EXPECT_EQ(tower->kind(), r.kind);
+        EXPECT_EQ(money - game->money, tower->model().price);
+        EXPECT_EQ(recorded_kinds(), (std::vector<int>{commands::board_click_kind, commands::build_kind}));
+    }
+}
+
+// Likewise a tower selected before the menu: U and S still act on it, so its
+// buttons and panel come back with the screen.
+TEST_F(game_screen_flow, a_tower_selected_before_the_menu_is_shown_selected_after_it)
+{
+    start_and_build();
+    auto tower = game->towers.find_first({{10, 8}});
+    ASSERT_TRUE(tower);
+    key('0');
+    for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
+        frame();
+    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
+    ASSERT_EQ(game->cursor.selected_tower(), tower);
+    key('M');
+    run_pending();
+    key(platform::vk::return_key);
+    run_pending();
+
+    auto& s = current<GameForm::screen>();
+    EXPECT_TRUE(s.sell_button->window_object().visible);
+    EXPECT_TRUE(s.tower_info->window_object().visible);
+    EXPECT_FALSE(s.under_object_info->window_object().visible);
+    EXPECT_EQ(s.name_strip->model().name, ResourceManager::GetString(res::text::first_tower_name));
+    for (const auto& t : s.tabs)
+        EXPECT_FALSE(t->model().selected);
+}
+
 TEST_F(game_screen_flow, the_music_follows_the_screens_even_with_sound_off)
 {
     host.state.options.sound = false;
