@@ -37,6 +37,11 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     const std::u16string name = screens::tidy_user_name(typed);
     const int refused = c.id != ok_item ? 0 : name.empty() ? refused_name_text : m.refusal ? m.refusal(name) : 0;
     if (refused != 0) {
+        // Blanks left in the entry would count toward the name's limit while
+        // the player types the name in their place; emptied first, as the
+        // entry's change notice would bring the prompt back.
+        if (name.empty())
+            platform::set_window_text(m.entry->window_object().native_window(), u"");
         // Refused, saying why in the prompt's place: the player types on.
         m.prompt->model().text = ResourceManager::GetString(refused);
         m.prompt->window_object().dirty = 1;

@@ -232,6 +232,28 @@ TEST_F(name_dialog, the_entry_takes_no_more_than_thirty_characters_as_they_are_t
     EXPECT_EQ(platform::get_window_text(entry), std::u16string(30, u'a'));
 }
 
+// The limit counts what the name will be: blanks an empty name's refusal
+// would leave behind take none of it.
+TEST_F(name_dialog, a_blank_name_refused_leaves_the_whole_limit_for_the_name_typed_next)
+{
+    editbox_dialog d(host.main_frame());
+    d.prompt = u"Your name";
+    d.create();
+    const auto entry = d.form->entry->window_object().native_window();
+    type(entry, u"   ");
+    click_item(20, 2);
+    drain();
+    EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(res::text::name_refused_empty));
+    EXPECT_EQ(platform::get_window_text(entry), u"");
+    type(entry, std::u16string(36, u'k'));
+    drain();
+    EXPECT_EQ(platform::get_window_text(entry), std::u16string(30, u'k'));
+    click_item(20, 2);
+    d.run_modal();
+    EXPECT_TRUE(d.form->result);
+    EXPECT_EQ(d.form->text, std::u16string(30, u'k'));
+}
+
 TEST_F(name_dialog, a_refusal_says_why_and_typing_brings_the_prompt_back)
 {
     editbox_dialog d(host.main_frame());
