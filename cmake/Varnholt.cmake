@@ -14,6 +14,7 @@ function(varnholt_library)
     add_library(${A_NAME} STATIC ${srcs})
     target_include_directories(${A_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
+    target_compile_options(${A_NAME} PRIVATE ${VARNHOLT_FUZZ_COVERAGE})
   endif()
 endfunction()
 
@@ -39,6 +40,14 @@ function(varnholt_test)
     list(APPEND labels sanitize)
     set_property(GLOBAL APPEND PROPERTY VARNHOLT_SANITIZE_TESTS ${A_NAME})
   endif()
+  # The whole suite is one CTest test: state one test leaves behind for the
+  # next only shows when they share a process. GTEST_SHUFFLE=1 and
+  # GTEST_RANDOM_SEED in the environment shuffle it (scripts/test.sh sets them).
+  add_test(NAME ${A_NAME} COMMAND ${A_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(${A_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 1500)
+  if(NOT VARNHOLT_TEST_EACH_CASE)
+    return()
+  endif()
   # Discovered tests take one value per property (a list would be split into
   # property names). So the labels are joined (ctest -L takes a regular
   # expression: both "-L game" and "-L sanitize" find "game-sanitize"), and the
@@ -62,6 +71,7 @@ function(varnholt_fuzz)
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_compile_options(${A_NAME} PRIVATE ${VARNHOLT_FUZZ_COVERAGE})
   target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY VARNHOLT_FUZZ_TARGETS ${A_NAME})

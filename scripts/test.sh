@@ -10,22 +10,32 @@ jobs=${JOBS:-$(nproc)}
 echo "== format"
 "$top/scripts/check-format.sh"
 
-echo "== build and test"
-BUILD_DIR="$top/build" "$top/scripts/build.sh"
-ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
+# CI builds only what a test runs: no benchmarks, no demo that no test starts;
+# and it registers each suite as one CTest test, not also each of its cases
+# (a process per case costs ten times the suite's own run). A developer's
+# run keeps the whole build, as scripts/build.sh makes it, and both ways.
+ci_options=()
+if [ "${CI:-}" = true ]; then
+  ci_options=(-DVARNHOLT_TEST_EACH_CASE=OFF -DVARNHOLT_BENCH=OFF -DVARNHOLT_DEMOS=OFF)
+fi
 
-# CTest runs every test in a process of its own; a test that leaves state
-# behind for the next one only shows when a suite runs whole, in another
-# order. The seed is printed, and VARNHOLT_SHUFFLE_SEED gives it back.
+# Every suite is also one CTest test that runs it whole in one process (see
+# varnholt_test in cmake/Varnholt.cmake); GoogleTest shuffles it from these
+# two variables, so a test that leaves state behind for the next one shows.
+# The seed is printed, and VARNHOLT_SHUFFLE_SEED gives it back.
 seed=${VARNHOLT_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
-echo "== every suite once in a shuffled order (seed $seed)"
-"$top/scripts/shuffled_suites.sh" "$top/build/bin" "$seed" "$jobs"
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
+shuffled="suites shuffled with seed $seed (VARNHOLT_SHUFFLE_SEED=$seed repeats the order)"
+
+echo "== build and test; $shuffled"
+BUILD_DIR="$top/build" "$top/scripts/build.sh" "${ci_options[@]}"
+ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
 
 # Unoptimised on purpose: the game's determinism tests then also show that a
 # second compiler at -O0 reproduces the same replays as the optimised build.
-echo "== sanitizer build (clang, address and undefined): marked suites and fuzz targets"
+echo "== sanitizer build (clang, address and undefined): marked suites and fuzz targets; $shuffled"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-check" -DCMAKE_BUILD_TYPE=Debug \
-  -DVARNHOLT_SANITIZE=ON -DVARNHOLT_FUZZ=ON >/dev/null
+  -DVARNHOLT_SANITIZE=ON -DVARNHOLT_FUZZ=ON "${ci_options[@]}" >/dev/null
 cmake --build "$top/build-check" -j "$jobs" --target sanitize_tests fuzz_targets
 ctest --test-dir "$top/build-check" -j "$jobs" -L sanitize --output-on-failure
 
