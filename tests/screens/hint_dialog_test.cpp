@@ -11,6 +11,10 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
+#include <fstream>
+#include <set>
+#include <sstream>
+
 namespace {
 
 using game_dialog_form::arrow_geometry;
@@ -275,5 +279,69 @@ TEST_F(hint_box, a_hint_the_resources_cannot_show_is_left_out)
     post_key(platform::vk::return_key);
     EXPECT_FALSE(run_game_dialog(30, 500));
 }
+
+// The hints the tutorial shows, each with the form it shows it in, read from
+// the tutorial as shipped (a show-hint command is "8,form,text").
+std::set<std::pair<int, int>> tutorial_hints()
+{
+    std::ifstream in(test_support::source_dir() / "resources/tutorial.txt");
+    std::set<std::pair<int, int>> hints;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int command = 0, form = 0, text = 0;
+        char comma1 = 0, comma2 = 0;
+        if (fields >> command >> comma1 >> form >> comma2 >> text && command == 8 && comma1 == ',' && comma2 == ',')
+            hints.insert({form, text});
+    }
+    return hints;
+}
+
+// The shipped resources in each language, the hint box made as the tutorial
+// makes it.
+class shipped_hints : public hint_box, public ::testing::WithParamInterface<const char16_t*> {
+protected:
+    void SetUp() override
+    {
+        hint_box::SetUp();
+        ResourceManager::Unload();
+        ASSERT_TRUE(ResourceManager::Load(GetParam(), 480, 480)) << ResourceManager::LoadError();
+    }
+};
+
+// The hint's text box shows no scroll bar: a line that does not fit below
+// the last row is simply never seen.
+TEST_P(shipped_hints, every_hint_shows_its_whole_text)
+{
+    const auto hints = tutorial_hints();
+    ASSERT_GE(hints.size(), 9u);
+    notus::size cell;
+    get_text_extent(u"X", cell);
+    for (const auto& [form, text] : hints) {
+        SCOPED_TRACE("form " + std::to_string(form) + ", text " + std::to_string(text));
+        game_dialog d;
+        const ItemConfig& box = ResourceManager::GetItemConfig(form, res::item::tutorial_hint_1_box.item);
+        const ItemConfig& arrow = ResourceManager::GetItemConfig(form, res::item::tutorial_hint_1_arrow.item);
+        d.caption = box.text;
+        d.hint_text = ResourceManager::GetString(text);
+        ASSERT_FALSE(d.hint_text.empty());
+        d.box = {box.left, box.top, box.right, box.bottom};
+        d.arrow = {arrow.left, arrow.top, arrow.right, arrow.bottom};
+        d.direction = game_dialog_form::direction_of(arrow.text);
+        d.create();
+        const auto& view = d.form->text_box->window_object();
+        const auto& wrapper = d.form->text_box->model().wrapper;
+        const int rows = notus::ownerdraw::visible_rows(view.height(), cell.cy);
+        EXPECT_LE(wrapper.line_count(), static_cast<std::size_t>(rows))
+            << "the box shows " << rows << " rows; the last line is \""
+            << std::string(wrapper.lines().back().begin(), wrapper.lines().back().end()) << "\"";
+        for (const std::u16string& line : wrapper.lines())
+            EXPECT_LE(platform::gui_font::measure(line).cx, notus::ownerdraw::text_wrap_width(view.width()));
+        d.form.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(languages, shipped_hints, ::testing::Values(u"en", u"de"),
+                         [](const auto& info) { return info.param[0] == u'e' ? "en" : "de"; });
 
 } // namespace

@@ -9,8 +9,11 @@
 #include "resource_manager/resource_manager.hpp"
 #include "graphics/fonts.hpp"
 #include "gui/controls/paints.hpp"
+#include "gui/controls/list_logic.hpp"
+#include "gui/controls/scrolled_text.hpp"
 #include "gui/dialog_parts.hpp"
 #include "platform/gui_font.hpp"
+#include "screens/about_form.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <fstream>
@@ -122,6 +125,27 @@ std::string plain_label_misfit(const std::u16string& text, int w, int h)
     return {};
 }
 
+// A text box as it wraps its text: between its side insets, in rows one
+// line and four pixels apart. Past the last row nothing shows in a box
+// without a bar (the hints, the first start's tips); the about text, whose
+// box has one, should not need it either.
+std::string textbox_misfit(const std::u16string& text, int view_width, int view_height)
+{
+    using namespace notus::ownerdraw;
+    text_algorithms::text_wrapper wrapper;
+    wrapper.split(text);
+    wrapper.set_width(text_wrap_width(view_width));
+    wrapper.wrap(html::gui_font_measure());
+    const int rows = visible_rows(view_height, platform::gui_font::line_height());
+    for (std::size_t i = 0; i < wrapper.line_count(); ++i)
+        if (gui_width(wrapper.lines()[i]) > text_wrap_width(view_width))
+            return "line " + std::to_string(i + 1) + " needs " + std::to_string(gui_width(wrapper.lines()[i])) +
+                   " px, the box has " + std::to_string(text_wrap_width(view_width));
+    if (wrapper.line_count() > static_cast<std::size_t>(rows))
+        return std::to_string(wrapper.line_count()) + " lines, the box shows " + std::to_string(rows);
+    return {};
+}
+
 // Empty when the text fits, else what is wrong.
 std::string misfit(paint p, const std::u16string& text, const ItemConfig& c)
 {
@@ -184,10 +208,15 @@ TEST_P(text_fit, every_item_text_fits_its_item)
     for (const layout_line& l : layout_kinds()) {
         const ItemConfig& c = ResourceManager::GetItemConfig(l.item.first, l.item.second);
         // The game screen draws its own panels and buttons (digits, glyphs,
-        // tower names); text boxes wrap and scroll; an arrow's text is its direction.
-        if (c.text.empty() || l.item.first == 2 || l.kind == "textbox" || l.kind == "glyph" || l.kind == "arrow")
+        // tower names); an arrow's text is its direction.
+        if (c.text.empty() || l.item.first == 2 || l.kind == "glyph" || l.kind == "arrow")
             continue;
         ++measured;
+        if (l.kind == "textbox") {
+            EXPECT_EQ(textbox_misfit(c.text, c.right - c.left, c.bottom - c.top), "")
+                << "item " << l.item.first << "/" << l.item.second << ": \"" << utf8(c.text) << "\"";
+            continue;
+        }
         EXPECT_EQ(misfit(paint_of(l.kind, l.item), c.text, c), "")
             << "item " << l.item.first << "/" << l.item.second << " (" << l.kind << "): \"" << utf8(c.text) << "\"";
     }
@@ -207,6 +236,26 @@ TEST_P(text_fit, every_text_shown_in_an_item_fits_it)
             << "text " << s.number << " in item " << s.item.first << "/" << s.item.second << ": \"" << utf8(text)
             << "\"";
     }
+}
+
+// The first start's tips and the about text fill text boxes of their own;
+// the tutorial's hints are the hint box's to check (hint_dialog_test).
+TEST_P(text_fit, every_text_box_shows_its_whole_text)
+{
+    const ItemConfig& tip = ResourceManager::GetItemConfig(res::item::first_start_text);
+    int tips = 0;
+    for (int n = res::text::first_start_caption; n <= res::text::first_start_last_tip; n += 2, ++tips) {
+        const std::u16string& text = ResourceManager::GetString(n + 1);
+        ASSERT_FALSE(text.empty()) << n + 1;
+        EXPECT_EQ(textbox_misfit(text, tip.right - tip.left, tip.bottom - tip.top), "")
+            << "text " << n + 1 << ": \"" << utf8(text) << "\"";
+    }
+    EXPECT_GE(tips, 7);
+    // The about box keeps the right edge for its bar.
+    const ItemConfig& about = ResourceManager::GetItemConfig(res::item::about_text);
+    EXPECT_EQ(textbox_misfit(aboutform::about_text(aboutform::support_address()),
+                             about.right - about.left - notus::ownerdraw::list_bar_width, about.bottom - about.top),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(languages, text_fit, ::testing::Values(u"en", u"de"),
