@@ -1,8 +1,10 @@
 #include "app/main_window.hpp"
 
+#include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 #include "gui/app.hpp"
 #include "gui/window_procedure.hpp"
+#include "platform/folders.hpp"
 #include "platform/gui_font.hpp"
 
 namespace app {
@@ -18,6 +20,9 @@ platform::window_handle create_main_window()
     const platform::window_handle window =
         platform::create_main_window(window_title, start_window_size, start_window_size, &main_window_proc);
     notus::impl::details::application().set_main_window(window);
+    // Without its picture the window has no icon, and the game goes on.
+    if (const auto icon = load_bitmap_file(get_resources_folder() + u"icon.bmp"))
+        platform::set_window_icon(window, icon->pixels(), icon->width(), icon->height(), icon->stride());
     // The first size message makes the first back buffer.
     platform::resize_client(window, start_window_size, start_window_size);
 

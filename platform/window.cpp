@@ -154,6 +154,31 @@ bool shift_held()
     return state().shift_held;
 }
 
+bool set_window_icon(window_handle window, const std::uint8_t* pixels, int width, int height, int stride)
+{
+    window_rec* rec = find(window);
+    if (!rec || !rec->sdl || !pixels || width <= 0 || height <= 0 || stride < 4 * width)
+        return false;
+    // SDL wants straight colour; ARGB8888 lies in memory as B, G, R, A.
+    std::vector<std::uint8_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride + 4 * x;
+            std::uint8_t* q = straight.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            const int a = p[3];
+            for (int c = 0; c < 3; ++c)
+                q[c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + a / 2) / a));
+            q[3] = static_cast<std::uint8_t>(a);
+        }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), width, height, 32, 4 * width, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return false;
+    SDL_SetWindowIcon(rec->sdl, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 window_handle main_window()
 {
     return state().main;

@@ -207,6 +207,11 @@ constexpr unsigned high_word(std::uintptr_t v)
 // window exists at a time (a second call throws std::logic_error).
 window_handle create_main_window(std::u16string_view title, int client_width, int client_height, window_proc proc);
 window_handle main_window();
+// Gives the main window the icon a window manager shows in task bars and
+// switchers (on X11 the _NET_WM_ICON property): width x height pixels, rows
+// top-down `stride` bytes apart, each B, G, R, A with the colour premultiplied,
+// as the back buffer holds them. False for another window or a picture SDL refuses.
+bool set_window_icon(window_handle window, const std::uint8_t* pixels, int width, int height, int stride);
 // SDL's id of the main window, for code that makes SDL events of its own
 // (tests and the demo inject input this way); 0 for other windows.
 std::uint32_t native_window_id(window_handle window);
