@@ -7,5 +7,5 @@ font_boxes game_font_boxes()
 {
     const ItemConfig& label = ResourceManager::GetItemConfig(res::item::menu_new_game);
     const ItemConfig& name = ResourceManager::GetItemConfig(res::item::game_names);
-    return {label.bottom - label.top, name.right - name.left, name.bottom - name.top, cell_size};
+    return {label.bottom - label.top, name.right - name.left, name.bottom - name.top, board_state().cell_size};
 }

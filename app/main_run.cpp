@@ -515,8 +515,8 @@ bool main_run(platform::window_handle window)
     });
     if (still_open)
         hold_splash(logo_shown, loading_start);
-    if (music::engine)
-        music::engine->play_module(music::menu_music);
+    if (music::state().engine)
+        music::state().engine->play_module(music::state().menu_music);
 
     // The user's settings (the first start keeps the options chosen so far),
     // in the language the resources were loaded in.

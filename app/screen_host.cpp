@@ -28,24 +28,24 @@ class engine_target final : public player_data::audio_settings_target {
 public:
     void set_music_volume(std::int32_t v) override
     {
-        if (music::engine)
-            music::engine->set_music_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
+        if (music::state().engine)
+            music::state().engine->set_music_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
     }
     void set_effects_volume(std::int32_t v) override
     {
-        if (music::engine)
-            music::engine->set_effects_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
+        if (music::state().engine)
+            music::state().engine->set_effects_volume(static_cast<unsigned>(std::clamp(v, 0, 64)));
     }
-    bool paused() const override { return music::paused; }
+    bool paused() const override { return music::state().paused; }
     void pause() override
     {
-        if (music::engine)
-            music::engine->pause();
+        if (music::state().engine)
+            music::state().engine->pause();
     }
     void resume() override
     {
-        if (music::engine)
-            music::engine->resume();
+        if (music::state().engine)
+            music::state().engine->resume();
     }
 };
 
@@ -82,25 +82,25 @@ public:
 
     void play_game_music() override
     {
-        if (music::engine)
-            music::engine->play_module(music::game_music);
+        if (music::state().engine)
+            music::state().engine->play_module(music::state().game_music);
     }
     void play_menu_music() override
     {
-        if (music::engine)
-            music::engine->play_module(music::menu_music);
+        if (music::state().engine)
+            music::state().engine->play_module(music::state().menu_music);
     }
     void set_music_volume(int volume) override { the_engine_target.set_music_volume(volume); }
     void stop_music() override
     {
-        if (music::engine)
-            music::engine->stop_music();
+        if (music::state().engine)
+            music::state().engine->stop_music();
     }
     void play_effect(int sound) override
     {
-        if (!music::engine || sound < 0 || sound >= music::sound_count)
+        if (!music::state().engine || sound < 0 || sound >= music::sound_count)
             return;
-        music::engine->play_effect(music::sounds[sound]);
+        music::state().engine->play_effect(music::state().sounds[sound]);
     }
     player_data::audio_settings_target* audio() override { return &the_engine_target; }
     std::string missing_resources() override { return app::missing_resources(); }

@@ -13,12 +13,6 @@ audio_state& state()
     return the_state;
 }
 
-Engine*& engine = the_state.engine;
-bool& paused = the_state.paused;
-Sample (&sounds)[sound_count] = the_state.sounds;
-Module& menu_music = the_state.menu_music;
-Module& game_music = the_state.game_music;
-
 Engine::Engine() = default;
 
 Engine::~Engine()
@@ -103,7 +97,7 @@ void Engine::mix(std::uint8_t* out, std::size_t count)
 
 void Engine::pause()
 {
-    paused = true;
+    the_state.paused = true;
     if (!open_)
         return;
     pause_effect_voices();
@@ -115,7 +109,7 @@ void Engine::pause()
 
 void Engine::resume()
 {
-    paused = false;
+    the_state.paused = false;
     if (!open_)
         return;
     resume_effect_voices();
@@ -154,7 +148,7 @@ void Engine::resume_music_voices()
 
 unsigned Engine::play_effect(const Sample& sample)
 {
-    if (paused || !open_ || sample.data == nullptr)
+    if (the_state.paused || !open_ || sample.data == nullptr)
         return not_started;
     // The search runs under the lock too: the mixer writes the finished
     // marks it reads, and the lock costs nothing here.
@@ -237,26 +231,26 @@ void Engine::set_effects_volume(unsigned v)
 
 void shutdown()
 {
-    if (engine == nullptr)
+    if (the_state.engine == nullptr)
         return;
-    if (paused)
-        engine->resume();
-    engine->close();
-    delete engine;
-    engine = nullptr;
+    if (the_state.paused)
+        the_state.engine->resume();
+    the_state.engine->close();
+    delete the_state.engine;
+    the_state.engine = nullptr;
 }
 
 bool start_engine()
 {
     shutdown();
-    engine = new Engine();
-    return engine->open();
+    the_state.engine = new Engine();
+    return the_state.engine->open();
 }
 
 void reset_audio()
 {
     shutdown();
-    paused = false;
+    the_state.paused = false;
     unload_sounds();
 }
 

@@ -84,10 +84,6 @@ struct audio_state {
 };
 audio_state& state();
 
-// The state's slots by the names the game uses.
-extern Engine*& engine;
-extern bool& paused;
-
 // Makes the one engine and opens it on the sound device; false when no
 // device opens (the game then plays silent).
 bool start_engine();

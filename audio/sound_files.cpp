@@ -1,5 +1,7 @@
 #include "audio/sound_files.hpp"
 
+#include "audio/engine.hpp"
+
 #include <cstring>
 #include <algorithm>
 #include <cstdio>
@@ -253,25 +255,26 @@ bool load_module(const std::u16string& file_name, Module& module)
 
 void load_sounds(const std::u16string& folder)
 {
+    audio_state& audio = state();
     for (int i = 0; i < sound_count; ++i) {
         std::u16string name = folder;
         for (const char* c = sound_file_names[i]; *c; ++c)
             name += static_cast<char16_t>(*c);
         std::string why;
-        if (!load_wav(name, sounds[i], why))
+        if (!load_wav(name, audio.sounds[i], why))
             say_not_loaded(name, why);
     }
     std::string why;
-    if (!load_module(folder + u"menu_bg.mod", menu_music, why))
+    if (!load_module(folder + u"menu_bg.mod", audio.menu_music, why))
         say_not_loaded(folder + u"menu_bg.mod", why);
-    menu_music.loop = true;
-    menu_music.volume = 2;
-    menu_music.tick_period = 20;
-    if (!load_module(folder + u"game_bg.mod", game_music, why))
+    audio.menu_music.loop = true;
+    audio.menu_music.volume = 2;
+    audio.menu_music.tick_period = 20;
+    if (!load_module(folder + u"game_bg.mod", audio.game_music, why))
         say_not_loaded(folder + u"game_bg.mod", why);
-    game_music.loop = true;
-    game_music.volume = 2;
-    game_music.tick_period = 20;
+    audio.game_music.loop = true;
+    audio.game_music.volume = 2;
+    audio.game_music.tick_period = 20;
 }
 
 void load_sounds()
@@ -281,10 +284,11 @@ void load_sounds()
 
 void unload_sounds()
 {
-    for (Sample& s : sounds)
+    audio_state& audio = state();
+    for (Sample& s : audio.sounds)
         s.clear();
-    menu_music.clear();
-    game_music.clear();
+    audio.menu_music.clear();
+    audio.game_music.clear();
 }
 
 } // namespace music

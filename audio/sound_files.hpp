@@ -38,10 +38,7 @@ struct Module {
 };
 
 constexpr int sound_count = 16;
-// The loaded sounds and music: slots of the audio's one state (engine.hpp).
-extern Sample (&sounds)[sound_count];
-extern Module& menu_music;
-extern Module& game_music;
+// The loaded sounds and music are slots of the audio's one state (engine.hpp).
 extern const char* const sound_file_names[sound_count];
 
 // Largest sound we take: positions are kept in 1/256 of a byte in 32 bits.

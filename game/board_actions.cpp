@@ -13,7 +13,7 @@ void game::select_tower_type(int kind)
     cursor.chosen_kind = kind;
     cursor.price = m.price;
     cursor.damage = m.damage;
-    cursor.picture->range_radius = (m.range / 2) * cell_size;
+    cursor.picture->range_radius = (m.range / 2) * board_state().cell_size;
 }
 
 void game::board_click(const matrix_coord_type& p)

@@ -5,7 +5,7 @@
 
 namespace game_object {
 
-board_layout::board_layout() : board_layout(board_rows, board_columns, board_margin) {}
+board_layout::board_layout() : board_layout(board_state().rows, board_state().columns, board_state().margin) {}
 
 board_layout::board_layout(int rows_, int columns_, int margin_)
     : rows(rows_)
@@ -17,7 +17,7 @@ board_layout::board_layout(int rows_, int columns_, int margin_)
 
 void board_layout::build_walls(cell_list& cells, segment_list& segments) const
 {
-    const int H = rows, W = columns, m = margin, a = gate_row, b = gate_column, s = cell_size;
+    const int H = rows, W = columns, m = margin, a = gate_row, b = gate_column, s = board_state().cell_size;
     const bool two = entrances == 2;
     segments.clear();
 
@@ -177,7 +177,7 @@ entry_spot board_layout::entry_route(int& entrance, bool flying, bool random) co
 {
     entry_spot spot;
     spot.route = std::make_shared<path_algorithm::route_type>();
-    const int s = cell_size;
+    const int s = board_state().cell_size;
     int n = margin + 1;
     if (random)
         entrance = game_random::rand() % entrances;

@@ -35,7 +35,7 @@ struct board_layout {
     int entrances = 1;
     int margin;
 
-    board_layout(); // from the board globals
+    board_layout(); // from board_state()
     board_layout(int rows_, int columns_, int margin_);
 
     void build_walls(cell_list& cells, segment_list& segments) const;

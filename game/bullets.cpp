@@ -206,7 +206,7 @@ bool fire_bullet(int kind, const fire_order& order)
 
 void plus_cells(const matrix_coord_type& p, cell_list& out)
 {
-    const int rows = board_rows, columns = board_columns;
+    const int rows = board_state().rows, columns = board_state().columns;
     out.clear();
     out.push_back(p);
     if (p.column + 1 < columns)
@@ -297,9 +297,9 @@ void range_bullet_effect::start(const matrix_coord_type& cell_, int damage_)
     damage = damage_;
     cell = cell_;
     timer = 60;
-    const int s = cell_size;
-    picture->x = cell.column * s + board_origin_x + s / 2;
-    picture->y = cell.row * s + board_origin_y + s / 2;
+    const int s = board_state().cell_size;
+    picture->x = cell.column * s + board_state().origin_x + s / 2;
+    picture->y = cell.row * s + board_state().origin_y + s / 2;
     draw::insert(picture);
     picture->count = 60;
     picture->phase = 0.0;
@@ -370,7 +370,7 @@ bool creature_blast(const matrix_coord_type& b)
 {
     game& g = game::current();
     const tower_data& model = *g.models.at(0).at(0);
-    cell_area area(board_rows, board_columns, b);
+    cell_area area(board_state().rows, board_state().columns, b);
     area.set(model.range_mask, model.range);
     std::vector<creature_ptr> list;
     collect_creatures(area.covered, list);

@@ -16,10 +16,6 @@ processor_state& state()
 {
     return the_state;
 }
-
-commands::command_list& record_list = the_state.record_list;
-commands::command_list& playback_list = the_state.playback_list;
-std::int32_t& file_header = the_state.file_header;
 } // namespace processor
 
 namespace commands {
@@ -109,7 +105,7 @@ constexpr int fields_of_code[9] = {0, 1, 0, 3, 2, 2, 2, 1, 2};
 
 bool cell_on_board(std::int64_t row, std::int64_t col)
 {
-    return row >= 0 && row < board_rows && col >= 0 && col < board_columns;
+    return row >= 0 && row < board_state().rows && col >= 0 && col < board_state().columns;
 }
 
 std::string describe(std::size_t word_number, std::string_view word, const char* why)
@@ -244,7 +240,7 @@ std::string write_commands(const commands::command_list& list, std::int32_t head
 
 read_status deserialize(const std::u16string& path, std::int32_t cell_offset)
 {
-    return read_command_file(path, cell_offset, record_list, file_header);
+    return read_command_file(path, cell_offset, the_state.record_list, the_state.file_header);
 }
 
 read_status read_command_file(const std::u16string& path, std::int32_t cell_offset, commands::command_list& out,
@@ -265,13 +261,14 @@ read_status read_command_file(const std::u16string& path, std::int32_t cell_offs
 
 bool serialize(const std::u16string& path, std::int32_t cell_offset)
 {
-    return platform::save_file(platform::to_path(path), write_commands(record_list, file_header, cell_offset));
+    return platform::save_file(platform::to_path(path),
+                               write_commands(the_state.record_list, the_state.file_header, cell_offset));
 }
 
 void clear()
 {
-    record_list.clear();
-    playback_list.clear();
+    the_state.record_list.clear();
+    the_state.playback_list.clear();
 }
 
 void reset()

@@ -82,11 +82,6 @@ struct processor_state {
 };
 processor_state& state();
 
-// The state's parts by the names the game reads and writes them under.
-extern commands::command_list& record_list;
-extern commands::command_list& playback_list;
-extern std::int32_t& file_header;
-
 // One command word: its code and up to three fields.
 struct word_fields {
     int code = 0;

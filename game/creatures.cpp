@@ -41,7 +41,7 @@ void creature::init(const matrix_coord_type& first, const matrix_coord_type& far
                     int type, bool flying_, bool jamming_, bool visible_, bool explodes_, double speed_,
                     double x_offset, double y_offset)
 {
-    const int cell_px = cell_size;
+    const int cell_px = board_state().cell_size;
     direct = false;
     speed = speed_;
     slow_countdown = 0;
@@ -73,8 +73,8 @@ void creature::init(const matrix_coord_type& first, const matrix_coord_type& far
         show_invisible_strip();
 
     draw::insert(picture);
-    p.x = first.column * cell_px + board_origin_x;
-    p.y = first.row * cell_px + board_origin_y;
+    p.x = first.column * cell_px + board_state().origin_x;
+    p.y = first.row * cell_px + board_state().origin_y;
     draw::insert(life_bar);
     p.x += cell_px / 2;
     p.y += cell_px / 2;
@@ -113,9 +113,9 @@ void creature::step()
 
 bool creature::advance()
 {
-    const int s = cell_size;
-    const double tx = (cell.column * s + board_origin_x) + s / 2;
-    const double ty = (cell.row * s + board_origin_y) + s / 2;
+    const int s = board_state().cell_size;
+    const double tx = (cell.column * s + board_state().origin_x) + s / 2;
+    const double ty = (cell.row * s + board_state().origin_y) + s / 2;
     double v = speed;
     if (slow_countdown > 0) {
         v = slowed_speed;

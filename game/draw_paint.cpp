@@ -13,8 +13,6 @@
 #include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 
-agg::rgba8 board_wash_colour = stored_board_wash_colour;
-
 namespace draw {
 
 namespace {
@@ -70,9 +68,9 @@ const skin::image* entry(const std::vector<skin::image_ptr>& v, int i)
 
 void cage_and_marks(screen_type& s, const tower_base& t)
 {
-    const int c = cell_size;
-    if (t.disabled && skin::tower_cage) {
-        s.blend_from(*skin::tower_cage, nullptr, p(t.x) - c, p(t.y) - c, 255);
+    const int c = board_state().cell_size;
+    if (t.disabled && skin::tables().tower_cage) {
+        s.blend_from(*skin::tables().tower_cage, nullptr, p(t.x) - c, p(t.y) - c, 255);
     }
     for (int i = 0; i < t.level; ++i) {
         bar(s, p(t.x) - c + 2 + 4 * i, p(t.y) - c, p(t.x) - c + 4 + 4 * i, p(t.y) - c + 2, agg::rgba8(0, 0, 0, 255));
@@ -91,7 +89,7 @@ void paint_turning_bullet(double x, double y, double angle, int strip_index)
 {
     screen_type* s = screen();
     const int frame = direction_frame(angle, 72);
-    const skin::image* strip = entry(skin::bullet_strips, strip_index);
+    const skin::image* strip = entry(skin::tables().bullet_strips, strip_index);
     if (s && strip) {
         frame_centred(*s, *strip, frame, p(x), p(y));
     }
@@ -125,8 +123,8 @@ void tower::paint() const
     if (!s) {
         return;
     }
-    if (const skin::image* strip = entry(skin::rotating_tower_strips, this->strip)) {
-        frame_at(*s, *strip, frame, p(x) - cell_size, p(y) - cell_size);
+    if (const skin::image* strip = entry(skin::tables().rotating_tower_strips, this->strip)) {
+        frame_at(*s, *strip, frame, p(x) - board_state().cell_size, p(y) - board_state().cell_size);
     }
     cage_and_marks(*s, *this);
 }
@@ -134,7 +132,7 @@ void tower::paint() const
 void targetless_tower::paint() const
 {
     if (screen_type* s = screen()) {
-        paint_targetless(*s, *this, skin::air_tower_strip.get());
+        paint_targetless(*s, *this, skin::tables().air_tower_strip.get());
     }
 }
 
@@ -147,11 +145,11 @@ void radar_tower::paint() const
     const int n = frame_count;
     const int f = frame;
     if (f != n - 1 && !disabled && n > 2) {
-        const int big = (range_radius - 1) * cell_size;
+        const int big = (range_radius - 1) * board_state().cell_size;
         const double step = big / (n - 2.0);
         for (int k = 0; k < 2 * f; ++k) {
             if (k % 4 == 0 && k < n && k > 2 * f - n) {
-                const int r = static_cast<int>(k * step) + cell_size;
+                const int r = static_cast<int>(k * step) + board_state().cell_size;
                 int alpha = 6 * (k + 2 * (15 - f));
                 if (alpha < 0) {
                     alpha = 0;
@@ -161,7 +159,7 @@ void radar_tower::paint() const
             }
         }
     }
-    paint_targetless(*s, *this, skin::radar_strip.get());
+    paint_targetless(*s, *this, skin::tables().radar_strip.get());
 }
 
 void earthquake_tower::paint() const
@@ -170,7 +168,7 @@ void earthquake_tower::paint() const
     if (!s) {
         return;
     }
-    const auto& frames = skin::earthquake_frames;
+    const auto& frames = skin::tables().earthquake_frames;
     if (!frames.empty()) {
         const int last = static_cast<int>(frames.size()) - 1;
         const int i = disabled ? last : frame;
@@ -188,7 +186,7 @@ void tower_progress::paint() const
     if (!s || maximum == 0) {
         return;
     }
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     bar(*s, p(x) - c, p(y) - c, p(x) + c, p(y) + c, agg::rgba8(11, 11, 11, 70));
     bar(*s, p(x) - c, p(y) - 5, p(x) + c, p(y) - 2, agg::rgba8(255, 0, 0, 255));
     bar(*s, p(x) - c, p(y) - 5, p(x) - c + 2 * c * value / maximum, p(y) - 2, agg::rgba8(0, 255, 0, 255));
@@ -200,7 +198,7 @@ template <>
 void bullet<0>::paint() const
 {
     if (screen_type* s = screen()) {
-        disc(*s, p(x), p(y), cell_size / 4, agg::rgba8(0, 0, 0, 128));
+        disc(*s, p(x), p(y), board_state().cell_size / 4, agg::rgba8(0, 0, 0, 128));
     }
 }
 
@@ -219,7 +217,7 @@ void bullet<2>::paint() const
 template <>
 void bullet<3>::paint() const
 {
-    const skin::image* strip = entry(skin::bullet_strips, 3);
+    const skin::image* strip = entry(skin::tables().bullet_strips, 3);
     if (!strip) {
         return;
     }
@@ -232,7 +230,7 @@ template <int Kind>
 void bullet<Kind>::advance()
 {
     if constexpr (Kind == 3) {
-        const int n = skin::bullet_strips.size() > 3 ? skin::frame_count(skin::bullet_strips[3]) : 0;
+        const int n = skin::tables().bullet_strips.size() > 3 ? skin::frame_count(skin::tables().bullet_strips[3]) : 0;
         frame = n > 0 ? (frame + 1) % n : 0;
     }
 }
@@ -253,8 +251,8 @@ void bullet<4>::paint() const
 void creature::paint() const
 {
     screen_type* s = screen();
-    const skin::image* picture =
-        strip == invisible_strip ? skin::unvisible_creature_strip.get() : entry(skin::creature_strips, strip);
+    const skin::image* picture = strip == invisible_strip ? skin::tables().unvisible_creature_strip.get()
+                                                          : entry(skin::tables().creature_strips, strip);
     if (!s || !picture) {
         return;
     }
@@ -276,12 +274,12 @@ void creature_life::paint() const
     if (!s || max_life == 0) {
         return;
     }
-    const int c = cell_size / 2;
+    const int c = board_state().cell_size / 2;
     const int left = p(x) - x_offset - c;
     const int top = p(y) - y_offset - 3;
     bar(*s, left, top, p(x) - x_offset + c, top + 1,
         gate == 0 ? agg::rgba8(230, 0, 160, 255) : agg::rgba8(255, 0, 0, 255));
-    bar(*s, left, top, left + life * cell_size / max_life, top + 1,
+    bar(*s, left, top, left + life * board_state().cell_size / max_life, top + 1,
         gate == 0 ? agg::rgba8(0, 255, 0, 255) : agg::rgba8(0, 230, 160, 255));
 }
 
@@ -290,22 +288,22 @@ void creature_life::paint() const
 void explosion_effect::paint() const
 {
     screen_type* s = screen();
-    if (s && skin::explosion_strip) {
-        frame_centred(*s, *skin::explosion_strip, frame, p(x), p(y), 200);
+    if (s && skin::tables().explosion_strip) {
+        frame_centred(*s, *skin::tables().explosion_strip, frame, p(x), p(y), 200);
     }
 }
 
 void slowdown_bullet_effect::paint() const
 {
     screen_type* s = screen();
-    if (s && skin::slowdown_effect_strip) {
-        frame_centred(*s, *skin::slowdown_effect_strip, frame, p(x) - jitter_x, p(y) - jitter_y);
+    if (s && skin::tables().slowdown_effect_strip) {
+        frame_centred(*s, *skin::tables().slowdown_effect_strip, frame, p(x) - jitter_x, p(y) - jitter_y);
     }
 }
 
 void slowdown_bullet_effect::advance()
 {
-    const int n = skin::slowdown_effect_frame_count;
+    const int n = skin::tables().slowdown_effect_frame_count;
     frame = n > 0 ? (frame + 1) % n : 0;
 }
 
@@ -313,8 +311,8 @@ void range_bullet_effect::paint() const
 {
     const int i = static_cast<int>(phase);
     screen_type* s = screen();
-    if (s && skin::spot_strip) {
-        frame_centred(*s, *skin::spot_strip, i, p(x), p(y), (2 * count) & 0xFF);
+    if (s && skin::tables().spot_strip) {
+        frame_centred(*s, *skin::tables().spot_strip, i, p(x), p(y), (2 * count) & 0xFF);
     }
 }
 
@@ -326,7 +324,7 @@ void range_bullet_effect::advance()
     if (count > 0) {
         --count;
     }
-    if (i < skin::spot_frame_count - 1) {
+    if (i < skin::tables().spot_frame_count - 1) {
         phase += 0.5;
     }
 }
@@ -337,7 +335,7 @@ void selection::paint() const
     if (!s) {
         return;
     }
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     disc(*s, p(x), p(y), range_radius, agg::rgba8(40, 40, 30, 65));
     bar(*s, p(x) - c, p(y) - c, p(x) + c, p(y) + c,
         valid ? agg::rgba8(128, 128, 30, 128) : agg::rgba8(128, 30, 128, 128));
@@ -373,12 +371,12 @@ void use_escape_digits(const digit_images* orange)
 void points::paint() const
 {
     screen_type* s = screen();
-    const int c = cell_size / 2;
+    const int c = board_state().cell_size / 2;
     if (s) {
         if (value > 0) {
-            if (popup_font) {
-                popup_font->draw_outlined(text, *s, alpha & 0xFF, static_cast<double>(p(x) - c),
-                                          static_cast<double>(p(y) - c));
+            if (font_state().popup_font) {
+                font_state().popup_font->draw_outlined(text, *s, alpha & 0xFF, static_cast<double>(p(x) - c),
+                                                       static_cast<double>(p(y) - c));
             }
         } else if (escape_painter) {
             escape_painter(*s, -value, p(x) - c, p(y) - c);
@@ -397,35 +395,39 @@ void points::advance()
 void board::render()
 {
     ++renders;
-    const int w = board_columns * cell_size;
-    const int h = board_rows * cell_size;
+    const int w = board_state().columns * board_state().cell_size;
+    const int h = board_state().rows * board_state().cell_size;
     if (!image || image->width() != w + 1 || image->height() != h + 1) {
         image = std::make_shared<notus::traits::device::offscreen>(w + 1, h + 1);
     }
     image->reset_clipping();
     image->clear(agg::rgba8(0, 0, 0, 0));
     if (const auto& bg = background_surface()) {
-        const agg::rect_i src(board_origin_x, board_origin_y, board_origin_x + w, board_origin_y + h);
-        image->copy_from(*bg, &src, -board_origin_x, -board_origin_y);
+        const agg::rect_i src(board_state().origin_x, board_state().origin_y, board_state().origin_x + w,
+                              board_state().origin_y + h);
+        image->copy_from(*bg, &src, -board_state().origin_x, -board_state().origin_y);
     }
-    image->ren_prim.fill_color(board_wash_colour);
+    image->ren_prim.fill_color(board_state().wash);
     image->ren_prim.solid_rectangle(0, 0, w, h);
 
-    const skin::image_ptr* icons[] = {&skin::money_icon, &skin::score_icon, &skin::time_icon, &skin::life_icon};
+    const skin::image_ptr* icons[] = {&skin::tables().money_icon, &skin::tables().score_icon, &skin::tables().time_icon,
+                                      &skin::tables().life_icon};
     const int corner_of[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
         const auto& icon = *icons[i];
         if (!icon) {
             continue;
         }
-        const auto& corner = hud_corners[static_cast<std::size_t>(corner_of[i])];
-        const agg::rect_i src(0, 0, cell_size, cell_size);
-        image->blend_from(*icon, &src, corner.first - cell_size, corner.second, 255);
+        const auto& corner = board_state().hud_corners[static_cast<std::size_t>(corner_of[i])];
+        const agg::rect_i src(0, 0, board_state().cell_size, board_state().cell_size);
+        image->blend_from(*icon, &src, corner.first - board_state().cell_size, corner.second, 255);
     }
 
     image->ren_prim.fill_color(agg::rgba8(111, 95, 60, 160));
-    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * cell_size, w / 2, h / 2 + 2 * cell_size);
-    image->ren_prim.solid_rectangle(w / 2 - 2 * cell_size, h / 2, w / 2 + 2 * cell_size, h / 2);
+    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * board_state().cell_size, w / 2,
+                                    h / 2 + 2 * board_state().cell_size);
+    image->ren_prim.solid_rectangle(w / 2 - 2 * board_state().cell_size, h / 2, w / 2 + 2 * board_state().cell_size,
+                                    h / 2);
 }
 
 void board::stroke()
@@ -451,7 +453,7 @@ void board::paint() const
 {
     screen_type* s = screen();
     if (s && image) {
-        s->copy_from(*image, nullptr, board_origin_x, board_origin_y);
+        s->copy_from(*image, nullptr, board_state().origin_x, board_state().origin_y);
     }
 }
 

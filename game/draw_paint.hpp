@@ -6,11 +6,6 @@
 
 struct digit_images;
 
-// The board image's wash: the theme's board colour as stored, which start-up
-// (set_up_board) premultiplies to (202, 190, 162, 229).
-inline const agg::rgba8 stored_board_wash_colour{226, 213, 182, 229};
-extern agg::rgba8 board_wash_colour;
-
 namespace draw {
 
 // The frame of a turning strip for a direction: 180 frames of 2 degrees for

@@ -14,7 +14,7 @@ game* registered_game = nullptr;
 std::shared_ptr<digit_images> make_digit_strip(const char* colour)
 {
     auto strip = std::make_shared<digit_images>();
-    load_digit_images(*strip, colour, digit_cell_size);
+    load_digit_images(*strip, colour, board_state().digit_cell_size);
     return strip;
 }
 } // namespace
@@ -49,16 +49,16 @@ int checked_rows()
     if (registered_game)
         throw std::invalid_argument("Game object already exist!");
     // A creature's jitter divides by half the cell size.
-    if (cell_size < 2)
+    if (board_state().cell_size < 2)
         throw std::invalid_argument("The board cells are too small.");
-    return board_rows;
+    return board_state().rows;
 }
 } // namespace
 
 game::game()
-    : board_matrix(checked_rows(), board_columns, true)
-    , towers(board_rows, board_columns)
-    , creatures(board_rows, board_columns)
+    : board_matrix(checked_rows(), board_state().columns, true)
+    , towers(board_state().rows, board_state().columns)
+    , creatures(board_state().rows, board_state().columns)
     , current_waves(&easy_waves)
 {
     board_drawable = std::make_shared<draw::board>(&wall_cells, &wall_segments);

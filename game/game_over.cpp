@@ -31,7 +31,7 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
         hiscore_table table(g.difficulty);
         // A damaged table keeps its readable records; the new one joins them,
         // and the replays of the records that could not be read are spared.
-        const bool table_whole = table.load(board_margin);
+        const bool table_whole = table.load(board_state().margin);
         const data_objects::users users;
         hiscore_entry entry;
         entry.name = users.active_user_name();
@@ -47,9 +47,9 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
             const std::u16string folder = get_settings_folder();
             const std::u16string replay = folder + replay_file_name(g.difficulty, entry.file_index);
             std::error_code ignored;
-            if (!processor::serialize(replay, board_margin)) {
+            if (!processor::serialize(replay, board_state().margin)) {
                 result.not_saved = true;
-            } else if (!table.save(board_margin)) {
+            } else if (!table.save(board_state().margin)) {
                 // No row names it.
                 std::filesystem::remove(platform::to_path(replay), ignored);
                 result.not_saved = true;

@@ -13,47 +13,47 @@ commands::hint_dialog* installed_hint_dialog = nullptr;
 // Ends the playback as a list that ran out does; the game goes on live.
 void end_playback(game_object::game& g)
 {
-    processor::playback_list.clear();
+    processor::state().playback_list.clear();
     g.replay_playing = false;
 }
 } // namespace
 
 void record_wait()
 {
-    processor::record_list.emplace_back(commands::wait_command{0});
+    processor::state().record_list.emplace_back(commands::wait_command{0});
 }
 void record_next_wave()
 {
-    processor::record_list.emplace_back(commands::next_wave_command{});
+    processor::state().record_list.emplace_back(commands::next_wave_command{});
 }
 void record_build_tower(std::int32_t row, std::int32_t col, std::int32_t type)
 {
-    processor::record_list.emplace_back(commands::build_command{row, col, type});
+    processor::state().record_list.emplace_back(commands::build_command{row, col, type});
 }
 void record_sell_tower(std::int32_t row, std::int32_t col)
 {
-    processor::record_list.emplace_back(commands::sell_command{row, col});
+    processor::state().record_list.emplace_back(commands::sell_command{row, col});
 }
 void record_upgrade_tower(std::int32_t row, std::int32_t col)
 {
-    processor::record_list.emplace_back(commands::upgrade_command{row, col});
+    processor::state().record_list.emplace_back(commands::upgrade_command{row, col});
 }
 void record_board_click(std::int32_t row, std::int32_t col)
 {
-    processor::record_list.emplace_back(commands::board_click_command{row, col});
+    processor::state().record_list.emplace_back(commands::board_click_command{row, col});
 }
 void record_random_seed(std::int32_t seed)
 {
-    processor::record_list.emplace_back(commands::random_seed_command{seed});
+    processor::state().record_list.emplace_back(commands::random_seed_command{seed});
 }
 void record_show_hint(std::int32_t form_id, std::int32_t text_id)
 {
-    processor::record_list.emplace_back(commands::show_hint_command{form_id, text_id});
+    processor::state().record_list.emplace_back(commands::show_hint_command{form_id, text_id});
 }
 
 bool record_tick()
 {
-    auto& list = processor::record_list;
+    auto& list = processor::state().record_list;
     if (!list.empty() && !list.back().empty()) {
         bool counted = false;
         if (list.back().which() == commands::wait_kind) {
@@ -78,7 +78,7 @@ void replay_playback_dispatch(commands::game_command& entry)
 {
     using namespace commands;
     game_object::game& g = game_object::game::current();
-    auto& playback = processor::playback_list;
+    auto& playback = processor::state().playback_list;
     bool remove = true;
     entry.visit([&](auto& c) {
         using T = std::decay_t<decltype(c)>;
@@ -121,7 +121,7 @@ bool replay_tick()
         return record_tick();
     if (g.paused)
         return true;
-    auto& playback = processor::playback_list;
+    auto& playback = processor::state().playback_list;
     const int passes = g.fast_replay ? 6 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         if (playback.empty()) {
@@ -159,8 +159,8 @@ void start_playback()
 {
     if (game_object::game* g = game_object::game::registered())
         g->game_started = true;
-    processor::playback_list = processor::record_list;
-    processor::record_list.clear();
+    processor::state().playback_list = processor::state().record_list;
+    processor::state().record_list.clear();
 }
 
 void begin_recorded_game(std::int32_t seed)

@@ -20,8 +20,8 @@ selection::~selection()
 
 void selection::centre_on_block()
 {
-    picture->x = cell_size * (column + 1) + board_origin_x;
-    picture->y = cell_size * (row + 1) + board_origin_y;
+    picture->x = board_state().cell_size * (column + 1) + board_state().origin_x;
+    picture->y = board_state().cell_size * (row + 1) + board_state().origin_y;
 }
 
 void selection::set_cell(const matrix_coord_type& p)
@@ -33,8 +33,9 @@ void selection::set_cell(const matrix_coord_type& p)
 
 matrix_coord_type selection::cell_from_point(int x, int y)
 {
-    const int q = board_rows / 4;
-    return {(y - q - board_origin_y) / cell_size, (x - q - board_origin_x) / cell_size};
+    const int q = board_state().rows / 4;
+    return {(y - q - board_state().origin_y) / board_state().cell_size,
+            (x - q - board_state().origin_x) / board_state().cell_size};
 }
 
 void selection::follow_point(int x, int y)
@@ -86,9 +87,9 @@ void selection::clear_creature()
 
 cell_rect_type selection::cell_rect() const
 {
-    const int left = cell_size * column + board_origin_x;
-    const int top = cell_size * row + board_origin_y;
-    return {left, top, left + 2 * cell_size, top + 2 * cell_size};
+    const int left = board_state().cell_size * column + board_state().origin_x;
+    const int top = board_state().cell_size * row + board_state().origin_y;
+    return {left, top, left + 2 * board_state().cell_size, top + 2 * board_state().cell_size};
 }
 
 void selection::update_validity()

@@ -28,22 +28,14 @@ namespace skin {
 
 const char* const wrong_skin_data = "wrong game skin data file!";
 
-std::vector<image_ptr> bullet_strips;
-std::vector<image_ptr> creature_strips;
-image_ptr unvisible_creature_strip;
-std::vector<image_ptr> creature_icons;
-std::vector<image_ptr> rotating_tower_strips;
-image_ptr air_tower_strip;
-std::vector<image_ptr> earthquake_frames;
-image_ptr radar_strip;
-image_ptr explosion_strip;
-int explosion_frame_count = 0;
-image_ptr spot_strip;
-int spot_frame_count = 0;
-image_ptr slowdown_effect_strip;
-int slowdown_effect_frame_count = 0;
-image_ptr tower_cage;
-image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon, level_count_icon;
+namespace {
+sprite_tables the_tables;
+} // namespace
+
+sprite_tables& tables()
+{
+    return the_tables;
+}
 
 int frame_count(const image_ptr& strip)
 {
@@ -300,6 +292,7 @@ std::u16string number_text(std::size_t k)
 
 void load_tables(const element_map& e, int cell, int icon_side)
 {
+    sprite_tables& t = the_tables;
     const int two = 2 * cell;
 
     std::vector<double> angles = make_angle_table_24();
@@ -308,39 +301,39 @@ void load_tables(const element_map& e, int cell, int icon_side)
     const auto bullets = children(*e.at("bullets"));
     for (std::size_t k = 0; k < bullets.size(); ++k) {
         const int size = scaled_size(*bullets[k], cell);
-        bullet_strips.push_back(make_rotation_strip(u"bullet" + number_text(k), *bullets[k], size, size, angles72));
+        t.bullet_strips.push_back(make_rotation_strip(u"bullet" + number_text(k), *bullets[k], size, size, angles72));
     }
 
     const auto creatures = children(*e.at("creatures"));
     for (std::size_t k = 0; k < creatures.size(); ++k) {
         const int size = scaled_size(*creatures[k], cell);
-        creature_strips.push_back(
+        t.creature_strips.push_back(
             make_rotation_strip(u"_creature" + number_text(k), *creatures[k], size, size, angles));
-        creature_icons.push_back(render_shape(*creatures[k], icon_side, icon_side, 1.0, 1.57));
+        t.creature_icons.push_back(render_shape(*creatures[k], icon_side, icon_side, 1.0, 1.57));
     }
 
     const TiXmlElement& unseen = *e.at("unvisible_creature");
     const int unseen_size = scaled_size(unseen, cell);
-    unvisible_creature_strip = make_rotation_strip(u"unvisible_creature", unseen, unseen_size, unseen_size, angles);
-    creature_icons.push_back(render_shape(unseen, cell + 2, cell + 2, 1.0, 4.71));
+    t.unvisible_creature_strip = make_rotation_strip(u"unvisible_creature", unseen, unseen_size, unseen_size, angles);
+    t.creature_icons.push_back(render_shape(unseen, cell + 2, cell + 2, 1.0, 4.71));
 
     const TiXmlElement& base_element = *e.at("rotating_towers_bg");
     const image_ptr base = render_shape(base_element, two, two, 1.0, 0.0);
 
-    air_tower_strip = new_image(8 * two, two);
+    t.air_tower_strip = new_image(8 * two, two);
     for (int i = 0; i < 8; ++i) {
         auto frame = new_image(two, two);
         frame->blend_from(*base, nullptr, 0, 0, 255);
         auto turned = render_shape(*e.at("air_tower"), two, two, 1.0, i);
         frame->blend_from(*turned, nullptr, 0, 0, 255);
-        air_tower_strip->copy_from(*frame, nullptr, two * i, 0);
+        t.air_tower_strip->copy_from(*frame, nullptr, two * i, 0);
     }
 
     angles = make_angle_table_180();
     const auto towers = children(*e.at("rotating_towers"));
     for (std::size_t k = 0; k < towers.size(); ++k) {
-        rotating_tower_strips.push_back(make_rotation_strip_on_base(u"rodating_towers" + number_text(k), base_element,
-                                                                    *towers[k], two, two, angles));
+        t.rotating_tower_strips.push_back(make_rotation_strip_on_base(u"rodating_towers" + number_text(k), base_element,
+                                                                      *towers[k], two, two, angles));
     }
 
     const auto quake = children(*e.at("earthquake_tower"));
@@ -352,31 +345,32 @@ void load_tables(const element_map& e, int cell, int icon_side)
         frame->blend_from(*base, nullptr, offset, offset, 255);
         auto turned = render_shape(*quake[k], two, two, 1.0, ki);
         frame->blend_from(*turned, nullptr, offset, offset, 255);
-        earthquake_frames.push_back(frame);
+        t.earthquake_frames.push_back(frame);
     }
 
-    explosion_strip = effect_strip(u"explosion_effect", *e.at("explosion_effect"), 3 * cell, explosion_frame_count);
-    spot_strip = effect_strip(u"spot_effect", *e.at("range_tower_spot"), two, spot_frame_count);
+    t.explosion_strip = effect_strip(u"explosion_effect", *e.at("explosion_effect"), 3 * cell, t.explosion_frame_count);
+    t.spot_strip = effect_strip(u"spot_effect", *e.at("range_tower_spot"), two, t.spot_frame_count);
 
     auto last_quake = render_shape(*e.at("earthquake_tower"), two, two, 1.0, 8.0);
     last_quake->blend_from(*base, nullptr, 0, 0, 255);
-    earthquake_frames.push_back(last_quake);
+    t.earthquake_frames.push_back(last_quake);
 
-    tower_cage = render_shape(*e.at("tower_cage"), two, two, 1.0, 0.0);
-    time_icon = render_shape(*e.at("time_icon"), cell, cell, 1.0, 0.0);
-    score_icon = render_shape(*e.at("score_icon"), cell, cell, 1.0, 0.0);
-    money_icon = render_shape(*e.at("money_icon"), cell, cell, 1.0, 0.0);
-    life_icon = render_shape(*e.at("life_icon"), cell, cell, 1.0, 0.0);
-    demage_icon = render_shape(*e.at("demage_icon"), cell, cell, 1.0, 0.0);
-    demage_area_icon = render_shape(*e.at("demage_area_icon"), cell, cell, 1.0, 0.0);
-    speed_icon = render_shape(*e.at("speed_icon"), cell, cell, 1.0, 0.0);
-    level_count_icon = render_shape(*e.at("level_count_icon"), cell, cell, 1.0, 0.0);
+    t.tower_cage = render_shape(*e.at("tower_cage"), two, two, 1.0, 0.0);
+    t.time_icon = render_shape(*e.at("time_icon"), cell, cell, 1.0, 0.0);
+    t.score_icon = render_shape(*e.at("score_icon"), cell, cell, 1.0, 0.0);
+    t.money_icon = render_shape(*e.at("money_icon"), cell, cell, 1.0, 0.0);
+    t.life_icon = render_shape(*e.at("life_icon"), cell, cell, 1.0, 0.0);
+    t.demage_icon = render_shape(*e.at("demage_icon"), cell, cell, 1.0, 0.0);
+    t.demage_area_icon = render_shape(*e.at("demage_area_icon"), cell, cell, 1.0, 0.0);
+    t.speed_icon = render_shape(*e.at("speed_icon"), cell, cell, 1.0, 0.0);
+    t.level_count_icon = render_shape(*e.at("level_count_icon"), cell, cell, 1.0, 0.0);
 
     angles = make_angle_table_30();
-    radar_strip = make_rotation_strip_on_base(u"radar_tawer", base_element, *e.at("radar_tower"), two, two, angles);
+    t.radar_strip = make_rotation_strip_on_base(u"radar_tawer", base_element, *e.at("radar_tower"), two, two, angles);
 
-    slowdown_effect_strip = make_rotation_strip(u"slowdown_bullet", *e.at("slowdown_bullet_effect"), two, two, angles);
-    slowdown_effect_frame_count = frame_count(slowdown_effect_strip);
+    t.slowdown_effect_strip =
+        make_rotation_strip(u"slowdown_bullet", *e.at("slowdown_bullet_effect"), two, two, angles);
+    t.slowdown_effect_frame_count = frame_count(t.slowdown_effect_strip);
 }
 
 } // namespace
@@ -435,10 +429,11 @@ unsigned load_skin_document(const std::string& xml_bytes)
         throw wrong_skin_data;
     }
     const element_map elements = pick_elements(doc);
-    const int cell = cell_size;
+    const int cell = board_state().cell_size;
     check_counts(elements, cell);
 
-    int icon_side = std::min(info_panel_right - info_panel_left, info_panel_bottom - info_panel_top);
+    int icon_side = std::min(board_state().panel_right - board_state().panel_left,
+                             board_state().panel_bottom - board_state().panel_top);
     if (icon_side < 1) {
         // No info panel configured (tools, tests): icons of a cell and a bit.
         icon_side = cell + 2;
@@ -510,7 +505,7 @@ void check_skin_file(const std::u16string& file_name)
         if (!parse_xml_document(doc, bytes, agg::svg::TiSVGVisitor::max_depth))
             throw wrong_skin_data;
         const element_map elements = pick_elements(doc);
-        check_counts(elements, cell_size);
+        check_counts(elements, board_state().cell_size);
         // Every shape is read as the loader will read it, nothing is drawn.
         for (const auto& [name, element] : elements) {
             agg::svg::path_renderer path;
@@ -538,46 +533,36 @@ int explosion_frames_of_document(const std::string& xml_bytes)
 
 void publish_sprite_metrics()
 {
+    const sprite_tables& t = the_tables;
     auto& m = game_object::sprites();
-    for (std::size_t k = 0; k < 8 && k < creature_strips.size(); ++k) {
-        m.creatures[k].frame_size = creature_strips[k]->height();
-        m.creatures[k].frame_count = frame_count(creature_strips[k]);
+    for (std::size_t k = 0; k < 8 && k < t.creature_strips.size(); ++k) {
+        m.creatures[k].frame_size = t.creature_strips[k]->height();
+        m.creatures[k].frame_count = frame_count(t.creature_strips[k]);
     }
-    if (unvisible_creature_strip) {
-        m.invisible_creature.frame_size = unvisible_creature_strip->height();
-        m.invisible_creature.frame_count = frame_count(unvisible_creature_strip);
+    if (t.unvisible_creature_strip) {
+        m.invisible_creature.frame_size = t.unvisible_creature_strip->height();
+        m.invisible_creature.frame_count = frame_count(t.unvisible_creature_strip);
     }
-    if (explosion_frame_count > 0) {
-        m.explosion_frames = explosion_frame_count;
+    if (t.explosion_frame_count > 0) {
+        m.explosion_frames = t.explosion_frame_count;
     }
-    if (!rotating_tower_strips.empty()) {
-        m.rotating_tower_frames = frame_count(rotating_tower_strips[0]);
+    if (!t.rotating_tower_strips.empty()) {
+        m.rotating_tower_frames = frame_count(t.rotating_tower_strips[0]);
     }
-    if (air_tower_strip) {
-        m.air_tower_frames = frame_count(air_tower_strip);
+    if (t.air_tower_strip) {
+        m.air_tower_frames = frame_count(t.air_tower_strip);
     }
-    if (!earthquake_frames.empty()) {
-        m.earthquake_tower_frames = static_cast<int>(earthquake_frames.size());
+    if (!t.earthquake_frames.empty()) {
+        m.earthquake_tower_frames = static_cast<int>(t.earthquake_frames.size());
     }
-    if (radar_strip) {
-        m.radar_tower_frames = frame_count(radar_strip);
+    if (t.radar_strip) {
+        m.radar_tower_frames = frame_count(t.radar_strip);
     }
 }
 
 void free_skin_images()
 {
-    for (auto* v : {&bullet_strips, &creature_strips, &creature_icons, &rotating_tower_strips, &earthquake_frames}) {
-        v->clear();
-        v->shrink_to_fit();
-    }
-    for (auto* p : {&unvisible_creature_strip, &air_tower_strip, &radar_strip, &explosion_strip, &spot_strip,
-                    &slowdown_effect_strip, &tower_cage, &time_icon, &score_icon, &money_icon, &life_icon, &demage_icon,
-                    &demage_area_icon, &speed_icon, &level_count_icon}) {
-        p->reset();
-    }
-    explosion_frame_count = 0;
-    spot_frame_count = 0;
-    slowdown_effect_frame_count = 0;
+    the_tables = sprite_tables{};
 }
 
 } // namespace skin

@@ -24,23 +24,29 @@ using image_ptr = std::shared_ptr<image>;
 extern const char* const wrong_skin_data;
 
 // ---- the sprite tables ----
-extern std::vector<image_ptr> bullet_strips;         // 72 frames; 0 rocket, 1 range, 2 air, 3 slowdown
-extern std::vector<image_ptr> creature_strips;       // 24 frames per creature type
-extern image_ptr unvisible_creature_strip;           // 24 frames
-extern std::vector<image_ptr> creature_icons;        // one per type, then the invisible one
-extern std::vector<image_ptr> rotating_tower_strips; // 180 frames of 2 cells, kinds 0-3
-extern image_ptr air_tower_strip;                    // 8 frames of 2 cells
-extern std::vector<image_ptr> earthquake_frames;     // shrinking pictures, last one 2 cells
-extern image_ptr radar_strip;                        // 30 frames of 2 cells
-extern image_ptr explosion_strip;                    // frames of 3 cells
-extern int explosion_frame_count;
-extern image_ptr spot_strip; // frames of 2 cells
-extern int spot_frame_count;
-extern image_ptr slowdown_effect_strip; // 30 frames of 2 cells
-extern int slowdown_effect_frame_count;
-extern image_ptr tower_cage; // 2 cells
-extern image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon,
-    level_count_icon; // one cell each
+
+// Every sprite and icon of the loaded skin, in one object: the loader fills
+// it and free_skin_images() empties it whole.
+struct sprite_tables {
+    std::vector<image_ptr> bullet_strips;         // 72 frames; 0 rocket, 1 range, 2 air, 3 slowdown
+    std::vector<image_ptr> creature_strips;       // 24 frames per creature type
+    image_ptr unvisible_creature_strip;           // 24 frames
+    std::vector<image_ptr> creature_icons;        // one per type, then the invisible one
+    std::vector<image_ptr> rotating_tower_strips; // 180 frames of 2 cells, kinds 0-3
+    image_ptr air_tower_strip;                    // 8 frames of 2 cells
+    std::vector<image_ptr> earthquake_frames;     // shrinking pictures, last one 2 cells
+    image_ptr radar_strip;                        // 30 frames of 2 cells
+    image_ptr explosion_strip;                    // frames of 3 cells
+    int explosion_frame_count = 0;
+    image_ptr spot_strip; // frames of 2 cells
+    int spot_frame_count = 0;
+    image_ptr slowdown_effect_strip; // 30 frames of 2 cells
+    int slowdown_effect_frame_count = 0;
+    image_ptr tower_cage; // 2 cells
+    image_ptr time_icon, score_icon, money_icon, life_icon, demage_icon, demage_area_icon, speed_icon,
+        level_count_icon; // one cell each
+};
+sprite_tables& tables();
 
 // Frames of a strip (width / height); 0 for none.
 int frame_count(const image_ptr& strip);
@@ -104,7 +110,7 @@ void publish_sprite_metrics();
 // that must agree with the window's.
 int explosion_frames_of_document(const std::string& xml_bytes);
 
-// Deletes every surface of the tables and empties the vectors.
+// Deletes every surface of the tables and empties them: sprite_tables{}.
 void free_skin_images();
 
 } // namespace skin

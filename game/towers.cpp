@@ -26,7 +26,7 @@ void cell_area::set(const std::vector<bool>& mask_, int side_)
 {
     mask = &mask_;
     side = side_;
-    picture->radius = (side / 2) * cell_size;
+    picture->radius = (side / 2) * board_state().cell_size;
     covered.clear();
     const int h = (side - 1) / 2;
     for (int i = 0; i < side; ++i)
@@ -77,11 +77,11 @@ tower_base::~tower_base()
 
 double tower_base::position_x() const
 {
-    return cell_size * (cell.column + 1) + board_origin_x;
+    return board_state().cell_size * (cell.column + 1) + board_state().origin_x;
 }
 double tower_base::position_y() const
 {
-    return cell_size * (cell.row + 1) + board_origin_y;
+    return board_state().cell_size * (cell.row + 1) + board_state().origin_y;
 }
 
 void tower_base::set_drawable(const std::shared_ptr<draw::tower_base>& d)
@@ -342,7 +342,7 @@ bool air_strike(const strike_order& o)
         return false;
     int count = 0;
     bool counted = false;
-    const int s = cell_size;
+    const int s = board_state().cell_size;
     for (const auto& c : list) {
         if (!c->flying || !(c->visible || c->reveal_countdown > 0))
             continue;
@@ -407,7 +407,7 @@ bool radar_strike(const strike_order& o)
 tower_ptr make_tower(int kind, const matrix_coord_type& cell, const tower_levels* levels,
                      std::shared_ptr<draw::tower_base>& picture)
 {
-    const int rows = board_rows, columns = board_columns;
+    const int rows = board_state().rows, columns = board_state().columns;
     const sprite_metrics& sm = sprites();
     switch (kind) {
     case sniper:

@@ -266,13 +266,13 @@ wave_data wave_tables::make(const wave_row& r, int cell)
 bool game::build_waves()
 {
     for (const auto& r : wave_tables::easy())
-        easy_waves.push_back(wave_tables::make(r, cell_size));
+        easy_waves.push_back(wave_tables::make(r, board_state().cell_size));
     for (const auto& r : wave_tables::tutorial())
-        tutorial_waves.push_back(wave_tables::make(r, cell_size));
+        tutorial_waves.push_back(wave_tables::make(r, board_state().cell_size));
     for (const auto& r : wave_tables::normal())
-        normal_waves.push_back(wave_tables::make(r, cell_size));
+        normal_waves.push_back(wave_tables::make(r, board_state().cell_size));
     for (const auto& r : wave_tables::hard())
-        hard_waves.push_back(wave_tables::make(r, cell_size));
+        hard_waves.push_back(wave_tables::make(r, board_state().cell_size));
     return true;
 }
 

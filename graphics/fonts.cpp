@@ -11,7 +11,6 @@
 namespace {
 
 font_set the_fonts;
-std::vector<char>& font_bytes = the_fonts.file_bytes;
 
 // Far above any real font of the game's texts.
 constexpr std::size_t max_font_file = 64u << 20;
@@ -36,16 +35,9 @@ font_set& font_state()
     return the_fonts;
 }
 
-std::unique_ptr<text_renderer>& label_font = the_fonts.label_font;
-std::unique_ptr<text_renderer>& label_font_rotated = the_fonts.label_font_rotated;
-std::unique_ptr<text_renderer>& small_label_font = the_fonts.small_label_font;
-std::unique_ptr<text_renderer>& popup_font = the_fonts.popup_font;
-std::unique_ptr<text_renderer>& name_font = the_fonts.name_font;
-std::unique_ptr<text_renderer>& name_font_rotated = the_fonts.name_font_rotated;
-
 const std::vector<char>& font_file_buffer()
 {
-    return font_bytes;
+    return the_fonts.file_bytes;
 }
 
 agg::trans_affine upward_rotation()
@@ -74,10 +66,10 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
         throw std::invalid_argument("The font file " + font_file.string() + " cannot be read: " + why + ".");
     }
     const std::streamoff size = static_cast<std::streamoff>(bytes.size());
-    font_bytes.assign(std::size_t(size) + 1, 0);
-    std::copy(bytes.begin(), bytes.end(), font_bytes.begin());
+    the_fonts.file_bytes.assign(std::size_t(size) + 1, 0);
+    std::copy(bytes.begin(), bytes.end(), the_fonts.file_bytes.begin());
 
-    const char* data = font_bytes.data();
+    const char* data = the_fonts.file_bytes.data();
     const std::size_t data_size = std::size_t(size);
 
     const int h = boxes.label_box_height / 3;
@@ -86,14 +78,14 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     const int name_height = 2 * boxes.name_height / 3;
     const int name_width = 2 * boxes.name_width / 3;
 
-    label_font = text_renderer::dark(h, 2 * h, data, data_size);
-    label_font_rotated = text_renderer::dark(h, 2 * h, data, data_size);
-    small_label_font = text_renderer::dark(10, 14, data, data_size);
-    label_font_rotated->transform(upward_rotation());
-    popup_font = text_renderer::yellow(boxes.cell_size, boxes.cell_size + 2, data, data_size);
-    name_font = text_renderer::white(name_height, name_height, data, data_size);
-    name_font_rotated = text_renderer::white(name_width, name_width, data, data_size);
-    name_font_rotated->transform(upward_rotation());
+    the_fonts.label_font = text_renderer::dark(h, 2 * h, data, data_size);
+    the_fonts.label_font_rotated = text_renderer::dark(h, 2 * h, data, data_size);
+    the_fonts.small_label_font = text_renderer::dark(10, 14, data, data_size);
+    the_fonts.label_font_rotated->transform(upward_rotation());
+    the_fonts.popup_font = text_renderer::yellow(boxes.cell_size, boxes.cell_size + 2, data, data_size);
+    the_fonts.name_font = text_renderer::white(name_height, name_height, data, data_size);
+    the_fonts.name_font_rotated = text_renderer::white(name_width, name_width, data, data_size);
+    the_fonts.name_font_rotated->transform(upward_rotation());
 
     // A file that is there but is no font, or is cut short, would leave every
     // text of the game blank: refuse it at once, naming the file.
@@ -107,12 +99,12 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
 
 void unload_fonts()
 {
-    label_font.reset();
-    label_font_rotated.reset();
-    name_font.reset();
-    name_font_rotated.reset();
-    small_label_font.reset();
-    popup_font.reset();
-    font_bytes.clear();
-    font_bytes.shrink_to_fit();
+    the_fonts.label_font.reset();
+    the_fonts.label_font_rotated.reset();
+    the_fonts.name_font.reset();
+    the_fonts.name_font_rotated.reset();
+    the_fonts.small_label_font.reset();
+    the_fonts.popup_font.reset();
+    the_fonts.file_bytes.clear();
+    the_fonts.file_bytes.shrink_to_fit();
 }

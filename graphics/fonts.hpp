@@ -24,14 +24,6 @@ struct font_set {
 };
 font_set& font_state();
 
-// The renderers by the names the game draws with: the members above.
-extern std::unique_ptr<text_renderer>& label_font;
-extern std::unique_ptr<text_renderer>& label_font_rotated;
-extern std::unique_ptr<text_renderer>& small_label_font;
-extern std::unique_ptr<text_renderer>& popup_font;
-extern std::unique_ptr<text_renderer>& name_font;
-extern std::unique_ptr<text_renderer>& name_font_rotated;
-
 // The font file's bytes, read only.
 const std::vector<char>& font_file_buffer();
 

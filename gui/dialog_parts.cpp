@@ -22,9 +22,10 @@ void paint_box_label(const std::u16string& text, const notus::impl::details::win
                               0.0, 0.0, 0.0);
     stroke_rounded_rect(device, left, top, right, bottom, agg::rgba8(117, 132, 109), 255, 5.0, 1.0);
     const auto& screen = notus::impl::details::back_buffer();
-    if (small_label_font && screen)
-        small_label_font->draw_aligned(text, *screen, window.left + box_caption_inset, window.right - box_caption_inset,
-                                       window.top + 2, window.top + h + 2, 255, text_renderer::align_left);
+    if (font_state().small_label_font && screen)
+        font_state().small_label_font->draw_aligned(text, *screen, window.left + box_caption_inset,
+                                                    window.right - box_caption_inset, window.top + 2,
+                                                    window.top + h + 2, 255, text_renderer::align_left);
 }
 
 } // namespace common_controls_types

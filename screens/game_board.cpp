@@ -25,9 +25,10 @@ void draw_counter(const digit_images* digits, int item, int value)
 {
     if (!digits)
         return;
-    const auto& corner = hud_corners[static_cast<std::size_t>(item)];
-    const int x = board_origin_x + corner.first;
-    const int y = board_origin_y + corner.second + (cell_size - digit_cell_size) / 2;
+    const auto& corner = board_state().hud_corners[static_cast<std::size_t>(item)];
+    const int x = board_state().origin_x + corner.first;
+    const int y =
+        board_state().origin_y + corner.second + (board_state().cell_size - board_state().digit_cell_size) / 2;
     draw_number(x, *digits, y, value, 0);
 }
 
@@ -35,9 +36,9 @@ void draw_counter(const digit_images* digits, int item, int value)
 // the wave's creatures cannot be seen.
 const skin::image* wave_sprite(const game_object::wave_data& w)
 {
-    if (w.visible && w.type >= 0 && static_cast<std::size_t>(w.type) < skin::creature_strips.size())
-        return skin::creature_strips[static_cast<std::size_t>(w.type)].get();
-    return skin::unvisible_creature_strip.get();
+    if (w.visible && w.type >= 0 && static_cast<std::size_t>(w.type) < skin::tables().creature_strips.size())
+        return skin::tables().creature_strips[static_cast<std::size_t>(w.type)].get();
+    return skin::tables().unvisible_creature_strip.get();
 }
 
 // The seconds the clock shows. A replay waits for its recorded call of the
@@ -56,22 +57,22 @@ void paint_coming_waves(const game_object::game& g)
     if (!device)
         return;
     graphics::surface& screen = *device;
-    if (!g.current_waves || skin::creature_strips.empty() || !skin::creature_strips.front())
+    if (!g.current_waves || skin::tables().creature_strips.empty() || !skin::tables().creature_strips.front())
         return;
     const auto& waves = *g.current_waves;
-    const int s = skin::creature_strips.front()->height();
-    int dx = info_panel_taller_than_wide ? 0 : -s;
-    int dy = info_panel_taller_than_wide ? -s : 0;
+    const int s = skin::tables().creature_strips.front()->height();
+    int dx = board_state().panel_taller_than_wide ? 0 : -s;
+    int dy = board_state().panel_taller_than_wide ? -s : 0;
     for (int i = 0; i < 4; ++i) {
         const std::size_t index = static_cast<std::size_t>(g.wave_index) + 1 + static_cast<std::size_t>(i);
         if (g.wave_index < 0 || index >= waves.size())
             break;
         if (const skin::image* sprite = wave_sprite(waves[index])) {
             const agg::rect_i frame(0, 0, s - 1, s - 1);
-            screen.blend_from(*sprite, &frame, info_panel_left + dx, info_panel_bottom + dy,
+            screen.blend_from(*sprite, &frame, board_state().panel_left + dx, board_state().panel_bottom + dy,
                               static_cast<agg::cover_type>(coming_wave_cover(i)));
         }
-        if (info_panel_taller_than_wide)
+        if (board_state().panel_taller_than_wide)
             dy -= s;
         else
             dx -= s;
@@ -157,7 +158,7 @@ board_key_result board_key(game_object::game& g, int key_code)
         }
         return board_key_result::focus_previous_group;
     case key_down:
-        if (c.row < board_rows - 1) {
+        if (c.row < board_state().rows - 1) {
             c.set_cell({c.row + 1, c.column});
             return board_key_result::moved;
         }
@@ -169,7 +170,7 @@ board_key_result board_key(game_object::game& g, int key_code)
         }
         return board_key_result::focus_previous_group;
     case key_right:
-        if (c.column < board_columns - 1) {
+        if (c.column < board_state().columns - 1) {
             c.set_cell({c.row, c.column + 1});
             return board_key_result::moved;
         }
@@ -190,8 +191,8 @@ bool board_mouse(game_object::game& g, int action, int button, int x, int y)
 {
     if (button == right_button)
         return true;
-    const int wx = x + board_origin_x;
-    const int wy = y + board_origin_y;
+    const int wx = x + board_state().origin_x;
+    const int wy = y + board_state().origin_y;
     if (action == mouse_move || action == mouse_down) {
         g.cursor.follow_point(wx, wy);
     } else if (action == mouse_up) {

@@ -210,7 +210,7 @@ void Model::show_tower_buttons(bool show_upgrade, int x, int y)
     else
         hide(upgrade_button);
     show(sell_button);
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     const int h = upgrade_button ? upgrade_button->window_object().height() : c;
     if (upgrade_button)
         upgrade_button->window_object().move_to(x - c, y - 2 * c);
@@ -268,7 +268,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     const ItemConfig& board_item = ResourceManager::GetItemConfig(res::item::game_board);
     auto place_board = [&](auto& v) {
         place(v, board_item);
-        v.display().resize_and_notify(board_columns * cell_size, board_rows * cell_size);
+        v.display().resize_and_notify(board_state().columns * board_state().cell_size,
+                                      board_state().rows * board_state().cell_size);
         set_z(v, 10);
     };
     if (g.replay_playing) {
@@ -345,7 +346,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.next_level_button = m.template create_child<next_level_view>();
     screens::place_item(res::form::game, *m.next_level_button, 3);
 
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     m.upgrade_button = m.template create_child<upgrade_button_view>();
     screens::place_item(res::form::game, *m.upgrade_button, 4);
     m.upgrade_button->display().resize_and_notify(2 * c, c);

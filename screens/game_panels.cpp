@@ -65,9 +65,9 @@ int next_level_value(const game_object::tower_base& t, int game_object::tower_da
 
 const skin::image* creature_sprite(int type, bool visible)
 {
-    if (visible && type >= 0 && static_cast<std::size_t>(type) < skin::creature_strips.size())
-        return skin::creature_strips[static_cast<std::size_t>(type)].get();
-    return skin::unvisible_creature_strip.get();
+    if (visible && type >= 0 && static_cast<std::size_t>(type) < skin::tables().creature_strips.size())
+        return skin::tables().creature_strips[static_cast<std::size_t>(type)].get();
+    return skin::tables().unvisible_creature_strip.get();
 }
 
 void fill_colour(const area& a, const agg::rgba8& c)
@@ -143,10 +143,10 @@ tall_row number_row(int value, const std::shared_ptr<digit_images>& digits = gam
 // Tall panel: six rows spread evenly over the height.
 void paint_tall_column(const std::array<tall_row, 6>& rows, const area& a)
 {
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     const int s = (a.height - 6 * c) / 7;
     const int icon_x = a.left + (a.width - c) / 2;
-    const int xr = a.right() - (a.width - 4 * digit_cell_size) / 2;
+    const int xr = a.right() - (a.width - 4 * board_state().digit_cell_size) / 2;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int y = a.top + 2 + s + static_cast<int>(k) * (c + s);
         if (rows[k].icon)
@@ -158,7 +158,7 @@ void paint_tall_column(const std::array<tall_row, 6>& rows, const area& a)
 
 void paint_rows(const six_rows& r, const area& a)
 {
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     const auto& black = game_object::black_digits;
     const auto& second = r.extra_red ? game_object::orange_digits : game_object::black_digits;
     if (a.landscape()) {
@@ -191,11 +191,11 @@ void paint_tower_info(const game_object::game& g, const area& a)
 {
     paint_panel_frame(a);
     const auto& t = g.cursor.selected_tower();
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     if (t) {
         six_rows r;
-        r.icons[0] = skin::demage_icon;
-        r.icons[1] = skin::demage_area_icon;
+        r.icons[0] = skin::tables().demage_icon;
+        r.icons[1] = skin::tables().demage_area_icon;
         r.values[0] = t->model().damage;
         r.values[1] = t->model().range;
         r.extra[0] = next_level_value(*t, &game_object::tower_data::damage);
@@ -206,19 +206,20 @@ void paint_tower_info(const game_object::game& g, const area& a)
         paint_rows(r, a);
     } else if (g.cursor.shown) {
         six_rows r;
-        r.icons[0] = skin::demage_icon;
-        r.icons[1] = skin::demage_area_icon;
+        r.icons[0] = skin::tables().demage_icon;
+        r.icons[1] = skin::tables().demage_area_icon;
         r.values[0] = g.cursor.damage;
         r.values[1] = c > 0 && g.cursor.picture ? g.cursor.picture->range_radius / c * 2 : 0;
         if (a.landscape()) {
-            r.extra_icon = skin::money_icon;
+            r.extra_icon = skin::tables().money_icon;
             r.extra[0] = g.cursor.price;
             r.extra_shown[0] = true;
             paint_rows(r, a);
         } else {
             // Tall: damage, price, range, each under its icon.
-            paint_tall_column({icon_row(skin::demage_icon), number_row(r.values[0]), icon_row(skin::money_icon),
-                               number_row(g.cursor.price), icon_row(skin::demage_area_icon), number_row(r.values[1])},
+            paint_tall_column({icon_row(skin::tables().demage_icon), number_row(r.values[0]),
+                               icon_row(skin::tables().money_icon), number_row(g.cursor.price),
+                               icon_row(skin::tables().demage_area_icon), number_row(r.values[1])},
                               a);
         }
     }
@@ -233,17 +234,17 @@ bool paint_creature_info(const game_object::game& g, const area& a)
     const int speed = static_cast<int>(cr->slow_countdown > 0 ? cr->slowed_speed : cr->speed);
     if (a.landscape()) {
         six_rows r;
-        r.icons[0] = skin::speed_icon;
-        r.icons[1] = skin::life_icon;
+        r.icons[0] = skin::tables().speed_icon;
+        r.icons[1] = skin::tables().life_icon;
         r.values[0] = speed;
         r.values[1] = cr->life;
-        r.extra_icon = skin::money_icon;
+        r.extra_icon = skin::tables().money_icon;
         r.extra[0] = cr->reward;
         r.extra_shown[0] = true;
         paint_rows(r, a);
     } else {
-        paint_tall_column({icon_row(skin::speed_icon), number_row(speed), icon_row(skin::money_icon),
-                           number_row(cr->reward), icon_row(skin::life_icon), number_row(cr->life)},
+        paint_tall_column({icon_row(skin::tables().speed_icon), number_row(speed), icon_row(skin::tables().money_icon),
+                           number_row(cr->reward), icon_row(skin::tables().life_icon), number_row(cr->life)},
                           a);
     }
     return true;
@@ -257,12 +258,14 @@ void paint_under_object_info(const game_object::game& g, const area& a)
     if (!s || name.empty())
         return;
     if (a.landscape()) {
-        if (label_font)
-            label_font->draw_aligned(name, *s, a.left, a.right(), a.top, a.bottom(), 255, text_renderer::align_centre);
-    } else if (label_font_rotated) {
-        const int h = label_font_rotated->character_height();
-        const int w = label_font_rotated->measure(name);
-        label_font_rotated->draw(name, *s, 255, a.right() - (a.width - h) / 2, a.bottom() - h - (w + a.height) / 2);
+        if (font_state().label_font)
+            font_state().label_font->draw_aligned(name, *s, a.left, a.right(), a.top, a.bottom(), 255,
+                                                  text_renderer::align_centre);
+    } else if (font_state().label_font_rotated) {
+        const int h = font_state().label_font_rotated->character_height();
+        const int w = font_state().label_font_rotated->measure(name);
+        font_state().label_font_rotated->draw(name, *s, 255, a.right() - (a.width - h) / 2,
+                                              a.bottom() - h - (w + a.height) / 2);
     }
 }
 
@@ -291,11 +294,11 @@ void paint_name_strip(const towers_creatures_model& m, const area& a)
     if (a.landscape()) {
         // Some capitals reach left of the pen (the J): the name starts a
         // little way in, so no glyph leaves the strip.
-        if (name_font)
-            name_font->draw(m.name, *s, 255, a.left + name_inset, a.top);
-    } else if (name_font_rotated) {
-        const int h = name_font_rotated->character_height();
-        name_font_rotated->draw(m.name, *s, 255, a.right() - (a.width - h) / 2, a.bottom() - h - 2);
+        if (font_state().name_font)
+            font_state().name_font->draw(m.name, *s, 255, a.left + name_inset, a.top);
+    } else if (font_state().name_font_rotated) {
+        const int h = font_state().name_font_rotated->character_height();
+        font_state().name_font_rotated->draw(m.name, *s, 255, a.right() - (a.width - h) / 2, a.bottom() - h - 2);
     }
 }
 
@@ -312,8 +315,9 @@ bool paint_next_level_button(const game_object::game& g, const area& a, bool pre
     const auto& w = (*g.current_waves)[static_cast<std::size_t>(g.wave_index)];
     const auto& black = game_object::black_digits;
     const skin::image* sprite = creature_sprite(w.type, w.visible);
-    const int s =
-        skin::creature_strips.empty() || !skin::creature_strips.front() ? 0 : skin::creature_strips.front()->height();
+    const int s = skin::tables().creature_strips.empty() || !skin::tables().creature_strips.front()
+                      ? 0
+                      : skin::tables().creature_strips.front()->height();
     const int dw = black ? black->cell_width : 0;
     const int dh = black ? black->cell_height : 0;
     const int x = a.left + (a.width - (s + 2 * dw)) / 2;
@@ -333,8 +337,8 @@ bool paint_next_level_button(const game_object::game& g, const area& a, bool pre
 void paint_upgrade_button(const game_object::game& g, const area& a, bool pressed, bool focused)
 {
     const area at = pressed_shift(a, pressed);
-    const int c = cell_size;
-    const int dc = digit_cell_size;
+    const int c = board_state().cell_size;
+    const int dc = board_state().digit_cell_size;
     if (const auto& t = g.cursor.selected_tower()) {
         const int price = t->upgrade_price();
         const int x = price <= 99 ? at.left + (at.width - 2 * dc) / 2 : at.left;
@@ -350,8 +354,8 @@ void paint_upgrade_button(const game_object::game& g, const area& a, bool presse
 void paint_sell_button(const game_object::game& g, const area& a, bool pressed, bool focused)
 {
     const area at = pressed_shift(a, pressed);
-    const int c = cell_size;
-    const int dc = digit_cell_size;
+    const int c = board_state().cell_size;
+    const int dc = board_state().digit_cell_size;
     fill_colour(at, agg::rgba8(255, 85, 32));
     if (const auto& t = g.cursor.selected_tower()) {
         const int v = g.first_wave_started ? t->model().sell_value : t->model().price;
@@ -397,9 +401,9 @@ void paint_block_label(const block_label_model& m, const area& a)
         fill = agg::rgba8(static_cast<std::uint8_t>(m.r * alpha / 256), static_cast<std::uint8_t>(m.g * alpha / 256),
                           static_cast<std::uint8_t>(m.b * alpha / 256));
     fill_rounded_rect(at_window(), a.left, a.top, a.right(), a.bottom(), fill, static_cast<std::uint8_t>(alpha), 5.0);
-    if (label_font && screen())
-        label_font->draw_aligned(m.text, *screen(), a.left + message_inset, a.right() - message_inset, a.top,
-                                 a.bottom(), alpha, text_renderer::align_centre);
+    if (font_state().label_font && screen())
+        font_state().label_font->draw_aligned(m.text, *screen(), a.left + message_inset, a.right() - message_inset,
+                                              a.top, a.bottom(), alpha, text_renderer::align_centre);
 }
 
 bool fade_block_label(block_label_model& m)

@@ -44,18 +44,18 @@ tutorial_start start_tutorial(game_object::game& g, user_options& options, const
 {
     // Read into the record list, but keep what it held: when the file gives
     // nothing, the game in progress keeps its own recording.
-    commands::command_list kept = processor::record_list;
-    const std::int32_t kept_header = processor::file_header;
-    processor::deserialize(path, board_margin);
-    if (processor::record_list.empty()) {
-        processor::record_list = std::move(kept);
-        processor::file_header = kept_header;
+    commands::command_list kept = processor::state().record_list;
+    const std::int32_t kept_header = processor::state().file_header;
+    processor::deserialize(path, board_state().margin);
+    if (processor::state().record_list.empty()) {
+        processor::state().record_list = std::move(kept);
+        processor::state().file_header = kept_header;
         return tutorial_start::unreadable;
     }
-    commands::command_list tutorial = std::move(processor::record_list);
+    commands::command_list tutorial = std::move(processor::state().record_list);
     if (g.game_started)
         g.reset();
-    processor::record_list = std::move(tutorial);
+    processor::state().record_list = std::move(tutorial);
     g.difficulty = tutorial_difficulty;
     g.select_wave_block(tutorial_difficulty);
     options.quick_game_type = 0;

@@ -44,7 +44,7 @@ void model::show_difficulty(unsigned int difficulty)
     shown_difficulty = static_cast<int>(difficulty);
     hiscore_table table(static_cast<std::int32_t>(difficulty));
     // A missing or damaged file shows what could be read, possibly nothing.
-    table.load(board_margin);
+    table.load(board_state().margin);
     auto entry = table.records.begin();
     for (auto& row : rows) {
         if (entry != table.records.end()) {

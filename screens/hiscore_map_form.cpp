@@ -55,7 +55,7 @@ void paint_board(const notus::gdi::paint_origin& d, int w, int h, int difficulty
     if (screen && g)
         draw::board::stroke_segments(screen->ren_prim,
                                      difficulty == 0 ? g->one_entrance_segments : g->two_entrance_segments,
-                                     board_origin_x, board_origin_y);
+                                     board_state().origin_x, board_state().origin_y);
     draw::paint_all();
 }
 
@@ -90,13 +90,13 @@ std::shared_ptr<draw::tower_base> make_stored_tower(const tower_entry& t, int an
     }
     // A hand-edited table may put a tower anywhere; one off the board has no
     // place to be drawn (and far off it, no pixel position that fits).
-    if (t.row < 0 || t.row >= board_rows || t.col < 0 || t.col >= board_columns)
+    if (t.row < 0 || t.row >= board_state().rows || t.col < 0 || t.col >= board_state().columns)
         return nullptr;
     d->layer = 9;
     // A hand-edited table may hold any number; the level marks know five.
     d->level = std::clamp(t.upgrade, 0, tower_level_count - 1);
-    d->x = board_origin_x + (t.col + 1) * cell_size;
-    d->y = board_origin_y + (t.row + 1) * cell_size;
+    d->x = board_state().origin_x + (t.col + 1) * board_state().cell_size;
+    d->y = board_state().origin_y + (t.row + 1) * board_state().cell_size;
     d->angle = angle;
     return d;
 }
@@ -128,7 +128,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.board = m.template create_child<board_view>();
     auto& bw = m.board->window_object();
     bw.move_to(area.left, area.top);
-    m.board->display().resize_and_notify(board_columns * cell_size, board_rows * cell_size);
+    m.board->display().resize_and_notify(board_state().columns * board_state().cell_size,
+                                         board_state().rows * board_state().cell_size);
     bw.tab_index = area.tab_index;
     bw.order_index = area.order_index;
     if (auto* s = display_scope::current())
@@ -154,7 +155,7 @@ void build_hiscore_map_board(model& m, int entry_index, int difficulty)
     if (entry_index < 0)
         return;
     hiscore_table table(difficulty);
-    table.load(board_margin);
+    table.load(board_state().margin);
     auto entry = table.records.begin();
     for (int i = 0; i < entry_index && entry != table.records.end(); ++i)
         ++entry;

@@ -94,10 +94,10 @@ online::score_upload upload_of(const publish_request& request)
     u.total_score = r.points + r.bonus + r.life_bonus;
     u.name = request.name;
     u.group = request.group_text;
-    u.taller_than_wide = board_columns < board_rows;
+    u.taller_than_wide = board_state().columns < board_state().rows;
     u.file_index = r.file_index;
     u.towers = r.towers;
-    u.board_offset = board_margin;
+    u.board_offset = board_state().margin;
     return u;
 }
 

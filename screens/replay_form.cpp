@@ -46,7 +46,7 @@ namespace {
 int hiscore_row_of(int difficulty, std::int32_t file_index)
 {
     hiscore_table table(difficulty);
-    table.load(board_margin);
+    table.load(board_state().margin);
     int row = 0;
     for (const auto& [score, entry] : table.records) {
         if (entry.file_index == file_index)
@@ -87,7 +87,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     const ItemConfig& board_item = ResourceManager::GetItemConfig(res::item::game_board);
     auto& w = m.board->window_object();
     w.move_to(board_item.left, board_item.top);
-    m.board->display().resize_and_notify(board_columns * cell_size, board_rows * cell_size);
+    m.board->display().resize_and_notify(board_state().columns * board_state().cell_size,
+                                         board_state().rows * board_state().cell_size);
     w.tab_index = board_item.tab_index;
     w.order_index = board_item.order_index;
     w.z_key = 5;
@@ -140,7 +141,7 @@ stored_replay read_stored_replay(int difficulty, std::int32_t file_index)
 {
     stored_replay r;
     r.status = processor::read_command_file(get_settings_folder() + replay_file_name(difficulty, file_index),
-                                            board_margin, r.commands, r.header);
+                                            board_state().margin, r.commands, r.header);
     return r;
 }
 
@@ -176,8 +177,8 @@ bool commands::ShowReplayGameFormCommand::execute()
         g.select_wave_block(difficulty);
     g.replay_playing = true;
     g.started_as_playback = true;
-    processor::record_list = std::move(replay.commands);
-    processor::file_header = replay.header;
+    processor::state().record_list = std::move(replay.commands);
+    processor::state().file_header = replay.header;
     commands::start_playback();
     g.fast_replay = fast;
     g.paused = false;

@@ -67,7 +67,7 @@ std::string skin_bytes()
 void skin_first_start(benchmark::State& state)
 {
     private_settings settings;
-    cell_size = 20;
+    board_state().cell_size = 20;
     const std::string bytes = skin_bytes();
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,7 +83,7 @@ BENCHMARK(skin_first_start)->Unit(benchmark::kMillisecond)->Iterations(3);
 void skin_from_cache(benchmark::State& state)
 {
     private_settings settings;
-    cell_size = 20;
+    board_state().cell_size = 20;
     const std::string bytes = skin_bytes();
     skin::load_skin_document(bytes);
     for (auto _ : state) {
@@ -98,19 +98,19 @@ void busy_board_paint(benchmark::State& state)
 {
     private_settings settings;
     fix_board_geometry_for_area(352, 416); // 22 x 26 cells of 16
-    board_origin_x = 64;
-    board_origin_y = 32;
+    board_state().origin_x = 64;
+    board_state().origin_y = 32;
     notus::impl::details::replace_screen_device(480, 480);
     background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
     background_surface()->clear(agg::rgba8(90, 110, 70, 255));
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, cell_size});
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, board_state().cell_size});
     skin::load_skin_document(skin_bytes());
 
     draw::scoped_draw_list list;
     std::vector<std::shared_ptr<draw::base>> keep;
     const auto add = [&](std::shared_ptr<draw::base> d, double x, double y, double angle = 0.0) {
-        d->x = x + board_origin_x;
-        d->y = y + board_origin_y;
+        d->x = x + board_state().origin_x;
+        d->y = y + board_state().origin_y;
         d->angle = angle;
         draw::insert(d);
         keep.push_back(d);
@@ -122,7 +122,7 @@ void busy_board_paint(benchmark::State& state)
     board->stroke();
     add(board, 0, 0);
 
-    const int c = cell_size;
+    const int c = board_state().cell_size;
     for (int i = 0; i < 60; ++i) {
         const double x = (2 + (i % 10) * 2) * c, y = (3 + (i / 10) * 3) * c;
         std::shared_ptr<draw::tower_base> t;
@@ -150,7 +150,7 @@ void busy_board_paint(benchmark::State& state)
     for (int i = 0; i < 150; ++i) {
         auto cr = std::make_shared<draw::creature>();
         cr->strip = i % 8;
-        cr->frame_size = skin::creature_strips[static_cast<std::size_t>(i % 8)]->height();
+        cr->frame_size = skin::tables().creature_strips[static_cast<std::size_t>(i % 8)]->height();
         cr->half_frame_x = cr->half_frame_y = cr->frame_size / 2;
         cr->facing = i % 24;
         const double x = (i * 37) % 340 + 6, y = (i * 53) % 400 + 8;

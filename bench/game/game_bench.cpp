@@ -18,8 +18,8 @@ struct bench_game {
     bench_game(int width, int height)
     {
         fix_board_geometry_for_area(width, height);
-        board_origin_x = 0;
-        board_origin_y = 0;
+        board_state().origin_x = 0;
+        board_state().origin_y = 0;
         list = std::make_unique<draw::scoped_draw_list>();
         g = std::make_unique<game_object::game>();
         g->build_waves();
@@ -146,7 +146,7 @@ void BM_route_flood(benchmark::State& state)
     auto& g = *b.g;
     for (auto _ : state)
         g.flood_routes();
-    state.counters["cells"] = board_rows * board_columns;
+    state.counters["cells"] = board_state().rows * board_state().columns;
     report(state);
 }
 BENCHMARK(BM_route_flood)->Args({308, 364})->Args({640, 760});

@@ -46,7 +46,7 @@ long ticks_of_the_game()
 {
     commands::command_list list;
     std::int32_t header = 0;
-    processor::read_command_file(platform::from_path(game_file), board_margin, list, header);
+    processor::read_command_file(platform::from_path(game_file), board_state().margin, list, header);
     long ticks = 0;
     for (const auto& c : list)
         c.visit([&](const auto& w) {

@@ -134,8 +134,8 @@ void busy_game_screen_frame(benchmark::State& state)
     p.game->money = 1000000;
     p.game->lives = 1000000;
     int towers = 0;
-    for (int row = 3; row < board_rows - 2; row += 4)
-        for (int column = 3; column < board_columns - 2; column += 4) {
+    for (int row = 3; row < board_state().rows - 2; row += 4)
+        for (int column = 3; column < board_state().columns - 2; column += 4) {
             p.game->build_tower(row, column, towers % 7);
             if (towers % 5 != 0)
                 p.game->upgrade_tower({row, column});
@@ -153,8 +153,8 @@ void busy_game_screen_frame(benchmark::State& state)
         if (++frames % 10 == 0)
             p.game->start_next_wave();
         p.frame();
-        for (int row = 0; row < board_rows; ++row)
-            for (int column = 0; column < board_columns; ++column)
+        for (int row = 0; row < board_state().rows; ++row)
+            for (int column = 0; column < board_state().columns; ++column)
                 creatures += p.game->creatures.at({row, column}).size();
     }
     state.counters["frame_ratio"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.040,

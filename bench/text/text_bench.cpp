@@ -27,17 +27,17 @@ text_renderer* renderer(int index)
 {
     switch (index) {
     case 0:
-        return label_font.get();
+        return font_state().label_font.get();
     case 1:
-        return label_font_rotated.get();
+        return font_state().label_font_rotated.get();
     case 2:
-        return small_label_font.get();
+        return font_state().small_label_font.get();
     case 3:
-        return popup_font.get();
+        return font_state().popup_font.get();
     case 4:
-        return name_font.get();
+        return font_state().name_font.get();
     default:
-        return name_font_rotated.get();
+        return font_state().name_font_rotated.get();
     }
 }
 
@@ -47,7 +47,8 @@ text_renderer* renderer(int index)
 int buffer_side()
 {
     int longest = 0;
-    for (text_renderer* r : {label_font.get(), small_label_font.get(), popup_font.get(), name_font.get()})
+    for (text_renderer* r : {font_state().label_font.get(), font_state().small_label_font.get(),
+                             font_state().popup_font.get(), font_state().name_font.get()})
         longest = std::max(longest, r->measure(line));
     return longest + 2 * margin;
 }
@@ -56,8 +57,8 @@ void draw_line(benchmark::State& state, int index)
 {
     load_default_fonts();
     text_renderer* r = renderer(index);
-    const bool popup = r == popup_font.get();
-    const bool rotated = r == label_font_rotated.get() || r == name_font_rotated.get();
+    const bool popup = r == font_state().popup_font.get();
+    const bool rotated = r == font_state().label_font_rotated.get() || r == font_state().name_font_rotated.get();
     const int side = buffer_side();
     notus::impl::details::GDIBuffer screen(side, side);
     screen.clear(agg::rgba8(0xE1, 0xE1, 0xE1, 0xE1));
@@ -87,10 +88,10 @@ BENCHMARK_CAPTURE(draw_line, name_font_rotated, 5);
 void measure_line(benchmark::State& state)
 {
     load_default_fonts();
-    label_font->measure(line);
+    font_state().label_font->measure(line);
     int width = 0;
     for (auto _ : state) {
-        width = label_font->measure(line);
+        width = font_state().label_font->measure(line);
         benchmark::DoNotOptimize(width);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(line.size()));

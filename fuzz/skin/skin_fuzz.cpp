@@ -38,7 +38,7 @@ void private_settings()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     private_settings();
-    cell_size = 3;
+    board_state().cell_size = 3;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
         skin::load_skin_document(bytes);
@@ -46,13 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::strcmp(message, skin::wrong_skin_data) != 0) {
             std::abort();
         }
-        if (!skin::bullet_strips.empty() || skin::tower_cage) {
+        if (!skin::tables().bullet_strips.empty() || skin::tables().tower_cage) {
             std::abort();
         }
         return 0;
     }
-    if (skin::creature_strips.size() < 8 || skin::bullet_strips.size() < 4 || skin::rotating_tower_strips.size() < 4 ||
-        skin::explosion_frame_count < 2 || skin::earthquake_frames.size() > 9 || !skin::tower_cage) {
+    if (skin::tables().creature_strips.size() < 8 || skin::tables().bullet_strips.size() < 4 ||
+        skin::tables().rotating_tower_strips.size() < 4 || skin::tables().explosion_frame_count < 2 ||
+        skin::tables().earthquake_frames.size() > 9 || !skin::tables().tower_cage) {
         std::abort();
     }
     skin::free_skin_images();

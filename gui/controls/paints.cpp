@@ -98,8 +98,9 @@ void push_button(const notus::gdi::paint_origin& d, int w, int h, const std::u16
         stroke_rounded_rect(e, 3, 3, w - 2, h - 2, outline, 150, c.radius, c.width);
     });
     const text_target t = text_target_for(d);
-    if (label_font && t.surface && !caption.empty())
-        label_font->draw_aligned(caption, *t.surface, t.dx, t.dx + w, t.dy, t.dy + h, 255, text_renderer::align_centre);
+    if (font_state().label_font && t.surface && !caption.empty())
+        font_state().label_font->draw_aligned(caption, *t.surface, t.dx, t.dx + w, t.dy, t.dy + h, 255,
+                                              text_renderer::align_centre);
     if (focused)
         stroke_rounded_rect(d, 3, 3, w - 2, h - 2, focus, 255, c.radius, c.width);
 }
@@ -154,8 +155,8 @@ void label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string
 void form_label(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text, bool centred)
 {
     const text_target t = text_target_for(d);
-    if (label_font && t.surface && !text.empty())
-        label_font->draw_aligned(text, *t.surface, t.dx, t.dx + w, t.dy, t.dy + h, 255, centred ? 5 : 4);
+    if (font_state().label_font && t.surface && !text.empty())
+        font_state().label_font->draw_aligned(text, *t.surface, t.dx, t.dx + w, t.dy, t.dy + h, 255, centred ? 5 : 4);
 }
 
 void label_right(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& text)
@@ -179,9 +180,9 @@ void options_label(const notus::gdi::paint_origin& d, int w, int h, const std::u
 {
     fill_rounded_rect(d, 0, 0, w, h, panel, 216, 4.0);
     const text_target t = text_target_for(d);
-    if (small_label_font && t.surface && !text.empty())
-        small_label_font->draw_aligned(text, *t.surface, t.dx + 3, t.dx + w - 3, t.dy + 3, t.dy + h - 3, 255,
-                                       text_renderer::align_left);
+    if (font_state().small_label_font && t.surface && !text.empty())
+        font_state().small_label_font->draw_aligned(text, *t.surface, t.dx + 3, t.dx + w - 3, t.dy + 3, t.dy + h - 3,
+                                                    255, text_renderer::align_left);
 }
 
 void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16string& name, bool checked, bool focused)
@@ -200,9 +201,9 @@ void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16str
             }
         });
     const text_target t = text_target_for(d);
-    if (small_label_font && t.surface && !name.empty())
-        small_label_font->draw_aligned(name, *t.surface, t.dx + h + 1, t.dx + w, t.dy, t.dy + h, 255,
-                                       text_renderer::align_left);
+    if (font_state().small_label_font && t.surface && !name.empty())
+        font_state().small_label_font->draw_aligned(name, *t.surface, t.dx + h + 1, t.dx + w, t.dy, t.dy + h, 255,
+                                                    text_renderer::align_left);
 }
 
 void textbox(const notus::gdi::paint_origin& d, int w, int h, const textbox_model& model, bool focused)

@@ -2,12 +2,14 @@
 #include "app/game_fonts.hpp"
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 TEST(GameFonts, BoxesComeFromTheLabelTheNameAreaAndTheCell)
 {
+    test_support::layer_state_guard layers;
     const ItemConfig label{1, 5, 0, 0, u"", 10, 10, 200, 50};
     const ItemConfig names{2, 10, 0, 0, u"", 5, 6, 35, 30};
     // A 390 x 330 area makes cells of 13 pixels.
@@ -25,5 +27,4 @@ TEST(GameFonts, BoxesComeFromTheLabelTheNameAreaAndTheCell)
     ResourceManager::SetItemConfigs({label});
     EXPECT_THROW(game_font_boxes(), std::invalid_argument) << "no name area";
     ResourceManager::Unload();
-    reset_board_geometry();
 }

@@ -4,6 +4,7 @@
 #include "resource_manager/resource_manager.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -106,6 +107,9 @@ constexpr int hint_box_item = res::item::tutorial_hint_1_box.item;
 constexpr int hint_arrow_item = res::item::tutorial_hint_1_arrow.item;
 
 class ShippedResources : public ::testing::TestWithParam<const char*> {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
@@ -114,11 +118,7 @@ protected:
         ASSERT_TRUE(ResourceManager::Load(language_, 480, 480, platform::from_path(shipped), cache))
             << ResourceManager::LoadError();
     }
-    void TearDown() override
-    {
-        ResourceManager::Unload();
-        reset_board_geometry();
-    }
+    void TearDown() override { ResourceManager::Unload(); }
 
     test_support::temp_dir dir_;
     std::u16string language_;
@@ -164,23 +164,24 @@ TEST_P(ShippedResources, BoardAndHeadUpItemsGiveTheDefaultBoard)
     // Replays and the tutorial reproduce only at the geometry they were
     // recorded with: 22 x 26 cells of 14 pixels.
     fix_board_geometry();
-    EXPECT_EQ(board_columns, 22);
-    EXPECT_EQ(board_rows, 26);
-    EXPECT_EQ(cell_size, 14);
-    EXPECT_EQ(board_margin, 0);
+    EXPECT_EQ(board_state().columns, 22);
+    EXPECT_EQ(board_state().rows, 26);
+    EXPECT_EQ(board_state().cell_size, 14);
+    EXPECT_EQ(board_state().margin, 0);
     const ItemConfig& board = ResourceManager::GetItemConfig(res::item::game_board);
     for (int i = res::item::game_money.item; i <= res::item::game_lives.item; ++i) {
         const ItemConfig& hud = ResourceManager::GetItemConfig(res::form::game, i);
         // The counter and its icon, one cell to its left, stand on the board.
-        EXPECT_GE(hud.left - cell_size, board.left) << i;
+        EXPECT_GE(hud.left - board_state().cell_size, board.left) << i;
         EXPECT_LE(hud.right, board.right) << i;
         EXPECT_GE(hud.top, board.top) << i;
-        EXPECT_LE(hud.top + cell_size, board.bottom) << i;
+        EXPECT_LE(hud.top + board_state().cell_size, board.bottom) << i;
     }
     // The coming waves stack upwards from the bottom of a tall item, four
     // creature icons of its width.
-    EXPECT_TRUE(info_panel_taller_than_wide);
-    EXPECT_GE(info_panel_bottom - info_panel_top, 4 * (info_panel_right - info_panel_left));
+    EXPECT_TRUE(board_state().panel_taller_than_wide);
+    EXPECT_GE(board_state().panel_bottom - board_state().panel_top,
+              4 * (board_state().panel_right - board_state().panel_left));
     // The panel font is a third of item (1, 5); the name font the height of (2, 10).
     const ItemConfig& label = ResourceManager::GetItemConfig(res::item::menu_new_game);
     EXPECT_GE((label.bottom - label.top) / 3, 10);

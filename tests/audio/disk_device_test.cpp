@@ -11,6 +11,7 @@
 #include "audio/engine.hpp"
 #include "tests/audio/scoped_env.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 namespace {
 
@@ -31,11 +32,11 @@ music::Sample make_sample(std::size_t n, std::uint32_t rate)
 
 TEST(DiskDevice, ReceivesExactlyTheHeadlessRender)
 {
+    test_support::layer_state_guard layers;
     test_support::temp_dir dir;
     const std::filesystem::path file = dir.path() / "out.raw";
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "disk");
     audio_test::scoped_env target("SDL_DISKAUDIOFILE", file.string());
-    music::reset_audio();
 
     const music::Sample sound = make_sample(4000, 11025); // 8,000 output samples
     constexpr std::size_t chunks = 16;

@@ -196,7 +196,7 @@ TEST_F(EngineTest, PauseRefusesNewEffectsAndHoldsPlayingOnes)
     const std::uint32_t held = engine.effect_voices[0].position;
 
     engine.pause();
-    EXPECT_TRUE(music::paused);
+    EXPECT_TRUE(music::state().paused);
     EXPECT_TRUE(engine.effect_voices[0].paused);
     EXPECT_FALSE(engine.effect_voices[1].paused) << "a finished voice is not marked";
     EXPECT_EQ(engine.play_effect(s), music::not_started);
@@ -204,7 +204,7 @@ TEST_F(EngineTest, PauseRefusesNewEffectsAndHoldsPlayingOnes)
     EXPECT_EQ(engine.effect_voices[0].position, held);
 
     engine.resume();
-    EXPECT_FALSE(music::paused);
+    EXPECT_FALSE(music::state().paused);
     EXPECT_EQ(render(engine)[0], 128 + (100 * 64 >> 7));
     EXPECT_EQ(engine.play_effect(s), 3u);
 }
@@ -219,10 +219,10 @@ TEST(EngineClosed, EveryVoiceOperationDoesNothing)
     EXPECT_EQ(e.play_module(m), static_cast<int>(music::not_started));
     e.stop_music();
     e.pause();
-    EXPECT_TRUE(music::paused);
+    EXPECT_TRUE(music::state().paused);
     EXPECT_FALSE(e.effect_voices[0].paused);
     e.resume();
-    EXPECT_FALSE(music::paused);
+    EXPECT_FALSE(music::state().paused);
     EXPECT_TRUE(e.close());
 
     ASSERT_TRUE(e.open_headless());
@@ -238,31 +238,28 @@ TEST(EngineDevice, OpensTheDummyDeviceAndShutsDownWhilePaused)
     music::reset_audio();
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "dummy");
     ASSERT_TRUE(music::start_engine());
-    EXPECT_FALSE(music::engine->open());
+    EXPECT_FALSE(music::state().engine->open());
     const music::Sample s = make_sample(std::vector<std::uint8_t>(50000, 150));
-    EXPECT_EQ(music::engine->play_effect(s), 2u);
-    music::engine->pause();
-    EXPECT_EQ(music::engine->play_effect(s), music::not_started);
+    EXPECT_EQ(music::state().engine->play_effect(s), 2u);
+    music::state().engine->pause();
+    EXPECT_EQ(music::state().engine->play_effect(s), music::not_started);
     music::shutdown();
-    EXPECT_EQ(music::engine, nullptr);
-    EXPECT_FALSE(music::paused);
+    EXPECT_EQ(music::state().engine, nullptr);
+    EXPECT_FALSE(music::state().paused);
     music::shutdown(); // nothing left to do
 }
 
 // After the reset the next start or test finds the audio as the program
-// starts: no engine, the sound on, nothing loaded; the names the game uses are
-// the slots of the one state.
+// starts: no engine, the sound on, nothing loaded.
 TEST(AudioState, TheResetPutsBackTheEngineThePauseAndEverySound)
 {
     music::reset_audio();
     audio_test::scoped_env driver("SDL_AUDIODRIVER", "dummy");
     ASSERT_TRUE(music::start_engine());
-    music::engine->pause();
-    music::sounds[3] = make_sample(std::vector<std::uint8_t>(100, 150));
+    music::state().engine->pause();
+    music::state().sounds[3] = make_sample(std::vector<std::uint8_t>(100, 150));
     const std::u16string folder = platform::from_path(test_support::resources_dir()) + u"/";
-    ASSERT_TRUE(music::load_module(folder + u"game_bg.mod", music::game_music));
-    EXPECT_EQ(&music::state().paused, &music::paused);
-    EXPECT_EQ(&music::state().game_music, &music::game_music);
+    ASSERT_TRUE(music::load_module(folder + u"game_bg.mod", music::state().game_music));
 
     music::reset_audio();
     EXPECT_EQ(music::state().engine, nullptr);

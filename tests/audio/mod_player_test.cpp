@@ -5,6 +5,7 @@
 #include "audio/engine.hpp"
 #include "audio/mod_tables.hpp"
 #include "tests/audio/mod_fixtures.hpp"
+#include "tests/support/layer_state.hpp"
 
 using audio_test::mod_builder;
 
@@ -443,6 +444,7 @@ TEST(ModPlayer, JumpsBreaksDelaysAndSongEnd)
 
 TEST(ModPlayer, EngineVolumes)
 {
+    test_support::layer_state_guard layers;
     mod_builder m = basic();
     m.cell(0, 0, 0, 1, 428, 12, 64);
     const auto bytes = m.build();
@@ -450,7 +452,6 @@ TEST(ModPlayer, EngineVolumes)
     ASSERT_TRUE(music::parse_module(bytes.data(), bytes.size(), module));
     module.volume = 2;
     module.loop = true;
-    music::reset_audio();
     music::Engine e;
     ASSERT_TRUE(e.open_headless());
     e.set_effects_volume(48);

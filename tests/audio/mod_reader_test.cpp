@@ -8,6 +8,7 @@
 #include "platform/folders.hpp"
 #include "tests/audio/mod_fixtures.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 using audio_test::mod_builder;
 
@@ -94,6 +95,7 @@ TEST(ModReader, LoadsFromFilesAndFreesWhatAFailedLoadTook)
 
 TEST(ModReader, HostileCellsPlaySafely)
 {
+    test_support::layer_state_guard layers;
     mod_builder m = audio_test::hostile_cells();
     auto bytes = m.build();
     bytes[20 + 24] = 0xFF; // finetune byte past 15
@@ -101,7 +103,6 @@ TEST(ModReader, HostileCellsPlaySafely)
     ASSERT_TRUE(music::parse_module(bytes.data(), bytes.size(), module));
     module.loop = true;
     module.volume = 64;
-    music::reset_audio();
     music::Engine e;
     ASSERT_TRUE(e.open_headless());
     ASSERT_EQ(e.play_module(module), 0);

@@ -13,6 +13,7 @@
 #include "platform/folders.hpp"
 #include "tests/audio/mod_fixtures.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 using audio_test::mod_builder;
 
@@ -25,16 +26,13 @@ std::u16string fixture(const char* name)
 
 // Renders chunk by chunk and hashes every byte (64-bit FNV-1a).
 struct recorder {
+    // Made before and ended after the engine: the audio as a fresh process has it.
+    test_support::layer_state_guard layers;
     music::Engine engine;
     std::uint64_t hash = 14695981039346656037ull;
     std::size_t bytes = 0;
 
-    recorder()
-    {
-        music::reset_audio();
-        EXPECT_TRUE(engine.open_headless());
-    }
-    ~recorder() { music::reset_audio(); }
+    recorder() { EXPECT_TRUE(engine.open_headless()); }
     void render(std::size_t chunks, std::size_t per_call = 1)
     {
         std::vector<std::uint8_t> out(per_call * music::Engine::chunk_length);

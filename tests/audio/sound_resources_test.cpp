@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/engine.hpp"
 #include "audio/sound_files.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 TEST(SoundResources, SixteenEffectsLoadInTheGamesFormat)
 {
+    test_support::layer_state_guard layers;
     const std::filesystem::path folder = test_support::resources_dir();
     music::load_sounds(platform::from_path(folder) + u"/");
     for (int i = 0; i < music::sound_count; ++i) {
         const char* name = music::sound_file_names[i];
-        const music::Sample& s = music::sounds[i];
+        const music::Sample& s = music::state().sounds[i];
         ASSERT_TRUE(s.loaded) << name;
         EXPECT_EQ(s.sample_rate, 22050u) << name;
         const auto [lo, hi] = std::minmax_element(s.data, s.data + s.length);
@@ -29,9 +32,9 @@ TEST(SoundResources, SixteenEffectsLoadInTheGamesFormat)
     }
     // The towers' fire sounds (sniper to earthquake) are short: they repeat often.
     for (int i = 2; i <= 8; ++i)
-        EXPECT_LE(music::sounds[i].length, 22050u * 4 / 10) << music::sound_file_names[i];
+        EXPECT_LE(music::state().sounds[i].length, 22050u * 4 / 10) << music::sound_file_names[i];
     music::unload_sounds();
-    for (const music::Sample& s : music::sounds)
+    for (const music::Sample& s : music::state().sounds)
         EXPECT_EQ(s.data, nullptr);
 }
 
@@ -50,6 +53,7 @@ std::vector<int> centred_values(const music::Sample& s)
 
 TEST(SoundResources, EffectsAreCentredAndEquallyLoud)
 {
+    test_support::layer_state_guard layers;
     const std::filesystem::path folder = test_support::resources_dir();
     music::load_sounds(platform::from_path(folder) + u"/");
     constexpr std::size_t window = 2205; // a tenth of a second
@@ -58,7 +62,7 @@ TEST(SoundResources, EffectsAreCentredAndEquallyLoud)
     const char* loudest_name = "";
     for (int i = 0; i < music::sound_count; ++i) {
         const char* name = music::sound_file_names[i];
-        const std::vector<int> v = centred_values(music::sounds[i]);
+        const std::vector<int> v = centred_values(music::state().sounds[i]);
         ASSERT_GE(v.size(), window) << name;
         // Over any tenth of a second the wave averages to silence: no offset
         // that wastes headroom or clicks where it starts.
@@ -85,5 +89,4 @@ TEST(SoundResources, EffectsAreCentredAndEquallyLoud)
     }
     EXPECT_LE(20 * std::log10(loudest / quietest), 6.0)
         << loudest_name << " against " << quietest_name << ": the loudest tenth of a second of each effect";
-    music::unload_sounds();
 }

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/engine.hpp"
 #include "audio/sound_files.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,7 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
     const fs::path resources = test_support::resources_dir();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
+        test_support::layer_state_guard layers;
         test_support::temp_dir dir;
         for (int i = 0; i < music::sound_count; ++i)
             fs::copy_file(resources / music::sound_file_names[i], dir.path() / music::sound_file_names[i]);
@@ -97,19 +100,18 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
             EXPECT_EQ(lines_with(said, file + " was not loaded (" + r.why), 1) << said;
         }
         EXPECT_EQ(lines_with(said, "varnholt:"), 2) << "nothing said about the good files:\n" << said;
-        EXPECT_FALSE(music::sounds[1].loaded);
-        EXPECT_FALSE(music::game_music.loaded);
-        EXPECT_TRUE(music::sounds[0].loaded);
-        EXPECT_TRUE(music::sounds[15].loaded);
-        EXPECT_TRUE(music::menu_music.loaded);
-        music::unload_sounds();
+        EXPECT_FALSE(music::state().sounds[1].loaded);
+        EXPECT_FALSE(music::state().game_music.loaded);
+        EXPECT_TRUE(music::state().sounds[0].loaded);
+        EXPECT_TRUE(music::state().sounds[15].loaded);
+        EXPECT_TRUE(music::state().menu_music.loaded);
     }
 }
 
 TEST(UnreadableSounds, ASoundFolderWithAllItsFilesSaysNothing)
 {
+    test_support::layer_state_guard layers;
     testing::internal::CaptureStderr();
     music::load_sounds(platform::from_path(test_support::resources_dir()) + u"/");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    music::unload_sounds();
 }

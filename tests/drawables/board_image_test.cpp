@@ -13,8 +13,10 @@ protected:
     void SetUp() override
     {
         screen_fixture::SetUp();
-        set_up_fixed_board(
-            {.cell = 16, .origin_x = 10, .origin_y = 20, .hud_corners = {{{48, 0}, {120, 0}, {200, 16}, {300, 400}}}});
+        set_up_fixed_board({.cell_size = 16,
+                            .origin_x = 10,
+                            .origin_y = 20,
+                            .hud_corners = {{{48, 0}, {120, 0}, {200, 16}, {300, 400}}}});
         notus::impl::details::replace_screen_device(400, 460);
     }
     pixel image_px(const draw::board& b, int x, int y) { return at(*b.image, x, y); }
@@ -54,10 +56,10 @@ TEST_F(board_image, starts_from_the_background_it_covers_and_puts_the_icons_left
     background_surface() = std::make_shared<notus::traits::device::offscreen>(400, 460);
     background_surface()->clear(agg::rgba8(255, 0, 0, 255));
     background_surface()->ren_base.copy_pixel(10, 20, agg::rgba8(0, 0, 255, 255));
-    skin::money_icon = solid(16, 16, agg::rgba8(1, 2, 3, 255));
-    skin::score_icon = solid(16, 16, agg::rgba8(4, 5, 6, 255));
-    skin::time_icon = solid(16, 16, agg::rgba8(7, 8, 9, 255));
-    skin::life_icon = solid(20, 20, agg::rgba8(10, 11, 12, 255));
+    skin::tables().money_icon = solid(16, 16, agg::rgba8(1, 2, 3, 255));
+    skin::tables().score_icon = solid(16, 16, agg::rgba8(4, 5, 6, 255));
+    skin::tables().time_icon = solid(16, 16, agg::rgba8(7, 8, 9, 255));
+    skin::tables().life_icon = solid(20, 20, agg::rgba8(10, 11, 12, 255));
 
     draw::board b(&cells, &segments);
     b.render();
@@ -104,6 +106,6 @@ TEST_F(board_image, walls_fill_their_segments_and_the_paint_copies_the_image_to_
     EXPECT_EQ(px(10 + 353, 20), (pixel{0, 255, 0, 255}));
 
     // The hiscore map draws a stored game's walls straight onto the screen.
-    draw::board::stroke_segments(screen().ren_prim, {{1, 1, 1, 3}}, board_origin_x, board_origin_y);
+    draw::board::stroke_segments(screen().ren_prim, {{1, 1, 1, 3}}, board_state().origin_x, board_state().origin_y);
     EXPECT_EQ(px(11, 23), wall);
 }

@@ -9,6 +9,7 @@
 #include "graphics/fonts.hpp"
 #include "paint_support.hpp"
 #include "platform/folders.hpp"
+#include "tests/support/layer_state.hpp"
 
 using namespace paint_test;
 
@@ -116,7 +117,7 @@ TEST_F(popups, a_reward_is_drawn_in_the_popup_font_from_its_pen_and_fades)
 {
     const auto font = test_support_font();
     ASSERT_TRUE(std::filesystem::exists(font)) << font;
-    load_fonts_from(font, {60, 100, 20, cell_size});
+    load_fonts_from(font, {60, 100, 20, board_state().cell_size});
 
     score.add_points(25, 100.0, 80.0);
     auto& picture = *score.popups.front()->picture;
@@ -149,7 +150,6 @@ TEST_F(popups, a_reward_is_drawn_in_the_popup_font_from_its_pen_and_fades)
         picture.advance();
         EXPECT_EQ(picture.alpha, std::max(255 - 8 * (paint + 1), 0)) << "stops at 0 when the frames go on";
     }
-    unload_fonts();
 }
 
 TEST_F(popups, an_escape_or_zero_is_drawn_with_the_orange_digits)

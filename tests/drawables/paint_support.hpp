@@ -13,6 +13,7 @@
 #include "game/skin.hpp"
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"
+#include "tests/support/layer_state.hpp"
 
 namespace paint_test {
 
@@ -90,20 +91,21 @@ inline int frame_of(const pixel& p)
 }
 
 class screen_fixture : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
-        set_up_fixed_board({.cell = 16});
+        set_up_fixed_board({.cell_size = 16});
         notus::impl::details::replace_screen_device(200, 200);
         screen().clear(agg::rgba8(0, 0, 0, 0));
     }
     void TearDown() override
     {
-        skin::free_skin_images();
         notus::impl::details::screen_device().reset();
         notus::impl::details::current_target().reset();
         background_surface().reset();
-        reset_board_geometry();
     }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
     pixel px(int x, int y) { return at(screen(), x, y); }

@@ -67,7 +67,7 @@ TEST(radar_waves, are_premultiplied_except_at_full_alpha)
 
 TEST_F(paints, a_tower_shows_its_direction_frame_on_its_block)
 {
-    skin::rotating_tower_strips = {strip(180, 32, 10), strip(180, 32, 11)};
+    skin::tables().rotating_tower_strips = {strip(180, 32, 10), strip(180, 32, 11)};
     draw::tower t(1);
     t.x = 100.9;
     t.y = 100.2;
@@ -81,7 +81,7 @@ TEST_F(paints, a_tower_shows_its_direction_frame_on_its_block)
 
 TEST_F(paints, tower_marks_are_squares_along_the_top_edge)
 {
-    skin::rotating_tower_strips = {strip(180, 32)};
+    skin::tables().rotating_tower_strips = {strip(180, 32)};
     for (int level : {0, 4}) {
         screen().clear(agg::rgba8(0, 0, 0, 0));
         draw::tower t(0);
@@ -101,9 +101,10 @@ TEST_F(paints, tower_marks_are_squares_along_the_top_edge)
 
 TEST_F(paints, a_disabled_tower_is_caged_and_an_earthquake_tower_shows_its_last_picture)
 {
-    skin::tower_cage = solid(32, 32, agg::rgba8(9, 9, 9, 255));
-    skin::earthquake_frames = {solid(48, 48, agg::rgba8(1, 0, 0, 255)), solid(40, 40, agg::rgba8(2, 0, 0, 255)),
-                               solid(32, 32, agg::rgba8(3, 0, 0, 255))};
+    skin::tables().tower_cage = solid(32, 32, agg::rgba8(9, 9, 9, 255));
+    skin::tables().earthquake_frames = {solid(48, 48, agg::rgba8(1, 0, 0, 255)),
+                                        solid(40, 40, agg::rgba8(2, 0, 0, 255)),
+                                        solid(32, 32, agg::rgba8(3, 0, 0, 255))};
     draw::earthquake_tower t;
     t.x = 100;
     t.y = 100;
@@ -122,8 +123,8 @@ TEST_F(paints, a_disabled_tower_is_caged_and_an_earthquake_tower_shows_its_last_
 
 TEST_F(paints, targetless_and_radar_towers_draw_their_frame_centred)
 {
-    skin::air_tower_strip = strip(8, 32, 20);
-    skin::radar_strip = strip(30, 32, 21);
+    skin::tables().air_tower_strip = strip(8, 32, 20);
+    skin::tables().radar_strip = strip(30, 32, 21);
     draw::targetless_tower air;
     air.x = 100;
     air.y = 100;
@@ -199,7 +200,7 @@ TEST_F(paints, a_progress_bar_grows_green_over_red)
 
 TEST_F(paints, bullets_take_their_strip_and_frame)
 {
-    skin::bullet_strips = {strip(72, 8, 30), strip(72, 8, 31), strip(72, 8, 32), strip(72, 8, 33)};
+    skin::tables().bullet_strips = {strip(72, 8, 30), strip(72, 8, 31), strip(72, 8, 32), strip(72, 8, 33)};
     auto check = [&](draw::base& b, int tag, int frame) {
         screen().clear(agg::rgba8(0, 0, 0, 0));
         b.x = 100;
@@ -241,8 +242,8 @@ TEST_F(paints, bullets_take_their_strip_and_frame)
 
 TEST_F(paints, a_creature_shows_its_facing_shifted_by_its_jitter)
 {
-    skin::creature_strips = {strip(24, 16, 40), strip(24, 16, 41)};
-    skin::unvisible_creature_strip = strip(24, 16, 42);
+    skin::tables().creature_strips = {strip(24, 16, 40), strip(24, 16, 41)};
+    skin::tables().unvisible_creature_strip = strip(24, 16, 42);
     draw::creature c;
     c.strip = 1;
     c.frame_size = 16;
@@ -299,7 +300,7 @@ TEST_F(paints, a_life_bar_sits_over_the_sprite_in_its_gate_colours)
 
 TEST_F(paints, effects_draw_their_frames_centred)
 {
-    skin::explosion_strip = strip(6, 48);
+    skin::tables().explosion_strip = strip(6, 48);
     draw::explosion_effect boom;
     boom.x = 100;
     boom.y = 100;
@@ -309,8 +310,8 @@ TEST_F(paints, effects_draw_their_frames_centred)
     EXPECT_EQ(painted_outside(screen(), 76, 76, 123, 123), 0);
 
     screen().clear(agg::rgba8(0, 0, 0, 0));
-    skin::slowdown_effect_strip = strip(30, 32);
-    skin::slowdown_effect_frame_count = 30;
+    skin::tables().slowdown_effect_strip = strip(30, 32);
+    skin::tables().slowdown_effect_frame_count = 30;
     draw::slowdown_bullet_effect mark;
     mark.x = 100;
     mark.y = 100;
@@ -329,8 +330,8 @@ TEST_F(paints, effects_draw_their_frames_centred)
 
 TEST_F(paints, a_range_spot_fades_and_steps_to_its_last_frame_by_frames_not_paints)
 {
-    skin::spot_strip = row_strip(4, 32);
-    skin::spot_frame_count = 4;
+    skin::tables().spot_strip = row_strip(4, 32);
+    skin::tables().spot_frame_count = 4;
     draw::range_bullet_effect spot;
     spot.x = 100;
     spot.y = 100;

@@ -12,6 +12,7 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 using namespace paint_test;
 
@@ -71,20 +72,21 @@ struct tiny_skin {
 };
 
 class skin_loader : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
         platform::reset_folders();
         set_cell_size(20);
     }
-    void TearDown() override
-    {
-        skin::free_skin_images();
-        reset_board_geometry();
-        platform::reset_folders();
-    }
+    void TearDown() override { platform::reset_folders(); }
     // Cells of `cell` pixels beside a 50 x 40 panel.
-    static void set_cell_size(int cell) { set_up_fixed_board({.cell = cell, .panel_right = 50, .panel_bottom = 40}); }
+    static void set_cell_size(int cell)
+    {
+        set_up_fixed_board({.cell_size = cell, .panel_right = 50, .panel_bottom = 40});
+    }
     std::filesystem::path cache(const std::string& name)
     {
         return platform::to_path(get_settings_folder_copy()) / (name + ".bmp");
@@ -132,8 +134,8 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
     with("not a number", [](tiny_skin& s) { s.bullet_scale = "nan"; });
     for (const auto& r : rows) {
         EXPECT_TRUE(refused(r.skin.xml())) << r.what;
-        EXPECT_TRUE(skin::bullet_strips.empty()) << r.what;
-        EXPECT_FALSE(skin::tower_cage) << r.what;
+        EXPECT_TRUE(skin::tables().bullet_strips.empty()) << r.what;
+        EXPECT_FALSE(skin::tables().tower_cage) << r.what;
     }
     EXPECT_TRUE(refused("")) << "no root";
     EXPECT_TRUE(refused("<skin><creatures>")) << "broken XML";
@@ -177,7 +179,7 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
     std::string xml = bad_shape.xml();
     xml.insert(xml.find("</skin>"), "<air_tower><path d=\"M0,0 A5,5 0 0 1 10,10 Z\"/></air_tower>");
     EXPECT_TRUE(refused(xml)) << "shapes the reader refuses";
-    EXPECT_TRUE(skin::rotating_tower_strips.empty()) << "nothing half-loaded is left";
+    EXPECT_TRUE(skin::tables().rotating_tower_strips.empty()) << "nothing half-loaded is left";
 }
 
 TEST_F(skin_loader, renders_every_table_at_its_size)
@@ -187,40 +189,41 @@ TEST_F(skin_loader, renders_every_table_at_its_size)
     s.creature_scale = "not a number";
     ASSERT_EQ(skin::load_skin_document(s.xml()), 1u);
 
-    ASSERT_EQ(skin::bullet_strips.size(), 4u);
-    EXPECT_EQ(skin::bullet_strips[0]->width(), 648);
-    EXPECT_EQ(skin::bullet_strips[0]->height(), 9);
-    ASSERT_EQ(skin::creature_strips.size(), 8u);
-    EXPECT_EQ(skin::creature_strips[0]->width(), 24 * 20) << "a scale that is no number leaves 1";
-    EXPECT_EQ(skin::creature_strips[0]->height(), 20);
-    ASSERT_EQ(skin::creature_icons.size(), 9u);
-    EXPECT_EQ(skin::creature_icons[0]->width(), 40) << "the smaller side of the info panel";
-    EXPECT_EQ(skin::creature_icons[8]->width(), 22) << "the invisible one comes last, a cell and two";
-    EXPECT_EQ(skin::unvisible_creature_strip->width(), 24 * 20);
-    ASSERT_EQ(skin::rotating_tower_strips.size(), 4u);
-    EXPECT_EQ(skin::rotating_tower_strips[3]->width(), 180 * 40);
-    EXPECT_EQ(skin::rotating_tower_strips[3]->height(), 40);
-    EXPECT_EQ(skin::air_tower_strip->width(), 8 * 40);
-    EXPECT_EQ(skin::radar_strip->width(), 30 * 40);
-    EXPECT_EQ(skin::slowdown_effect_frame_count, 30);
+    ASSERT_EQ(skin::tables().bullet_strips.size(), 4u);
+    EXPECT_EQ(skin::tables().bullet_strips[0]->width(), 648);
+    EXPECT_EQ(skin::tables().bullet_strips[0]->height(), 9);
+    ASSERT_EQ(skin::tables().creature_strips.size(), 8u);
+    EXPECT_EQ(skin::tables().creature_strips[0]->width(), 24 * 20) << "a scale that is no number leaves 1";
+    EXPECT_EQ(skin::tables().creature_strips[0]->height(), 20);
+    ASSERT_EQ(skin::tables().creature_icons.size(), 9u);
+    EXPECT_EQ(skin::tables().creature_icons[0]->width(), 40) << "the smaller side of the info panel";
+    EXPECT_EQ(skin::tables().creature_icons[8]->width(), 22) << "the invisible one comes last, a cell and two";
+    EXPECT_EQ(skin::tables().unvisible_creature_strip->width(), 24 * 20);
+    ASSERT_EQ(skin::tables().rotating_tower_strips.size(), 4u);
+    EXPECT_EQ(skin::tables().rotating_tower_strips[3]->width(), 180 * 40);
+    EXPECT_EQ(skin::tables().rotating_tower_strips[3]->height(), 40);
+    EXPECT_EQ(skin::tables().air_tower_strip->width(), 8 * 40);
+    EXPECT_EQ(skin::tables().radar_strip->width(), 30 * 40);
+    EXPECT_EQ(skin::tables().slowdown_effect_frame_count, 30);
 
-    ASSERT_EQ(skin::earthquake_frames.size(), 4u);
+    ASSERT_EQ(skin::tables().earthquake_frames.size(), 4u);
     const int sizes[] = {120, 110, 100, 40};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(skin::earthquake_frames[static_cast<std::size_t>(k)]->width(), sizes[k]) << k;
+        EXPECT_EQ(skin::tables().earthquake_frames[static_cast<std::size_t>(k)]->width(), sizes[k]) << k;
     }
     // The base lies centred in each frame: at (40, 40) in the first, (35, 35) in the second.
-    EXPECT_GT(at(*skin::earthquake_frames[0], 40, 40).a, 0);
-    EXPECT_GT(at(*skin::earthquake_frames[1], 35, 35).a, 0);
+    EXPECT_GT(at(*skin::tables().earthquake_frames[0], 40, 40).a, 0);
+    EXPECT_GT(at(*skin::tables().earthquake_frames[1], 35, 35).a, 0);
 
-    EXPECT_EQ(skin::explosion_frame_count, 5);
-    EXPECT_EQ(skin::explosion_strip->width(), 300);
-    EXPECT_EQ(skin::explosion_strip->height(), 60);
-    EXPECT_EQ(skin::spot_frame_count, 2);
-    EXPECT_EQ(skin::spot_strip->height(), 40);
-    EXPECT_EQ(skin::tower_cage->width(), 40);
-    for (const auto* icon : {&skin::time_icon, &skin::score_icon, &skin::money_icon, &skin::life_icon,
-                             &skin::demage_icon, &skin::demage_area_icon, &skin::speed_icon, &skin::level_count_icon}) {
+    EXPECT_EQ(skin::tables().explosion_frame_count, 5);
+    EXPECT_EQ(skin::tables().explosion_strip->width(), 300);
+    EXPECT_EQ(skin::tables().explosion_strip->height(), 60);
+    EXPECT_EQ(skin::tables().spot_frame_count, 2);
+    EXPECT_EQ(skin::tables().spot_strip->height(), 40);
+    EXPECT_EQ(skin::tables().tower_cage->width(), 40);
+    for (const auto* icon : {&skin::tables().time_icon, &skin::tables().score_icon, &skin::tables().money_icon,
+                             &skin::tables().life_icon, &skin::tables().demage_icon, &skin::tables().demage_area_icon,
+                             &skin::tables().speed_icon, &skin::tables().level_count_icon}) {
         ASSERT_TRUE(*icon);
         EXPECT_EQ((*icon)->width(), 20);
         EXPECT_EQ(at(**icon, 10, 10), (pixel{0, 0, 255, 255})) << "the red square fills the icon";
@@ -242,7 +245,7 @@ TEST_F(skin_loader, board_after_creatures_takes_the_boards_children)
     tiny_skin s;
     s.board_after_creatures = true;
     skin::load_skin_document(s.xml());
-    EXPECT_EQ(skin::creature_strips.size(), 9u);
+    EXPECT_EQ(skin::tables().creature_strips.size(), 9u);
 }
 
 TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_another_size)
@@ -265,11 +268,11 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
     ASSERT_TRUE(save_bitmap_file(platform::from_path(cache("explosion_effect")), *long_explosion));
 
     skin::load_skin_document(s.xml());
-    EXPECT_EQ(at(*skin::radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
-    EXPECT_EQ(skin::rotating_tower_strips[1]->height(), 40);
-    EXPECT_NE(at(*skin::rotating_tower_strips[1], 20, 20), (pixel{0, 255, 0, 255}));
-    EXPECT_EQ(skin::bullet_strips[2]->width(), 72 * 20);
-    EXPECT_EQ(skin::explosion_frame_count, 8) << "the cached strip's frames count";
+    EXPECT_EQ(at(*skin::tables().radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
+    EXPECT_EQ(skin::tables().rotating_tower_strips[1]->height(), 40);
+    EXPECT_NE(at(*skin::tables().rotating_tower_strips[1], 20, 20), (pixel{0, 255, 0, 255}));
+    EXPECT_EQ(skin::tables().bullet_strips[2]->width(), 72 * 20);
+    EXPECT_EQ(skin::tables().explosion_frame_count, 8) << "the cached strip's frames count";
 
     auto reread = load_bitmap(platform::from_path(cache("rodating_towers1")));
     ASSERT_TRUE(reread);
@@ -279,10 +282,10 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
     // At another cell size every strip is rendered anew.
     set_cell_size(12);
     skin::load_skin_document(s.xml());
-    EXPECT_EQ(skin::radar_strip->height(), 24);
-    EXPECT_NE(at(*skin::radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
-    EXPECT_EQ(skin::explosion_frame_count, 5);
-    EXPECT_EQ(skin::explosion_strip->height(), 36);
+    EXPECT_EQ(skin::tables().radar_strip->height(), 24);
+    EXPECT_NE(at(*skin::tables().radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
+    EXPECT_EQ(skin::tables().explosion_frame_count, 5);
+    EXPECT_EQ(skin::tables().explosion_strip->height(), 36);
 }
 
 TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
@@ -291,13 +294,13 @@ TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
     for (int cell : {12, 24}) {
         set_cell_size(cell);
         ASSERT_EQ(skin::loader_thread(&name), 1u) << cell;
-        EXPECT_EQ(skin::creature_strips.size(), 8u);
-        EXPECT_EQ(skin::bullet_strips.size(), 4u);
-        EXPECT_EQ(skin::rotating_tower_strips.size(), 4u);
-        EXPECT_GE(skin::explosion_frame_count, 2);
-        EXPECT_LE(skin::earthquake_frames.size(), 9u);
+        EXPECT_EQ(skin::tables().creature_strips.size(), 8u);
+        EXPECT_EQ(skin::tables().bullet_strips.size(), 4u);
+        EXPECT_EQ(skin::tables().rotating_tower_strips.size(), 4u);
+        EXPECT_GE(skin::tables().explosion_frame_count, 2);
+        EXPECT_LE(skin::tables().earthquake_frames.size(), 9u);
         // Every creature type draws something in each of its facings.
-        for (const auto& strip : skin::creature_strips) {
+        for (const auto& strip : skin::tables().creature_strips) {
             const int h = strip->height();
             for (int f = 0; f < 24; ++f) {
                 EXPECT_GT(at(*strip, f * h + h / 2, h / 2).a, 0) << "cell " << cell << " facing " << f;
@@ -313,7 +316,7 @@ TEST_F(skin_loader, counts_the_explosion_frames_as_the_loader_does_without_rende
     ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own));
     set_cell_size(14);
     ASSERT_EQ(skin::load_skin_document(own), 1u);
-    EXPECT_EQ(skin::explosion_frames_of_document(own), skin::explosion_frame_count);
+    EXPECT_EQ(skin::explosion_frames_of_document(own), skin::tables().explosion_frame_count);
 
     tiny_skin three;
     three.explosions = 3;

@@ -33,11 +33,11 @@ TEST(BoardGeometry, StartUpRuleTable)
         SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
         reset_board_geometry();
         fix_board_geometry_for_area(r.w, r.h);
-        EXPECT_EQ(board_columns, r.columns);
-        EXPECT_EQ(board_rows, r.rows);
-        EXPECT_EQ(cell_size, r.cell);
-        EXPECT_EQ(board_margin, r.margin);
-        EXPECT_EQ(digit_cell_size, r.digit);
+        EXPECT_EQ(board_state().columns, r.columns);
+        EXPECT_EQ(board_state().rows, r.rows);
+        EXPECT_EQ(board_state().cell_size, r.cell);
+        EXPECT_EQ(board_state().margin, r.margin);
+        EXPECT_EQ(board_state().digit_cell_size, r.digit);
         // The board layout follows the counts the rule fixed.
         const game_object::board_layout l;
         EXPECT_EQ(l.rows, r.rows);
@@ -55,7 +55,7 @@ TEST(BoardGeometry, TooSmallAnAreaIsRefusedAndChangesNothing)
     fix_board_geometry_for_area(390, 330);
     EXPECT_THROW(fix_board_geometry_for_area(40, 40), std::invalid_argument);
     EXPECT_THROW(fix_board_geometry_for_area(0, 0), std::invalid_argument);
-    EXPECT_EQ(cell_size, 13);
+    EXPECT_EQ(board_state().cell_size, 13);
     reset_board_geometry();
 }
 
@@ -69,12 +69,12 @@ TEST(BoardGeometry, FromItemConfigsSetsOriginHudAndPanel)
     ResourceManager::SetItemConfigs(layout);
     reset_board_geometry();
     fix_board_geometry();
-    EXPECT_EQ(board_origin_x, 10);
-    EXPECT_EQ(board_origin_y, 20);
-    EXPECT_EQ(cell_size, 13);
-    EXPECT_EQ(hud_corners[0], std::make_pair(20, 5));
-    EXPECT_EQ(hud_corners[3], std::make_pair(290, 5));
-    EXPECT_TRUE(info_panel_taller_than_wide);
+    EXPECT_EQ(board_state().origin_x, 10);
+    EXPECT_EQ(board_state().origin_y, 20);
+    EXPECT_EQ(board_state().cell_size, 13);
+    EXPECT_EQ(board_state().hud_corners[0], std::make_pair(20, 5));
+    EXPECT_EQ(board_state().hud_corners[3], std::make_pair(290, 5));
+    EXPECT_TRUE(board_state().panel_taller_than_wide);
 
     // Every one of them is needed, the coming-waves panel too: without it
     // start-up stops.
@@ -89,7 +89,7 @@ TEST(BoardGeometry, FromItemConfigsSetsOriginHudAndPanel)
 }
 
 // A tool or test that sets the board up as the game does and resets it after
-// leaves nothing behind for the next one: every global the set-up wrote,
+// leaves nothing behind for the next one: every field the set-up wrote,
 // the wash included, is as before start-up.
 TEST(BoardGeometry, SetUpPremultipliesTheWashAndResetUndoesEverything)
 {
@@ -105,82 +105,69 @@ TEST(BoardGeometry, SetUpPremultipliesTheWashAndResetUndoesEverything)
     reset_board_geometry();
     set_up_board();
     // (226, 213, 182) times 229 / 256, truncated.
-    EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{202, 190, 162, 229}));
-    EXPECT_EQ(board_margin, 1);
+    EXPECT_EQ(channels(board_state().wash), (std::array<int, 4>{202, 190, 162, 229}));
+    EXPECT_EQ(board_state().margin, 1);
     ResourceManager::Unload();
 
     reset_board_geometry();
-    EXPECT_EQ(board_rows, 26);
-    EXPECT_EQ(board_columns, 22);
-    EXPECT_EQ(cell_size, 0);
-    EXPECT_EQ(board_margin, 0);
-    EXPECT_EQ(board_origin_x, 0);
-    EXPECT_EQ(board_origin_y, 0);
-    EXPECT_EQ(digit_cell_size, 0);
-    for (const auto& corner : hud_corners)
+    EXPECT_EQ(board_state().rows, 26);
+    EXPECT_EQ(board_state().columns, 22);
+    EXPECT_EQ(board_state().cell_size, 0);
+    EXPECT_EQ(board_state().margin, 0);
+    EXPECT_EQ(board_state().origin_x, 0);
+    EXPECT_EQ(board_state().origin_y, 0);
+    EXPECT_EQ(board_state().digit_cell_size, 0);
+    for (const auto& corner : board_state().hud_corners)
         EXPECT_EQ(corner, std::make_pair(0, 0));
-    EXPECT_EQ(info_panel_left, 0);
-    EXPECT_EQ(info_panel_top, 0);
-    EXPECT_EQ(info_panel_right, 0);
-    EXPECT_EQ(info_panel_bottom, 0);
-    EXPECT_FALSE(info_panel_taller_than_wide);
-    EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{226, 213, 182, 229}));
+    EXPECT_EQ(board_state().panel_left, 0);
+    EXPECT_EQ(board_state().panel_top, 0);
+    EXPECT_EQ(board_state().panel_right, 0);
+    EXPECT_EQ(board_state().panel_bottom, 0);
+    EXPECT_FALSE(board_state().panel_taller_than_wide);
+    EXPECT_EQ(channels(board_state().wash), (std::array<int, 4>{226, 213, 182, 229}));
 }
 
 // A board given outright lands whole, with what start-up derives from it, and
 // a second one leaves nothing of the first.
-// A board the start-up rule would not give, every field other than the defaults.
-const fixed_board sample_board{.rows = 30,
-                               .columns = 24,
-                               .cell = 17,
-                               .margin = 2,
-                               .origin_x = 10,
-                               .origin_y = 20,
-                               .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
-                               .panel_left = 400,
-                               .panel_top = 100,
-                               .panel_right = 416,
-                               .panel_bottom = 300};
+// A board the start-up rule would not give, every field other than the
+// defaults; the derived ones hold nonsense that the set-up must not take.
+const board_context sample_board{.rows = 30,
+                                 .columns = 24,
+                                 .cell_size = 17,
+                                 .margin = 2,
+                                 .origin_x = 10,
+                                 .origin_y = 20,
+                                 .digit_cell_size = 99,
+                                 .hud_corners = {{{48, 0}, {120, 1}, {200, 16}, {300, 400}}},
+                                 .panel_left = 400,
+                                 .panel_top = 100,
+                                 .panel_right = 416,
+                                 .panel_bottom = 300,
+                                 .panel_taller_than_wide = false,
+                                 .wash = agg::rgba8(1, 2, 3, 4)};
 
-TEST(BoardGeometry, AFixedBoardSetsEveryGlobalAndDerivesTheRestAsStartUpDoes)
+TEST(BoardGeometry, AFixedBoardSetsEveryFieldAndDerivesTheRestAsStartUpDoes)
 {
     const auto channels = [](agg::rgba8 c) { return std::array<int, 4>{c.r, c.g, c.b, c.a}; };
     set_up_fixed_board(sample_board);
-    EXPECT_EQ(std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y}),
+    EXPECT_EQ(std::vector<int>({board_state().rows, board_state().columns, board_state().cell_size,
+                                board_state().margin, board_state().origin_x, board_state().origin_y}),
               std::vector<int>({30, 24, 17, 2, 10, 20}));
-    EXPECT_EQ(digit_cell_size, 11);
-    EXPECT_EQ(hud_corners[1], std::make_pair(120, 1));
-    EXPECT_EQ(hud_corners[3], std::make_pair(300, 400));
-    EXPECT_EQ(std::vector<int>({info_panel_left, info_panel_top, info_panel_right, info_panel_bottom}),
+    EXPECT_EQ(board_state().digit_cell_size, 11);
+    EXPECT_EQ(board_state().hud_corners[1], std::make_pair(120, 1));
+    EXPECT_EQ(board_state().hud_corners[3], std::make_pair(300, 400));
+    EXPECT_EQ(std::vector<int>({board_state().panel_left, board_state().panel_top, board_state().panel_right,
+                                board_state().panel_bottom}),
               std::vector<int>({400, 100, 416, 300}));
-    EXPECT_TRUE(info_panel_taller_than_wide);
-    EXPECT_EQ(channels(board_wash_colour), (std::array<int, 4>{202, 190, 162, 229}));
+    EXPECT_TRUE(board_state().panel_taller_than_wide);
+    EXPECT_EQ(channels(board_state().wash), (std::array<int, 4>{202, 190, 162, 229}));
 
-    set_up_fixed_board({.cell = 14, .panel_right = 50, .panel_bottom = 40});
-    EXPECT_EQ(std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y}),
+    set_up_fixed_board({.cell_size = 14, .panel_right = 50, .panel_bottom = 40});
+    EXPECT_EQ(std::vector<int>({board_state().rows, board_state().columns, board_state().cell_size,
+                                board_state().margin, board_state().origin_x, board_state().origin_y}),
               std::vector<int>({26, 22, 14, 0, 0, 0}));
-    EXPECT_EQ(digit_cell_size, 9);
-    EXPECT_EQ(hud_corners[3], std::make_pair(0, 0));
-    EXPECT_FALSE(info_panel_taller_than_wide) << "wider than tall";
-    reset_board_geometry();
-}
-
-// A snapshot taken of one board and restored over another gives back the
-// first in full: every global and the wash.
-TEST(BoardGeometry, ASnapshotRestoredPutsBackEveryGlobalAndTheWash)
-{
-    const auto whole = [] {
-        return std::vector<int>({board_rows, board_columns, cell_size, board_margin, board_origin_x, board_origin_y,
-                                 digit_cell_size, hud_corners[0].first, hud_corners[3].second, info_panel_left,
-                                 info_panel_top, info_panel_right, info_panel_bottom, info_panel_taller_than_wide,
-                                 board_wash_colour.r, board_wash_colour.a});
-    };
-    set_up_fixed_board(sample_board);
-    const std::vector<int> before = whole();
-    const board_snapshot snapshot = take_board_snapshot();
-    reset_board_geometry();
-    ASSERT_NE(whole(), before);
-    restore_board(snapshot);
-    EXPECT_EQ(whole(), before);
+    EXPECT_EQ(board_state().digit_cell_size, 9);
+    EXPECT_EQ(board_state().hud_corners[3], std::make_pair(0, 0));
+    EXPECT_FALSE(board_state().panel_taller_than_wide) << "wider than tall";
     reset_board_geometry();
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "game_fixture.hpp"
+#include "tests/support/layer_state.hpp"
 
 using game_object::board_layout;
 using game_object::cell_list;
@@ -24,7 +25,8 @@ int count_in_column(const cell_list& cells, int column)
 
 TEST(board_geometry, walls_of_the_default_board)
 {
-    set_up_fixed_board({.cell = 16});
+    test_support::layer_state_guard layers;
+    set_up_fixed_board({.cell_size = 16});
     board_layout l(26, 22, 0);
     cell_list one;
     segment_list seg1;
@@ -46,14 +48,14 @@ TEST(board_geometry, walls_of_the_default_board)
     EXPECT_EQ(count_in_row(two, 0), 12 + 2);
     EXPECT_EQ(count_in_row(two, 25), 12 + 2);
     EXPECT_GT(seg2.size(), 0u);
-    reset_board_geometry();
 }
 
 TEST(board_geometry, wall_segments_of_the_default_board)
 {
+    test_support::layer_state_guard layers;
     // Cell 16, a = 9, b = 7; worked out by hand: yt = 16, yb = 400.
     using seg = game_object::wall_segment;
-    set_up_fixed_board({.cell = 16});
+    set_up_fixed_board({.cell_size = 16});
     board_layout l(26, 22, 0);
     cell_list cells;
     segment_list one = {{9, 9, 9, 9}}; // emptied first
@@ -80,12 +82,12 @@ TEST(board_geometry, wall_segments_of_the_default_board)
     EXPECT_EQ(two[40], (seg{32, 15, 46, 16}));
     EXPECT_EQ(two[50], (seg{16 * 15 + 2, 15, 16 * 15 + 16, 16}));
     EXPECT_EQ(two.back(), (seg{16 * 20 + 2, 400, 16 * 20 + 15, 401}));
-    reset_board_geometry();
 }
 
 TEST(board_geometry, margin_corridors_gates_and_build_area)
 {
-    set_up_fixed_board({.cell = 14});
+    test_support::layer_state_guard layers;
+    set_up_fixed_board({.cell_size = 14});
     board_layout l(32, 28, 3); // a = 12, b = 10
     l.entrances = 2;
     cell_list walls;
@@ -113,12 +115,12 @@ TEST(board_geometry, margin_corridors_gates_and_build_area)
     EXPECT_FALSE(l.outside_build_area(cell_list{{10, 23}})); // last column inside
     EXPECT_TRUE(l.outside_build_area(cell_list{{-5, 10}}));
     EXPECT_TRUE(l.outside_build_area(cell_list{{1000, 10}}));
-    reset_board_geometry();
 }
 
 TEST(board_geometry, exit_and_entry_routes)
 {
-    set_up_fixed_board({.cell = 16});
+    test_support::layer_state_guard layers;
+    set_up_fixed_board({.cell_size = 16});
     board_layout l(26, 22, 0);
     path_algorithm::route_type route = {{1, 1}};
     l.exit_route({13, 20}, 0, route);
@@ -156,7 +158,6 @@ TEST(board_geometry, exit_and_entry_routes)
         EXPECT_EQ(spot.route->size(), 22u);
         EXPECT_EQ(spot.route->front(), (matrix_coord_type{9 + pick % 9, 0}));
     }
-    reset_board_geometry();
 }
 
 class board_game : public game_test::game_fixture {};

@@ -9,6 +9,7 @@
 #include "game/board_geometry.hpp"
 #include "foundation/game_random.hpp"
 #include "game/game.hpp"
+#include "tests/support/layer_state.hpp"
 
 namespace game_test {
 
@@ -33,6 +34,9 @@ struct recording_hooks : game_object::game_hooks {
 // Cell size 16 on the default 26 x 22 board, origin (0, 0), unless a test
 // asks for another area.
 class game_fixture : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override { make_game(16); }
     void TearDown() override
@@ -40,14 +44,13 @@ protected:
         g.reset();
         list.reset();
         game_object::reset_game_statics();
-        reset_board_geometry();
     }
 
     // A fixed board at origin (0, 0) (the start-up rule would grow a board
     // with cells above 14 pixels) and a fresh game.
     void make_game(int cell, int rows = 26, int columns = 22, int margin = 0)
     {
-        set_up_fixed_board({.rows = rows, .columns = columns, .cell = cell, .margin = margin});
+        set_up_fixed_board({.rows = rows, .columns = columns, .cell_size = cell, .margin = margin});
         make_game_on_the_board();
     }
 
@@ -72,7 +75,8 @@ protected:
                                            double speed = 1.0, int gate = 0)
     {
         auto c = game_object::take_creature();
-        c->init(cell, {cell.row, board_columns - 1}, gate, life, 3, 1, flying, false, true, false, speed, 0.0, 0.0);
+        c->init(cell, {cell.row, board_state().columns - 1}, gate, life, 3, 1, flying, false, true, false, speed, 0.0,
+                0.0);
         c->route = std::make_shared<path_algorithm::route_type>();
         game().creatures.add_creature(cell, c);
         return c;

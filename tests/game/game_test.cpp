@@ -124,8 +124,8 @@ TEST_F(game_tick, only_one_game_and_no_cells_under_two_pixels)
     EXPECT_THROW(game_object::game second, std::invalid_argument);
     EXPECT_EQ(&game_object::game::current(), &game());
     g.reset();
-    set_up_fixed_board({.cell = 1});
+    set_up_fixed_board({.cell_size = 1});
     EXPECT_THROW(game_object::game small, std::invalid_argument);
-    set_up_fixed_board({.cell = 16});
+    set_up_fixed_board({.cell_size = 16});
     EXPECT_EQ(game_object::game::registered(), nullptr);
 }

@@ -128,28 +128,27 @@ TEST(command_files, read_and_write_through_the_record_list)
     const std::u16string path = get_settings_folder() + u"replay_0_0.txt";
 
     processor::reset();
-    processor::record_list.emplace_back(wait_command{1});
+    processor::state().record_list.emplace_back(wait_command{1});
     EXPECT_TRUE(processor::deserialize(path, 0).complete) << "a missing file is not damage";
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_TRUE(processor::state().record_list.empty());
 
     test_support::write_file(platform::to_path(path), "5\r\n7,9\r\n1,3\r\n");
     EXPECT_TRUE(processor::deserialize(path, 1).complete);
-    EXPECT_EQ(processor::file_header, 5);
-    processor::record_list.emplace_back(board_click_command{2, 2});
+    EXPECT_EQ(processor::state().file_header, 5);
+    processor::state().record_list.emplace_back(board_click_command{2, 2});
     ASSERT_TRUE(processor::serialize(path, 1));
     EXPECT_EQ(test_support::read_file(platform::to_path(path)), "5\n7,9\n1,3\n");
 
     // Clearing empties both lists and keeps the header; the reset puts back
     // the header too, so the next game or test starts as the program does.
-    processor::playback_list.emplace_back(next_wave_command{});
+    processor::state().playback_list.emplace_back(next_wave_command{});
     processor::clear();
-    EXPECT_TRUE(processor::record_list.empty());
-    EXPECT_TRUE(processor::playback_list.empty());
-    EXPECT_EQ(processor::file_header, 5);
-    processor::record_list.emplace_back(wait_command{1});
+    EXPECT_TRUE(processor::state().record_list.empty());
+    EXPECT_TRUE(processor::state().playback_list.empty());
+    EXPECT_EQ(processor::state().file_header, 5);
+    processor::state().record_list.emplace_back(wait_command{1});
     processor::reset();
-    EXPECT_TRUE(processor::record_list.empty());
-    EXPECT_EQ(processor::file_header, 0);
-    EXPECT_EQ(&processor::state().file_header, &processor::file_header) << "one state under both names";
+    EXPECT_TRUE(processor::state().record_list.empty());
+    EXPECT_EQ(processor::state().file_header, 0);
     platform::reset_folders();
 }

@@ -12,6 +12,7 @@
 #include "resource_manager/resource_manager.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/board_frames/board_paint.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <cstdint>
 #include <map>
@@ -51,6 +52,7 @@ colour most_common(const graphics::surface& s)
 
 TEST(help_pictures, the_board_picture_has_the_colour_of_the_games_board)
 {
+    test_support::layer_state_guard layers;
     const auto picture = load_bitmap(platform::from_path(test_support::resources_dir() / "help_board.bmp"));
     ASSERT_TRUE(picture);
     const colour shown = most_common(*picture);
@@ -62,9 +64,8 @@ TEST(help_pictures, the_board_picture_has_the_colour_of_the_games_board)
                                       platform::from_path(test_support::resources_dir() / "resources.dat"),
                                       platform::from_path(home.path() / "cache.dat")))
         << ResourceManager::LoadError();
-    reset_board_geometry();
     set_up_board();
-    const int h = board_rows * cell_size + 1;
+    const int h = board_state().rows * board_state().cell_size + 1;
     background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
     background_surface()->clear(board_paint::backdrop);
     game_object::cell_list cells;
@@ -72,10 +73,9 @@ TEST(help_pictures, the_board_picture_has_the_colour_of_the_games_board)
     draw::board board(&cells, &segments);
     board.render();
     // A spot of bare board: no icon, away from the centre cross.
-    const colour game = pixel_at(*board.image, cell_size / 2, h - cell_size / 2);
+    const colour game = pixel_at(*board.image, board_state().cell_size / 2, h - board_state().cell_size / 2);
 
     background_surface().reset();
-    reset_board_geometry();
     ResourceManager::Unload();
 
     EXPECT_EQ(shown.r, game.r);

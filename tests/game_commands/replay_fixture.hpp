@@ -9,6 +9,7 @@
 #include "game/state_hash.hpp"
 #include "platform/folders.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,6 +39,9 @@ public:
 };
 
 class replay_fixture : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     replay_fixture()
     {
@@ -53,12 +57,10 @@ protected:
     }
     ~replay_fixture() override
     {
-        processor::reset();
         g_->reset();
         g_.reset();
         list_.reset();
         game_object::reset_game_statics();
-        reset_board_geometry();
         platform::reset_folders();
     }
 

@@ -78,7 +78,7 @@ TEST_F(replay_round_trip, a_recorded_game_replays_to_the_same_end)
 
     // The replay, in fast mode.
     new_game();
-    ASSERT_TRUE(processor::deserialize(replay_path, board_margin).complete);
+    ASSERT_TRUE(processor::deserialize(replay_path, board_state().margin).complete);
     commands::start_playback();
     game().replay_playing = true;
     game().fast_replay = true;
@@ -97,6 +97,6 @@ TEST_F(replay_round_trip, a_recorded_game_replays_to_the_same_end)
 
     // The played-back game, written again.
     const std::u16string again = get_settings_folder() + u"again.txt";
-    ASSERT_TRUE(processor::serialize(again, board_margin));
+    ASSERT_TRUE(processor::serialize(again, board_state().margin));
     EXPECT_EQ(test_support::read_file(platform::to_path(again)), replay);
 }

@@ -50,7 +50,7 @@ TEST_F(recording, ticks_are_counted_into_a_trailing_wait)
 {
     new_game();
     replay_tick();
-    EXPECT_TRUE(processor::record_list.empty()) << "nothing is appended to an empty record list";
+    EXPECT_TRUE(processor::state().record_list.empty()) << "nothing is appended to an empty record list";
 
     record_random_seed(7);
     for (int i = 0; i < 5; ++i)
@@ -61,7 +61,7 @@ TEST_F(recording, ticks_are_counted_into_a_trailing_wait)
     record_upgrade_tower(2, 2);
     replay_tick();
     replay_tick();
-    EXPECT_EQ(words(processor::record_list),
+    EXPECT_EQ(words(processor::state().record_list),
               (std::vector<std::string>{"7,7", "1,4", "6,3,4", "1,0", "4,1,1", "5,2,2", "1,1"}));
 }
 
@@ -70,7 +70,7 @@ TEST_F(recording, a_wait_plays_one_tick_per_pass)
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast);
         new_game();
-        processor::playback_list = {wait_command{5}};
+        processor::state().playback_list = {wait_command{5}};
         game().replay_playing = true;
         game().fast_replay = fast;
         tick_counter t(game());
@@ -79,7 +79,7 @@ TEST_F(recording, a_wait_plays_one_tick_per_pass)
         for (int frame = 1; frame < (fast ? 1 : 6); ++frame)
             replay_tick();
         EXPECT_EQ(t.ticks(), 6);
-        EXPECT_TRUE(processor::playback_list.empty());
+        EXPECT_TRUE(processor::state().playback_list.empty());
         EXPECT_TRUE(game().replay_playing);
         replay_tick();
         EXPECT_FALSE(game().replay_playing) << "the next pass finds the list empty";
@@ -89,7 +89,7 @@ TEST_F(recording, a_wait_plays_one_tick_per_pass)
 
     // Fast mode: a list that runs out after the third pass ends in that frame.
     new_game();
-    processor::playback_list = {wait_command{2}};
+    processor::state().playback_list = {wait_command{2}};
     game().replay_playing = true;
     game().fast_replay = true;
     tick_counter t(game());
@@ -101,24 +101,24 @@ TEST_F(recording, a_wait_plays_one_tick_per_pass)
 TEST_F(recording, commands_between_ticks_run_before_the_next_tick)
 {
     new_game();
-    processor::playback_list = {random_seed_command{9}, wait_command{0}, upgrade_command{5, 5},
-                                sell_command{6, 6},     wait_command{1}, build_command{10, 10, 0}};
+    processor::state().playback_list = {random_seed_command{9}, wait_command{0}, upgrade_command{5, 5},
+                                        sell_command{6, 6},     wait_command{1}, build_command{10, 10, 0}};
     game().replay_playing = true;
     game().fast_replay = false;
     tick_counter t(game());
 
     replay_tick();
     EXPECT_EQ(t.ticks(), 1);
-    EXPECT_EQ(words(processor::record_list), (std::vector<std::string>{"7,9", "1,0"}));
+    EXPECT_EQ(words(processor::state().record_list), (std::vector<std::string>{"7,9", "1,0"}));
     replay_tick();
-    EXPECT_EQ(words(processor::record_list), (std::vector<std::string>{"7,9", "1,0", "5,5,5", "4,6,6", "1,0"}));
+    EXPECT_EQ(words(processor::state().record_list), (std::vector<std::string>{"7,9", "1,0", "5,5,5", "4,6,6", "1,0"}));
     replay_tick();
     EXPECT_EQ(t.ticks(), 3);
-    EXPECT_EQ(processor::playback_list.size(), 1u);
+    EXPECT_EQ(processor::state().playback_list.size(), 1u);
 
     // The last build runs with no wait behind it; the next pass ends the replay.
     replay_tick();
-    EXPECT_TRUE(processor::playback_list.empty());
+    EXPECT_TRUE(processor::state().playback_list.empty());
     EXPECT_EQ(t.ticks(), 3);
     EXPECT_TRUE(game().replay_playing);
     EXPECT_EQ(game().towers.towers.size(), 1u);
@@ -126,18 +126,18 @@ TEST_F(recording, commands_between_ticks_run_before_the_next_tick)
     EXPECT_FALSE(game().replay_playing);
     replay_tick();
     EXPECT_EQ(t.ticks(), 4) << "then the game goes on live";
-    EXPECT_EQ(words(processor::record_list).back(), "1,0");
+    EXPECT_EQ(words(processor::state().record_list).back(), "1,0");
 }
 
 TEST_F(recording, a_paused_replay_consumes_nothing)
 {
     new_game();
-    processor::playback_list = {next_wave_command{}, wait_command{3}};
+    processor::state().playback_list = {next_wave_command{}, wait_command{3}};
     game().replay_playing = true;
     game().paused = true;
     replay_tick();
-    EXPECT_EQ(processor::playback_list.size(), 2u);
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_EQ(processor::state().playback_list.size(), 2u);
+    EXPECT_TRUE(processor::state().record_list.empty());
 }
 
 TEST_F(recording, hints_are_shown_and_a_hint_naming_nothing_ends_the_replay)
@@ -145,15 +145,15 @@ TEST_F(recording, hints_are_shown_and_a_hint_naming_nothing_ends_the_replay)
     scripted_hints hints;
     set_hint_dialog(&hints);
     new_game();
-    processor::playback_list = {show_hint_command{40, 500}, wait_command{0}, show_hint_command{999, 1},
-                                wait_command{7}};
+    processor::state().playback_list = {show_hint_command{40, 500}, wait_command{0}, show_hint_command{999, 1},
+                                        wait_command{7}};
     game().replay_playing = true;
     game().fast_replay = true;
     tick_counter t(game());
     EXPECT_NO_THROW(replay_tick());
     EXPECT_EQ(hints.shown, (std::vector<std::pair<int, int>>{{40, 500}, {999, 1}}));
     EXPECT_FALSE(game().replay_playing);
-    EXPECT_TRUE(processor::playback_list.empty());
+    EXPECT_TRUE(processor::state().playback_list.empty());
     EXPECT_EQ(t.ticks(), 1);
     set_hint_dialog(nullptr);
 }
@@ -197,7 +197,7 @@ TEST_F(game_over, result_figures)
         EXPECT_EQ(std::filesystem::exists(platform::to_path(hiscore_file_path(0))), c.entered);
         if (c.entered) {
             hiscore_table t(0);
-            ASSERT_TRUE(t.load(board_margin));
+            ASSERT_TRUE(t.load(board_state().margin));
             EXPECT_EQ(t.records.begin()->first, c.points + c.bonus + c.life_bonus);
             EXPECT_EQ(t.records.begin()->second.name, u"Player 1");
         }
@@ -210,7 +210,7 @@ TEST_F(game_over, a_full_table_and_a_damaged_one)
     hiscore_table full(1);
     for (int i = 0; i < 10; ++i)
         full.insert(5000 + i, hiscore_entry{i == 3 ? 10 : i, u"best", {}});
-    ASSERT_TRUE(full.save(board_margin));
+    ASSERT_TRUE(full.save(board_state().margin));
     const std::string before = test_support::read_file(platform::to_path(hiscore_file_path(1)));
 
     new_game(1);
@@ -233,7 +233,7 @@ TEST_F(game_over, a_full_table_and_a_damaged_one)
     EXPECT_EQ(r.hiscore_row, 0);
     EXPECT_EQ(r.file_index, 1);
     hiscore_table back(1);
-    ASSERT_TRUE(back.load(board_margin));
+    ASSERT_TRUE(back.load(board_state().margin));
     EXPECT_EQ(back.records.size(), 2u);
     EXPECT_EQ(test_support::read_file(platform::to_path(get_settings_folder() + replay_file_name(1, 1))), "0\n7,1\n");
 }
@@ -263,7 +263,7 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
         if (fails == failing::table) {
             std::filesystem::create_directory(table_path);
         } else {
-            ASSERT_TRUE(old.save(board_margin));
+            ASSERT_TRUE(old.save(board_state().margin));
             before = test_support::read_file(table_path);
         }
         if (fails != failing::table)
@@ -310,7 +310,7 @@ TEST_F(game_over, a_record_that_drops_out_of_the_ten_takes_its_replay_along)
         full.insert(5000 - 100 * i, hiscore_entry{i, u"best", {}});
         test_support::write_file(folder / platform::to_path(replay_file_name(2, i)), "0\n");
     }
-    ASSERT_TRUE(full.save(board_margin));
+    ASSERT_TRUE(full.save(board_state().margin));
 
     new_game(2);
     game().points.total = 4950;
@@ -324,7 +324,7 @@ TEST_F(game_over, a_record_that_drops_out_of_the_ten_takes_its_replay_along)
     // stays has its own.
     EXPECT_FALSE(std::filesystem::exists(folder / platform::to_path(replay_file_name(2, 9))));
     hiscore_table back(2);
-    ASSERT_TRUE(back.load(board_margin));
+    ASSERT_TRUE(back.load(board_state().margin));
     ASSERT_EQ(back.records.size(), 10u);
     for (const auto& [score, entry] : back.records)
         EXPECT_TRUE(std::filesystem::exists(folder / platform::to_path(replay_file_name(2, entry.file_index))))
@@ -340,7 +340,7 @@ TEST_F(game_over, a_table_cut_short_keeps_its_whole_records_and_their_replays)
     table.insert(300, hiscore_entry{0, u"a", {}});
     table.insert(200, hiscore_entry{1, u"b", {}});
     table.insert(100, hiscore_entry{2, u"c", {}});
-    const std::string whole = table.write(board_margin);
+    const std::string whole = table.write(board_state().margin);
     // Cut inside the third record, whose replay is still there.
     const std::string cut = whole.substr(0, whole.find("<record name=\"c\"") + 10);
     test_support::write_file(platform::to_path(hiscore_file_path(0)), cut);
@@ -355,7 +355,7 @@ TEST_F(game_over, a_table_cut_short_keeps_its_whole_records_and_their_replays)
     EXPECT_EQ(r.hiscore_row, 2);
     EXPECT_EQ(r.file_index, 3) << "the replay of the record that could not be read is spared";
     hiscore_table back(0);
-    ASSERT_TRUE(back.load(board_margin));
+    ASSERT_TRUE(back.load(board_state().margin));
     std::vector<std::u16string> names;
     for (const auto& [score, entry] : back.records)
         names.push_back(entry.name);

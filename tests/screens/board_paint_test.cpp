@@ -30,14 +30,14 @@ protected:
         game_fixture::SetUp();
         notus::impl::details::replace_screen_device(480, 480);
         screen().clear(agg::rgba8(0, 0, 0, 255));
-        skin::rotating_tower_strips = {paint_test::strip(180, 32, 10), paint_test::strip(180, 32, 11),
-                                       paint_test::strip(180, 32, 12), paint_test::strip(180, 32, 13)};
+        skin::tables().rotating_tower_strips = {paint_test::strip(180, 32, 10), paint_test::strip(180, 32, 11),
+                                                paint_test::strip(180, 32, 12), paint_test::strip(180, 32, 13)};
         // Every creature sprite its own blue; the invisible one 99.
-        skin::creature_strips.clear();
+        skin::tables().creature_strips.clear();
         for (int type = 0; type < 8; ++type)
-            skin::creature_strips.push_back(paint_test::strip(24, 16, 60 + type));
-        skin::unvisible_creature_strip = paint_test::strip(24, 16, 99);
-        set_up_fixed_board({.cell = 16,
+            skin::tables().creature_strips.push_back(paint_test::strip(24, 16, 60 + type));
+        skin::tables().unvisible_creature_strip = paint_test::strip(24, 16, 99);
+        set_up_fixed_board({.cell_size = 16,
                             .hud_corners = {{{48, 4}, {128, 4}, {224, 4}, {304, 4}}},
                             .panel_left = 400,
                             .panel_top = 100,
@@ -47,9 +47,9 @@ protected:
     }
     void TearDown() override
     {
-        skin::rotating_tower_strips.clear();
-        skin::creature_strips.clear();
-        skin::unvisible_creature_strip.reset();
+        skin::tables().rotating_tower_strips.clear();
+        skin::tables().creature_strips.clear();
+        skin::tables().unvisible_creature_strip.reset();
         game_fixture::TearDown();
     }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
@@ -124,7 +124,7 @@ TEST_F(board_paint, the_time_to_the_next_wave_turns_red_under_six_seconds)
     // Red above green: the board's pale wash has little, the black digits none.
     auto reddest = [&] {
         int best = 0;
-        const int x0 = hud_corners[2].first, y0 = hud_corners[2].second;
+        const int x0 = board_state().hud_corners[2].first, y0 = board_state().hud_corners[2].second;
         for (int y = y0; y < y0 + 16; ++y)
             for (int x = x0; x < x0 + 12; ++x)
                 best = std::max(best, at(screen(), x, y).r - at(screen(), x, y).g);
@@ -180,7 +180,6 @@ protected:
     }
     void TearDown() override
     {
-        skin::free_skin_images();
         background_surface().reset();
         ResourceManager::Unload();
         game_fixture::TearDown();
@@ -199,8 +198,8 @@ TEST_F(coming_waves_readable, every_wave_shown_reads_against_the_strip)
 {
     const ItemConfig& item = ResourceManager::GetItemConfig(res::item::game_coming_waves);
     const GameForm::area a{item.left, item.top, item.right - item.left, item.bottom - item.top};
-    ASSERT_TRUE(info_panel_taller_than_wide);
-    const int s = skin::creature_strips.front()->height();
+    ASSERT_TRUE(board_state().panel_taller_than_wide);
+    const int s = skin::tables().creature_strips.front()->height();
     std::vector<game_object::wave_data> waves(game().easy_waves.begin(), game().easy_waves.begin() + 6);
     game().current_waves = &waves;
 
@@ -211,10 +210,10 @@ TEST_F(coming_waves_readable, every_wave_shown_reads_against_the_strip)
         for (int x = 0; x < 480; ++x)
             bare.push_back(at(screen(), x, y));
 
-    for (int type = 0; type <= static_cast<int>(skin::creature_strips.size()); ++type) {
-        const bool seen = type < static_cast<int>(skin::creature_strips.size());
-        const skin::image& sprite =
-            seen ? *skin::creature_strips[static_cast<std::size_t>(type)] : *skin::unvisible_creature_strip;
+    for (int type = 0; type <= static_cast<int>(skin::tables().creature_strips.size()); ++type) {
+        const bool seen = type < static_cast<int>(skin::tables().creature_strips.size());
+        const skin::image& sprite = seen ? *skin::tables().creature_strips[static_cast<std::size_t>(type)]
+                                         : *skin::tables().unvisible_creature_strip;
         for (auto& w : waves) {
             w.type = seen ? type : 0;
             w.visible = seen;

@@ -229,7 +229,7 @@ TEST_F(dialog_over_screen, the_replay_question_and_notice_leave_the_hiscore_map_
     hiscore_table table(0);
     table.insert(4210, hiscore_entry{3, u"Ada", {{4, 4, 0, 0}, {4, 8, 1, 2}, {8, 6, 3, 1}, {12, 4, 5, 0}}});
     table.insert(980, hiscore_entry{4, u"Emeka", {{5, 5, 6, 4}}});
-    ASSERT_TRUE(table.save(board_margin));
+    ASSERT_TRUE(table.save(board_state().margin));
     // The first entry's replay can be read; the second's is not there.
     std::ofstream(platform::to_path(get_settings_folder() + replay_file_name(0, 3))) << "0\n7,1\n2\n1,40\n";
     // A question that the answer below cannot close would never end.

@@ -82,10 +82,10 @@ protected:
 
 TEST_F(frame_clock, an_extra_repaint_in_every_frame_speeds_no_animation_and_no_music_fade)
 {
-    skin::bullet_strips = {paint_test::strip(72, 8), paint_test::strip(72, 8), paint_test::strip(72, 8),
-                           paint_test::strip(72, 8)};
-    skin::slowdown_effect_frame_count = 30;
-    skin::spot_frame_count = 4;
+    skin::tables().bullet_strips = {paint_test::strip(72, 8), paint_test::strip(72, 8), paint_test::strip(72, 8),
+                                    paint_test::strip(72, 8)};
+    skin::tables().slowdown_effect_frame_count = 30;
+    skin::tables().spot_frame_count = 4;
     open_game();
     ASSERT_GT(music_steps(), 0) << "the game music starts at the user's volume";
 
@@ -118,13 +118,13 @@ TEST_F(frame_clock, an_extra_repaint_in_every_frame_speeds_no_animation_and_no_m
     EXPECT_EQ(count, 0);
     EXPECT_EQ(phase, 3.0);
     EXPECT_EQ(alpha, 0);
-    skin::bullet_strips.clear();
+    skin::tables().bullet_strips.clear();
 }
 
 TEST_F(frame_clock, a_still_board_repaints_nothing_and_a_move_repaints_it_once)
 {
-    skin::bullet_strips = {paint_test::strip(72, 8), paint_test::strip(72, 8), paint_test::strip(72, 8),
-                           paint_test::strip(72, 8)};
+    skin::tables().bullet_strips = {paint_test::strip(72, 8), paint_test::strip(72, 8), paint_test::strip(72, 8),
+                                    paint_test::strip(72, 8)};
     auto& s = open_game();
     // Before the first wave only the countdown moves: its seconds change every
     // 20 frames, so 60 frames paint three times.
@@ -161,7 +161,7 @@ TEST_F(frame_clock, a_still_board_repaints_nothing_and_a_move_repaints_it_once)
             EXPECT_FALSE(painting_frame()) << "paused, frame " << i;
         game->paused = false;
     }
-    skin::bullet_strips.clear();
+    skin::tables().bullet_strips.clear();
 }
 
 TEST_F(frame_clock, the_bonus_message_lasts_forty_frames_on_a_busy_board_as_on_an_empty_one)

@@ -16,7 +16,7 @@ using GameForm::shortcut;
 std::vector<std::string> recorded_words()
 {
     std::vector<std::string> words;
-    for (const auto& c : processor::record_list)
+    for (const auto& c : processor::state().record_list)
         words.push_back(commands::command_word(c, 0));
     return words;
 }
@@ -28,11 +28,6 @@ protected:
         game_fixture::SetUp();
         processor::reset();
         game().paused = false;
-    }
-    void TearDown() override
-    {
-        processor::reset();
-        game_fixture::TearDown();
     }
 
     // A kind-0 tower built at (row, column) and selected, as a click on it does.
@@ -116,7 +111,7 @@ TEST_F(game_actions, nothing_changes_the_game_while_a_replay_plays)
     EXPECT_EQ(t->level, 0);
     EXPECT_EQ(t->state, 0);
     EXPECT_EQ(game().money, money);
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_TRUE(processor::state().record_list.empty());
 }
 
 TEST_F(game_actions, upgrade_and_sell_record_the_towers_cell_first)
@@ -154,7 +149,7 @@ TEST_F(game_actions, without_a_selected_tower_upgrade_and_sell_do_nothing)
 {
     EXPECT_FALSE(GameForm::upgrade_selected_tower(game()));
     EXPECT_FALSE(GameForm::sell_selected_tower(game()));
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_TRUE(processor::state().record_list.empty());
 }
 
 TEST_F(game_actions, arrow_keys_stay_inside_the_board_and_hand_the_focus_on_at_its_edges)
@@ -181,7 +176,7 @@ TEST_F(game_actions, arrow_keys_stay_inside_the_board_and_hand_the_focus_on_at_i
         EXPECT_EQ(game().cursor.row, r.new_row);
         EXPECT_EQ(game().cursor.column, r.new_column);
     }
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_TRUE(processor::state().record_list.empty());
 }
 
 TEST_F(game_actions, return_on_the_board_clicks_the_cursor_cell_and_builds)
@@ -196,8 +191,8 @@ TEST_F(game_actions, return_on_the_board_clicks_the_cursor_cell_and_builds)
     EXPECT_LT(game().money, money);
     EXPECT_EQ(hooks.codes.front(), 0);
     // The click itself is recorded (a board click writes no word of its own).
-    ASSERT_EQ(processor::record_list.size(), 1u);
-    EXPECT_EQ(processor::record_list.front().which(), commands::board_click_kind);
+    ASSERT_EQ(processor::state().record_list.size(), 1u);
+    EXPECT_EQ(processor::state().record_list.front().which(), commands::board_click_kind);
 }
 
 TEST_F(game_actions, right_button_asks_to_clear_and_records_nothing)
@@ -205,7 +200,7 @@ TEST_F(game_actions, right_button_asks_to_clear_and_records_nothing)
     game().cursor.show(true);
     for (int action : {0, 3, 4})
         EXPECT_TRUE(GameForm::board_mouse(game(), action, 3, 40, 40));
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_TRUE(processor::state().record_list.empty());
     EXPECT_TRUE(hooks.codes.empty());
 }
 
@@ -218,12 +213,12 @@ TEST_F(game_actions, mouse_follows_and_a_release_clicks_the_cell_under_it)
     EXPECT_FALSE(GameForm::board_mouse(game(), 0, 0, 6 + 16 * 7 + 3, 6 + 16 * 9 + 3));
     EXPECT_EQ(game().cursor.row, 9);
     EXPECT_EQ(game().cursor.column, 7);
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_TRUE(processor::state().record_list.empty());
     EXPECT_FALSE(GameForm::board_mouse(game(), 4, 1, 6 + 16 * 7 + 3, 6 + 16 * 9 + 3));
     auto t = game().towers.find_first({{9, 7}});
     ASSERT_TRUE(t);
     EXPECT_EQ(t->kind(), 1);
-    ASSERT_EQ(processor::record_list.size(), 1u);
+    ASSERT_EQ(processor::state().record_list.size(), 1u);
 }
 
 TEST(music_fade, steps_once_every_35_frames_and_stops_at_zero)

@@ -143,7 +143,7 @@ TEST_F(game_screen_flow, a_kind_armed_before_the_menu_is_shown_armed_after_it)
         EXPECT_EQ(s.name_strip->model().name, ResourceManager::GetString(res::text::first_tower_name + r.kind));
         // And the click builds the kind the tab shows, at its price.
         const int money = game->money;
-        processor::record_list.clear();
+        processor::state().record_list.clear();
         click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
         const auto tower = game->towers.find_first({{10, 8}});
         ASSERT_TRUE(tower);
@@ -394,7 +394,7 @@ TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_the_tutorial
     s->tutorial->display().handle_event(record);
     EXPECT_TRUE(game->game_started);
     EXPECT_TRUE(game->replay_playing);
-    EXPECT_FALSE(processor::playback_list.empty());
+    EXPECT_FALSE(processor::state().playback_list.empty());
     run_pending();
     EXPECT_TRUE(current<GameForm::screen>().replay_board);
     EXPECT_FALSE(current<GameForm::screen>().game_board);
@@ -427,7 +427,7 @@ TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bon
         run_pending();
         auto& game_screen = current<GameForm::screen>();
         ASSERT_TRUE(game_screen.replay_board);
-        processor::playback_list = {commands::next_wave_command{}, commands::wait_command{3}};
+        processor::state().playback_list = {commands::next_wave_command{}, commands::wait_command{3}};
         game->wave_countdown = c.countdown;
         const int wave = game->wave_index;
         frame();
@@ -451,7 +451,7 @@ TEST_F(game_screen_flow, a_tab_picked_during_the_tutorial_is_marked_but_chooses_
     s->tutorial->display().handle_event(start);
     run_pending();
     auto& game_screen = current<GameForm::screen>();
-    processor::playback_list = {commands::wait_command{100}};
+    processor::state().playback_list = {commands::wait_command{100}};
     key('2');
     EXPECT_TRUE(game_screen.tabs[1]->model().selected);
     EXPECT_FALSE(game->cursor.shown);

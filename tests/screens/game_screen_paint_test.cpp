@@ -16,6 +16,7 @@
 #include "screens/game_form.hpp"
 #include "tests/drawables/paint_support.hpp"
 #include "tests/screens/screen_fixture.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -113,6 +114,9 @@ namespace {
 // draws it, must leave everything outside the box untouched (no glyph, no
 // descender, no stray end of a long word).
 class shipped_texts_fit : public ::testing::TestWithParam<const char*> {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
@@ -125,12 +129,7 @@ protected:
         load_fonts_from(paint_test::test_support_font(), game_font_boxes());
         notus::impl::details::replace_screen_device(480, 480);
     }
-    void TearDown() override
-    {
-        unload_fonts();
-        reset_board_geometry();
-        ResourceManager::Unload();
-    }
+    void TearDown() override { ResourceManager::Unload(); }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
     void clear() { screen().clear(agg::rgba8(key.r, key.g, key.b, 255)); }
     // The first pixel outside the box that is no longer the key colour, as text.
@@ -240,8 +239,8 @@ TEST_P(shipped_texts_fit, the_publish_status_fits_its_line_on_the_game_over_scre
     const ItemConfig& line = ResourceManager::GetItemConfig(res::item::game_over_status);
     for (const auto& text : {line.text, ResourceManager::GetString(res::text::publish_failed)}) {
         clear();
-        label_font->draw_aligned(text, screen(), line.left, line.right, line.top, line.bottom, 255,
-                                 text_renderer::align_centre);
+        font_state().label_font->draw_aligned(text, screen(), line.left, line.right, line.top, line.bottom, 255,
+                                              text_renderer::align_centre);
         EXPECT_EQ(spill(line), "") << std::string(text.begin(), text.end());
     }
 }

@@ -23,11 +23,6 @@ protected:
         game_fixture::SetUp();
         processor::reset();
     }
-    void TearDown() override
-    {
-        processor::reset();
-        game_fixture::TearDown();
-    }
 
     std::u16string file(const std::string& name, const std::string& bytes)
     {
@@ -51,8 +46,8 @@ TEST_F(game_start, a_new_game_records_its_seed_first_and_keeps_the_difficulty)
     EXPECT_EQ(game().difficulty, 3);
     EXPECT_EQ(game().current_waves, &game().hard_waves);
     EXPECT_EQ(options.quick_game_type, 3);
-    ASSERT_EQ(processor::record_list.size(), 1u);
-    EXPECT_EQ(commands::command_word(processor::record_list.front(), 0), "7,41");
+    ASSERT_EQ(processor::state().record_list.size(), 1u);
+    EXPECT_EQ(commands::command_word(processor::state().record_list.front(), 0), "7,41");
     // The generator was seeded with it.
     EXPECT_EQ(game_random::rand(), 172);
     EXPECT_EQ(game_random::rand(), 22420);
@@ -68,7 +63,7 @@ TEST_F(game_start, a_new_game_on_top_of_one_in_progress_resets_it)
     EXPECT_EQ(game().money, 100);
     EXPECT_EQ(game().wave_index, 0);
     EXPECT_EQ(game().difficulty, 1);
-    EXPECT_EQ(processor::record_list.size(), 1u);
+    EXPECT_EQ(processor::state().record_list.size(), 1u);
 }
 
 TEST_F(game_start, the_tutorial_plays_back_at_normal_speed)
@@ -84,8 +79,8 @@ TEST_F(game_start, the_tutorial_plays_back_at_normal_speed)
     EXPECT_EQ(game().difficulty, 0);
     EXPECT_EQ(game().current_waves, &game().tutorial_waves);
     EXPECT_EQ(options.quick_game_type, 0);
-    EXPECT_EQ(processor::playback_list.size(), 4u);
-    EXPECT_TRUE(processor::record_list.empty());
+    EXPECT_EQ(processor::state().playback_list.size(), 4u);
+    EXPECT_TRUE(processor::state().record_list.empty());
     // It never scores, even once its playback has run out and it goes on live.
     EXPECT_TRUE(game().started_as_playback);
     game().paused = false;
@@ -102,7 +97,7 @@ TEST_F(game_start, a_tutorial_file_without_commands_leaves_the_game_in_progress_
 {
     NewGameForm::start_game(game(), 2, options);
     game().money = 321;
-    const auto recorded = processor::record_list.size();
+    const auto recorded = processor::state().record_list.size();
     const std::pair<std::string, std::string> files[] = {{"missing.txt", ""},
                                                          {"empty.txt", ""},
                                                          {"words.txt", "not a command file"},
@@ -116,7 +111,7 @@ TEST_F(game_start, a_tutorial_file_without_commands_leaves_the_game_in_progress_
         EXPECT_EQ(game().money, 321);
         EXPECT_EQ(game().difficulty, 2);
         EXPECT_EQ(options.quick_game_type, 2);
-        EXPECT_EQ(processor::record_list.size(), recorded) << name;
+        EXPECT_EQ(processor::state().record_list.size(), recorded) << name;
     }
 }
 
@@ -128,8 +123,8 @@ TEST_F(game_start, play_starts_at_the_quick_game_type_or_goes_on_with_the_game)
     EXPECT_TRUE(menuform::game_in_progress(game()));
     EXPECT_EQ(game().difficulty, 1);
     EXPECT_EQ(game().current_waves, &game().normal_waves);
-    EXPECT_EQ(processor::record_list.size(), 1u);
-    EXPECT_EQ(processor::record_list.front().which(), commands::random_seed_kind);
+    EXPECT_EQ(processor::state().record_list.size(), 1u);
+    EXPECT_EQ(processor::state().record_list.front().which(), commands::random_seed_kind);
 
     // Play again: the same game, untouched.
     game().money = 55;
@@ -138,7 +133,7 @@ TEST_F(game_start, play_starts_at_the_quick_game_type_or_goes_on_with_the_game)
     menuform::play(game(), options);
     EXPECT_EQ(game().money, 55);
     EXPECT_EQ(game().difficulty, 1);
-    EXPECT_EQ(processor::record_list.size(), 2u);
+    EXPECT_EQ(processor::state().record_list.size(), 2u);
 }
 
 class game_over_texts : public ::testing::Test {

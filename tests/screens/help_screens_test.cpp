@@ -16,6 +16,7 @@
 #include "screens/sub_help_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <tinyxml.h>
 
@@ -180,13 +181,12 @@ std::string read_file(const std::filesystem::path& p)
 }
 
 class shipped_help_pages : public ::testing::TestWithParam<const char*> {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override { load_shipped_resources(GetParam(), dir); }
-    void TearDown() override
-    {
-        ResourceManager::Unload();
-        reset_board_geometry();
-    }
+    void TearDown() override { ResourceManager::Unload(); }
     test_support::scoped_data_home home;
     test_support::temp_dir dir;
 };

@@ -60,7 +60,7 @@ protected:
         std::int32_t index = 0;
         for (const auto& g : games)
             table.insert(g.score, hiscore_entry{index++, g.name, g.towers});
-        ASSERT_TRUE(table.save(board_margin));
+        ASSERT_TRUE(table.save(board_state().margin));
     }
 
     std::vector<std::u16string> shown_names()

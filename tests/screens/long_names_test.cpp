@@ -192,7 +192,7 @@ TEST_F(long_names, the_hiscore_table_keeps_the_name_clear_of_the_score)
     for_each_language([&] {
         hiscore_table table(0);
         table.insert(987654, hiscore_entry{0, check_name, {}});
-        ASSERT_TRUE(table.save(board_margin));
+        ASSERT_TRUE(table.save(board_state().margin));
         commands::ShowHiScoreFormCommand{-1, 0}.execute();
         auto& s = current<hiscore_form::screen>();
         auto& row = *s.rows[0];

@@ -25,14 +25,14 @@ protected:
         notus::impl::details::replace_screen_device(480, 480);
         notus::impl::details::current_target() = notus::impl::details::screen_device();
         screen().clear(agg::rgba8(0, 0, 0, 255));
-        skin::creature_strips = {paint_test::strip(24, 16, 60)};
-        skin::unvisible_creature_strip = paint_test::strip(24, 16, 99);
+        skin::tables().creature_strips = {paint_test::strip(24, 16, 60)};
+        skin::tables().unvisible_creature_strip = paint_test::strip(24, 16, 99);
         game().select_wave_block(0);
     }
     void TearDown() override
     {
-        skin::creature_strips.clear();
-        skin::unvisible_creature_strip.reset();
+        skin::tables().creature_strips.clear();
+        skin::tables().unvisible_creature_strip.reset();
         paint_clip_rect = agg::rect_i(0, 0, 0, 0);
         game_fixture::TearDown();
     }
@@ -140,11 +140,11 @@ TEST_F(panels, creature_info_asks_to_go_without_a_living_creature)
 // column, a missing next level leaving its row empty.
 TEST_F(panels, tall_info_panels_stack_icons_and_numbers_in_six_rows)
 {
-    skin::demage_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 71, 255));
-    skin::demage_area_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 72, 255));
-    skin::money_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 73, 255));
-    skin::speed_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 74, 255));
-    skin::life_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 75, 255));
+    skin::tables().demage_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 71, 255));
+    skin::tables().demage_area_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 72, 255));
+    skin::tables().money_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 73, 255));
+    skin::tables().speed_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 74, 255));
+    skin::tables().life_icon = paint_test::solid(16, 16, agg::rgba8(1, 50, 75, 255));
     // 148 x 228 at (8, 8), cells of 16, digits of 10: the gap between rows is
     // (228 - 6 * 16) / 7 = 18, so rows start at y 28, 62, 96, 130, 164, 198;
     // icons stand at x 74, numbers end at x 102.
@@ -200,8 +200,8 @@ TEST_F(panels, tall_info_panels_stack_icons_and_numbers_in_six_rows)
     EXPECT_TRUE(GameForm::paint_creature_info(game(), a));
     EXPECT_EQ(rows_painted(), "4n3n5n") << "a creature: speed, reward, life";
 
-    for (auto* icon :
-         {&skin::demage_icon, &skin::demage_area_icon, &skin::money_icon, &skin::speed_icon, &skin::life_icon})
+    for (auto* icon : {&skin::tables().demage_icon, &skin::tables().demage_area_icon, &skin::tables().money_icon,
+                       &skin::tables().speed_icon, &skin::tables().life_icon})
         icon->reset();
 }
 

@@ -65,7 +65,6 @@ protected:
         set_up_board();
         std::string skin_bytes;
         ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes));
-        kept_explosion_frames = game_object::sprites().explosion_frames;
         game_object::sprites().explosion_frames = skin::explosion_frames_of_document(skin_bytes);
         ASSERT_GT(game_object::sprites().explosion_frames, 0);
         new_game();
@@ -74,18 +73,14 @@ protected:
         std::string error;
         ASSERT_TRUE(sim::use_game_layout(sim_options, error)) << error;
     }
-    void TearDown() override
-    {
-        game_object::sprites().explosion_frames = kept_explosion_frames;
-        screen_flow::TearDown();
-    }
 
     fs::path settings() const { return platform::to_path(get_settings_folder()); }
 
     // The window pixel at the middle of a board cell, in the main window.
     static std::pair<int, int> cell_point(int row, int column)
     {
-        return {board_origin_x + column * cell_size + cell_size / 2, board_origin_y + row * cell_size + cell_size / 2};
+        return {board_state().origin_x + column * board_state().cell_size + board_state().cell_size / 2,
+                board_state().origin_y + row * board_state().cell_size + board_state().cell_size / 2};
     }
     // Click where a tower of the kind on the number key gets its top-left
     // cell at (row, column): the cursor reads the point a quarter of the rows
@@ -93,9 +88,9 @@ protected:
     void build_by_mouse(char kind_key, int row, int column)
     {
         key(kind_key);
-        const int q = board_rows / 4;
-        click(board_origin_x + column * cell_size + q + cell_size / 2,
-              board_origin_y + row * cell_size + q + cell_size / 2);
+        const int q = board_state().rows / 4;
+        click(board_state().origin_x + column * board_state().cell_size + q + board_state().cell_size / 2,
+              board_state().origin_y + row * board_state().cell_size + q + board_state().cell_size / 2);
     }
     // Frames of the current screen until it posts the next (the game over).
     long frames_to_the_end(long limit)
@@ -119,15 +114,14 @@ protected:
 
     watching_hooks watching;
     sim::options sim_options;
-    int kept_explosion_frames = 0;
 };
 
 TEST_F(replay_agreement, a_game_played_by_mouse_on_the_game_screen_replays_headless_to_the_same_end)
 {
     // The board is the game screen's own, drawn away from the window's corner.
-    ASSERT_EQ(sim_options.origin_x, board_origin_x);
-    ASSERT_EQ(sim_options.origin_y, board_origin_y);
-    ASSERT_NE(board_origin_x, 0);
+    ASSERT_EQ(sim_options.origin_x, board_state().origin_x);
+    ASSERT_EQ(sim_options.origin_y, board_state().origin_y);
+    ASSERT_NE(board_state().origin_x, 0);
 
     // Play from the menu, three towers set by mouse, then every wave called
     // by key a few frames apart until the game is over.

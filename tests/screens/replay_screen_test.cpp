@@ -126,7 +126,7 @@ protected:
     static long recorded_ticks()
     {
         long n = 0;
-        for (const auto& c : processor::record_list)
+        for (const auto& c : processor::state().record_list)
             c.visit([&](const auto& w) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(w)>, commands::wait_command>)
                     n += w.count + 1;
@@ -190,7 +190,7 @@ TEST_F(replay_screen, a_ranked_game_replays_fast_to_the_same_end)
 
     // The entry on top of the easy table names the replay file.
     hiscore_table table(0);
-    table.load(board_margin);
+    table.load(board_state().margin);
     ASSERT_EQ(table.records.size(), 1u);
     const std::int32_t file_index = table.records.begin()->second.file_index;
     EXPECT_EQ(file_index, played.file_index);
@@ -349,7 +349,7 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
     leave_a_game_in_progress();
     auto* menu = host.current.get();
     const std::uint64_t hash = game_object::state_hash(*game);
-    const auto recorded = processor::record_list.size();
+    const auto recorded = processor::state().record_list.size();
 
     for (const auto& c : cases) {
         if (c.text)
@@ -363,7 +363,7 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
         EXPECT_TRUE(game->game_started) << c.what;
         EXPECT_FALSE(game->replay_playing) << c.what;
         EXPECT_FALSE(game->fast_replay) << c.what;
-        EXPECT_EQ(processor::record_list.size(), recorded) << c.what;
+        EXPECT_EQ(processor::state().record_list.size(), recorded) << c.what;
         EXPECT_EQ(game_object::state_hash(*game), hash) << c.what;
         drain();
     }
@@ -375,7 +375,7 @@ TEST_F(replay_screen, a_game_in_progress_is_ended_only_when_the_player_confirms)
     leave_a_game_in_progress();
     auto* menu = host.current.get();
     const std::uint64_t hash = game_object::state_hash(*game);
-    const auto recorded = processor::record_list.size();
+    const auto recorded = processor::state().record_list.size();
 
     // Cancel: the game stays as it stood, at its own speed.
     post_click(300, 297);
@@ -385,7 +385,7 @@ TEST_F(replay_screen, a_game_in_progress_is_ended_only_when_the_player_confirms)
     EXPECT_EQ(host.current.get(), menu);
     EXPECT_FALSE(game->fast_replay);
     EXPECT_FALSE(game->replay_playing);
-    EXPECT_EQ(processor::record_list.size(), recorded);
+    EXPECT_EQ(processor::state().record_list.size(), recorded);
     EXPECT_EQ(game_object::state_hash(*game), hash);
 
     // OK: the game is abandoned and the replay plays fast from its start.

@@ -23,6 +23,7 @@
 #include "tests/gui/gui_fixture.hpp"
 #include "tests/screens/test_host.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <functional>
 #include <memory>
@@ -95,6 +96,9 @@ inline std::vector<ItemConfig> layout()
 }
 
 class screen_flow : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
@@ -118,10 +122,10 @@ protected:
         ASSERT_TRUE(list.save());
 
         set_up_board();
-        skin::rotating_tower_strips = {paint_test::strip(180, 28, 10), paint_test::strip(180, 28, 11),
-                                       paint_test::strip(180, 28, 12), paint_test::strip(180, 28, 13)};
-        skin::creature_strips = {paint_test::strip(24, 14, 60)};
-        skin::unvisible_creature_strip = paint_test::strip(24, 14, 99);
+        skin::tables().rotating_tower_strips = {paint_test::strip(180, 28, 10), paint_test::strip(180, 28, 11),
+                                                paint_test::strip(180, 28, 12), paint_test::strip(180, 28, 13)};
+        skin::tables().creature_strips = {paint_test::strip(24, 14, 60)};
+        skin::tables().unvisible_creature_strip = paint_test::strip(24, 14, 99);
         load_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
         make_game();
 
@@ -133,11 +137,6 @@ protected:
         game.reset();
         draw_list.reset();
         game_object::reset_game_statics();
-        skin::rotating_tower_strips.clear();
-        skin::creature_strips.clear();
-        skin::unvisible_creature_strip.reset();
-        processor::reset();
-        reset_board_geometry();
         ResourceManager::Unload();
         platform::destroy_window(main);
         notus::impl::details::application().set_main_window(platform::window_handle::none);
@@ -198,7 +197,7 @@ protected:
     std::vector<int> recorded_kinds() const
     {
         std::vector<int> k;
-        for (const auto& c : processor::record_list)
+        for (const auto& c : processor::state().record_list)
             if (c.which() != commands::wait_kind)
                 k.push_back(c.which());
         return k;

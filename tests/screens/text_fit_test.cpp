@@ -15,6 +15,7 @@
 #include "platform/gui_font.hpp"
 #include "screens/about_form.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <fstream>
 #include <map>
@@ -153,19 +154,19 @@ std::string misfit(paint p, const std::u16string& text, const ItemConfig& c)
     int need = 0, room = 0;
     switch (p) {
     case paint::caption_centred:
-        need = label_font->measure(text), room = w - 6;
+        need = font_state().label_font->measure(text), room = w - 6;
         break;
     case paint::caption_line:
-        need = label_font->measure(text), room = w;
+        need = font_state().label_font->measure(text), room = w;
         break;
     case paint::box_caption:
-        need = small_label_font->measure(text), room = w - 2 * common_controls_types::box_caption_inset;
+        need = font_state().small_label_font->measure(text), room = w - 2 * common_controls_types::box_caption_inset;
         break;
     case paint::small_line:
-        need = small_label_font->measure(text), room = w - 6;
+        need = font_state().small_label_font->measure(text), room = w - 6;
         break;
     case paint::small_checkbox:
-        need = small_label_font->measure(text), room = w - h - 1;
+        need = font_state().small_label_font->measure(text), room = w - h - 1;
         break;
     case paint::gui_line:
         need = gui_width(text), room = w - 6;
@@ -187,17 +188,16 @@ std::string utf8(const std::u16string& text)
 }
 
 class text_fit : public ::testing::TestWithParam<const char16_t*> {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(ResourceManager::Load(GetParam(), 480, 480)) << ResourceManager::LoadError();
         load_fonts(game_font_boxes());
     }
-    void TearDown() override
-    {
-        unload_fonts();
-        ResourceManager::Unload();
-    }
+    void TearDown() override { ResourceManager::Unload(); }
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/tutorial/tutorial_recorder.hpp"
+#include "tests/support/layer_state.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -150,6 +151,9 @@ private:
 };
 
 class tutorial_run : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     void SetUp() override
     {
@@ -185,8 +189,6 @@ protected:
         game.reset();
         draw_list.reset();
         game_object::reset_game_statics();
-        processor::reset();
-        reset_board_geometry();
         ResourceManager::Unload();
         platform::destroy_window(main);
         notus::impl::details::application().set_main_window(platform::window_handle::none);
@@ -303,15 +305,18 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
             return;
         }
         const point tip = arrow_tip(form);
-        const int left = board_origin_x + t->cell.column * cell_size, top = board_origin_y + t->cell.row * cell_size;
-        if (tip.x < left - 6 || tip.x > left + 2 * cell_size + 6 || tip.y < top - 6 || tip.y > top + 2 * cell_size + 6)
+        const int left = board_state().origin_x + t->cell.column * board_state().cell_size,
+                  top = board_state().origin_y + t->cell.row * board_state().cell_size;
+        if (tip.x < left - 6 || tip.x > left + 2 * board_state().cell_size + 6 || tip.y < top - 6 ||
+            tip.y > top + 2 * board_state().cell_size + 6)
             faults.push_back("hint " + std::to_string(form) + ": the arrow points at " + std::to_string(tip.x) + "," +
                              std::to_string(tip.y) + ", not at the selected tower");
-        const auto next = std::find_if(
-            processor::playback_list.begin(), processor::playback_list.end(), [](const commands::game_command& c) {
-                return c.which() == commands::upgrade_kind || c.which() == commands::sell_kind;
-            });
-        if (next == processor::playback_list.end() ||
+        const auto next =
+            std::find_if(processor::state().playback_list.begin(), processor::state().playback_list.end(),
+                         [](const commands::game_command& c) {
+                             return c.which() == commands::upgrade_kind || c.which() == commands::sell_kind;
+                         });
+        if (next == processor::state().playback_list.end() ||
             next->which() != (form == res::form::tutorial_hint_8 ? commands::upgrade_kind : commands::sell_kind)) {
             faults.push_back("hint " + std::to_string(form) + ": no " +
                              (form == res::form::tutorial_hint_8 ? "upgrade" : "sale") + " follows");
@@ -337,7 +342,7 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
             int level, state;
         };
         std::vector<before> actions;
-        for (const auto& c : processor::playback_list) {
+        for (const auto& c : processor::state().playback_list) {
             if (c.which() == commands::wait_kind)
                 break;
             if (c.which() != commands::build_kind && c.which() != commands::upgrade_kind &&
@@ -417,9 +422,9 @@ TEST_F(tutorial_run, a_hint_the_resources_lack_is_passed_over_and_the_playback_g
     hints = answering_hints(main);
     game->select_wave_block(5);
     commands::start_playback();
-    processor::playback_list = {commands::show_hint_command{99, 500}, commands::wait_command{0},
-                                commands::show_hint_command{30, 9999}, commands::show_hint_command{30, 500},
-                                commands::wait_command{2}};
+    processor::state().playback_list = {commands::show_hint_command{99, 500}, commands::wait_command{0},
+                                        commands::show_hint_command{30, 9999}, commands::show_hint_command{30, 500},
+                                        commands::wait_command{2}};
     game->replay_playing = true;
     game->fast_replay = false;
     game->paused = false;
@@ -429,7 +434,7 @@ TEST_F(tutorial_run, a_hint_the_resources_lack_is_passed_over_and_the_playback_g
     EXPECT_TRUE(game->replay_playing);
     EXPECT_EQ(hints.answered,
               (std::vector<answering_hints::answer>{{99, 500, false}, {30, 9999, false}, {30, 500, true}}));
-    EXPECT_EQ(processor::playback_list.size(), 1u);
+    EXPECT_EQ(processor::state().playback_list.size(), 1u);
 }
 
 } // namespace

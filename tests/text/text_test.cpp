@@ -16,6 +16,7 @@
 #include "platform/safe_file.hpp"
 #include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/layer_state.hpp"
 
 using surface_pixels::pixel;
 
@@ -25,10 +26,12 @@ namespace {
 
 // Label box 40 high; name area 30 wide and 24 high; cells of 20 pixels.
 class Fonts : public ::testing::Test {
+    // Made before and ended after everything the fixture sets up.
+    test_support::layer_state_guard layers_;
+
 protected:
     const font_boxes boxes{40, 30, 24, 20};
     void SetUp() override { load_fonts(boxes); }
-    void TearDown() override { unload_fonts(); }
 };
 
 // `dest` is painted exactly where the glyph image, put at (left, top), has
@@ -76,13 +79,13 @@ TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize)
         double gamma;
     };
     const row rows[] = {
-        {"label", label_font.get(), 13, 26, {13, 20, 2, 255}, 2.0},
-        {"label rotated", label_font_rotated.get(), 13, 26, {13, 20, 2, 255}, 2.0},
-        {"small label", small_label_font.get(), 10, 14, {13, 20, 2, 255}, 2.0},
-        {"popup", popup_font.get(), 20, 22, {255, 255, 0, 255}, 1.0},
+        {"label", font_state().label_font.get(), 13, 26, {13, 20, 2, 255}, 2.0},
+        {"label rotated", font_state().label_font_rotated.get(), 13, 26, {13, 20, 2, 255}, 2.0},
+        {"small label", font_state().small_label_font.get(), 10, 14, {13, 20, 2, 255}, 2.0},
+        {"popup", font_state().popup_font.get(), 20, 22, {255, 255, 0, 255}, 1.0},
         // Two thirds of the strip across it: the rest holds the descenders.
-        {"name", name_font.get(), 16, 16, {255, 255, 255, 255}, 1.0},
-        {"name rotated", name_font_rotated.get(), 20, 20, {255, 255, 255, 255}, 1.0},
+        {"name", font_state().name_font.get(), 16, 16, {255, 255, 255, 255}, 1.0},
+        {"name rotated", font_state().name_font_rotated.get(), 20, 20, {255, 255, 255, 255}, 1.0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -99,19 +102,15 @@ TEST_F(Fonts, SizesComeFromTheLayoutAndTheCellSize)
     }
     // The label height truncates: 40 / 3 = 13, 41 / 3 = 13, 44 / 3 = 14.
     load_fonts({44, 30, 24, 20});
-    EXPECT_EQ(label_font->character_height(), 14);
-    EXPECT_EQ(label_font->character_width(), 28);
+    EXPECT_EQ(font_state().label_font->character_height(), 14);
+    EXPECT_EQ(font_state().label_font->character_width(), 28);
 }
 
 // After the unload nothing of the fonts is left for the next start or test:
-// every slot empty, the bytes freed; the names the game draws with are the
-// slots of the one set.
+// every slot empty, the bytes freed.
 TEST_F(Fonts, UnloadPutsEveryRendererAndTheBytesBack)
 {
     font_set& set = font_state();
-    EXPECT_EQ(&label_font, &set.label_font);
-    EXPECT_EQ(&name_font_rotated, &set.name_font_rotated);
-    EXPECT_EQ(&font_file_buffer(), &set.file_bytes);
     ASSERT_FALSE(set.file_bytes.empty());
     unload_fonts();
     for (const auto* slot : {&set.label_font, &set.label_font_rotated, &set.small_label_font, &set.popup_font,
@@ -123,19 +122,19 @@ TEST_F(Fonts, UnloadPutsEveryRendererAndTheBytesBack)
 
 TEST_F(Fonts, RotatedRenderersAdvanceUpwards)
 {
-    for (text_renderer* r : {label_font_rotated.get(), name_font_rotated.get()}) {
+    for (text_renderer* r : {font_state().label_font_rotated.get(), font_state().name_font_rotated.get()}) {
         const glyph* g = r->make_glyph(U'H');
         ASSERT_NE(g, nullptr);
         EXPECT_NEAR(g->advance_x, 0.0, 1e-9);
         EXPECT_LT(g->advance_y, -1.0);
     }
-    const glyph* upright = label_font->make_glyph(U'H');
+    const glyph* upright = font_state().label_font->make_glyph(U'H');
     EXPECT_GT(upright->advance_x, 1.0);
     EXPECT_EQ(upright->advance_y, 0.0);
 
     // Drawn text runs up from the start point: taller than wide, above it.
     offscreen dest(100, 200);
-    label_font_rotated->draw(u"HHHHH", dest, 255, 50.0, 150.0);
+    font_state().label_font_rotated->draw(u"HHHHH", dest, 255, 50.0, 150.0);
     const painted_box b = painted(dest);
     ASSERT_FALSE(b.empty());
     EXPECT_GT(b.y2 - b.y1, 3 * (b.x2 - b.x1));
@@ -151,7 +150,7 @@ TEST_F(Fonts, MissingFontFileStopsStartUp)
     } catch (const char* message) {
         EXPECT_STREQ(message, "missing font file!");
     }
-    EXPECT_EQ(label_font, nullptr);
+    EXPECT_EQ(font_state().label_font, nullptr);
 }
 
 TEST_F(Fonts, DamagedFontFileStopsStartUpNamingTheFile)
@@ -184,11 +183,11 @@ TEST_F(Fonts, DamagedFontFileStopsStartUpNamingTheFile)
         } catch (const char* message) {
             EXPECT_STREQ(message, "missing font file!");
         }
-        EXPECT_EQ(label_font, nullptr);
+        EXPECT_EQ(font_state().label_font, nullptr);
     }
     test_support::write_file(file, good);
     EXPECT_NO_THROW(load_fonts_from(file, boxes));
-    EXPECT_NE(label_font, nullptr);
+    EXPECT_NE(font_state().label_font, nullptr);
 }
 
 TEST_F(Fonts, AFontFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
@@ -227,14 +226,15 @@ TEST_F(Fonts, AFontFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
         } catch (const char* message) {
             ADD_FAILURE() << message;
         }
-        EXPECT_EQ(label_font, nullptr);
+        EXPECT_EQ(font_state().label_font, nullptr);
     }
 }
 
 TEST_F(Fonts, MeasureSumsAdvancesAndTruncates)
 {
-    EXPECT_EQ(label_font->measure(u""), 0);
-    for (text_renderer* r : {label_font.get(), small_label_font.get(), name_font.get()}) {
+    EXPECT_EQ(font_state().label_font->measure(u""), 0);
+    for (text_renderer* r :
+         {font_state().label_font.get(), font_state().small_label_font.get(), font_state().name_font.get()}) {
         const std::u16string text = u"Wave 12: 1,250 gold";
         double sum = 0;
         for (char16_t c : text)
@@ -246,7 +246,7 @@ TEST_F(Fonts, MeasureSumsAdvancesAndTruncates)
 
 TEST_F(Fonts, Utf16Lookup)
 {
-    text_renderer& r = *name_font;
+    text_renderer& r = *font_state().name_font;
     const int ab = r.measure(u"AB");
     // A surrogate pair is one character of the cache, not two halves.
     r.measure(u"A\U0001F600B");
@@ -278,7 +278,7 @@ TEST_F(Fonts, Utf16Lookup)
 
 TEST_F(Fonts, AlignedPlacementInABox)
 {
-    text_renderer& r = *label_font; // 13 high
+    text_renderer& r = *font_state().label_font; // 13 high
     const glyph* a = r.make_glyph(U'A');
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->y1, -10); // the glyph of the worked example
@@ -321,11 +321,12 @@ TEST_F(Fonts, AlignedPlacementInABox)
 
 TEST_F(Fonts, SecondDrawMakesNoNewGlyphs)
 {
-    for (text_renderer* r : {label_font.get(), label_font_rotated.get(), small_label_font.get(), popup_font.get(),
-                             name_font.get(), name_font_rotated.get()}) {
+    for (text_renderer* r :
+         {font_state().label_font.get(), font_state().label_font_rotated.get(), font_state().small_label_font.get(),
+          font_state().popup_font.get(), font_state().name_font.get(), font_state().name_font_rotated.get()}) {
         offscreen dest(400, 400);
         const std::u16string text = u"Hello, tower 42!";
-        if (r == popup_font.get())
+        if (r == font_state().popup_font.get())
             r->draw_outlined(text, dest, 255, 20, 200);
         else
             r->draw(text, dest, 255, 20, 200);
@@ -343,7 +344,7 @@ TEST_F(Fonts, SecondDrawMakesNoNewGlyphs)
 
 TEST_F(Fonts, DarkLayerFillsTheHoleOfAnO)
 {
-    const glyph* outlined = popup_font->make_outlined_glyph(U'O');
+    const glyph* outlined = font_state().popup_font->make_outlined_glyph(U'O');
     ASSERT_NE(outlined, nullptr);
     ASSERT_NE(outlined->image, nullptr);
     const graphics::surface& img = *outlined->image;

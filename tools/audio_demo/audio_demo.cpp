@@ -22,9 +22,9 @@ using namespace std::chrono_literals;
 const music::Module* module_named(const std::string& what)
 {
     if (what == "menu")
-        return &music::menu_music;
+        return &music::state().menu_music;
     if (what == "game")
-        return &music::game_music;
+        return &music::state().game_music;
     return nullptr;
 }
 
@@ -47,7 +47,7 @@ bool start(music::Engine& e, const std::string& what, unsigned volume)
         return true;
     }
     const int i = effect_named(what);
-    return i >= 0 && e.play_effect(music::sounds[i]) != music::not_started;
+    return i >= 0 && e.play_effect(music::state().sounds[i]) != music::not_started;
 }
 
 int render_to_file(const std::string& what, double seconds, const std::string& out, unsigned volume)
@@ -95,9 +95,11 @@ static int tool_main(int argc, char** argv)
     const std::string first = argv[1];
     if (first == "list") {
         for (int i = 0; i < music::sound_count; ++i)
-            std::printf("%2d %-24s %s\n", i, music::sound_file_names[i], music::sounds[i].loaded ? "" : "(not loaded)");
+            std::printf("%2d %-24s %s\n", i, music::sound_file_names[i],
+                        music::state().sounds[i].loaded ? "" : "(not loaded)");
         std::printf("   menu (menu_bg.mod) %s\n   game (game_bg.mod) %s\n",
-                    music::menu_music.loaded ? "" : "(not loaded)", music::game_music.loaded ? "" : "(not loaded)");
+                    music::state().menu_music.loaded ? "" : "(not loaded)",
+                    music::state().game_music.loaded ? "" : "(not loaded)");
         return 0;
     }
     if (first == "--render") {
@@ -116,19 +118,19 @@ static int tool_main(int argc, char** argv)
     if (module_named(first)) {
         const double seconds = argc > 2 ? std::atof(argv[2]) : 30;
         const unsigned volume = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 48;
-        if (start(*music::engine, first, volume))
+        if (start(*music::state().engine, first, volume))
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         else
             status = 1;
     } else {
         for (int i = 1; i < argc; ++i) {
             std::printf("%s\n", argv[i]);
-            if (!start(*music::engine, argv[i], 48)) {
+            if (!start(*music::state().engine, argv[i], 48)) {
                 std::fprintf(stderr, "audio_demo: cannot play %s\n", argv[i]);
                 status = 1;
                 continue;
             }
-            while (music::engine->effects_playing())
+            while (music::state().engine->effects_playing())
                 std::this_thread::sleep_for(10ms);
             std::this_thread::sleep_for(300ms);
         }

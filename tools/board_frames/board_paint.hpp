@@ -21,16 +21,16 @@ inline const agg::rgba8 backdrop{90, 110, 70, 255};
 inline void prepare(const sim::options& o)
 {
     set_up_board_for_area(o.area_width, o.area_height);
-    const int w = board_columns * cell_size + 1;
-    const int h = board_rows * cell_size + 1;
-    hud_corners = {{{3 * cell_size, cell_size / 4},
-                    {8 * cell_size, cell_size / 4},
-                    {14 * cell_size, cell_size / 4},
-                    {19 * cell_size, cell_size / 4}}};
+    const int w = board_state().columns * board_state().cell_size + 1;
+    const int h = board_state().rows * board_state().cell_size + 1;
+    board_state().hud_corners = {{{3 * board_state().cell_size, board_state().cell_size / 4},
+                                  {8 * board_state().cell_size, board_state().cell_size / 4},
+                                  {14 * board_state().cell_size, board_state().cell_size / 4},
+                                  {19 * board_state().cell_size, board_state().cell_size / 4}}};
     notus::impl::details::replace_screen_device(w, h);
     background_surface() = std::make_shared<notus::traits::device::offscreen>(w, h);
     background_surface()->clear(backdrop);
-    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, cell_size});
+    load_fonts_from(platform::to_path(get_resources_folder() + u"impact.ttf"), {60, 100, 20, board_state().cell_size});
 }
 
 } // namespace board_paint

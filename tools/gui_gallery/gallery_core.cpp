@@ -118,7 +118,7 @@ void load_game_fonts()
 void run_page(const page& p, int width, int height)
 {
     notus::set_item_config_source(&items());
-    if (!small_label_font)
+    if (!font_state().small_label_font)
         load_game_fonts();
     const platform::window_handle main =
         platform::create_main_window(u"Varnholt GUI gallery", width, height, gallery_proc);

@@ -110,12 +110,12 @@ bool draw_board(picture_set& set)
         screen.reset_clipping();
         screen.clear(agg::rgba8(0, 0, 0, 255));
         draw::paint_all();
-        const int pw = board_cells_wide * cell_size + 1;
-        const int ph = board_cells_high * cell_size + 1;
+        const int pw = board_cells_wide * board_state().cell_size + 1;
+        const int ph = board_cells_high * board_state().cell_size + 1;
         picture part(pw + caption_gap, ph);
         part.clear();
-        const int x = board_first_column * cell_size;
-        const int y = board_first_row * cell_size;
+        const int x = board_first_column * board_state().cell_size;
+        const int y = board_first_row * board_state().cell_size;
         const agg::rect_i r(x, y, x + pw - 1, y + ph - 1);
         part.copy_from(screen, &r, -x, -y);
         set["help_board.bmp"] = encode_bitmap(part);
@@ -128,22 +128,22 @@ bool draw_board(picture_set& set)
 bool draw_portraits(picture_set& set)
 {
     // Frame 0 of every turning strip faces east.
-    cell_size = tower_portrait_cell;
+    board_state().cell_size = tower_portrait_cell;
     if (!load_skin())
         return false;
-    for (std::size_t k = 0; k < 4 && k < skin::rotating_tower_strips.size(); ++k)
-        set["help_tower_" + std::to_string(k) + ".bmp"] = frame_of(*skin::rotating_tower_strips[k], 0);
-    set["help_tower_4.bmp"] = frame_of(*skin::air_tower_strip, 0);
-    set["help_tower_5.bmp"] = whole(*skin::earthquake_frames.back());
-    set["help_tower_6.bmp"] = frame_of(*skin::radar_strip, 0);
+    for (std::size_t k = 0; k < 4 && k < skin::tables().rotating_tower_strips.size(); ++k)
+        set["help_tower_" + std::to_string(k) + ".bmp"] = frame_of(*skin::tables().rotating_tower_strips[k], 0);
+    set["help_tower_4.bmp"] = frame_of(*skin::tables().air_tower_strip, 0);
+    set["help_tower_5.bmp"] = whole(*skin::tables().earthquake_frames.back());
+    set["help_tower_6.bmp"] = frame_of(*skin::tables().radar_strip, 0);
     skin::free_skin_images();
 
-    cell_size = creature_portrait_cell;
+    board_state().cell_size = creature_portrait_cell;
     if (!load_skin())
         return false;
-    for (std::size_t k = 0; k < skin::creature_strips.size() && k < 8; ++k)
-        set["help_creature_" + std::to_string(k) + ".bmp"] = frame_of(*skin::creature_strips[k], 0);
-    set["help_creature_8.bmp"] = frame_of(*skin::unvisible_creature_strip, 0);
+    for (std::size_t k = 0; k < skin::tables().creature_strips.size() && k < 8; ++k)
+        set["help_creature_" + std::to_string(k) + ".bmp"] = frame_of(*skin::tables().creature_strips[k], 0);
+    set["help_creature_8.bmp"] = frame_of(*skin::tables().unvisible_creature_strip, 0);
     skin::free_skin_images();
     return set.size() == 1 + 7 + 9;
 }

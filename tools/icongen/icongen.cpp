@@ -48,11 +48,11 @@ bool load_skin()
 // Empty when the skin cannot be drawn.
 std::string draw_icon()
 {
-    cell_size = tower_cell;
+    board_state().cell_size = tower_cell;
     if (!load_skin())
         return {};
     std::string bytes;
-    if (static_cast<std::size_t>(tower_kind) < skin::rotating_tower_strips.size()) {
+    if (static_cast<std::size_t>(tower_kind) < skin::tables().rotating_tower_strips.size()) {
         notus::impl::details::replace_screen_device(icon_side, icon_side);
         auto& icon = *notus::impl::details::screen_device();
         icon.reset_clipping();
@@ -62,7 +62,7 @@ std::string draw_icon()
         fill_rounded_rect(at, 1, 1, icon_side - 2, icon_side - 2, agg::rgba8(212, 199, 171), 255, 8.0);
         stroke_rounded_rect(at, 1, 1, icon_side - 2, icon_side - 2, agg::rgba8(57, 82, 24), 255, 8.0, 2.0);
         // Frame 0 of the turning strip faces east, as the tower stands on a new board.
-        const skin::image& strip = *skin::rotating_tower_strips[tower_kind];
+        const skin::image& strip = *skin::tables().rotating_tower_strips[tower_kind];
         const int side = strip.height();
         const agg::rect_i r(0, 0, side - 1, side - 1);
         const int offset = (icon_side - side) / 2;

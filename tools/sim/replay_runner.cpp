@@ -99,7 +99,7 @@ bool run_recorded(const options& o, const std::vector<command>& script, const st
                     apply(s.g, script[next++], true);
             },
             per_frame);
-        if (!processor::serialize(platform::from_path(replay_path), board_margin)) {
+        if (!processor::serialize(platform::from_path(replay_path), board_state().margin)) {
             error = "cannot write " + replay_path;
             r = {};
         }
@@ -113,7 +113,8 @@ bool run_replay(const options& o, const std::string& replay_path, bool fast, res
 {
     {
         sim_game s(o);
-        const processor::read_status status = processor::deserialize(platform::from_path(replay_path), board_margin);
+        const processor::read_status status =
+            processor::deserialize(platform::from_path(replay_path), board_state().margin);
         if (!status.complete)
             error = replay_path + ": " + status.error;
         commands::start_playback();

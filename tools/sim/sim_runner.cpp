@@ -160,19 +160,19 @@ bool parse_area(const std::string& text, options& o, std::string& error)
 }
 
 board_setup::board_setup(const options& o)
-    : kept(take_board_snapshot())
+    : kept(board_state())
     , kept_explosion_frames(game_object::sprites().explosion_frames)
 {
     set_up_board_for_area(o.area_width, o.area_height);
-    board_origin_x = o.origin_x;
-    board_origin_y = o.origin_y;
+    board_state().origin_x = o.origin_x;
+    board_state().origin_y = o.origin_y;
     if (o.explosion_frames > 0)
         game_object::sprites().explosion_frames = o.explosion_frames;
 }
 
 board_setup::~board_setup()
 {
-    restore_board(kept);
+    board_state() = kept;
     game_object::sprites().explosion_frames = kept_explosion_frames;
 }
 

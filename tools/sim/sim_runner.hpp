@@ -72,7 +72,7 @@ public:
     board_setup& operator=(const board_setup&) = delete;
 
 private:
-    board_snapshot kept;
+    board_context kept;
     int kept_explosion_frames;
 };
 

@@ -56,7 +56,7 @@ static int tool_main(int argc, char** argv)
         ::setenv("XDG_DATA_HOME", temp.c_str(), 1);
         platform::reset_folders();
     }
-    cell_size = cell;
+    board_state().cell_size = cell;
     const std::u16string name = u"game_skin.xml";
     try {
         skin::loader_thread(&name);
@@ -66,19 +66,20 @@ static int tool_main(int argc, char** argv)
     }
 
     std::vector<row> rows;
-    rows.push_back({skin::creature_strips});
-    rows.back().images.push_back(skin::unvisible_creature_strip);
-    rows.push_back({skin::creature_icons});
-    rows.push_back({skin::bullet_strips});
-    for (const auto& s : skin::rotating_tower_strips) {
+    rows.push_back({skin::tables().creature_strips});
+    rows.back().images.push_back(skin::tables().unvisible_creature_strip);
+    rows.push_back({skin::tables().creature_icons});
+    rows.push_back({skin::tables().bullet_strips});
+    for (const auto& s : skin::tables().rotating_tower_strips) {
         rows.push_back({{s}});
     }
-    rows.push_back({{skin::air_tower_strip, skin::radar_strip}});
-    rows.push_back({skin::earthquake_frames});
-    rows.push_back({{skin::explosion_strip, skin::spot_strip}});
-    rows.push_back({{skin::slowdown_effect_strip, skin::tower_cage}});
-    rows.push_back({{skin::time_icon, skin::score_icon, skin::money_icon, skin::life_icon, skin::demage_icon,
-                     skin::demage_area_icon, skin::speed_icon, skin::level_count_icon}});
+    rows.push_back({{skin::tables().air_tower_strip, skin::tables().radar_strip}});
+    rows.push_back({skin::tables().earthquake_frames});
+    rows.push_back({{skin::tables().explosion_strip, skin::tables().spot_strip}});
+    rows.push_back({{skin::tables().slowdown_effect_strip, skin::tables().tower_cage}});
+    rows.push_back({{skin::tables().time_icon, skin::tables().score_icon, skin::tables().money_icon,
+                     skin::tables().life_icon, skin::tables().demage_icon, skin::tables().demage_area_icon,
+                     skin::tables().speed_icon, skin::tables().level_count_icon}});
 
     // Lay out: long strips wrap at max_width.
     struct placed {

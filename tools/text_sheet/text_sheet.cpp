@@ -63,32 +63,34 @@ static int tool_main(int argc, char** argv)
     sheet.ren_base.copy_bar(0, board, width - 1, height - 1, agg::rgba8(202, 190, 162, 255));
 
     const std::u16string sample = u"Wave 7 \u2013 Sniper tower, level 3: 1,250 gold!";
-    label_font->draw_aligned(u"label_font, left", sheet, 10, 540, 10, 40, 255, text_renderer::align_left);
-    label_font->draw_aligned(sample, sheet, 10, 540, 40, 70, 255, text_renderer::align_left);
-    label_font->draw_aligned(u"label_font, centred in the box", sheet, 10, 540, 70, 100, 255,
-                             text_renderer::align_centre);
-    label_font->draw_aligned(u"label_font, right", sheet, 10, 540, 100, 130, 255, text_renderer::align_right);
+    font_state().label_font->draw_aligned(u"label_font, left", sheet, 10, 540, 10, 40, 255, text_renderer::align_left);
+    font_state().label_font->draw_aligned(sample, sheet, 10, 540, 40, 70, 255, text_renderer::align_left);
+    font_state().label_font->draw_aligned(u"label_font, centred in the box", sheet, 10, 540, 70, 100, 255,
+                                          text_renderer::align_centre);
+    font_state().label_font->draw_aligned(u"label_font, right", sheet, 10, 540, 100, 130, 255,
+                                          text_renderer::align_right);
     sheet.ren_base.blend_hline(10, 130, 540, agg::rgba8(13, 20, 2, 255), 80);
-    small_label_font->draw(u"small_label_font: Sound on \u00b7 Music 80% \u00b7 \u00c4\u00d6\u00dc; "
-                           u"missing: \U0001D400",
-                           sheet, 255, 10, 145);
-    small_label_font->draw(sample, sheet, 255, 10, 162);
+    font_state().small_label_font->draw(u"small_label_font: Sound on \u00b7 Music 80% \u00b7 \u00c4\u00d6\u00dc; "
+                                        u"missing: \U0001D400",
+                                        sheet, 255, 10, 145);
+    font_state().small_label_font->draw(sample, sheet, 255, 10, 162);
 
-    name_font->draw(u"name_font: Rocket tower", sheet, 255, 10, band + 15);
-    name_font->draw(sample, sheet, 255, 10, band + 55);
-    name_font->draw_aligned(u"centred name", sheet, 10, 540, band + 100, band + 140, 255, text_renderer::align_centre);
-    name_font->draw(u"\u00bfQu\u00e9 pasa? \u0421\u043d\u0430\u0439\u043f\u0435\u0440 \u00e6\u00f8\u00e5", sheet, 255,
-                    10, band + 160);
+    font_state().name_font->draw(u"name_font: Rocket tower", sheet, 255, 10, band + 15);
+    font_state().name_font->draw(sample, sheet, 255, 10, band + 55);
+    font_state().name_font->draw_aligned(u"centred name", sheet, 10, 540, band + 100, band + 140, 255,
+                                         text_renderer::align_centre);
+    font_state().name_font->draw(u"\u00bfQu\u00e9 pasa? \u0421\u043d\u0430\u0439\u043f\u0435\u0440 \u00e6\u00f8\u00e5",
+                                 sheet, 255, 10, band + 160);
 
     // The rotated renderers read from the bottom upwards.
-    label_font_rotated->draw(u"label rotated", sheet, 255, 570, band - 10);
-    name_font_rotated->draw(u"name_font_rotated: Air tower", sheet, 255, 610, board - 10);
+    font_state().label_font_rotated->draw(u"label rotated", sheet, 255, 570, band - 10);
+    font_state().name_font_rotated->draw(u"name_font_rotated: Air tower", sheet, 255, 610, board - 10);
 
-    popup_font->draw_outlined(u"+15  +120  +1250  0123456789", sheet, 255, 10, board + 12);
-    popup_font->draw_outlined(u"+15 half faded", sheet, 128, 10, board + 44);
+    font_state().popup_font->draw_outlined(u"+15  +120  +1250  0123456789", sheet, 255, 10, board + 12);
+    font_state().popup_font->draw_outlined(u"+15 half faded", sheet, 128, 10, board + 44);
     int x = 10;
     for (char32_t c : {U'O', U'8', U'+', U'5'}) {
-        const glyph* g = popup_font->make_outlined_glyph(c);
+        const glyph* g = font_state().popup_font->make_outlined_glyph(c);
         if (!g || !g->image)
             continue;
         paste_zoomed(sheet, *g->image, x, board + 78, 4);

@@ -189,7 +189,7 @@ result record(const script& s, long max_frames, const std::function<void(long, c
         r.lives = h.ended ? h.lives : g.lives;
         r.money = h.ended ? h.money : g.money;
         r.wave_index = h.ended ? h.wave_index : g.wave_index;
-        r.text = write_with_clicks(processor::record_list, board_margin);
+        r.text = write_with_clicks(processor::state().record_list, board_state().margin);
         processor::reset();
         g.set_hooks(nullptr);
     }
