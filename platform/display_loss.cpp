@@ -29,19 +29,15 @@ bool told = false;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-extern "C" int note_refused_request(Display*, XErrorEvent* e)
+extern "C" int on_refused_request(Display*, XErrorEvent* e)
 {
-    int expected = none;
-    if (what.compare_exchange_strong(expected, refused)) {
-        error_code = e->error_code;
-        request_code = e->request_code;
-    }
+    detail::note_refused_request(e->error_code, e->request_code);
     return 0;
 }
 
-extern "C" int note_lost_display(Display*)
+extern "C" int on_lost_display(Display*)
 {
-    what = lost;
+    detail::note_display_lost();
     return 0;
 }
 
@@ -49,7 +45,7 @@ extern "C" int note_lost_display(Display*)
 // marked as broken, on which every later call returns at once.
 extern "C" void go_on_without_display(Display*, void*)
 {
-    what = lost;
+    detail::note_display_lost();
 }
 
 using error_handler = int (*)(Display*, XErrorEvent*);
@@ -68,8 +64,27 @@ F x11_function(void* library, const char* name)
 
 namespace detail {
 
+void note_refused_request(int error, int request)
+{
+    int expected = none;
+    if (what.compare_exchange_strong(expected, refused)) {
+        error_code = error;
+        request_code = request;
+    }
+}
+
+void note_display_lost()
+{
+    what = lost;
+}
+
 void watch_display(SDL_Window* window)
 {
+    // The news belongs to the window watched: a new one starts without any.
+    what = none;
+    error_code = 0;
+    request_code = 0;
+    told = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -85,8 +100,8 @@ void watch_display(SDL_Window* window)
     // Without the exit hook (an Xlib older than 1.7) a lost display still
     // ends the process at once: the handlers stay Xlib's own then.
     if (set_error && set_io_error && set_io_exit) {
-        set_error(note_refused_request);
-        set_io_error(note_lost_display);
+        set_error(on_refused_request);
+        set_io_error(on_lost_display);
         set_io_exit(info.info.x11.display, go_on_without_display, nullptr);
     }
     dlclose(x11);

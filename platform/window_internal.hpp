@@ -95,8 +95,12 @@ bool is_extended(const SDL_Keysym& key);
 // The window system lost or refusing (display_loss.cpp): watch_display puts
 // our handlers on the window's display; display_news says once, on stderr,
 // that it happened, and is true then; display_news_waiting tells whether it
-// has yet to say so.
+// has yet to say so. note_display_lost and note_refused_request are what our
+// Xlib handlers record; the first refusal's codes are kept, and a loss
+// outweighs a refusal.
 void watch_display(SDL_Window* window);
+void note_display_lost();
+void note_refused_request(int error, int request);
 bool display_news();
 bool display_news_waiting();
 
