@@ -18,6 +18,7 @@
 #include "app/splash.hpp"
 #include "audio/engine.hpp"
 #include "foundation/utf.hpp"
+#include "player_data/damaged_files.hpp"
 #include "game/commands.hpp"
 #include "game/draw_list.hpp"
 #include "game/draw_paint.hpp"
@@ -356,9 +357,15 @@ constexpr int options_not_saved_text = res::text::options_not_saved;
 bool save_options_at_shut_down()
 {
     domain* d = domain::instance();
+    player_data::clear_last_file_problem();
     if (!d || save_user_settings(d->user))
         return true;
-    platform::show_error_box(error_caption, ResourceManager::GetString(options_not_saved_text));
+    // The file and why, so the player knows where to look.
+    std::u16string message = ResourceManager::GetString(options_not_saved_text);
+    const std::string& problem = player_data::last_file_problem();
+    if (!problem.empty() && is_legal_utf8(reinterpret_cast<const std::uint8_t*>(problem.data()), problem.size()))
+        message += u"\n" + utf8_to_wstring(problem);
+    platform::show_error_box(error_caption, message);
     return false;
 }
 

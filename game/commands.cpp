@@ -167,6 +167,13 @@ read_status read_commands(std::string_view text, std::int32_t cell_offset, comma
         if (word.empty())
             break;
         const std::size_t number = status.words_read + 1;
+        // A flood of commands no game could record would take seconds to
+        // read and play.
+        if (number > max_command_count) {
+            status.complete = false;
+            status.error = "more than " + std::to_string(max_command_count) + " commands, more than a game records";
+            break;
+        }
         word_fields w;
         if (!parse_word(word, w)) {
             status.complete = false;

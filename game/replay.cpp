@@ -123,6 +123,11 @@ bool replay_tick()
         return true;
     auto& playback = processor::state().playback_list;
     const int passes = g.fast_replay ? 6 : 1;
+    // A hostile file may put millions of commands before its first wait; a
+    // frame carries out a bounded number of them and the next frame goes on
+    // where it stopped. The game only advances at a wait, so the game plays
+    // the same, just over more frames: the window never freezes.
+    int commands_left = max_replay_commands_per_frame;
     for (int pass = 0; pass < passes; ++pass) {
         if (playback.empty()) {
             g.replay_playing = false;
@@ -130,6 +135,8 @@ bool replay_tick()
         }
         // Any number of commands, ending with exactly one wait tick.
         while (!playback.empty()) {
+            if (commands_left-- <= 0)
+                return true;
             commands::game_command& front = playback.front();
             if (front.empty()) {
                 playback.pop_front();

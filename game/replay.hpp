@@ -27,8 +27,10 @@ void record_show_hint(std::int32_t form_id, std::int32_t text_id);
 // the game. Returns true.
 bool record_tick();
 // The per-frame driver: records and ticks a live game, or runs one playback
-// pass (six in fast mode). When the playback list runs out the game goes on
-// live. Returns true.
+// pass (six in fast mode), at most max_replay_commands_per_frame commands in
+// all; a pass that did not reach its wait goes on at the next call. When the
+// playback list runs out the game goes on live. Returns true.
+constexpr int max_replay_commands_per_frame = 2000;
 bool replay_tick();
 // Runs the front entry of the playback list by its kind.
 void replay_playback_dispatch(commands::game_command& entry);

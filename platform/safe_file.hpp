@@ -18,6 +18,11 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes);
 // bytes, which guards against reading something absurd into memory.
 bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit = 256u * 1024u * 1024u);
 
+// Gives the file at `path` (whatever kind it is; it is not opened) the second
+// name `aside`, replacing what has that name, so that the file survives the
+// next save over `path`. False when the folder refuses (errno says why).
+bool link_aside(const std::filesystem::path& path, const std::filesystem::path& aside);
+
 // Why load_file refuses the file, for a message that names it: "it is
 // missing", "it is a folder", "it is not a regular file", "it is larger than
 // N bytes" or "it cannot be read". Looks without opening, so it never blocks.

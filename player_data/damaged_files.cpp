@@ -2,19 +2,129 @@
 
 #include "platform/safe_file.hpp"
 
-#include <string>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace player_data {
 
-bool keep_damaged_file_aside(const std::filesystem::path& path,
-                             const std::function<bool(std::string_view bytes)>& reads_whole)
+namespace {
+
+std::string& problem()
 {
-    std::string bytes;
-    if (!platform::load_file(path, bytes) || bytes.empty() || reads_whole(bytes))
-        return true;
+    static std::string text;
+    return text;
+}
+
+void report(const std::filesystem::path& path, const std::string& why)
+{
+    problem() = path.string() + ": " + why;
+    std::fprintf(stderr, "%s\n", problem().c_str());
+}
+
+// Why the file at `path` does not load, in the player's terms.
+std::string why_unreadable(const std::filesystem::path& path, std::size_t limit)
+{
+    std::string why = platform::why_not_loaded(path, limit);
+    if (why == "it cannot be read") {
+        // Permissions, mostly: the system's own words say which.
+        errno = 0;
+        if (::access(path.c_str(), R_OK) != 0 && errno != 0)
+            why += " (" + std::string(std::strerror(errno)) + ")";
+    }
+    return why;
+}
+
+// Puts the file aside under "<name>.bad" without reading it (it may be
+// unreadable, a FIFO or huge): a second name for the same file, which the
+// save then takes the original name from. Where the folder gives no second
+// name, the bytes, when they could be read, are copied instead; failing that
+// the file is renamed, which leaves no file under its name until the save.
+bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std::string& why)
+{
     auto kept = path;
     kept += ".bad";
-    return platform::save_file(kept, bytes);
+    errno = 0;
+    if (platform::link_aside(path, kept))
+        return true;
+    const int error = errno;
+    if (bytes && platform::save_file(kept, *bytes))
+        return true;
+    // A failure of the save itself (a full disk) is no refusal to link.
+    if (error != ENOSPC && error != EISDIR && ::rename(path.c_str(), kept.c_str()) == 0)
+        return true;
+    why += "; it could not be kept as " + kept.filename().string() + " (" +
+           (error ? std::string(std::strerror(error)) : std::string("the save failed")) +
+           "), so it is left as it is and nothing was saved";
+    return false;
+}
+
+} // namespace
+
+const std::string& last_file_problem()
+{
+    return problem();
+}
+
+void clear_last_file_problem()
+{
+    problem().clear();
+}
+
+player_file load_player_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)
+{
+    if (platform::load_file(path, bytes, limit))
+        return player_file::read;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return player_file::missing;
+    // Every operation reads the file afresh; one line per file and run is
+    // enough to tell the player, unless another file takes its place.
+    static std::set<std::string> told;
+    const std::string why = why_unreadable(path, limit) + "; it is not read, and kept as " + path.filename().string() +
+                            ".bad before it is written again";
+    const std::string seen = path.string() + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+                             std::to_string(st.st_size) + '\n' + why;
+    if (told.insert(seen).second)
+        report(path, why);
+    else
+        problem() = path.string() + ": " + why;
+    return player_file::unreadable;
+}
+
+bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
+                      const std::function<bool(std::string_view bytes)>& reads_whole)
+{
+    std::string old;
+    struct stat st {};
+    const bool there = ::lstat(path.c_str(), &st) == 0;
+    if (there && S_ISDIR(st.st_mode)) {
+        report(path, "it is a folder, so it cannot be saved");
+        return false;
+    }
+    if (there) {
+        const bool loaded = platform::load_file(path, old, limit);
+        if (!loaded || (!old.empty() && !reads_whole(old))) {
+            std::string why = loaded ? "it does not read whole" : why_unreadable(path, limit);
+            if (!keep_aside(path, loaded ? &old : nullptr, why)) {
+                report(path, why);
+                return false;
+            }
+            auto kept = path;
+            kept += ".bad";
+            std::fprintf(stderr, "%s: %s; it is kept as %s\n", path.string().c_str(), why.c_str(),
+                         kept.filename().string().c_str());
+        }
+    }
+    errno = 0;
+    if (platform::save_file(path, bytes))
+        return true;
+    const int error = errno;
+    report(path, "it could not be saved" + (error ? " (" + std::string(std::strerror(error)) + ")" : std::string()));
+    return false;
 }
 
 } // namespace player_data

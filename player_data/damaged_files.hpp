@@ -1,17 +1,36 @@
 #pragma once
-// A player's file that does not read whole may still hold data that someone
-// can recover by hand; it is kept beside the new one rather than written over.
+// A player's file that cannot be read whole (damaged, cut short, unreadable,
+// a FIFO or device in its place, larger than anything the game writes) may
+// still hold data that someone can recover by hand: it is kept beside the new
+// one as "<name>.bad" rather than written over, and the player is told which
+// file and why on stderr.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace player_data {
 
-// When the file at `path` is there, is not empty and `reads_whole` says its
-// bytes are damaged, copies it to the same name with ".bad" added. False only
-// when that copy could not be written: the caller must then leave the file as
-// it is.
-bool keep_damaged_file_aside(const std::filesystem::path& path,
-                             const std::function<bool(std::string_view bytes)>& reads_whole);
+enum class player_file { missing, read, unreadable };
+
+// Reads a player's file of at most `limit` bytes without ever blocking (see
+// platform::load_file). `unreadable` when something is there that cannot be
+// read: stderr names the file and why, once per file and run, and
+// last_file_problem() says the same.
+player_file load_player_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit);
+
+// Writes `bytes` as the player's file at `path`. Whatever is there and cannot
+// be read whole first goes aside to "<name>.bad": a file that does not load
+// within `limit` bytes, or one whose bytes `reads_whole` calls damaged. When
+// that fails, or the write itself fails, nothing is written over, stderr
+// names the file and why, and the result is false.
+bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
+                      const std::function<bool(std::string_view bytes)>& reads_whole);
+
+// The last problem with a player's file, "<file>: <why>", for a message where
+// the player is; empty when there was none since the last clear.
+const std::string& last_file_problem();
+void clear_last_file_problem();
 
 } // namespace player_data

@@ -114,7 +114,9 @@ bool hiscore_table::read(std::string_view bytes, std::int32_t board_offset)
         }
         for (const TiXmlElement* t = r->FirstChildElement(); ok && t; t = t->NextSiblingElement()) {
             auto tower = read_tower(*t, board_offset);
-            ok = tower.has_value();
+            // No board holds more towers than cells: a record with more is
+            // none the game wrote, and its map would take ages to build.
+            ok = tower.has_value() && entry.towers.size() < max_record_towers;
             if (ok)
                 entry.towers.push_back(*tower);
         }
@@ -130,19 +132,25 @@ bool hiscore_table::read(std::string_view bytes, std::int32_t board_offset)
 bool hiscore_table::load(std::int32_t board_offset)
 {
     std::string bytes;
-    if (!platform::load_file(platform::to_path(hiscore_file_path(difficulty)), bytes))
+    switch (player_data::load_player_file(platform::to_path(hiscore_file_path(difficulty)), bytes,
+                                          max_hiscore_file_bytes)) {
+    case player_data::player_file::missing:
         return true;
+    case player_data::player_file::unreadable:
+        return false;
+    case player_data::player_file::read:
+        break;
+    }
     return read(bytes, board_offset);
 }
 
 bool hiscore_table::save(std::int32_t board_offset) const
 {
-    const auto path = platform::to_path(hiscore_file_path(difficulty));
-    const bool kept = player_data::keep_damaged_file_aside(path, [&](std::string_view bytes) {
-        hiscore_table old(difficulty);
-        return old.read(bytes, board_offset);
-    });
-    return kept && platform::save_file(path, write(board_offset));
+    return player_data::save_player_file(platform::to_path(hiscore_file_path(difficulty)), write(board_offset),
+                                         max_hiscore_file_bytes, [&](std::string_view bytes) {
+                                             hiscore_table old(difficulty);
+                                             return old.read(bytes, board_offset);
+                                         });
 }
 
 std::u16string hiscore_file_path(std::int32_t difficulty)

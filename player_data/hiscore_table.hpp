@@ -2,6 +2,7 @@
 // Each difficulty's hiscore table of at most ten records, kept in
 // hiscore_<difficulty>.xml in the settings folder, and the names of the
 // replay files that go with its records.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,12 @@ struct hiscore_entry {
 constexpr std::size_t hiscore_table_size = 10;
 constexpr std::int32_t tower_kind_count = 7;
 constexpr std::int32_t tower_level_count = 5;
+// The cells of the largest board (26 by 22 grown three times by two each
+// way): no record of a game holds more towers.
+constexpr std::size_t max_record_towers = 32 * 28;
+// A hiscore file larger than this is not read: ten records of a full largest
+// board take about half of it.
+constexpr std::size_t max_hiscore_file_bytes = 1024 * 1024;
 
 class hiscore_table {
 public:
@@ -43,14 +50,16 @@ public:
     records_type::iterator insert(std::int32_t score, const hiscore_entry& entry);
 
     // Adds the records of the table's file. No file: true, table unchanged.
-    // A damaged record is skipped and the others kept, and a file cut short
-    // gives its whole records; the result is then false. A file that is no
-    // XML document at all: false, nothing read.
+    // A damaged record (one with more towers than a board has cells among
+    // them) is skipped and the others kept, and a file cut short gives its
+    // whole records; the result is then false. A file that is no XML document
+    // at all, or that cannot be read (stderr names it): false, nothing read.
     bool load(std::int32_t board_offset);
     // Writes the first ten records to the table's file; false when the file
     // could not be written (the old one is then left as it was). A file there
-    // that does not read whole is first copied to hiscore_<difficulty>.xml.bad,
-    // and nothing is written when that copy fails.
+    // that does not read whole (damaged, unreadable, not a regular file, over
+    // the cap) is first kept as hiscore_<difficulty>.xml.bad, and nothing is
+    // written when that fails.
     bool save(std::int32_t board_offset) const;
 
     // The document of the file, and its reader, apart from the file.

@@ -82,16 +82,19 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
     load_active_into_state(domain, engine);
 }
 
-void select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine)
+bool select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine)
 {
-    save_user_settings(domain);
     data_objects::users list;
     set_active_user(list, request.name); // throws for an unknown name
+    // The outgoing user's options that cannot be written stay in the state,
+    // and so does that user: switching would lose them.
+    if (!save_user_settings(domain))
+        return false;
     // When the list cannot be written the outgoing user stays active, so the
     // state must keep its settings: loading the new user's here would have them
     // saved over the outgoing user's file later.
     if (!list.save())
-        return;
+        return false;
     user_settings record(request.name);
     bool options_read = false;
     // A file with options but no statistics still holds the user's options;
@@ -100,6 +103,7 @@ void select_user(const select_user_request& request, user_state& domain, player_
         copy_into_state(record, domain);
         apply_to_audio(record.options, engine);
     }
+    return true;
 }
 
 void delete_user_confirmed(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
@@ -126,6 +130,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     // let the caller keep its row.
     if (!list.save()) {
         request.failed = true;
+        request.not_saved = true;
         return;
     }
     delete_user_files(id);
@@ -140,17 +145,7 @@ bool create_default_user()
     data_objects::users list;
     if (!list.empty())
         return false;
-    // A users list that is there but gave no user may still hold every user
-    // to someone who can read it: it is kept aside before the new one
-    // replaces it.
     const auto path = platform::to_path(users_file_path());
-    std::string bytes;
-    if (platform::load_file(path, bytes) && !bytes.empty()) {
-        auto kept = path;
-        kept += ".bad";
-        if (!platform::save_file(kept, bytes))
-            throw "Cannot keep the unreadable users list!";
-    }
     // With nobody left, a counter that cannot go on (a hand-edited header)
     // may start again: there are no files it could meet.
     if (list.next_id() < 0 || list.next_id() == INT32_MAX)
@@ -159,6 +154,8 @@ bool create_default_user()
     // The header of a damaged file may name an active id that the new user
     // does not have.
     set_active_user(list, default_user_name);
+    // A users list that is there but gave no user may still hold every user
+    // to someone who can read it: the save keeps it aside first.
     if (!list.save())
         refuse_users_list(path);
     return true;
@@ -173,8 +170,10 @@ void cut_user_name(std::u16string& name)
         name.pop_back();
 }
 
-bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
+bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, bool* not_saved)
 {
+    if (not_saved)
+        *not_saved = false;
     std::u16string name;
     if (!editor.edit(name))
         return false;
@@ -182,14 +181,22 @@ bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
     if (name.empty())
         return false;
     data_objects::users list;
-    if (!list.add_user(name) || !list.save())
+    if (!list.add_user(name))
         return false;
+    if (!list.save()) {
+        if (not_saved)
+            *not_saved = true;
+        return false;
+    }
     added_name = name;
     return true;
 }
 
-bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name)
+bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
+                             bool* not_saved)
 {
+    if (not_saved)
+        *not_saved = false;
     std::u16string name = old_name;
     if (!editor.edit(name))
         return false;
@@ -197,8 +204,13 @@ bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old
     if (name.empty() || name == old_name)
         return false;
     data_objects::users list;
-    if (!data_objects::rename(list, old_name, name) || !list.save())
+    if (!data_objects::rename(list, old_name, name))
         return false;
+    if (!list.save()) {
+        if (not_saved)
+            *not_saved = true;
+        return false;
+    }
     new_name = name;
     return true;
 }

@@ -63,6 +63,7 @@ struct delete_user_request {
     bool ask_confirmation = false; // ask with the ok/cancel question first
     bool done = false;             // the deletion was attempted
     bool failed = false;           // the users list refused it
+    bool not_saved = false;        // refused because the list could not be written
     std::u16string name;
 };
 
@@ -83,9 +84,10 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
 
 // Saves the current user, makes the named one active and loads its settings.
 // A user that was never saved keeps the current options (and gets them written
-// at the next save). When the list cannot be written nothing is switched.
-// Throws "There is no such user!" for an unknown name.
-void select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine);
+// at the next save). False and nothing switched when the outgoing user's
+// settings or the list cannot be written. Throws "There is no such user!" for
+// an unknown name.
+bool select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine);
 
 // Asks first when the request says so, then deletes the user and its files.
 // A request to ask with no question to ask it deletes nothing. A list that
@@ -107,9 +109,8 @@ namespace player_data {
 // makes it active and saves the list. True when it was created now. A
 // users.txt that is there but holds no readable user is first copied to
 // users.txt.bad. Throws std::invalid_argument "Cannot write the users list!"
-// followed by the file and why (or the plain string "Cannot keep the
-// unreadable users list!") when the settings folder takes neither; the old
-// file is then left as it was.
+// followed by the file and why when the settings folder takes neither; the
+// old file is then left as it was.
 bool create_default_user();
 
 // Cuts a name from the editor to the longest a user name may be, never
@@ -118,14 +119,17 @@ void cut_user_name(std::u16string& name);
 
 // Runs the user-name editor for a new user and adds the entered name, cut to
 // the editor's length. False when the player cancelled, the name is empty or
-// taken, or the list could not be written (the list is then unchanged).
-bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name);
+// taken, or the list could not be written (the list is then unchanged and
+// `not_saved`, when asked for, set: the player must be told).
+bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, bool* not_saved = nullptr);
 
 // Runs the user-name editor on `old_name` and renames that user to the
 // entered name, cut to the editor's length. False and nothing written when the
 // player cancelled, the name is empty or unchanged, another user has it, the
-// old name is gone from the list, or the list could not be written.
-bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name);
+// old name is gone from the list, or the list could not be written (then
+// `not_saved`, when asked for, is set).
+bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
+                             bool* not_saved = nullptr);
 
 // First start, after the language dialog: the player names their own user;
 // when that added a user and the default user was just created, the default

@@ -19,6 +19,8 @@ void add_value(TiXmlElement& parent, const char* key, const std::string& value)
     parent.InsertEndChild(e);
 }
 
+// A missing or unreadable count reads as 0, as ever; a row has no meaning
+// without its difficulty, though.
 std::int32_t read_statistic_value(const TiXmlElement& e, const char* name)
 {
     std::int32_t v = 0;
@@ -105,16 +107,25 @@ void write_user_statistics(const statistics_table& table, TiXmlElement& parent)
     }
 }
 
-void read_user_statistics(const TiXmlElement& parent, statistics_table& table)
+bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
 {
+    bool all_read = true;
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         statistic_record row;
-        row.difficulty = read_statistic_value(*e, "difficulty");
+        // A row without a difficulty the game has is damaged: taken as
+        // difficulty 0 it would replace the real row of that difficulty. So
+        // the table never holds more rows than there are difficulties.
+        if (!player_data::read_decimal(e->Attribute("difficulty"), row.difficulty) || row.difficulty < 0 ||
+            row.difficulty >= difficulty_count) {
+            all_read = false;
+            continue;
+        }
         row.average_level = read_statistic_value(*e, "average_level");
         row.games_started = read_statistic_value(*e, "games_started");
         row.finished_games = read_statistic_value(*e, "finished_games");
         put_statistic_record(table, row);
     }
+    return all_read;
 }
 
 void put_statistic_record(statistics_table& table, const statistic_record& row)
@@ -146,13 +157,12 @@ std::string user_settings_document(const user_settings& record)
 
 bool write_user_settings(const user_settings& record, std::int32_t id)
 {
-    const auto path = platform::to_path(user_settings_path(id));
-    const bool kept = player_data::keep_damaged_file_aside(path, [](std::string_view bytes) {
-        user_settings old;
-        bool whole = false;
-        return read_user_settings_document(old, bytes, nullptr, &whole) && whole;
-    });
-    return kept && platform::save_file(path, user_settings_document(record));
+    return player_data::save_player_file(platform::to_path(user_settings_path(id)), user_settings_document(record),
+                                         max_user_settings_bytes, [](std::string_view bytes) {
+                                             user_settings old;
+                                             bool whole = false;
+                                             return read_user_settings_document(old, bytes, nullptr, &whole) && whole;
+                                         });
 }
 
 bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read, bool* whole)
@@ -180,7 +190,8 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes, 
     const TiXmlElement* statistics = options->NextSiblingElement();
     if (!statistics || statistics->ValueStr() != "statistics")
         return false;
-    read_user_statistics(*statistics, record.statistics);
+    if (!read_user_statistics(*statistics, record.statistics) && whole)
+        *whole = false;
     return true;
 }
 
@@ -189,7 +200,8 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
     if (options_read)
         *options_read = false;
     std::string bytes;
-    if (!platform::load_file(platform::to_path(user_settings_path(id)), bytes))
+    if (player_data::load_player_file(platform::to_path(user_settings_path(id)), bytes, max_user_settings_bytes) !=
+        player_data::player_file::read)
         return false;
     return read_user_settings_document(record, bytes, options_read);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Each user's options and statistics, kept in UserSettings<id>.xml in the
 // settings folder, and the removal of a user's files.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,19 +41,23 @@ struct user_settings {
 
 constexpr std::int32_t max_volume = 64;
 constexpr std::int32_t difficulty_count = 4;
+// A settings file larger than this is not read: the game writes well under a
+// kilobyte (six options and a row per difficulty).
+constexpr std::size_t max_user_settings_bytes = 64 * 1024;
 
 std::u16string user_settings_path(std::int32_t id);
 std::u16string user_data_path(std::int32_t id);
 
 // Replaces the settings file of the id; false when it cannot be written (the
-// old file is then left as it was). A file there that does not read whole is
-// first copied to UserSettings<id>.xml.bad, and nothing is written when that
-// copy fails.
+// old file is then left as it was). A file there that does not read whole
+// (damaged, unreadable, not a regular file, over the cap) is first kept as
+// UserSettings<id>.xml.bad, and nothing is written when that fails.
 bool write_user_settings(const user_settings& record, std::int32_t id);
 
 // Reads the settings file of the id into the record. True only when both the
 // options and the statistics were found; a missing or foreign file leaves the
-// record as it was. A file whose options were read but whose statistics are
+// record as it was, and so does one that cannot be read (stderr names it). A
+// file whose options were read but whose statistics are
 // missing gives false with the options kept in the record and, when asked
 // for, `options_read` set.
 bool load_user_settings(user_settings& record, std::int32_t id, bool* options_read = nullptr);
@@ -67,7 +72,9 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes, 
 void write_user_options(const user_options& options, TiXmlElement& parent);
 void read_user_options(user_options& options, const TiXmlElement& parent);
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
-void read_user_statistics(const TiXmlElement& parent, statistics_table& table);
+// Rows without a difficulty the game has are passed over (false then); the
+// counts of a row that cannot be read are 0.
+bool read_user_statistics(const TiXmlElement& parent, statistics_table& table);
 
 // Replaces the first row of the same difficulty, or appends the row.
 void put_statistic_record(statistics_table& table, const statistic_record& row);

@@ -28,9 +28,9 @@ void users::load()
     next_id_ = 0;
     active_id_ = 0;
     std::string bytes;
-    if (!platform::load_file(platform::to_path(player_data::users_file_path()), bytes))
-        return;
-    read(bytes);
+    if (player_data::load_player_file(platform::to_path(player_data::users_file_path()), bytes,
+                                      player_data::max_users_file_bytes) == player_data::player_file::read)
+        read(bytes);
 }
 
 namespace {
@@ -171,12 +171,11 @@ bool users::save() const
     // A list that did not read whole may still hold, past the damage, users
     // that someone can recover by hand: it is kept aside before it is
     // written over.
-    const auto path = platform::to_path(player_data::users_file_path());
-    const bool kept = player_data::keep_damaged_file_aside(path, [](std::string_view bytes) {
-        users old{empty_tag{}};
-        return old.read(bytes);
-    });
-    return kept && platform::save_file(path, write());
+    return player_data::save_player_file(platform::to_path(player_data::users_file_path()), write(),
+                                         player_data::max_users_file_bytes, [](std::string_view bytes) {
+                                             users old{empty_tag{}};
+                                             return old.read(bytes);
+                                         });
 }
 
 bool users::add_user(const std::u16string& name)

@@ -7,6 +7,7 @@
 // users.txt mixes decimal text and raw UTF-16LE names, byte for byte:
 //   next_id LF active_id { LF length LF <2*length bytes of the name> LF id }*
 // with no line break after the last id.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,12 +34,13 @@ public:
     struct empty_tag {};
     explicit users(empty_tag) {}
 
-    // Empties the list and reads users.txt; a missing file gives an empty list.
+    // Empties the list and reads users.txt; a missing file gives an empty
+    // list, and so does one that cannot be read (stderr names it).
     void load();
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
-    // whole is first copied to users.txt.bad; when that copy fails nothing is
-    // written.
+    // whole (damaged, unreadable, not a regular file, over the cap) is first
+    // kept as users.txt.bad; when that fails nothing is written.
     bool save() const;
 
     // The list from the bytes of a users.txt, and back. A damaged file gives
@@ -104,6 +106,10 @@ bool delete_user(users& list, const std::u16string& name);
 } // namespace data_objects
 
 namespace player_data {
+// A users.txt larger than this is not read: about 8,000 users of the longest
+// names the editor gives, far more than a list on one screen can show.
+constexpr std::size_t max_users_file_bytes = 1024 * 1024;
+
 // The settings folder's users.txt.
 std::u16string users_file_path();
 } // namespace player_data

@@ -47,6 +47,14 @@ bool has_selection(const notus::ownerdraw::single_listbox_model& list)
     return list.selected >= 0 && list.selected < list.count();
 }
 
+// A change the users list could not take (a full disk, a folder that refuses
+// writing) is told where the player made it; stderr names the file and why.
+void tell_not_saved()
+{
+    if (auto& tell = users_dialogs().tell)
+        tell(users_not_saved_text);
+}
+
 // The button shows its release before a dialog covers the screen.
 void repaint_now(notus::ownerdraw::push_button& button)
 {
@@ -151,9 +159,12 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         repaint_now(button);
         name_editor editor(new_user_prompt_text);
         std::u16string added;
-        if (player_data::add_user_with_editor(editor, added)) {
+        bool not_saved = false;
+        if (player_data::add_user_with_editor(editor, added, &not_saved)) {
             list.items.push_back(std::make_shared<std::u16string>(added));
             m.users->list->update_model();
+        } else if (not_saved) {
+            tell_not_saved();
         }
         break;
     }
@@ -161,9 +172,12 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         repaint_now(button);
         name_editor editor(rename_prompt_text, selected_list_item(list));
         std::u16string renamed;
-        if (player_data::rename_user_with_editor(editor, selected_list_item(list), renamed)) {
+        bool not_saved = false;
+        if (player_data::rename_user_with_editor(editor, selected_list_item(list), renamed, &not_saved)) {
             *list.items[static_cast<std::size_t>(list.selected)] = renamed;
             m.users->list->update_model();
+        } else if (not_saved) {
+            tell_not_saved();
         }
         break;
     }
@@ -181,11 +195,18 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         if (request.done && !request.failed) {
             remove_list_item(list, list.selected);
             m.users->list->update_model();
+        } else if (request.not_saved) {
+            tell_not_saved();
         }
         break;
     }
     case 4:
-        select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio());
+        // The player stays here when the switch could not be saved: the menu
+        // would show the old user as if the new one played.
+        if (!select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio())) {
+            tell_not_saved();
+            break;
+        }
         screens::post_show_menu();
         break;
     }

@@ -61,6 +61,7 @@ constexpr int rename_prompt_text = res::text::rename_prompt;
 constexpr int new_user_prompt_text = res::text::new_user_prompt;
 constexpr int last_user_text = res::text::last_user_kept;
 constexpr int name_taken_text = res::text::name_taken;
+constexpr int users_not_saved_text = res::text::users_not_saved;
 
 // The selected entry's text; the caller has checked the selection.
 std::u16string selected_list_item(const notus::ownerdraw::single_listbox_model& list);

@@ -108,6 +108,20 @@ TEST(command_text, damage_keeps_the_commands_before_it)
     }
 }
 
+TEST(command_text, no_more_commands_than_a_game_records_are_read)
+{
+    for (const std::size_t count : {processor::max_command_count, processor::max_command_count + 1}) {
+        SCOPED_TRACE(count);
+        std::string text = "0";
+        for (std::size_t i = 0; i < count; ++i)
+            text += " 2";
+        command_list list;
+        const auto status = read(text, list);
+        EXPECT_EQ(status.complete, count <= processor::max_command_count);
+        EXPECT_EQ(list.size(), processor::max_command_count);
+    }
+}
+
 TEST(command_text, a_file_without_a_header_gives_nothing)
 {
     for (const char* text : {"", "   \n", "seven 7,1 2", "7,1 2"}) {

@@ -98,6 +98,33 @@ TEST_F(recording, a_wait_plays_one_tick_per_pass)
     EXPECT_FALSE(game().replay_playing);
 }
 
+TEST_F(recording, a_frame_carries_out_a_bounded_number_of_commands)
+{
+    // A hostile replay with a flood of commands before its first wait: each
+    // frame carries out its share and the game ticks only at the wait, as it
+    // would have in one frame.
+    new_game();
+    const int flood = 2 * max_replay_commands_per_frame + 10;
+    processor::playback_list.clear();
+    for (int i = 0; i < flood; ++i)
+        processor::playback_list.emplace_back(sell_command{1, 1});
+    processor::playback_list.emplace_back(wait_command{0});
+    game().replay_playing = true;
+    game().fast_replay = true;
+    const std::size_t recorded = processor::record_list.size();
+    tick_counter t(game());
+    for (int frame = 0; frame < 2; ++frame) {
+        replay_tick();
+        EXPECT_EQ(processor::playback_list.size(),
+                  static_cast<std::size_t>(flood + 1 - (frame + 1) * max_replay_commands_per_frame));
+        EXPECT_EQ(t.ticks(), 0) << "no tick before the wait";
+    }
+    replay_tick();
+    EXPECT_EQ(t.ticks(), 1);
+    EXPECT_EQ(processor::record_list.size(), recorded + static_cast<std::size_t>(flood + 1))
+        << "every command recorded";
+}
+
 TEST_F(recording, commands_between_ticks_run_before_the_next_tick)
 {
     new_game();
@@ -251,9 +278,10 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
     };
     for (const auto& [what, fails] : cases) {
         SCOPED_TRACE(what);
-        // One record with its replay, unless the table's name is taken by a
-        // folder: then the table is empty and the new game takes index 0.
-        const int index = fails == failing::table ? 0 : 1;
+        // One record with its replay, or the table's name taken by a folder:
+        // a table that cannot be read spares the replays that are there
+        // (replay_1_0.txt, from the case before), so the new game takes 1.
+        const int index = 1;
         const auto replay_path = folder / platform::to_path(replay_file_name(1, index));
         std::filesystem::remove_all(table_path);
         std::filesystem::remove_all(folder / "replay_1_1.txt");

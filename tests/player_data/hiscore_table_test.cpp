@@ -335,8 +335,9 @@ TEST_F(hiscore_file, a_damaged_file_is_kept_aside_before_it_is_written_over)
 
     // When the copy cannot be kept the damaged file is not written over.
     write("hiscore_1.xml", "no table");
-    platform::fail_next_save_at(2);
+    platform::fail_every_save_at(1);
     EXPECT_FALSE(table.save(0));
+    platform::fail_every_save_at(0);
     EXPECT_EQ(read("hiscore_1.xml"), "no table");
     EXPECT_EQ(read("hiscore_1.xml.bad"), cut);
 }
@@ -352,4 +353,25 @@ TEST(hiscore_names, records_behind_the_first_ten_give_their_file_indexes_free)
     table.insert(40, entry(u"shares a kept index", 3));
     // Index 0 (score 100) and 11 drop out; 3 is still used by a kept record.
     EXPECT_EQ(dropped_file_indexes(table), (std::vector<std::int32_t>{0, 11}));
+}
+
+TEST(hiscore_towers, a_record_holds_at_most_a_largest_board_of_towers)
+{
+    // A full largest board still reads, as the game wrote it; one tower more
+    // is no record of a game, and its map would take ages to build.
+    for (const std::size_t count : {max_record_towers, max_record_towers + 1, std::size_t{200000}}) {
+        SCOPED_TRACE(count);
+        std::string towers;
+        for (std::size_t i = 0; i < count; ++i)
+            towers += "<tower row=\"" + std::to_string(i % 32) + "\" col=\"" + std::to_string(i / 32 % 28) +
+                      "\" type=\"1\" upgrade=\"0\" />";
+        const std::string file = "<root><record name=\"a\" score=\"9\" file_index=\"0\">" + towers +
+                                 "</record><record name=\"b\" score=\"5\" file_index=\"1\" /></root>";
+        const bool fits = count <= max_record_towers;
+        const hiscore_table t = parse(file, fits);
+        ASSERT_EQ(t.records.size(), fits ? 2u : 1u) << "the other record stays";
+        if (fits) {
+            EXPECT_EQ(t.records.begin()->second.towers.size(), count);
+        }
+    }
 }

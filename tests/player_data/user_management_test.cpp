@@ -323,18 +323,30 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
     const std::string before = read("users.txt");
     platform::fail_every_save_at(1);
 
-    select_user({u"b"}, domain_, &engine_);
+    // Each failure is told to the caller, who tells the player.
+    EXPECT_FALSE(select_user({u"b"}, domain_, &engine_));
     EXPECT_EQ(domain_.options.music_volume, 44) << "a's settings stay with a, who stays active";
 
     delete_user_request request(u"c");
     execute_delete_user(request, domain_, &engine_);
     EXPECT_TRUE(request.done);
     EXPECT_TRUE(request.failed);
+    EXPECT_TRUE(request.not_saved);
     EXPECT_TRUE(exists("UserSettings2.xml"));
 
     std::u16string added;
     typed_name editor(u"Dana");
-    EXPECT_FALSE(player_data::add_user_with_editor(editor, added));
+    bool not_saved = false;
+    EXPECT_FALSE(player_data::add_user_with_editor(editor, added, &not_saved));
+    EXPECT_TRUE(not_saved);
+    std::u16string renamed;
+    not_saved = false;
+    EXPECT_FALSE(player_data::rename_user_with_editor(editor, u"b", renamed, &not_saved));
+    EXPECT_TRUE(not_saved);
+    // A refusal that is no failed save is not one.
+    typed_name taken(u"b");
+    EXPECT_FALSE(player_data::add_user_with_editor(taken, added, &not_saved));
+    EXPECT_FALSE(not_saved);
 
     platform::fail_next_save_at(0);
     EXPECT_EQ(read("users.txt"), before);

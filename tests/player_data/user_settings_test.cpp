@@ -128,6 +128,45 @@ TEST(settings_reader, statistics_keep_one_row_per_difficulty)
     EXPECT_EQ(record.statistics, expected);
 }
 
+TEST(settings_reader, a_row_without_a_difficulty_the_game_has_is_passed_over)
+{
+    const std::string genuine = "<statistic difficulty=\"0\" average_level=\"4\" games_started=\"9\" "
+                                "finished_games=\"2\" />";
+    const struct {
+        const char* name;
+        std::string row;
+    } cases[] = {
+        {"no difficulty", "<statistic average_level=\"1\" games_started=\"1\" finished_games=\"1\" />"},
+        {"a difficulty that is no number", "<statistic difficulty=\"x\" average_level=\"1\" />"},
+        {"a difficulty out of 32 bits", "<statistic difficulty=\"99999999999\" average_level=\"1\" />"},
+        {"a difficulty the game does not have", "<statistic difficulty=\"4\" average_level=\"1\" />"},
+        {"a negative difficulty", "<statistic difficulty=\"-1\" average_level=\"1\" />"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_settings record;
+        bool whole = true;
+        ASSERT_TRUE(read_user_settings_document(
+            record, document("", "<statistics>" + genuine + c.row + "</statistics>"), nullptr, &whole));
+        EXPECT_EQ(record.statistics, (statistics_table{{0, 4, 9, 2}})) << "the genuine row stays";
+        EXPECT_FALSE(whole) << "the file is kept aside before it is next written";
+    }
+}
+
+TEST(settings_reader, many_rows_give_one_per_difficulty)
+{
+    // However many rows a file holds, the table holds one per difficulty, so
+    // merging a row costs the same at the end of the file as at its start.
+    std::string rows;
+    for (int i = 0; i < 2000; ++i)
+        rows +=
+            "<statistic difficulty=\"" + std::to_string(i % 7) + "\" average_level=\"" + std::to_string(i) + "\" />";
+    user_settings record;
+    ASSERT_TRUE(read_user_settings_document(record, document("", "<statistics>" + rows + "</statistics>")));
+    EXPECT_EQ(record.statistics,
+              (statistics_table{{0, 1995, 0, 0}, {1, 1996, 0, 0}, {2, 1997, 0, 0}, {3, 1998, 0, 0}}));
+}
+
 TEST(settings_writer, a_group_name_that_is_not_utf16_is_stored_as_its_default)
 {
     user_settings record;
@@ -216,7 +255,7 @@ TEST_F(settings_file, a_file_that_does_not_read_is_kept_aside_before_it_is_writt
     EXPECT_FALSE(exists("UserSettings4.xml.bad"));
     // No copy, no overwrite.
     write("UserSettings4.xml", damaged[0]);
-    platform::fail_next_save_at(2);
+    platform::fail_every_save_at(1);
     EXPECT_FALSE(write_user_settings(user_settings(u"x"), 4));
     EXPECT_EQ(read("UserSettings4.xml"), damaged[0]);
 }

@@ -264,10 +264,10 @@ TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported_naming_the_fi
     std::filesystem::create_directories(folder);
     write("users.txt", "junk");
     platform::fail_every_save_at(4);
-    EXPECT_THROW(player_data::create_default_user(), const char*);
+    EXPECT_THROW(player_data::create_default_user(), std::invalid_argument);
     platform::fail_every_save_at(0);
     EXPECT_EQ(read("users.txt"), "junk") << "the old file is left as it was";
-    EXPECT_FALSE(exists("users.txt.bad"));
+    EXPECT_EQ(read("users.txt.bad"), "junk") << "kept aside before the save that failed";
 }
 
 TEST_F(users_file, default_user_replaces_a_header_only_file)

@@ -466,6 +466,33 @@ TEST_F(UsersScreen, TheLastUserCannotBeDeleted)
     EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada"}));
 }
 
+// On a full disk no change goes through, and the player is told on this
+// screen rather than left to find the old user playing.
+TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStays)
+{
+    write_users({u"Ada", u"Bo"});
+    dialogs.install();
+    commands::ShowUsersFormCommand().execute();
+    host.pending = nullptr;
+    platform::fail_every_save_at(1);
+    const std::string told = "told " + std::to_string(UsersForm::users_not_saved_text);
+
+    dialogs.answers.push_back({true, u"Cy"});
+    press_button(1);
+    EXPECT_EQ(dialogs.asked,
+              (std::vector<std::string>{"name " + std::to_string(UsersForm::new_user_prompt_text), told}));
+    EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
+
+    dialogs.asked.clear();
+    pick_row(1);
+    press_button(4);
+    EXPECT_EQ(dialogs.asked, (std::vector<std::string>{told}));
+    EXPECT_FALSE(host.pending) << "the menu is not shown as if Bo played";
+    platform::fail_every_save_at(0);
+    EXPECT_EQ(data_objects::users().active_user_name(), u"Ada");
+    EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
+}
+
 TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)
 {
     struct row {

@@ -16,6 +16,7 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tools/sim/sim_runner.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -367,6 +368,42 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
         EXPECT_EQ(game_object::state_hash(*game), hash) << c.what;
         drain();
     }
+}
+
+// A flood of commands no game records, as a hostile hand writes it: a seed,
+// then "call the next wave" again and again, never a wait. The file at its
+// size cap is refused at once; a flood within the bound plays a share of it
+// per frame. Neither holds the window for a second (each took 18 s and more
+// before: the flood was read and played in one go).
+TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
+{
+    const auto seconds_of = [](auto&& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto flood = [](std::size_t bytes) {
+        std::string text = "5\n7,5\n";
+        text.reserve(bytes);
+        while (text.size() + 2 <= bytes)
+            text += "2\n";
+        return text;
+    };
+    write_file(settings() / platform::to_path(replay_file_name(0, 0)), flood(processor::max_command_file_size));
+    write_file(settings() / platform::to_path(replay_file_name(0, 1)), flood(2 * processor::max_command_count));
+
+    post_return(); // the OK of the notice
+    screens::post_show_replay(0, 0, true);
+    EXPECT_LT(seconds_of([&] { run_pending(); }), 1.0);
+    EXPECT_FALSE(game->replay_playing) << "refused";
+    drain();
+
+    screens::post_show_replay(0, 1, true);
+    EXPECT_LT(seconds_of([&] { run_pending(); }), 1.0);
+    ASSERT_TRUE(game->replay_playing);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LT(seconds_of([&] { frame(); }), 1.0) << "frame " << i;
+    EXPECT_TRUE(game->replay_playing) << "the flood is still being played";
 }
 
 TEST_F(replay_screen, a_game_in_progress_is_ended_only_when_the_player_confirms)

@@ -75,6 +75,7 @@ const shown_text numbered_texts[] = {
     {420, {20, 1}},  // an empty name refused
     {421, {15, 4}},  // the last user cannot be deleted
     {422, {20, 1}},  // a name another user has, refused
+    {423, {15, 4}},  // a change to the users list could not be saved
     {406, {15, 4}},  // a game in progress ends with a replay
     {407, {15, 1}},  // replay question caption
     {408, {15, 4}},  // an unreadable replay

@@ -1,0 +1,285 @@
+// A player's file that is there but cannot be read whole is never written
+// over unseen: it goes aside as "<name>.bad" first, and stderr names it.
+#include "player_data/damaged_files.hpp"
+#include "player_data/hiscore_table.hpp"
+#include "player_data/user_management.hpp"
+#include "player_data/user_settings.hpp"
+#include "player_data/users.hpp"
+#include "tests/player_data/player_data_fixture.hpp"
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One of the three kinds of player file, with a reader and a writer that go
+// through the game's own operations.
+struct player_file_kind {
+    const char* name;
+    std::size_t cap;
+    std::function<void()> read;          // reads the file as the game does
+    std::function<bool()> write;         // writes it as the game does
+    std::function<bool()> read_back_new; // the new file holds what was written
+    std::string damaged;                 // bytes that read, but not whole
+};
+
+std::vector<player_file_kind> kinds()
+{
+    return {
+        {"users.txt", player_data::max_users_file_bytes, [] { data_objects::users list; },
+         [] {
+             data_objects::users list;
+             list.add_user(u"Ada");
+             return list.save();
+         },
+         [] {
+             data_objects::users list;
+             return list.size() == 1 && list.find_by_name(u"Ada") != list.end();
+         },
+         "2\n0\n1\nA\0junk"},
+        {"UserSettings0.xml", max_user_settings_bytes,
+         [] {
+             user_settings record;
+             load_user_settings(record, 0);
+         },
+         [] {
+             user_settings record;
+             record.options.music_volume = 7;
+             return write_user_settings(record, 0);
+         },
+         [] {
+             user_settings record;
+             return load_user_settings(record, 0) && record.options.music_volume == 7;
+         },
+         // A statistics row that names no difficulty.
+         "<root><options><sound value=\"true\" /></options><statistics><statistic average_level=\"3\" "
+         "games_started=\"4\" finished_games=\"1\" /></statistics></root>"},
+        {"hiscore_0.xml", max_hiscore_file_bytes,
+         [] {
+             hiscore_table table(0);
+             table.load(0);
+         },
+         [] {
+             hiscore_table table(0);
+             table.insert(5, hiscore_entry{3, u"Ada", {}});
+             return table.save(0);
+         },
+         [] {
+             hiscore_table table(0);
+             return table.load(0) && table.records.size() == 1 && table.records.begin()->first == 5;
+         },
+         "<root><record name=\"Bo\" score=\"9\" file_index=\"0\"><tower row=\"x\" /></record></root>"},
+    };
+}
+
+enum class fault { fifo, device_link, over_cap, damaged };
+
+struct fault_case {
+    fault what;
+    const char* name;
+    const char* why; // what stderr says
+};
+
+const fault_case faults[] = {
+    {fault::fifo, "a FIFO", "it is not a regular file"},
+    {fault::device_link, "a link to /dev/zero", "it is not a regular file"},
+    {fault::over_cap, "a file over the cap", "it is larger than"},
+    {fault::damaged, "a damaged file", "it does not read whole"},
+};
+
+void plant(const fs::path& file, const fault_case& f, const player_file_kind& kind)
+{
+    switch (f.what) {
+    case fault::fifo:
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        break;
+    case fault::device_link:
+        fs::create_symlink("/dev/zero", file);
+        break;
+    case fault::over_cap: {
+        // A sparse file: large in size, nothing on disk.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kind.cap) + 1), 0);
+        ::close(fd);
+        break;
+    }
+    case fault::damaged:
+        test_support::write_file(file, kind.damaged);
+        break;
+    }
+}
+
+// The original, found again under the ".bad" name.
+void expect_kept(const fs::path& bad, const fault_case& f, const player_file_kind& kind)
+{
+    switch (f.what) {
+    case fault::fifo:
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(bad)));
+        break;
+    case fault::device_link:
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(bad)));
+        break;
+    case fault::over_cap:
+        EXPECT_EQ(fs::file_size(bad), kind.cap + 1);
+        break;
+    case fault::damaged:
+        EXPECT_EQ(test_support::read_file(bad), kind.damaged);
+        break;
+    }
+}
+
+} // namespace
+
+using unreadable_file = player_data_test;
+
+TEST_F(unreadable_file, is_named_and_kept_aside_before_it_is_written_over)
+{
+    for (const auto& kind : kinds()) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(kind.name) + " as " + f.name);
+            const fs::path file = settings(kind.name);
+            fs::remove(file);
+            fs::remove(settings(std::string(kind.name) + ".bad"));
+            plant(file, f, kind);
+
+            // Read without blocking (a FIFO would hold the game for ever)...
+            testing::internal::CaptureStderr();
+            kind.read();
+            const std::string read_message = testing::internal::GetCapturedStderr();
+            if (f.what != fault::damaged) {
+                EXPECT_NE(read_message.find(file.string()), std::string::npos) << read_message;
+                EXPECT_NE(read_message.find(f.why), std::string::npos) << read_message;
+            }
+
+            // ...and kept aside, as it is, before the new file goes there.
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(kind.write());
+            const std::string write_message = testing::internal::GetCapturedStderr();
+            EXPECT_NE(write_message.find(file.string()), std::string::npos) << write_message;
+            EXPECT_NE(write_message.find(f.why), std::string::npos) << write_message;
+            EXPECT_NE(write_message.find(".bad"), std::string::npos) << write_message;
+            expect_kept(settings(std::string(kind.name) + ".bad"), f, kind);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_TRUE(kind.read_back_new());
+        }
+    }
+}
+
+TEST_F(unreadable_file, that_cannot_be_kept_aside_is_left_alone_and_the_save_fails)
+{
+    for (const auto& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const fs::path file = settings(kind.name);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        // A folder in the way of the ".bad" name.
+        fs::create_directory(settings(std::string(kind.name) + ".bad"));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kind.write());
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))) << "the file is left as it was";
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
+    }
+}
+
+TEST_F(unreadable_file, a_folder_in_the_settings_place_is_named)
+{
+    fs::create_directory(settings("UserSettings0.xml"));
+    player_data::clear_last_file_problem();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(write_user_settings(user_settings(), 0));
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(settings("UserSettings0.xml").string() + ": it is a folder"), std::string::npos) << message;
+    EXPECT_EQ(player_data::last_file_problem() + "\n", message);
+}
+
+namespace {
+
+// Runs `work` in a child process as an ordinary user (tests here and in CI
+// run as root, who reads anything) with stderr going to `err`: its exit
+// status, or 77 when there is no ordinary user to become.
+int as_ordinary_user(const fs::path& folder, const fs::path& err, const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 77;
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            // The folder and the way to it from the data home become usable.
+            const fs::path home = std::getenv("XDG_DATA_HOME");
+            for (fs::path p = folder.parent_path(); p.string().size() >= home.string().size(); p = p.parent_path())
+                ::chmod(p.c_str(), 0755);
+            // The player's own files, as they would be.
+            for (const auto& entry : fs::directory_iterator(folder))
+                ::lchown(entry.path().c_str(), 65534, 65534);
+            if (::chown(folder.c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(77);
+        }
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            ::_exit(77);
+        ::dup2(fd, 2);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
+{
+    const fs::path folder = platform::to_path(get_settings_folder());
+    const std::string users_bytes = "3\n2\n3\n" + utf16le(u"Ada") + "\n0\n3\n" + utf16le(u"Bob") + "\n2";
+    const std::string settings_bytes = "<root><options><language value=\"de\" /></options><statistics /></root>";
+    const std::string hiscore_bytes = "<root><record name=\"Bo\" score=\"9\" file_index=\"0\" /></root>";
+    write("users.txt", users_bytes);
+    write("UserSettings2.xml", settings_bytes);
+    write("hiscore_0.xml", hiscore_bytes);
+    write("replay_0_0.txt", "Bo's replay");
+    for (const char* name : {"UserSettings2.xml", "hiscore_0.xml"})
+        fs::permissions(settings(name), fs::perms::none);
+
+    // The close writes the active user's options; a scored game its record.
+    const int closed = as_ordinary_user(folder, settings("stderr.txt"), [&] {
+        if (::access(settings("hiscore_0.xml").c_str(), R_OK) == 0)
+            return 77; // allowed to read mode 000: nothing to test
+        int failures = 0;
+        user_state state;
+        if (!save_user_settings(state))
+            failures |= 1;
+        hiscore_table table(0);
+        if (table.load(0))
+            failures |= 2; // an unread table is no whole one
+        table.insert(3, hiscore_entry{allocate_file_index(table, true), u"Bob", {}});
+        if (!table.save(0))
+            failures |= 4;
+        return failures;
+    });
+    if (closed == 77)
+        GTEST_SKIP() << "no ordinary user to run as (setuid to 65534 refused), or it reads mode 000 files";
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(read("UserSettings2.xml.bad"), settings_bytes);
+    EXPECT_EQ(read("hiscore_0.xml.bad"), hiscore_bytes);
+    EXPECT_EQ(read("replay_0_0.txt"), "Bo's replay") << "the unread record's replay is spared";
+    std::string message = read("stderr.txt");
+    for (const char* name : {"UserSettings2.xml", "hiscore_0.xml"})
+        EXPECT_NE(message.find(settings(name).string() + ": it cannot be read"), std::string::npos) << message;
+
+    // The start with a users list it may not read makes "Player 1" over it.
+    fs::permissions(settings("users.txt"), fs::perms::none);
+    const int started =
+        as_ordinary_user(folder, settings("stderr.txt"), [] { return player_data::create_default_user() ? 0 : 1; });
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(read("users.txt.bad"), users_bytes);
+    message = read("stderr.txt");
+    EXPECT_NE(message.find(settings("users.txt").string() + ": it cannot be read"), std::string::npos) << message;
+}

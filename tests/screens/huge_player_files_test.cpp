@@ -1,0 +1,146 @@
+// Player files as large as a hostile hand makes them, each met where the
+// player meets it: the start (users list and settings read), the hiscore
+// table and map, and the close (a replay's frames: replay_screen_test). None may hold
+// the window for a second; each took from 1.8 s to 42 s before their sizes
+// were bound by what the game itself writes. One second is far above what
+// each takes now (milliseconds), so a loaded machine does not make it flaky.
+#include <gtest/gtest.h>
+
+#include "player_data/hiscore_table.hpp"
+#include "player_data/user_management.hpp"
+#include "player_data/users.hpp"
+#include "screens/hiscore_form.hpp"
+#include "screens/hiscore_map_form.hpp"
+#include "tests/screens/screen_fixture.hpp"
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double second = 1.0;
+
+template <class F>
+double seconds_of(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void write_file(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A file of this size that holds nothing on disk.
+void write_sparse(const fs::path& p, off_t size)
+{
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+std::string towers(std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += "<tower row=\"" + std::to_string(3 + i % 20) + "\" col=\"" + std::to_string(3 + i / 20 % 16) +
+               "\" type=\"" + std::to_string(i % 7) + "\" upgrade=\"0\" />";
+    return out;
+}
+
+class huge_player_files : public screens_test::screen_flow {
+protected:
+    fs::path settings(const std::string& name) const { return platform::to_path(get_settings_folder()) / name; }
+};
+
+} // namespace
+
+TEST_F(huge_player_files, a_hiscore_record_of_countless_towers_opens_its_map_at_once)
+{
+    // The whole record (over the file's cap), and as much of it as fits
+    // under the cap (more towers than a board has cells).
+    for (const std::size_t count : {std::size_t{200000}, std::size_t{18000}}) {
+        SCOPED_TRACE(count);
+        write_file(settings("hiscore_0.xml"),
+                   "<root><record name=\"Ada\" score=\"90\" file_index=\"0\">" + towers(count) +
+                       "</record><record name=\"Bo\" score=\"10\" file_index=\"1\">" + towers(5) + "</record></root>");
+        EXPECT_LT(seconds_of([&] {
+                      screens::post_show_hiscores(0);
+                      run_pending();
+                  }),
+                  second);
+        EXPECT_LT(seconds_of([] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); }), second);
+        EXPECT_LT(seconds_of([&] { frame(); }), second);
+        host.current.reset();
+    }
+}
+
+TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at_once)
+{
+    std::string rows;
+    for (int i = 0; i < 200000; ++i)
+        rows += "<statistic difficulty=\"" + std::to_string(i) +
+                "\" average_level=\"1\" games_started=\"2\" "
+                "finished_games=\"1\" />";
+    const std::string huge_settings =
+        "<root version=\"1\"><options><sound value=\"true\" /></options><statistics>" + rows + "</statistics></root>";
+    // Users as many as fit under the list's cap, and a list far over it.
+    std::string users = "60000\n0";
+    for (int i = 0; users.size() + 40 < player_data::max_users_file_bytes; ++i) {
+        const std::u16string name = u"Player " + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                    std::u16string(1, char16_t(u'a' + i / 26 % 26)) +
+                                    std::u16string(1, char16_t(u'a' + i / 676 % 26));
+        users += "\n" + std::to_string(name.size()) + "\n";
+        for (char16_t c : name)
+            users += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        users += "\n" + std::to_string(i);
+    }
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"200,000 rows, users up to the cap",
+         [&] {
+             write_file(settings("UserSettings0.xml"), huge_settings);
+             write_file(settings("users.txt"), users);
+         }},
+        {"as many rows as fit under the cap, a 250 MB users list",
+         [&] {
+             write_file(settings("UserSettings0.xml"),
+                        huge_settings.substr(0, max_user_settings_bytes - 8) + "/>" + "</statistics></root>");
+             write_sparse(settings("users.txt"), 250 * 1000 * 1000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        user_state state;
+        // The start: the users list, the default user when none reads, the
+        // active user's settings, then the users screen.
+        EXPECT_LT(seconds_of([&] {
+                      player_data::create_default_user();
+                      apply_user_settings(state, nullptr);
+                  }),
+                  second);
+        EXPECT_LE(state.statistics.size(), static_cast<std::size_t>(difficulty_count));
+        // The users screen lists what the list holds.
+        EXPECT_LT(seconds_of([] {
+                      const data_objects::users list;
+                      EXPECT_FALSE(list.empty());
+                  }),
+                  second);
+        // The close.
+        EXPECT_LT(seconds_of([&] { save_user_settings(state); }), second);
+        fs::remove(settings("users.txt.bad"));
+        fs::remove(settings("UserSettings0.xml.bad"));
+    }
+}
