@@ -105,10 +105,10 @@ struct read_status {
 constexpr std::int32_t max_wait_count = 1 << 24;
 // Command files larger than this are not read.
 constexpr std::size_t max_command_file_size = 16u * 1024u * 1024u;
-// The most commands a command file may hold: what four commands a tick make
-// over 65,536 ticks, longer than the longest wave schedule (about 45,000
-// ticks) with its end. A game records a wait, and a command per action.
-constexpr std::size_t max_command_count = std::size_t{1} << 18;
+// The most commands a command file may hold: two a tick (an action and the
+// wait behind it, an action every tick) over 65,536 ticks, longer than the
+// longest wave schedule (about 45,000 ticks) with its end.
+constexpr std::size_t max_command_count = std::size_t{1} << 17;
 
 // Reads a command text into `out` (emptied first). A damaged word (unknown
 // code, missing or bad fields, an absurd wait, a cell off the board, one

@@ -166,7 +166,8 @@ void start_playback()
 {
     if (game_object::game* g = game_object::game::registered())
         g->game_started = true;
-    processor::state().playback_list = processor::state().record_list;
+    // Moved, not copied: a long replay's list is long.
+    processor::state().playback_list = std::move(processor::state().record_list);
     processor::state().record_list.clear();
 }
 

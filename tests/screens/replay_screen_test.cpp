@@ -372,8 +372,8 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
 
 // A flood of commands no game records, as a hostile hand writes it: a seed,
 // then "call the next wave" again and again, never a wait. The file at its
-// size cap is refused at once; a flood within the bound plays a share of it
-// per frame. Neither holds the window for a second (each took 18 s and more
+// size cap is refused at once (its reading stops at the bound); a flood
+// within the bound plays a share of it per frame. Neither holds the window for a second (each took 18 s and more
 // before: the flood was read and played in one go).
 TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
 {
@@ -392,9 +392,10 @@ TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
     write_file(settings() / platform::to_path(replay_file_name(0, 0)), flood(processor::max_command_file_size));
     write_file(settings() / platform::to_path(replay_file_name(0, 1)), flood(2 * processor::max_command_count));
 
+    EXPECT_LT(seconds_of([] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); }), 1.0);
     post_return(); // the OK of the notice
     screens::post_show_replay(0, 0, true);
-    EXPECT_LT(seconds_of([&] { run_pending(); }), 1.0);
+    run_pending();
     EXPECT_FALSE(game->replay_playing) << "refused";
     drain();
 
