@@ -3,6 +3,10 @@
 #include "gui_fixture.hpp"
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace gui_test;
 using notus::impl::details::display_scope;
@@ -18,23 +22,38 @@ std::string focused_name(const std::vector<std::pair<std::string, winobj_virtual
     return "none";
 }
 
+class Scope : public Gui {
+protected:
+    // Buttons P, Q and R in a row, in the tab groups given (Q after P where
+    // they share one), the scope's tab order sorted, and named for
+    // focused_name.
+    struct button_row {
+        std::shared_ptr<button_view> p, q, r;
+        std::vector<std::pair<std::string, winobj_virtual_window*>> named;
+    };
+    button_row three_buttons(int p_group, int q_group, int r_group)
+    {
+        button_row row{std::make_shared<button_view>(), std::make_shared<button_view>(),
+                       std::make_shared<button_view>(), {}};
+        place(*row.p, 0, 0, 10, 10, "P");
+        place(*row.q, 20, 0, 30, 10, "Q");
+        place(*row.r, 40, 0, 50, 10, "R");
+        row.p->window_object().tab_index = p_group;
+        row.q->window_object().tab_index = q_group;
+        row.q->window_object().order_index = 1;
+        row.r->window_object().tab_index = r_group;
+        scope().sort_tab_order();
+        row.named = {{"P", &row.p->window_object()}, {"Q", &row.q->window_object()}, {"R", &row.r->window_object()}};
+        return row;
+    }
+};
+
 } // namespace
 
-TEST_F(Gui, FocusMovesAcrossAndWithinTabGroups)
+TEST_F(Scope, FocusMovesAcrossAndWithinTabGroups)
 {
-    auto p = std::make_shared<button_view>();
-    auto q = std::make_shared<button_view>();
-    auto r = std::make_shared<button_view>();
-    place(*p, 0, 0, 10, 10, "P");
-    place(*q, 20, 0, 30, 10, "Q");
-    place(*r, 40, 0, 50, 10, "R");
-    p->window_object().tab_index = 1;
-    q->window_object().tab_index = 1;
-    q->window_object().order_index = 1;
-    r->window_object().tab_index = 2;
-    scope().sort_tab_order();
-    const std::vector<std::pair<std::string, winobj_virtual_window*>> named{
-        {"P", &p->window_object()}, {"Q", &q->window_object()}, {"R", &r->window_object()}};
+    const button_row row = three_buttons(1, 1, 2);
+    const auto& named = row.named;
 
     struct move_case {
         const char* from;
@@ -57,21 +76,11 @@ TEST_F(Gui, FocusMovesAcrossAndWithinTabGroups)
     }
 }
 
-TEST_F(Gui, TabMovesToTheNextGroupAndShiftTabBack)
+TEST_F(Scope, TabMovesToTheNextGroupAndShiftTabBack)
 {
-    auto p = std::make_shared<button_view>();
-    auto q = std::make_shared<button_view>();
-    auto r = std::make_shared<button_view>();
-    place(*p, 0, 0, 10, 10, "P");
-    place(*q, 20, 0, 30, 10, "Q");
-    place(*r, 40, 0, 50, 10, "R");
-    p->window_object().tab_index = 1;
-    q->window_object().tab_index = 2;
-    r->window_object().tab_index = 3;
-    scope().sort_tab_order();
-    const std::vector<std::pair<std::string, winobj_virtual_window*>> named{
-        {"P", &p->window_object()}, {"Q", &q->window_object()}, {"R", &r->window_object()}};
-    scope().set_focus(&p->window_object());
+    const button_row row = three_buttons(1, 2, 3);
+    const auto& named = row.named;
+    scope().set_focus(&row.p->window_object());
 
     // Shift is held from its own key-down to its key-up, as the keyboard sends it.
     const auto shift = [this](bool down) { key(platform::vk::shift, down); };
@@ -97,7 +106,7 @@ TEST_F(Gui, TabMovesToTheNextGroupAndShiftTabBack)
     }
 }
 
-TEST_F(Gui, TheOnlyCandidateKeepsTheFocusAndHiddenOrDisabledObjectsAreNeverChosen)
+TEST_F(Scope, TheOnlyCandidateKeepsTheFocusAndHiddenOrDisabledObjectsAreNeverChosen)
 {
     auto only = std::make_shared<button_view>();
     auto hidden = std::make_shared<button_view>();
@@ -122,7 +131,7 @@ TEST_F(Gui, TheOnlyCandidateKeepsTheFocusAndHiddenOrDisabledObjectsAreNeverChose
     EXPECT_EQ(scope().focused(), &only->window_object());
 }
 
-TEST_F(Gui, MouseRoutingFollowsTheZOrder)
+TEST_F(Scope, MouseRoutingFollowsTheZOrder)
 {
     // Two overlapping buttons with equal keys: the older one is hit first.
     auto older = std::make_shared<button_view>();
@@ -159,7 +168,7 @@ TEST_F(Gui, MouseRoutingFollowsTheZOrder)
     EXPECT_GT(pos(over), pos(label));
 }
 
-TEST_F(Gui, CaptureTakesEveryMouseEventAndBlocksFocusMovesButNotKeys)
+TEST_F(Scope, CaptureTakesEveryMouseEventAndBlocksFocusMovesButNotKeys)
 {
     auto a = std::make_shared<button_view>();
     auto b = std::make_shared<button_view>();
@@ -185,7 +194,7 @@ TEST_F(Gui, CaptureTakesEveryMouseEventAndBlocksFocusMovesButNotKeys)
     EXPECT_EQ(journal(), (std::vector<std::string>{"b:state3", "a:state4", "b:key1/2"}));
 }
 
-TEST_F(Gui, AListenerHearsTheClickAfterTheTargetInWindowCoordinates)
+TEST_F(Scope, AListenerHearsTheClickAfterTheTargetInWindowCoordinates)
 {
     auto button = std::make_shared<button_view>();
     auto hint = std::make_shared<hint_view>();
@@ -217,7 +226,7 @@ struct focus_order_probe {
 
 } // namespace
 
-TEST_F(Gui, SetFocusTellsTheNewObjectBeforeTheOldOneAndPointsTheScopeLast)
+TEST_F(Scope, SetFocusTellsTheNewObjectBeforeTheOldOneAndPointsTheScopeLast)
 {
     using probe_view = notus::view<notus::displays::virtual_window, std::tuple<focus_order_probe>, record_model>;
     auto a = std::make_shared<probe_view>();
@@ -236,7 +245,7 @@ TEST_F(Gui, SetFocusTellsTheNewObjectBeforeTheOldOneAndPointsTheScopeLast)
     EXPECT_FALSE(a->window_object().focused);
 }
 
-TEST_F(Gui, NewObjectsAreNeverFocusedByRegistration)
+TEST_F(Scope, NewObjectsAreNeverFocusedByRegistration)
 {
     auto a = std::make_shared<button_view>();
     EXPECT_EQ(scope().focused(), nullptr);
@@ -244,7 +253,7 @@ TEST_F(Gui, NewObjectsAreNeverFocusedByRegistration)
     EXPECT_TRUE(a->window_object().dirty);
 }
 
-TEST_F(Gui, ANestedScopeGetsTheInputAndTheOuterOneIsRestoredUnchanged)
+TEST_F(Scope, ANestedScopeGetsTheInputAndTheOuterOneIsRestoredUnchanged)
 {
     auto outer = std::make_shared<button_view>();
     place(*outer, 0, 0, 50, 50, "outer");
@@ -269,7 +278,7 @@ TEST_F(Gui, ANestedScopeGetsTheInputAndTheOuterOneIsRestoredUnchanged)
     EXPECT_EQ(root->focused(), &outer->window_object());
 }
 
-TEST_F(Gui, DestroyingAnObjectWhileANestedScopeIsCurrentForgetsItInEveryScope)
+TEST_F(Scope, DestroyingAnObjectWhileANestedScopeIsCurrentForgetsItInEveryScope)
 {
     auto keep = std::make_shared<button_view>();
     auto gone = std::make_shared<button_view>();
@@ -293,7 +302,7 @@ TEST_F(Gui, DestroyingAnObjectWhileANestedScopeIsCurrentForgetsItInEveryScope)
     EXPECT_EQ(root->focused(), &keep->window_object());
 }
 
-TEST_F(Gui, DestroyingTheFocusedObjectMovesTheFocusAndTheCaptureIsReleased)
+TEST_F(Scope, DestroyingTheFocusedObjectMovesTheFocusAndTheCaptureIsReleased)
 {
     auto a = std::make_shared<button_view>();
     auto b = std::make_shared<button_view>();
@@ -306,7 +315,7 @@ TEST_F(Gui, DestroyingTheFocusedObjectMovesTheFocusAndTheCaptureIsReleased)
     EXPECT_EQ(scope().focused(), &b->window_object());
 }
 
-TEST_F(Gui, UnregisteringTheCapturingObjectThrows)
+TEST_F(Scope, UnregisteringTheCapturingObjectThrows)
 {
     auto a = std::make_shared<button_view>();
     scope().capturing = &a->window_object();

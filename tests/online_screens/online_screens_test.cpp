@@ -34,17 +34,8 @@ std::vector<ItemConfig> layout()
 {
     std::vector<ItemConfig> items = screens_test::layout();
     auto add = [&](int form, int id, int tab, int order, platform::rect r, std::u16string text = u"") {
-        ItemConfig c;
-        c.form_id = form;
-        c.control_id = id;
-        c.tab_index = tab;
-        c.order_index = order;
-        c.left = r.left;
-        c.top = r.top;
-        c.right = r.right;
-        c.bottom = r.bottom;
-        c.text = std::move(text);
-        items.push_back(c);
+        items.push_back(
+            screens_test::layout_item(form, id, tab, order, r.left, r.top, r.right, r.bottom, std::move(text)));
     };
     add(9, 1, 0, 0, {70, 130, 410, 350}, u"Publish your score");
     add(9, 6, 0, 0, {90, 180, 190, 204}, u"Name");

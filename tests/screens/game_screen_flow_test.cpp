@@ -36,7 +36,18 @@ namespace {
 
 using paint_test::at;
 
-class game_screen_flow : public screens_test::screen_flow {};
+class game_screen_flow : public screens_test::screen_flow {
+protected:
+    // A click on the new-game screen's tutorial button, as the player makes
+    // it; the game screen follows once the pending command runs.
+    void click_tutorial()
+    {
+        auto& s = current<NewGameForm::screen>();
+        s.tutorial->model().item_id = 7;
+        notus::impl::event click(notus::impl::make_clicked_event(7, 0));
+        s.tutorial->display().handle_event(click);
+    }
+};
 
 TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
 {
@@ -389,9 +400,7 @@ TEST_F(game_screen_flow, new_game_screen_starts_each_difficulty_and_the_tutorial
     auto* s = &current<NewGameForm::screen>();
     EXPECT_TRUE(s->back->window_object().focused);
     // The shipped tutorial plays back on a board that takes no input.
-    s->tutorial->model().item_id = 7;
-    notus::impl::event record(notus::impl::make_clicked_event(7, 0));
-    s->tutorial->display().handle_event(record);
+    click_tutorial();
     EXPECT_TRUE(game->game_started);
     EXPECT_TRUE(game->replay_playing);
     EXPECT_FALSE(processor::state().playback_list.empty());
@@ -420,10 +429,7 @@ TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bon
     for (const call c : {call{400, u" 20"}, call{19, nullptr}}) {
         SCOPED_TRACE(c.countdown);
         commands::ShowNewGameFormCommand().execute();
-        auto* s = &current<NewGameForm::screen>();
-        s->tutorial->model().item_id = 7;
-        notus::impl::event start(notus::impl::make_clicked_event(7, 0));
-        s->tutorial->display().handle_event(start);
+        click_tutorial();
         run_pending();
         auto& game_screen = current<GameForm::screen>();
         ASSERT_TRUE(game_screen.replay_board);
@@ -445,10 +451,7 @@ TEST_F(game_screen_flow, an_early_wave_played_back_by_the_tutorial_shows_its_bon
 TEST_F(game_screen_flow, a_tab_picked_during_the_tutorial_is_marked_but_chooses_no_kind)
 {
     commands::ShowNewGameFormCommand().execute();
-    auto* s = &current<NewGameForm::screen>();
-    s->tutorial->model().item_id = 7;
-    notus::impl::event start(notus::impl::make_clicked_event(7, 0));
-    s->tutorial->display().handle_event(start);
+    click_tutorial();
     run_pending();
     auto& game_screen = current<GameForm::screen>();
     processor::state().playback_list = {commands::wait_command{100}};

@@ -71,17 +71,7 @@ TEST(hint_arrow, only_the_four_whole_words_turn_it_and_anything_else_points_righ
 
 ItemConfig item(int form, int id, int l, int t, int r, int b, std::u16string text = u"")
 {
-    ItemConfig c;
-    c.form_id = form;
-    c.control_id = id;
-    c.left = l;
-    c.top = t;
-    c.right = r;
-    c.bottom = b;
-    c.text = std::move(text);
-    c.tab_index = 1;
-    c.order_index = id;
-    return c;
+    return screens_test::layout_item(form, id, 1, id, l, t, r, b, std::move(text));
 }
 
 class hint_box : public ::testing::Test {

@@ -26,17 +26,7 @@ std::vector<ItemConfig> options_and_users_layout()
 {
     std::vector<ItemConfig> items = screens_test::layout();
     auto add = [&](int form, int id, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
-        ItemConfig c;
-        c.form_id = form;
-        c.control_id = id;
-        c.tab_index = tab;
-        c.order_index = order;
-        c.left = l;
-        c.top = t;
-        c.right = r;
-        c.bottom = b;
-        c.text = std::move(text);
-        items.push_back(c);
+        items.push_back(screens_test::layout_item(form, id, tab, order, l, t, r, b, std::move(text)));
     };
     add(11, 7, 0, 0, 60, 20, 420, 460);
     add(11, 6, 0, 0, 80, 32, 400, 62, u"Users");

@@ -34,22 +34,30 @@ namespace screens_test {
 
 using gui_test::test_proc;
 
+// One item of a test's layout: its tab group and its place in the group, its
+// rectangle (right and bottom exclusive) and its text.
+inline ItemConfig layout_item(int form, int id, int tab, int order, int left, int top, int right, int bottom,
+                              std::u16string text = u"")
+{
+    ItemConfig c;
+    c.form_id = form;
+    c.control_id = id;
+    c.tab_index = tab;
+    c.order_index = order;
+    c.left = left;
+    c.top = top;
+    c.right = right;
+    c.bottom = bottom;
+    c.text = std::move(text);
+    return c;
+}
+
 // A 480 x 480 layout of every item the screens under test place.
 inline std::vector<ItemConfig> layout()
 {
     std::vector<ItemConfig> items;
     auto add = [&](int form, int id, int l, int t, int r, int b, std::u16string text = u"") {
-        ItemConfig c;
-        c.form_id = form;
-        c.control_id = id;
-        c.left = l;
-        c.top = t;
-        c.right = r;
-        c.bottom = b;
-        c.text = std::move(text);
-        c.tab_index = id;
-        c.order_index = id;
-        items.push_back(c);
+        items.push_back(layout_item(form, id, id, id, l, t, r, b, std::move(text)));
     };
     add(0, 1, 0, 0, 480, 480);
     add(1, 11, 80, 40, 400, 440);
