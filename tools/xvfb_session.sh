@@ -119,3 +119,33 @@ region_mean() {
 # mean lies above MIN (below MAX); made for shot_until.
 region_above() { awk -v a="$(region_mean "${@:2}")" -v b="$1" 'BEGIN { exit !(a > b) }'; }
 region_below() { awk -v a="$(region_mean "${@:2}")" -v b="$1" 'BEGIN { exit !(a < b) }'; }
+
+# same_region A B GEOMETRY: whether that part (WxH+X+Y) of two pictures is
+# alike to the pixel; when not, says how many pixels differ and fails.
+same_region() {
+  local differ
+  differ=$(region_differ "$@")
+  [ "$differ" = 0 ] && return 0
+  echo "$(basename "$1") and $(basename "$2") differ at $3: $differ pixels" >&2
+  return 1
+}
+
+# region_differ A B GEOMETRY: how many pixels differ in that part of two
+# pictures; -1, with a word on stderr, when either cannot be read.
+# (ImageMagick's policy refuses to read pipes such as <(...), so the parts go
+# through files.)
+region_differ() {
+  local parts differ=""
+  parts=$(mktemp -d)
+  if convert "$1" -crop "$3" +repage "$parts/a.png" && convert "$2" -crop "$3" +repage "$parts/b.png"; then
+    # compare's status is 1 when the pictures differ: only its count matters.
+    differ=$(compare -metric AE "$parts/a.png" "$parts/b.png" null: 2>&1 || true)
+  fi
+  rm -rf "$parts"
+  if [[ "$differ" =~ ^[0-9.e+]+$ ]]; then
+    echo "$differ"
+  else
+    echo "region_differ: cannot compare $3 of $1 and $2: $differ" >&2
+    echo -1
+  fi
+}

@@ -6,13 +6,12 @@
 # its main loop for ten seconds.
 #
 #   bench/shell/startup.sh [BIN_DIR] [RUNS]
-set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
+#
+# Needs xvfb, xauth and xdotool (scripts/packages.d/); without them it ends
+# with status 77.
+source "$(dirname "$0")/../../tools/xvfb_session.sh"
+xvfb_begin "${1:-}" xvfb-run xdotool
 runs=${2:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -32,4 +31,4 @@ export XDG_DATA_HOME=$work/data1
   "$bin/varnholt" --no-splash-hold --quit-after-frames 250
 INSIDE
 
-xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$work" "$runs"
+xvfb_run "$work/inside.sh" "$bin" "$work" "$runs"

@@ -36,14 +36,10 @@ wait_until after 10 '! is_open after'
 cp "$work/after.png" "$out/users_after_dialog.png"
 # The caption and the list's rows are as before (the focus has moved from the
 # list to New user, so the list's ring is left out).
-same() {
-  convert "$work/users.png" -crop "$1" +repage "$work/a.png"
-  convert "$work/after.png" -crop "$1" +repage "$work/b.png"
-  differ=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
-  [ "$differ" = 0 ] || { echo "the users screen did not come back whole at $1 ($differ pixels differ)" >&2; exit 1; }
-}
-same 300x40+70+25
-same 274x190+93+77
+for part in 300x40+70+25 274x190+93+77; do
+  same_region "$work/users.png" "$work/after.png" "$part" ||
+    { echo "the users screen did not come back whole" >&2; exit 1; }
+done
 varnholt_stop_game
 INSIDE
 

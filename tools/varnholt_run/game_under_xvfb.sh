@@ -22,7 +22,8 @@
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel).
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
-#   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds.
+#   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
+#   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots.
 #   The probes is_menu, is_new_game, is_game, is_over and has_go_on read the
 #   last shot (or the one named); is_hint NAME FORM finds a tutorial hint.
 #   grab FILE saves the window; wait_rest waits for two grabs alike
@@ -207,10 +208,7 @@ shot() {
 # mean NAME W H X Y FX: the mean of an fx expression over a region of a shot.
 mean() { convert "${shots:-$work}/$1.png" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
 # differ A B W H X Y: how many pixels differ in that region of two shots.
-differ() {
-  compare -metric AE <(convert "${shots:-$work}/$1.png" -crop "$3x$4+$5+$6" +repage png:-) \
-    <(convert "${shots:-$work}/$2.png" -crop "$3x$4+$5+$6" +repage png:-) null: 2>&1 || true
-}
+differ() { region_differ "${shots:-$work}/$1.png" "${shots:-$work}/$2.png" "$3x$4+$5+$6"; }
 above() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m > t) }'; }
 below() { awk -v m="$1" -v t="$2" 'BEGIN { exit !(m < t) }'; }
 
@@ -227,6 +225,20 @@ wait_until() {
     sleep 0.25
   done
   echo "the screen for '$name' did not come up" >&2
+  return 1
+}
+
+# wait_for SECONDS WHAT TEST: waits until `eval TEST` succeeds (a request
+# the server logged, a file the game wrote), for up to SECONDS; fails saying
+# WHAT did not come.
+wait_for() {
+  local limit=$1 what=$2 test=$3 _
+  for _ in $(seq $((limit * 10))); do
+    eval "$test" && return 0
+    game_runs || return 1
+    sleep 0.1
+  done
+  echo "$what did not come within $limit s" >&2
   return 1
 }
 

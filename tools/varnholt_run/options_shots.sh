@@ -47,13 +47,8 @@ done
 xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" 2
 # The check box's square and both sliders as the second start shows them
 # (the focus, on the check box before and on Back now, aside).
-same() {
-  local differ
-  convert "$out/options.png" -crop "$1" +repage "$work/before.png"
-  convert "$out/options_next_start.png" -crop "$1" +repage "$work/after.png"
-  differ=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-  [ "$differ" = 0 ] || { echo "the next start shows other options at $1 ($differ pixels differ)" >&2; exit 1; }
-}
-same 18x18+106+102
-same 280x96+100+174
+for part in 18x18+106+102 280x96+100+174; do
+  same_region "$out/options.png" "$out/options_next_start.png" "$part" ||
+    { echo "the next start shows other options" >&2; exit 1; }
+done
 echo "screenshots: $out/options.png $out/users.png $out/options_next_start.png"

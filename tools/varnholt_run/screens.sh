@@ -37,19 +37,18 @@ while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do shots+=("$1"); shift; done
 shift
 "$bin/varnholt" "$@" > "$work/$run.log" 2>&1 &
 game=$!
-# The fraction of pixels in a region (w h x y) of a shot that meet an fx test.
-part() { convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info: 2> /dev/null || echo 0; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# The probes: the fraction of pixels in a region (w h x y) of the shot that
+# meet an fx test.
 # The title intro: the band (y 188-292) dark behind the gold title words.
 probe_intro() {
-  above 0.3 "$(part "$1" 480 8 0 280 "(r+g+b)/3")" && above "$(part "$1" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")" 0.02
+  region_below 0.3 480 8 0 280 "(r+g+b)/3" "$1" && region_above 0.02 480 104 0 188 "r>0.75 && g>0.55 && b<0.45" "$1"
 }
 # The main loop: the menu with the focus ring of its first button.
-probe_menu() { above "$(part "$1" 200 34 140 93 "r>0.85 && g>0.45 && g<0.8 && b<0.3")" 0.03; }
+probe_menu() { region_above 0.03 200 34 140 93 "r>0.85 && g>0.45 && g<0.8 && b<0.3" "$1"; }
 # A dialog's light body in the middle of the window.
-probe_dialog() { above "$(part "$1" 280 80 100 200 "r>0.78 && g>0.85 && b>0.82")" 0.9; }
+probe_dialog() { region_above 0.9 280 80 100 200 "r>0.78 && g>0.85 && b>0.82" "$1"; }
 # The downloaded logo's blue.
-probe_logo() { above "$(part "$1" 480 480 0 0 "abs(r-0.113)<0.06 && abs(g-0.306)<0.06 && abs(b-0.537)<0.06")" 0.1; }
+probe_logo() { region_above 0.1 480 480 0 0 "abs(r-0.113)<0.06 && abs(g-0.306)<0.06 && abs(b-0.537)<0.06" "$1"; }
 for shot in "${shots[@]}"; do
   name=${shot%%:*}; probe=probe_${shot##*:}
   seen=
@@ -105,8 +104,6 @@ run() {
   echo "run '$name': exit 0, settings files present"
 }
 
-# The fraction of pixels in a region (w h x y of the window) that meet an fx test.
-fraction() { convert "$1" -crop "$2x$3+$4+$5" +repage -fx "$6" -format "%[fx:mean]" info:; }
 # check A OP B message: compares two numbers.
 check() {
   awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "<" && a < b) || (op == ">" && a > b)) }' ||
@@ -123,11 +120,11 @@ mkdir -p "$settings"
 # the gold words stand; once the main loop runs the plain background is back.
 # Each shot waits for what it shows, then the window is closed.
 CLOSE=1 run second intro:intro main:menu -- --quit-after-frames 3000
-band_plain=$(fraction "$out/main.png" 480 8 0 280 "(r+g+b)/3")
-gold_main=$(fraction "$out/main.png" 297 32 91 198 "r>0.75 && g>0.55 && b<0.45")
+band_plain=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/main.png")
+gold_main=$(region_mean 297 32 91 198 "r>0.75 && g>0.55 && b<0.45" "$out/main.png")
 check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
-band_dark=$(fraction "$out/intro.png" 480 8 0 280 "(r+g+b)/3")
-gold=$(fraction "$out/intro.png" 480 104 0 188 "r>0.75 && g>0.55 && b<0.45")
+band_dark=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/intro.png")
+gold=$(region_mean 480 104 0 188 "r>0.75 && g>0.55 && b<0.45" "$out/intro.png")
 check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not dark ($band_dark against $band_plain)"
 check "$gold" ">" 0.02 "the intro shows no gold title words ($gold)"
 echo "intro shot checked: band $band_dark against $band_plain, gold $gold"

@@ -25,8 +25,7 @@ bin=$2; out=$3; work=$4; how=$5
 varnholt_launch_game "game_$how.log"
 wait_menu
 # The start-up's downloads have ended: the worker's thread is finished.
-for _ in $(seq 100); do [ "$(ls "$work/requests1" | wc -l)" -ge 2 ] && break; sleep 0.1; done
-[ "$(ls "$work/requests1" | wc -l)" -ge 2 ] || { echo "$how: the start-up's downloads did not come" >&2; exit 1; }
+wait_for 30 "$how: the start-up's downloads" '[ "$(ls "$work/requests1" | wc -l)" -ge 2 ]'
 # Options, and the sound switched off: the shut-down must save that.
 tap 1 7
 read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
@@ -38,6 +37,17 @@ else
   # The X server of this run: xvfb-run's Xvfb, whose pid its display's lock
   # file holds.
   kill -TERM "$(tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock")"
+fi
+# The game must end by itself, and soon: a game that goes on without its
+# display fails here, with a message, rather than at the test's time-out.
+for _ in $(seq 300); do
+  process_running "$game" || break
+  sleep 0.1
+done
+if process_running "$game"; then
+  kill -KILL "$game" 2> /dev/null || true
+  echo "still running 30 s after the loss" > "$work/status_$how"
+  exit 1
 fi
 status=0
 wait "$game" || status=$?
@@ -53,7 +63,11 @@ for how in client server; do
   [ -s "$work/status_$how" ] || { echo "$how: the run did not get to the kill" >&2; cat "$work/game_$how.log" >&2; exit 1; }
   status=$(cat "$work/status_$how")
   log=$work/game_$how.log
-  [ "$status" = 1 ] || { echo "$how: the game exited with status $status, not 1:" >&2; cat "$log" >&2; exit 1; }
+  case "$status" in
+    1) ;;
+    [0-9]*) echo "$how: the game exited with status $status, not 1:" >&2; cat "$log" >&2; exit 1 ;;
+    *) echo "$how: the game did not end: $status" >&2; cat "$log" >&2; exit 1 ;;
+  esac
   grep -q 'sound value="false"' "$settings"/UserSettings*.xml ||
     { echo "$how: the options were not saved" >&2; cat "$settings"/UserSettings*.xml >&2; cat "$log" >&2; exit 1; }
   grep -q '^varnholt: the connection to the display was lost' "$log" ||
