@@ -3,31 +3,24 @@
 # saves what the screen shows at each online step:
 #   a start without VARNHOLT_SERVER, which must send nothing;
 #   a start with it: the statistics request and the logo download, and a click
-#     on the clickable splash;
-#   the next start: the downloaded logo at the splash (splash.png), the offer of
-#     the newer version (offer.png, OK opens its address), then a short lost game
-#     (game_over.png), the publish dialog with a group typed (publish.png) and
-#     the game over screen after the upload (published.png).
+#     on the clickable splash (clickable_splash.png);
+#   the next start: the offer of the newer version (offer.png, OK opens its
+#     address), the downloaded logo at the splash (splash.png), then a short
+#     lost game (game_over.png), the publish dialog with a group typed
+#     (publish.png) and the game over screen after the upload (published.png).
 # The browser is a stand-in on PATH that writes down what it was asked to open.
+# Each step waits for what it checks, with generous limits.
 #
 #   tools/online_run/online_shots.sh [BIN_DIR] [OUT_DIR]
 #
-# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
-set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(cd "${1:-$top/build/bin}" && pwd)
-out=$(mkdir -p "${2:-$top/build/online_shots}" && cd "${2:-$top/build/online_shots}" && pwd)
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-unset SDL_VIDEODRIVER VARNHOLT_SERVER
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME" "$work/fakebin"
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../varnholt_run/game_under_xvfb.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/online_shots}"
+unset VARNHOLT_SERVER
 
+mkdir -p "$work/fakebin"
 cat > "$work/fakebin/xdg-open" <<FAKE
 #!/bin/sh
 printf '%s\n' "\$*" >> "$work/browser.log"
@@ -35,12 +28,8 @@ FAKE
 chmod +x "$work/fakebin/xdg-open"
 export PATH="$work/fakebin:$PATH"
 
-"$bin/varnholt_test_server" --version "$work/version.txt" --logo "$work/logo.svg" \
-  --log "$work/requests" --port-file "$work/port" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
-server="http://127.0.0.1:$port"
+start_test_server 1
+server="http://127.0.0.1:$(cat "$work/port1")"
 printf '1.2\n%s/download/varnholt-1.2\n' "$server" > "$work/version.txt"
 # Our logo: a shield with a V, framed by an invisible rectangle so it keeps
 # its proportions; its url names the page a click on the splash opens.
@@ -55,110 +44,94 @@ cat > "$work/logo.svg" <<LOGO
 </svg>
 LOGO
 
-requests() { ls "$work/requests" 2>/dev/null | wc -l; }
-fail() { echo "online run: $*" >&2; grep -v ALSA "$work"/game*.log >&2 || true; exit 1; }
-
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-bin=$1; out=$2; work=$3; server=$4
-requests() { ls "$work/requests" 2>/dev/null | wc -l; }
+source "$1/../varnholt_run/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; server=$5
+requests() { ls "$work/requests1" 2> /dev/null | wc -l; }
+opened() { grep -qx "$1" "$work/browser.log" 2> /dev/null; }
 fail() {
   echo "online run: $*" >&2
   grep -v ALSA "$work"/game*.log >&2 || true
-  echo "the browser was asked for:" >&2; cat "$work/browser.log" >&2 2>/dev/null || true
+  echo "the browser was asked for:" >&2
+  cat "$work/browser.log" >&2 2> /dev/null || true
   exit 1
 }
-window() {
-  wid=""
-  for _ in $(seq 300); do
-    wid=$(xdotool search --name "Varnholt" 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.05
-  done
-  [ -n "$wid" ] || fail "the game's window did not appear"
+# The window takes its full size once the game's data are loaded, and is
+# centred again: where it stands then.
+full_size() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "$WIDTH" = 480 ]
 }
-click() {
-  # The window grows from its small loading size and is centred again: ask
-  # where it stands now.
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2
-  xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep "${3:-1}"
-}
-finish() {
-  kill -TERM "$game"
-  status=0; wait "$game" || status=$?
-  [ "$status" -eq 0 ] || fail "the game exited with status $status"
-}
+# The dialogs' and notices' light green-grey box, where the game over screen
+# has none: the publish dialog's, and the upload notice's.
+box="r>0.82 && r<0.87 && g>0.9 && g<0.95 && b>0.88 && b<0.93"
+is_dialog() { above "$(mean "$1" 40 20 300 260 "$box")" 0.9; }
+is_notice() { above "$(mean "$1" 40 20 120 240 "$box")" 0.9; }
+neither() { ! is_dialog "$1" && ! is_notice "$1"; }
 
 # 1. No server configured: nothing reaches the server.
 "$bin/varnholt" --quit-after-frames 100 > "$work/game0.log" 2>&1 || fail "the offline start failed"
 [ "$(requests)" -eq 0 ] || fail "a start without a server sent a request"
-[ ! -e "$XDG_DATA_HOME/varnholt/remote.dat" ] || true
 
 # 2. With the server: the ping and the logo; a click on the clickable splash.
 export VARNHOLT_SERVER=$server
-"$bin/varnholt" --no-splash-hold > "$work/game1.log" 2>&1 &
-game=$!
-window
-for _ in $(seq 300); do [ "$(requests)" -ge 1 ] && break; sleep 0.05; done
-[ "$(requests)" -ge 1 ] || fail "no statistics request"
-click 240 240 0.5
-import -window "$wid" "$out/clickable_splash.png"
-for _ in $(seq 100); do [ "$(requests)" -ge 2 ] && break; sleep 0.1; done
-sleep 4
-finish
+varnholt_launch_game game1.log
+wait_for 60 "the statistics request" '[ "$(requests)" -ge 1 ]'
+wait_for 60 "the window at its full size" full_size
+click_only 240 240
+wait_for 10 "the web site opened by a click on the splash" "opened $server/"
+grab "$out/clickable_splash.png"
+wait_for 60 "the logo's download" '[ "$(requests)" -ge 2 ]'
+wait_menu
+varnholt_stop_game
 settings=$XDG_DATA_HOME/varnholt
-grep -q "^GET /products/varnholt/statistics.php?guid=[a-p]\{16\} HTTP/1.0" "$work/requests/request_1.txt" \
-  || fail "the statistics request is not the game's"
-grep -q "^GET /products/varnholt/web_logo.svg HTTP/1.0" "$work/requests/request_2.txt" || fail "no logo request"
+grep -q "^GET /products/varnholt/statistics.php?guid=[a-p]\{16\} HTTP/1.0" "$work/requests1/request_1.txt" ||
+  fail "the statistics request is not the game's"
+grep -q "^GET /products/varnholt/web_logo.svg HTTP/1.0" "$work/requests1/request_2.txt" || fail "no logo request"
 [ -s "$settings/web_logo.svg" ] || fail "the logo was not kept"
 grep -q "^1.2$" "$settings/version.dat" || fail "the version file was not kept"
-grep -qx "$server/" "$work/browser.log" || fail "the click on the splash opened nothing"
 
-# 3. The next start: the logo at the splash, the offer, then a game to publish.
-"$bin/varnholt" > "$work/game2.log" 2>&1 &
-game=$!
-window
-# The offer comes once the game's data are loaded.
-for _ in $(seq 100); do
-  sleep 0.2
-  import -window "$wid" "$work/probe.png"
-  # The dialog's box is light green-grey at its centre, the splash white.
-  colour=$(convert "$work/probe.png" -format '%[pixel:p{240,240}]' info:)
-  case "$colour" in *216,236,231*) break ;; esac
-done
-sleep 0.5
-import -window "$wid" "$out/offer.png"
-click 165 297 0.3
-import -window "$wid" "$out/splash.png"
-sleep 1
-grep -qx "$server/download/varnholt-1.2" "$work/browser.log" || fail "OK did not open the offered address"
-click 240 240 0.5   # the clickable splash: the logo's own page
-sleep 6
-grep -qx "$server/from-logo" "$work/browser.log" || fail "the splash did not open the logo's page"
+# 3. The next start: the offer, the logo at the splash, then a game to publish.
+varnholt_launch_game game2.log
+# The offer comes once the game's data are loaded: its box is light
+# green-grey at the window's centre, where the splash is white.
+wait_pixel 240 240 "srgb(216,236,231)" "the offer"
+cp "$work/now.png" "$out/offer.png"
+tap_only 15 2 # OK
+# The splash is clickable for four seconds from here: its shot, and the click
+# on it, come first.
+wait_until splash 10 '[ "$(convert "$work/splash.png" -format "%[pixel:p{240,240}]" info:)" != "srgb(216,236,231)" ]'
+click_only 240 240 # the clickable splash: the logo's own page
+cp "$work/splash.png" "$out/splash.png"
+wait_for 10 "the offered address opened by OK" "opened $server/download/varnholt-1.2"
+wait_for 10 "the logo's page opened by a click on the splash" "opened $server/from-logo"
 
-click 240 110 1.5    # Play: an easy game
-xdotool key 1; sleep 0.3
-for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do
-  click $cell 0.3    # sniper towers along the creatures' way
-done
-xdotool key n; sleep 10   # the first wave, to score a few kills
-for _ in $(seq 40); do xdotool key n; sleep 0.7; done
-sleep 3
-import -window "$wid" "$out/game_over.png"
-click 325 407 1      # Publish
-xdotool type --delay 80 "Reds"; sleep 0.5
-import -window "$wid" "$out/publish.png"
+wait_menu
+tap 1 5 # New game
+wait_until probe 60 is_new_game
+tap_only 3 1 # Easy
+wait_until probe 60 is_game
+lose_with_a_score
+cp "$work/probe.png" "$out/game_over.png"
+tap_only 17 4 # Publish
+wait_until probe 10 "is_dialog probe"
+grab "$work/now.png"
+xdotool type --delay 80 "Reds"
+wait_change
+wait_rest
+cp "$work/now.png" "$out/publish.png"
 before=$(requests)
-click 165 313 2      # Publish in the dialog
-import -window "$wid" "$out/published.png"
-last=$(ls -t "$work/requests" | head -n1)
-grep -q "^POST /products/varnholt/hiscore_record.php HTTP/1.0" "$work/requests/$last" || fail "no upload"
-grep -q "^Reds" "$work/requests/$last" || fail "the group was not sent"
-[ "$(requests)" -gt "$before" ] || fail "no upload"
-finish
+tap_only 9 2 # Publish in the dialog
+wait_for 30 "the upload" '[ "$(requests)" -gt "$before" ]'
+wait_until published 30 "neither published && has_go_on published"
+wait_rest
+cp "$work/now.png" "$out/published.png"
+last=$(ls -t "$work/requests1" | head -n1)
+grep -q "^POST /products/varnholt/hiscore_record.php HTTP/1.0" "$work/requests1/$last" || fail "no upload"
+grep -q "^Reds" "$work/requests1/$last" || fail "the group was not sent"
+varnholt_stop_game
 INSIDE
 
-xvfb-run -a -s "-screen 0 640x560x24" bash "$work/inside.sh" "$bin" "$out" "$work" "$server"
-echo "screenshots in $out: clickable_splash.png splash.png offer.png game_over.png publish.png published.png"
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$server" || { echo "the online run failed" >&2; exit 1; }
+echo "screenshots in $out: clickable_splash.png offer.png splash.png game_over.png publish.png published.png"

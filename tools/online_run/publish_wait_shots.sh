@@ -41,19 +41,7 @@ publish_to_silent_server() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   tap 1 5              # New game
   tap 3 1 160x480+0+0  # Easy
-  # Only a game that scored enters the hiscore table and may be published:
-  # sniper towers along the way, and the first wave's time to shoot, until
-  # the score beside the star has changed.
-  key 1 160x480+0+0
-  for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click_only $cell; done
-  local score_x score_y score_w score_h
-  read -r score_x score_y score_w score_h < <(awk '$1 == 2 && $2 == 12 { print $6, $7, $8 - $6, $9 - $7 }' "$varnholt_layout")
-  shot unscored
-  xdotool key n
-  wait_until probe 60 "above \$(differ unscored probe $score_w $score_h $score_x $score_y) 0"
-  xdotool key --delay 40 --repeat 45 n
-  wait_until probe 40 is_over
-  wait_until probe 10 has_go_on
+  lose_with_a_score
   local before
   before=$(posts)
   tap_only 17 4        # Publish
