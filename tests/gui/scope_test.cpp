@@ -33,8 +33,8 @@ protected:
     };
     button_row three_buttons(int p_group, int q_group, int r_group)
     {
-        button_row row{std::make_shared<button_view>(), std::make_shared<button_view>(),
-                       std::make_shared<button_view>(), {}};
+        button_row row{
+            std::make_shared<button_view>(), std::make_shared<button_view>(), std::make_shared<button_view>(), {}};
         place(*row.p, 0, 0, 10, 10, "P");
         place(*row.q, 20, 0, 30, 10, "Q");
         place(*row.r, 40, 0, 50, 10, "R");
