@@ -1,9 +1,11 @@
 #include "app/install_check.hpp"
 
 #include "resource_manager/resource_manager.hpp"
+#include "graphics/digit_images.hpp"
 #include "graphics/image_cache.hpp"
 #include "graphics/svg_path_renderer.hpp"
 #include "graphics/svg_reader.hpp"
+#include "platform/safe_file.hpp"
 
 #include <map>
 #include <stdexcept>
@@ -20,9 +22,26 @@ namespace {
 // buttons (pause, play, fast, each with its pressed face).
 constexpr int screen_glyphs[] = {100, 101, 150, 170, 180, 190, 200, 210, 220, 250, 251, 252, 253, 254, 255};
 
-[[noreturn]] void refuse(const std::filesystem::path& file, const std::string& why)
+// `kind` names the file for the player: "glyph", "digit".
+[[noreturn]] void refuse(const char* kind, const std::filesystem::path& file, const std::string& why)
 {
-    throw std::invalid_argument("The glyph file " + file.string() + " " + why);
+    throw std::invalid_argument(std::string("The ") + kind + " file " + file.string() + " " + why);
+}
+
+// The file's bytes as the game reads them (the one loader, with the game's
+// cap); refused, saying why, when the game could not read it.
+std::string load_or_refuse(const char* kind, const std::filesystem::path& file, std::size_t cap)
+{
+    std::string bytes;
+    if (platform::load_file(file, bytes, cap))
+        return bytes;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > cap)
+        refuse(kind, file,
+               "is damaged: it holds " + std::to_string(size) + " bytes, more than the " + std::to_string(cap) + " a " +
+                   kind + " file may hold.");
+    refuse(kind, file, "is missing or cannot be read (" + platform::why_not_loaded(file, cap) + ").");
 }
 
 bool has_item(int form, int item)
@@ -92,12 +111,10 @@ void check_resources_complete(const std::string& file, const std::string& langua
 
 void check_glyph_document(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        refuse(file, "is missing or cannot be read.");
+    load_or_refuse("glyph", file, max_glyph_file);
     load_glyph_document(file);
     if (!agg::svg::root_element(glyph_document()))
-        refuse(file, "is damaged: it is not a readable document.");
+        refuse("glyph", file, "is damaged: it is not a readable document.");
     for (const int id : screen_glyphs) {
         bool drawable = false;
         try {
@@ -108,12 +125,45 @@ void check_glyph_document(const std::filesystem::path& file)
             agg::trans_affine fitted;
             drawable = agg::svg::fit_transform(path, 100, 100, 0.0, 0.0, fitted);
         } catch (const char*) {
-            refuse(file, "is damaged: it has no glyph " + std::to_string(id) + ".");
+            refuse("glyph", file, "is damaged: it has no glyph " + std::to_string(id) + ".");
         } catch (const agg::svg::exception& e) {
-            refuse(file, "is damaged: its glyph " + std::to_string(id) + " cannot be read (" + e.msg() + ").");
+            refuse("glyph", file, "is damaged: its glyph " + std::to_string(id) + " cannot be read (" + e.msg() + ").");
         }
         if (!drawable)
-            refuse(file, "is damaged: its glyph " + std::to_string(id) + " draws nothing.");
+            refuse("glyph", file, "is damaged: its glyph " + std::to_string(id) + " draws nothing.");
+    }
+}
+
+void check_digit_document(const std::filesystem::path& file)
+{
+    const std::string bytes = load_or_refuse("digit", file, max_digits_file);
+    TiXmlDocument doc;
+    if (!agg::svg::parse_document(doc, bytes))
+        refuse("digit", file, "is damaged: it is not a readable document.");
+    int shapes = 0;
+    for (const TiXmlElement* e = doc.FirstChildElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+        ++shapes;
+    if (shapes < 11)
+        refuse("digit", file,
+               "is damaged: it has " + std::to_string(shapes) +
+                   " of the 11 digit shapes (the minus sign, then 0 to 9).");
+    // Drawn as the game draws them, each into a cell of its own.
+    digit_images images;
+    try {
+        load_digit_images(images, "black", 16, file);
+    } catch (const agg::svg::exception& e) {
+        refuse("digit", file, std::string("is damaged: its digit shapes cannot be read (") + e.msg() + ").");
+    }
+    static const char* const names[11] = {"-", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (int k = 0; k < 11; ++k) {
+        bool drawn = false;
+        for (int y = 0; y < images.cell_height && !drawn; ++y) {
+            const std::uint8_t* row = images.strip->pixels() + static_cast<std::size_t>(y) * images.strip->stride();
+            for (int x = k * images.cell_width; x < (k + 1) * images.cell_width && !drawn; ++x)
+                drawn = row[x * 4 + 3] != 0;
+        }
+        if (!drawn)
+            refuse("digit", file, std::string("is damaged: its shape for '") + names[k] + "' draws nothing.");
     }
 }
 

@@ -13,6 +13,11 @@ namespace app {
 // the first glyph that is missing or damaged.
 void check_glyph_document(const std::filesystem::path& file);
 
+// The digit document is read and holds the eleven digit shapes (the minus
+// sign, then 0 to 9), each drawing something. Throws std::invalid_argument
+// naming the file and what is wrong with it.
+void check_digit_document(const std::filesystem::path& file);
+
 // One item of a form: the pair every screen looks its place up by.
 struct resource_item {
     int form = 0;

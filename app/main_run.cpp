@@ -248,7 +248,7 @@ std::u16string load_complete_resources(const std::u16string& saved)
 
 // Everything of the install a start needs, checked before anything is written
 // to the player's folder: the resources (their cache is held back), the board
-// geometry they give, the fonts, the glyphs and the skin. A broken install is
+// geometry they give, the fonts, the glyphs, the digits and the skin. A broken install is
 // refused here and leaves no trace that would make the next start, with a
 // mended install, a later one. Returns the language the resources were loaded in.
 std::u16string check_install()
@@ -259,6 +259,7 @@ std::u16string check_install()
     set_up_board();
     load_fonts(game_font_boxes());
     check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
+    check_digit_document(platform::to_path(get_resources_folder() + u"digits.dat"));
     skin::check_skin_file(skin::load_request{}.skin_file);
     return language;
 }

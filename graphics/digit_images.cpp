@@ -11,11 +11,6 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
-namespace {
-// Far above any drawing of eleven digits.
-constexpr std::size_t max_digits_file = 16u << 20;
-} // namespace
-
 void load_digit_images(digit_images& images, const char* fill_colour, int cell)
 {
     std::filesystem::path file;

@@ -2,6 +2,7 @@
 // Numbers drawn from pre-rendered digit cells: a strip of eleven square cells
 // (the minus sign, then '0' to '9') rendered once from the shapes of
 // digits.dat in one fill colour, and blended onto the screen device.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +13,9 @@ struct digit_images {
     int cell_height = 0;
     std::shared_ptr<notus::traits::device::offscreen> strip;
 };
+
+// Far above any drawing of eleven digits: a larger digits.dat is not read.
+constexpr std::size_t max_digits_file = 16u << 20;
 
 // Makes square cells `cell` pixels wide (the board's digit cell size) and
 // renders resources/digits.dat into the strip with the given fill colour (anything the SVG reader takes as a colour).

@@ -8,11 +8,6 @@
 #include "graphics/svg_reader.hpp"
 #include "platform/safe_file.hpp"
 
-namespace {
-// Far above any document of the game's glyphs.
-constexpr std::size_t max_glyph_file = 64u << 20;
-} // namespace
-
 namespace image_cache {
 
 key_type make_key(int width, int height, int number)

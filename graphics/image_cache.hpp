@@ -2,6 +2,7 @@
 // Small images drawn once per size into an off-screen buffer and afterwards
 // only blended onto the screen: paints fill entries with the primitives, and
 // numbered SVG glyphs from glyphs.dat are rendered into them. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -42,8 +43,12 @@ bool draw(agg::point_i point, const notus::gdi::paint_origin& device, int number
 // an "id" attribute. Empty until loaded.
 TiXmlDocument& glyph_document();
 
-// Reads the glyph document from the file; a file that is missing or does not
-// parse leaves it empty, and every glyph request then fails.
+// Far above any document of the game's glyphs: a larger file is not read.
+constexpr std::size_t max_glyph_file = 64u << 20;
+
+// Reads the glyph document from the file; a file that is missing, larger
+// than the cap or does not parse leaves it empty, and every glyph request
+// then fails.
 void load_glyph_document(const std::filesystem::path& path);
 
 // The element of the glyph with that id. Elements without an "id" are

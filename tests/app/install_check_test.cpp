@@ -1,5 +1,6 @@
 #include "app/install_check.hpp"
 #include "resource_manager/resource_manager.hpp"
+#include "graphics/digit_images.hpp"
 #include "graphics/image_cache.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +71,107 @@ TEST(InstallCheck, DamagedGlyphDocumentsAreRefusedNamingTheFileAndTheGlyph)
     test_support::temp_dir dir;
     test_support::write_file(dir.path() / "glyphs.dat", good);
     EXPECT_NO_THROW(app::check_glyph_document(dir.path() / "glyphs.dat"));
+}
+
+std::string shipped_digits()
+{
+    std::string bytes;
+    EXPECT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"digits.dat"), bytes));
+    return bytes;
+}
+
+// A file the game cannot read is refused alike whichever drawing file it is,
+// with the reason: nothing there, something that is no file, too much.
+TEST(InstallCheck, AGlyphOrDigitFileTheGameCannotReadIsRefusedSayingWhy)
+{
+    struct checked_file {
+        const char* name;
+        void (*check)(const std::filesystem::path&);
+        std::size_t cap;
+    };
+    const checked_file files[] = {
+        {"glyphs.dat", app::check_glyph_document, max_glyph_file},
+        {"digits.dat", app::check_digit_document, max_digits_file},
+    };
+    struct fault {
+        const char* what;
+        void (*make)(const std::filesystem::path& file, std::size_t cap);
+        const char* expected;
+    };
+    const fault faults[] = {
+        {"missing", [](const std::filesystem::path&, std::size_t) {}, "is missing or cannot be read (it is missing)"},
+        {"a folder", [](const std::filesystem::path& f, std::size_t) { std::filesystem::create_directory(f); },
+         "is missing or cannot be read (it is a folder)"},
+        {"a FIFO", [](const std::filesystem::path& f, std::size_t) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "is missing or cannot be read (it is not a regular file)"},
+        // A sparse file: over the cap without filling the disk.
+        {"over the cap",
+         [](const std::filesystem::path& f, std::size_t cap) {
+             test_support::write_file(f, "<svg/>");
+             std::filesystem::resize_file(f, cap + 1);
+         },
+         "bytes, more than the"},
+        {"empty", [](const std::filesystem::path& f, std::size_t) { test_support::write_file(f, ""); },
+         "is damaged: it is not a readable document"},
+    };
+    for (const checked_file& c : files) {
+        for (const fault& f : faults) {
+            SCOPED_TRACE(std::string(c.name) + ", " + f.what);
+            test_support::temp_dir dir;
+            const auto file = dir.path() / c.name;
+            f.make(file, c.cap);
+            try {
+                c.check(file);
+                ADD_FAILURE() << "accepted";
+            } catch (const std::invalid_argument& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+                EXPECT_NE(message.find(f.expected), std::string::npos) << message;
+            }
+        }
+    }
+}
+
+TEST(InstallCheck, DamagedDigitDocumentsAreRefusedNamingTheShape)
+{
+    const std::string good = shipped_digits();
+    // The shipped shapes are <g> elements, the minus sign first.
+    const std::size_t first = good.find("<g>");
+    const std::size_t second = good.find("<g>", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    const std::string without_minus = good.substr(0, first) + good.substr(second);
+    struct row {
+        const char* what;
+        std::string bytes;
+        const char* expected;
+    };
+    const row rows[] = {
+        {"not XML", "digits, but not as a document", "is not a readable document"},
+        {"cut short", good.substr(0, good.size() / 2), "is not a readable document"},
+        {"no shapes", "<digits/>", "it has 0 of the 11 digit shapes"},
+        {"ten shapes", without_minus, "it has 10 of the 11 digit shapes"},
+        {"an empty minus sign", good.substr(0, first) + "<g/>" + good.substr(second),
+         "its shape for '-' draws nothing"},
+        {"an unreadable shape", replaced(good, "<g>", "<g><path d=\"M0 0 A1 1 0 0 0 5 5\"/>"),
+         "its digit shapes cannot be read"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::temp_dir dir;
+        const auto file = dir.path() / "digits.dat";
+        test_support::write_file(file, r.bytes);
+        try {
+            app::check_digit_document(file);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("The digit file " + file.string() + " is damaged: "), std::string::npos) << message;
+            EXPECT_NE(message.find(r.expected), std::string::npos) << message;
+        }
+    }
+    test_support::temp_dir dir;
+    test_support::write_file(dir.path() / "digits.dat", good);
+    EXPECT_NO_THROW(app::check_digit_document(dir.path() / "digits.dat"));
 }
 
 } // namespace

@@ -103,6 +103,8 @@ drop_form 14
 refused_first "resources.dat without form 14" 'it has no form 14'
 rm "$res/glyphs.dat"
 refused_first "no glyphs.dat" 'glyphs.dat is missing or cannot be read'
+rm "$res/digits.dat"
+refused_first "no digits.dat" 'digits.dat is missing or cannot be read (it is missing)'
 head -c 40000 /dev/urandom > "$res/impact.ttf"
 refused_first "impact.ttf of garbage" 'impact.ttf is damaged'
 printf '<skin><creatures/></skin>' > "$res/game_skin.xml"
@@ -127,6 +129,18 @@ rm "$res/glyphs.dat"
 refused "no glyphs.dat" 'glyphs.dat is missing or cannot be read'
 head -c 2000 "$bin/resources/glyphs.dat" > "$res/glyphs.dat"
 refused "glyphs.dat cut short" 'glyphs.dat is damaged'
+# Over the cap, as a sparse file: too large, not "not a document".
+truncate -s 300M "$res/glyphs.dat"
+refused "glyphs.dat of 300 MB" 'glyphs.dat is damaged: it holds 314572800 bytes, more than the'
+# Without the digits the game screen would show no money, score, time, lives
+# or wave numbers.
+rm "$res/digits.dat"
+refused "no digits.dat" 'digits.dat is missing or cannot be read (it is missing)'
+rm "$res/digits.dat"
+mkfifo "$res/digits.dat"
+refused "digits.dat a FIFO" 'digits.dat is missing or cannot be read (it is not a regular file)'
+head -c 3000 "$bin/resources/digits.dat" > "$res/digits.dat"
+refused "digits.dat cut short" 'digits.dat is damaged'
 rm "$res/impact.ttf"
 refused "no impact.ttf" 'missing font file!'
 head -c 40000 /dev/urandom > "$res/impact.ttf"
