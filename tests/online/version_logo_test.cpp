@@ -155,19 +155,25 @@ TEST(WebDownloads, PingAndLogoAreKeptForTheNextStart)
     EXPECT_EQ(files, 3u); // remote.dat, version.dat, web_logo.svg
 }
 
-TEST(WebDownloads, AFailedOrInvalidDownloadLeavesNoOfferAndNoLogoForTheNextStart)
+TEST(WebDownloads, AFailedOrInvalidDownloadKeepsWhatAnEarlierStartKept)
 {
     struct failure_case {
         const char* what;
         reply ping;
         reply logo;
     };
+    // Over the client's cap of 1 MiB: the answer is cut and refused.
+    const std::string oversized_version = "1.5\nhttp://h/x\n" + std::string(1u << 21, '\n');
+    const std::string oversized_logo =
+        other_logo.substr(0, other_logo.size() - 6) + "<!--" + std::string(1u << 21, 'x') + "--></svg>";
     // clang-format off
     const failure_case cases[] = {
         {"error statuses", http_reply(404, "1.5\nhttp://h/x\n"), http_reply(404, other_logo)},
         {"error pages with 200", http_reply(200, "<html>oops</html>"), http_reply(200, "<html><body>oops</body></html>")},
         {"truncated", {"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\n1.5\n"}, http_reply(200, other_logo.substr(0, 30))},
         {"empty", http_reply(200, ""), http_reply(200, "")},
+        {"garbage", http_reply(200, std::string("\x01\xff\xfe garbage\0\n", 14)), http_reply(200, "\x89PNG\r\n\x1a\n")},
+        {"oversized", http_reply(200, oversized_version), http_reply(200, oversized_logo)},
         {"a picture of no size", http_reply(200, "\n"), http_reply(200, "<svg><g><line x1=\"1\" y1=\"1\" x2=\"1\" y2=\"1\"/></g></svg>")},
     };
     // clang-format on
@@ -182,15 +188,17 @@ TEST(WebDownloads, AFailedOrInvalidDownloadLeavesNoOfferAndNoLogoForTheNextStart
         online::start_online_services();
         EXPECT_TRUE(online::wait_for_web_downloads(5s));
         EXPECT_EQ(server.connections(), 2u);
-        EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "");
-        EXPECT_FALSE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
-        // The next start offers nothing, shows no logo and does not stumble.
-        EXPECT_FALSE(online::offered_version());
-        EXPECT_FALSE(online::splash_logo());
+        EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "1.2\nhttp://h/old\n");
+        EXPECT_EQ(test_support::read_file(settings.settings() / "web_logo.svg"), good_logo);
+        // The next start offers and shows what was kept.
+        const auto offer = online::offered_version();
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->version, "1.2");
+        EXPECT_TRUE(online::splash_logo());
     }
 }
 
-TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllLeavesNoStaleOfferOrLogo)
+TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllKeepsTheFilesButShowsNothingWithoutAServer)
 {
     // One start with a server that answers, then the later starts.
     scoped_online_settings settings;
@@ -213,7 +221,7 @@ TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllLeavesNoStaleOfferOrLogo)
     EXPECT_TRUE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
 
     // The server configured but gone (nothing listens on its port): the
-    // requests fail, and the start after that offers nothing and shows no logo.
+    // requests fail, and the files of the last answer stay.
     std::string gone;
     {
         loopback_server closed({http_reply(200, "")});
@@ -222,9 +230,10 @@ TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllLeavesNoStaleOfferOrLogo)
     ASSERT_TRUE(online::set_server_address(gone));
     online::start_online_services();
     EXPECT_TRUE(online::wait_for_web_downloads(5s));
-    EXPECT_FALSE(online::offered_version());
-    EXPECT_FALSE(online::splash_logo());
-    EXPECT_FALSE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
+    EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "1.2\nhttp://127.0.0.1:1/get\n");
+    EXPECT_EQ(test_support::read_file(settings.settings() / "web_logo.svg"), good_logo);
+    EXPECT_TRUE(online::offered_version());
+    EXPECT_TRUE(online::splash_logo());
 }
 
 TEST(WebDownloads, ShutDownDoesNotWaitForAStalledServer)
