@@ -95,6 +95,9 @@ std::string missing_resources()
             part += (k ? ", " : "") + std::to_string(texts[k]);
         parts.push_back(part);
     }
+    // A text that is there but not UTF-8 cannot be shown either.
+    for (const std::string& unreadable : ResourceManager::unreadable_texts())
+        parts.push_back(unreadable);
     std::string out;
     for (std::size_t k = 0; k < parts.size(); ++k)
         out += (k ? "; " : "") + parts[k];

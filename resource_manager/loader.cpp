@@ -159,11 +159,25 @@ struct loaded_tables {
     std::vector<ItemConfig> items;
     std::map<std::int32_t, std::u16string> strings;
     std::vector<std::u16string> languages;
+    std::vector<std::string> unreadable; // the language's texts that are not UTF-8
 };
 
+// A text of the language; one that is not UTF-8 is noted in `unreadable`
+// (with `what` names it) and read as none.
+std::u16string language_text(const TiXmlElement& e, loaded_tables& out, const std::string& what)
+{
+    try {
+        return first_text(e);
+    } catch (const std::invalid_argument&) {
+        out.unreadable.push_back(what + " is not UTF-8");
+        return {};
+    }
+}
+
 // Reads one language and layout out of the document (pruning it as it goes);
-// an empty text when it worked, else why not. Throws std::invalid_argument on
-// a text that is not UTF-8.
+// an empty text when it worked, else why not. A text of the language that is
+// not UTF-8 is noted, not fatal: the language is then incomplete. Throws
+// std::invalid_argument on a language code that is not UTF-8.
 std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_t width, std::int32_t height,
                         loaded_tables& out)
 {
@@ -191,7 +205,7 @@ std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_
                 std::int32_t number = 100;
                 if (const char* id = t->Attribute("id"))
                     resources::string_to_int(number, id);
-                out.strings[number] = first_text(*t);
+                out.strings[number] = language_text(*t, out, "its text " + std::to_string(number));
             }
         }
     }
@@ -221,7 +235,8 @@ std::string read_tables(TiXmlDocument& doc, const std::string& code, std::int32_
             read_int(*c, "left", item.left);
             read_int(*c, "bottom", item.bottom);
             read_int(*c, "right", item.right);
-            item.text = first_text(*c);
+            item.text = language_text(
+                *c, out, "the text of form " + std::to_string(form_id) + " item " + std::to_string(item.control_id));
             // What the screen cannot hold is no layout: an item outside its
             // window, or with no area, would be drawn nowhere, or a window
             // sized by it would not fit in memory.
@@ -411,6 +426,7 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
     item_configs() = std::move(tables.items);
     strings() = std::move(tables.strings);
     languages() = std::move(tables.languages);
+    unreadable_texts() = std::move(tables.unreadable);
     return true;
 }
 

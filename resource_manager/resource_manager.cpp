@@ -40,8 +40,15 @@ void ResourceManager::SetStrings(std::map<std::int32_t, std::u16string> table)
     strings() = std::move(table);
 }
 
+std::vector<std::string>& ResourceManager::unreadable_texts()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
 void ResourceManager::Unload()
 {
     std::vector<ItemConfig>().swap(item_configs());
     std::map<std::int32_t, std::u16string>().swap(strings());
+    std::vector<std::string>().swap(unreadable_texts());
 }

@@ -43,4 +43,9 @@ public:
 
     static std::vector<ItemConfig>& item_configs();
     static std::map<std::int32_t, std::u16string>& strings();
+    // What of the loaded language is not UTF-8, in words ("its text 205 is
+    // not UTF-8", "the text of form 4 item 2 is not UTF-8"): such a text is
+    // read as empty, and the language counts as incomplete, as one that
+    // lacks a text does. Empty when the language is clean.
+    static std::vector<std::string>& unreadable_texts();
 };

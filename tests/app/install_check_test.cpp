@@ -227,6 +227,8 @@ TEST(InstallCheck, MissingFormsItemsAndTextsAreNamed)
          },
          "form 1 has no items 3, 10"},
         {"a text", [] { ResourceManager::strings().erase(201); }, "it has no text 201"},
+        {"a text that is not UTF-8", [] { ResourceManager::unreadable_texts().push_back("its text 201 is not UTF-8"); },
+         "its text 201 is not UTF-8"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

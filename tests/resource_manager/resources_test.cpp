@@ -301,8 +301,8 @@ TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
         {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"3\"><c id=\"2\" top=\"-1\" left=\"0\" bottom=\"20\" right=\"20\"/></f></s></Forms></l></r>",
          "form 3 item 2 has the rectangle (0, -1, 20, 20) (left, top, right, bottom), which is outside"},
         {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f/></s></Forms></l></r>", "no id"},
-        {"<r><l value=\"en\"><Forms><s width=\"480\" height=\"480\"><f id=\"1\"><c>\xed\xa0\x80</c></f></s></Forms></l></r>",
-         "UTF-8"},
+        // A language code is the document's, not one language's.
+        {"<r><l value=\"e\xed\xa0\x80\"><Forms><s width=\"480\" height=\"480\"/></Forms></l></r>", "UTF-8"},
     };
     // clang-format on
     for (const auto& r : rows) {
@@ -317,6 +317,33 @@ TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
             << r.says << ": " << ResourceManager::LoadError();
         EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play") << "the tables stay as they were";
     }
+}
+
+TEST_F(ResourceLoad, TextsThatAreNotUtf8AreNamedAndLeaveTheLanguageIncomplete)
+{
+    // German with a surrogate half in a text and a stray byte in an item's
+    // text: the language loads, those texts read as empty and are named; the
+    // English beside it is clean.
+    std::string bytes = two_languages;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+    };
+    replace(">Weiter<", ">Wei\xed\xa0\x80ter<");
+    replace(">Spielen<", ">Spi\xfflen<");
+    write_file(dir_.path() / "resources.dat", bytes);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "from the source" : "from the cache");
+        ASSERT_TRUE(load(u"de")) << ResourceManager::LoadError();
+        EXPECT_EQ(ResourceManager::unreadable_texts(),
+                  (std::vector<std::string>{"its text 200 is not UTF-8", "the text of form 1 item 4 is not UTF-8"}));
+        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"");
+        EXPECT_EQ(ResourceManager::GetString(200), u"");
+    }
+    ASSERT_TRUE(load(u"en"));
+    EXPECT_TRUE(ResourceManager::unreadable_texts().empty());
+    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
 }
 
 TEST(ResourceNumbers, StringToInt)
