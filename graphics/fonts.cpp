@@ -59,12 +59,9 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     // Through the game's one loader: a FIFO or a device in the font's place
     // must not hold the start, nor a folder be read as a huge file.
     std::string bytes;
-    if (!platform::load_file(font_file, bytes, max_font_file)) {
-        const std::string why = platform::why_not_loaded(font_file, max_font_file);
-        if (why == "it is missing")
-            throw "missing font file!";
-        throw std::invalid_argument("The font file " + font_file.string() + " cannot be read: " + why + ".");
-    }
+    if (!platform::load_file(font_file, bytes, max_font_file))
+        throw std::invalid_argument("The font file " + font_file.string() +
+                                    " cannot be read: " + platform::why_not_loaded(font_file, max_font_file) + ".");
     const std::streamoff size = static_cast<std::streamoff>(bytes.size());
     the_fonts.file_bytes.assign(std::size_t(size) + 1, 0);
     std::copy(bytes.begin(), bytes.end(), the_fonts.file_bytes.begin());

@@ -37,9 +37,9 @@ struct font_boxes {
 };
 
 // Reads resources/impact.ttf and makes the six renderers for those boxes. A
-// font file that cannot be opened throws the plain string "missing font
-// file!"; one that is no usable font (garbage, cut short) throws
-// std::invalid_argument naming the file. Calling it again replaces everything.
+// font file that cannot be read (missing, a folder, a FIFO, over the cap) or
+// is no usable font (garbage, cut short) throws std::invalid_argument naming
+// the file and why. Calling it again replaces everything.
 void load_fonts(const font_boxes& boxes);
 // The same from a given file (tools and tests).
 void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& boxes);

@@ -9,8 +9,10 @@
 #include "foundation/utf.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <optional>
 #include <system_error>
@@ -56,6 +58,21 @@ bool make_folder(const std::filesystem::path& p)
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
     return std::filesystem::is_directory(p, ec);
+}
+
+// Why make_folder failed, in words that follow the folder's name.
+std::string why_no_folder(const std::filesystem::path& p)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status own = fs::symlink_status(p, error);
+    // A link to a drive that is not mounted.
+    if (fs::is_symlink(own) && !fs::exists(p, error))
+        return "is a symbolic link to " + fs::read_symlink(p, error).string() + ", which does not exist";
+    if (fs::exists(own) && !fs::is_directory(p, error))
+        return "is a file, not a folder";
+    fs::create_directories(p, error);
+    return "cannot be made (" + (error ? error.message() : std::string("unknown error")) + ")";
 }
 
 } // namespace
@@ -144,29 +161,24 @@ const std::u16string& get_settings_folder()
         base = std::filesystem::path(home) / ".local" / "share";
     }
     std::u16string folder;
-    std::filesystem::path dangling_link, link_target;
+    // Why the player folder could not be used: the data would otherwise split
+    // between two places without a word.
+    std::string unusable;
+    std::filesystem::path candidate;
     if (!base.empty()) {
-        const auto candidate = base / platform::to_path(k.executable_base_name);
-        if (make_folder(candidate)) {
+        candidate = base / platform::to_path(k.executable_base_name);
+        if (make_folder(candidate))
             folder = platform::from_path(candidate) + u"/";
-        } else {
-            std::error_code error;
-            // A link to a drive that is not mounted: the data would split
-            // between two places without a word.
-            if (std::filesystem::is_symlink(std::filesystem::symlink_status(candidate, error)) &&
-                !std::filesystem::exists(candidate, error)) {
-                dangling_link = candidate;
-                link_target = std::filesystem::read_symlink(candidate, error);
-            }
-        }
+        else
+            unusable = why_no_folder(candidate);
     }
     if (folder.empty()) {
         folder = k.executable_folder + u"settings/";
         make_folder(platform::to_path(folder));
-        if (!dangling_link.empty())
-            k.settings_fallback_reason = "The player folder " + dangling_link.string() + " is a symbolic link to " +
-                                         link_target.string() + ", which does not exist; the game keeps its data in " +
-                                         platform::to_path(folder).string() + " instead.";
+        if (!unusable.empty())
+            k.settings_fallback_reason = "The player folder " + candidate.string() + " " + unusable +
+                                         "; the game keeps its data in " + platform::to_path(folder).string() +
+                                         " instead.";
     }
     k.settings_folder = folder;
     // A save cut short by a crash leaves its temporary file; this is the
@@ -196,6 +208,30 @@ void free_cached_paths()
 namespace {
 // Two numbers; anything much longer is no size file.
 constexpr std::size_t max_screen_file = 4096;
+
+// One size of screen.txt: a whole decimal number as written ("1e3" is not a
+// thousand, nor "0x1E0" 480), or the word that is not one. A number too
+// large for an int stays too large rather than wrapping.
+struct size_word {
+    std::optional<int> value;
+    std::string bad;
+};
+
+size_word read_size_word(std::istream& in)
+{
+    std::string word;
+    if (!(in >> word))
+        return {};
+    const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+    const char* last = word.data() + word.size();
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last || first == last || (error != std::errc() && error != std::errc::result_out_of_range))
+        return {std::nullopt, word};
+    if (error == std::errc::result_out_of_range)
+        value = word[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return {value, {}};
+}
 } // namespace
 
 bool read_screen_size(int& width, int& height)
@@ -214,25 +250,28 @@ bool read_screen_size(int& width, int& height)
         in.str(bytes);
     else
         in.setstate(std::ios::failbit);
-    std::optional<int> w, h;
+    size_word w, h;
     if (in) {
-        in.imbue(std::locale::classic());
-        int value = 0;
-        if (in >> value) {
-            w = value;
-            if (in >> value)
-                h = value;
-        }
+        w = read_size_word(in);
+        if (w.value)
+            h = read_size_word(in);
     }
     int display_width = 0, display_height = 0;
     const bool display_known = platform::open_display_size(display_width, display_height);
-    const platform::screen_size_choice choice =
-        platform::choose_screen_size(w, h, display_known ? display_width : 0, display_known ? display_height : 0);
+    platform::screen_size_choice choice = platform::choose_screen_size(
+        w.value, h.value, display_known ? display_width : 0, display_known ? display_height : 0);
+    if (const std::string& bad = !w.bad.empty() ? w.bad : h.bad; !bad.empty()) {
+        choice = platform::choose_screen_size(480, 480, display_known ? display_width : 0,
+                                              display_known ? display_height : 0);
+        choice.usable = false;
+        choice.complaint = "\"" + bad + "\" is not a whole number of pixels; the window is " +
+                           std::to_string(choice.width) + " x " + std::to_string(choice.height);
+    }
     width = choice.width;
     height = choice.height;
     if (!choice.complaint.empty())
         std::fprintf(stderr, "varnholt: %s: %s\n", file.string().c_str(), choice.complaint.c_str());
-    return choice.usable && w && h;
+    return choice.usable && w.value && h.value;
 }
 
 namespace platform {

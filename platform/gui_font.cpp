@@ -111,11 +111,12 @@ public:
         if (!load_file(file, bytes, max_font_file))
             throw std::runtime_error("The font file " + file.string() +
                                      " cannot be read: " + why_not_loaded(file, max_font_file) + ".");
+        const std::string damaged = "The font file " + file.string() + " is damaged: it is not a font.";
         if (bytes.empty())
-            throw std::runtime_error("missing font file!");
+            throw std::runtime_error(damaged);
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0)
-            throw std::runtime_error("missing font file!");
+            throw std::runtime_error("The font library cannot be started.");
         bytes_ = std::move(bytes);
         FT_Face face = nullptr;
         if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes_.data()),
@@ -125,7 +126,7 @@ public:
                 FT_Done_Face(face);
             FT_Done_FreeType(lib);
             bytes_.clear();
-            throw std::runtime_error("missing font file!");
+            throw std::runtime_error(damaged);
         }
         library_ = lib;
         face_ = face;

@@ -11,9 +11,8 @@
 //
 // The face is loaded on first use from the resources folder; a file that
 // cannot be read (missing, a folder, a FIFO, a device, absurdly large) throws
-// std::runtime_error naming it, one FreeType cannot use throws "missing font
-// file!". Calls are
-// safe from any thread (the glyph cache is locked).
+// std::runtime_error naming it and why, as does one FreeType cannot use.
+// Calls are safe from any thread (the glyph cache is locked).
 #include <cstdint>
 #include <filesystem>
 #include <string_view>

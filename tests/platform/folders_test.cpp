@@ -49,27 +49,45 @@ TEST(Folders, EmptyOrRelativeXdgDataHomeFallsBackToHome)
     platform::reset_folders();
 }
 
-TEST(Folders, APlayerFolderThatIsADanglingLinkIsSaidNamingBothFolders)
+TEST(Folders, APlayerFolderThatCannotBeUsedIsSaidNamingBothFoldersAndWhy)
 {
-    test_support::scoped_data_home home;
-    const fs::path link = home.path() / name_of_this_program();
-    const fs::path gone = home.path() / "unmounted" / "drive";
-    fs::create_directory_symlink(gone, link);
-    platform::reset_folders();
-    const fs::path used = platform::to_path(get_settings_folder());
-    const fs::path beside = platform::executable_path().parent_path() / "settings" / "";
-    EXPECT_EQ(used, beside);
-    EXPECT_EQ(platform::settings_folder_fallback_reason(),
-              "The player folder " + link.string() + " is a symbolic link to " + gone.string() +
-                  ", which does not exist; the game keeps its data in " + beside.string() + " instead.");
-    EXPECT_FALSE(fs::exists(gone)) << "nothing is made at the link's end";
+    struct row {
+        const char* what;
+        void (*make)(const fs::path& folder, const fs::path& home);
+        std::string (*why)(const fs::path& home);
+    };
+    const row rows[] = {
+        {"a link to a drive that is not mounted",
+         [](const fs::path& folder, const fs::path& home) {
+             fs::create_directory_symlink(home / "unmounted" / "drive", folder);
+         },
+         [](const fs::path& home) {
+             return "is a symbolic link to " + (home / "unmounted" / "drive").string() + ", which does not exist";
+         }},
+        {"a file", [](const fs::path& folder, const fs::path&) { test_support::write_file(folder, "not a folder"); },
+         [](const fs::path&) { return std::string("is a file, not a folder"); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::scoped_data_home home;
+        const fs::path folder = home.path() / name_of_this_program();
+        r.make(folder, home.path());
+        platform::reset_folders();
+        const fs::path used = platform::to_path(get_settings_folder());
+        const fs::path beside = platform::executable_path().parent_path() / "settings" / "";
+        EXPECT_EQ(used, beside);
+        EXPECT_EQ(platform::settings_folder_fallback_reason(),
+                  "The player folder " + folder.string() + " " + r.why(home.path()) + "; the game keeps its data in " +
+                      beside.string() + " instead.");
+        EXPECT_FALSE(fs::exists(home.path() / "unmounted")) << "nothing is made at a link's end";
 
-    // A usable folder is taken without a word.
-    fs::remove(link);
-    platform::reset_folders();
-    EXPECT_EQ(platform::to_path(get_settings_folder()), link / "");
-    EXPECT_EQ(platform::settings_folder_fallback_reason(), "");
-    platform::reset_folders();
+        // Once usable, the folder is taken without a word.
+        fs::remove(folder);
+        platform::reset_folders();
+        EXPECT_EQ(platform::to_path(get_settings_folder()), folder / "");
+        EXPECT_EQ(platform::settings_folder_fallback_reason(), "");
+        platform::reset_folders();
+    }
 }
 
 TEST(Folders, ResourcesLieBesideTheExecutable)
@@ -177,7 +195,8 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         {"0 0", 480, 480, false},      {"99999 -5", 480, 480, false},  {"  640\n\t360 junk", 640, 360, true},
         {"", 480, 480, false},         {"1 1", 480, 480, false},       {"-480 480", 480, 480, false},
         {"0x1E0 0x1E0", 480, 480, false}, {"100000 100000", 480, 480, false}, {"120 120", 480, 480, false},
-        {"320 320", 320, 320, true},   {"1024 768", 1024, 768, true},
+        {"320 320", 320, 320, true},   {"1024 768", 1024, 768, true},  {"1e3 1e3", 480, 480, false},
+        {"800 6e2", 480, 480, false},  {"+800 600", 800, 600, true},   {"99999999999 600", 480, 480, false},
         {"4096 4096", 480, 480, false}, {"1100 600", 480, 480, false}, // larger than the display
     };
     // clang-format on
@@ -194,6 +213,24 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         EXPECT_EQ(read_screen_size(w, h), r.ok) << r.text;
         EXPECT_EQ(w, r.w) << r.text;
         EXPECT_EQ(h, r.h) << r.text;
+    }
+    // What is wrong is said as it is written, not as a number read halfway.
+    const struct {
+        const char* text;
+        const char* said;
+    } said_rows[] = {
+        {"1e3 1e3", "\"1e3\" is not a whole number of pixels; the window is 480 x 480"},
+        {"800 6e2", "\"6e2\" is not a whole number of pixels; the window is 480 x 480"},
+        {"0x1E0 0x1E0", "\"0x1E0\" is not a whole number of pixels; the window is 480 x 480"},
+        {"99999999999 600", "a window of 2147483647 x 600 pixels is outside 320 to 4096 pixels a side"},
+    };
+    for (const auto& r : said_rows) {
+        test_support::write_file(file, r.text);
+        int w = 0, h = 0;
+        testing::internal::CaptureStderr();
+        read_screen_size(w, h);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(file.string() + ": " + r.said), std::string::npos) << said;
     }
     fs::remove(file);
     int w = 0, h = 0;

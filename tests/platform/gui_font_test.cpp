@@ -178,7 +178,8 @@ TEST(GuiFont, MissingFileThrowsAndRecovers)
         gf::line_height();
         ADD_FAILURE() << "a damaged font file was accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "missing font file!");
+        EXPECT_EQ(std::string(e.what()),
+                  "The font file " + (dir.path() / "bad.ttf").string() + " is damaged: it is not a font.");
     }
     gf::set_font_file({});
     EXPECT_GT(gf::measure(u"a").cx, 0);

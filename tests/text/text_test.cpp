@@ -147,8 +147,9 @@ TEST_F(Fonts, MissingFontFileStopsStartUp)
     try {
         load_fonts_from(dir.path() / "impact.ttf", boxes);
         FAIL() << "no exception";
-    } catch (const char* message) {
-        EXPECT_STREQ(message, "missing font file!");
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The font file " + (dir.path() / "impact.ttf").string() + " cannot be read: it is missing.");
     }
     EXPECT_EQ(font_state().label_font, nullptr);
 }
@@ -179,9 +180,7 @@ TEST_F(Fonts, DamagedFontFileStopsStartUpNamingTheFile)
             load_fonts_from(file, boxes);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
-        } catch (const char* message) {
-            EXPECT_STREQ(message, "missing font file!");
+            EXPECT_NE(std::string(e.what()).find(file.string() + " is damaged"), std::string::npos) << e.what();
         }
         EXPECT_EQ(font_state().label_font, nullptr);
     }
