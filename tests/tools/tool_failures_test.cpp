@@ -78,7 +78,9 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         {"resgen", "missing res.dat", "resgen: "},
         {"tutorialgen", "bad.script out.txt", "tutorialgen: "},
         {"tutorialgen", "missing.script out.txt", "missing.script"},
-        {"hiscore_seed", "out.xml x < /dev/null", "hiscore_seed: "},
+        {"hiscore_seed", "out.xml x < /dev/null", "hiscore_seed: the board offset \"x\" is not a whole number"},
+        {"hiscore_seed", "out.xml 2x < /dev/null", "the board offset \"2x\""},
+        {"hiscore_seed", "out.xml 99999999999 < /dev/null", "the board offset \"99999999999\""},
         {"hiscore_seed", "plain/under.xml < /dev/null", "plain/under.xml"},
         {"hiscore_seed", "out.xml < bad.entries", "not a tower"},
         {"varnholt_sim", "--replay game.txt", "game.txt"},
@@ -109,6 +111,73 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         const outcome o = run_in(dir.path(), program(r.tool) + " " + r.args);
         EXPECT_EQ(o.status, 1) << o.said;
         EXPECT_NE(o.said.find(r.expect), std::string::npos) << o.said;
+    }
+}
+
+TEST(tool_failures, an_input_that_is_no_regular_file_ends_the_tool_at_once_saying_why)
+{
+    // INPUT stands for the file put in place; each tool reads it through the
+    // game's one loader, so none waits on a FIFO or reads /dev/zero for ever.
+    struct tool_row {
+        const char* tool;
+        std::string args;
+        const char* input; // the path of the file that is damaged
+    };
+    const std::string tables = "'" + (test_support::source_dir() / "tools" / "resgen").string() + "'";
+    // clang-format off
+    const tool_row tools[] = {
+        {"varnholt_sim", "--script INPUT", "game.script"},
+        {"varnholt_sim", "--difficulty 0 --replay INPUT", "game.txt"},
+        {"board_frames", "--script INPUT --out frames --at 5", "game.script"},
+        {"modgen", "INPUT out.mod", "song.score"},
+        {"tutorialgen", "INPUT out.txt", "tutorial.script"},
+        {"resgen", "--check " + tables + " INPUT", "resources.dat"},
+        {"sfxgen", "--check effects", "effects/creature_die.wav"},
+        {"varnholt_bmp_png", "INPUT out.png", "picture.bmp"},
+        {"varnholt_bmp_png", "INPUT out.bmp", "picture.png"},
+    };
+    // clang-format on
+    struct fault_row {
+        const char* what;
+        void (*make)(const fs::path& file);
+        const char* why;
+    };
+    const fault_row faults[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"/dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is not a regular file"},
+        {"missing", [](const fs::path&) {}, "it is missing"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "it is a folder"},
+    };
+    for (const tool_row& t : tools) {
+        for (const fault_row& f : faults) {
+            std::string args = t.args;
+            if (const auto at = args.find("INPUT"); at != std::string::npos)
+                args.replace(at, 5, t.input);
+            SCOPED_TRACE(std::string(t.tool) + " " + args + ", " + f.what);
+            test_support::temp_dir dir;
+            fs::create_directory(dir.path() / "effects");
+            f.make(dir.path() / t.input);
+            // The bound only ends a tool that waits, so that the test fails
+            // instead of hanging: each ends at once.
+            const outcome o = run_in(dir.path(), "timeout -k 2 20 " + program(t.tool) + " " + args);
+            EXPECT_EQ(o.status, 1) << o.said;
+            EXPECT_NE(o.said.find(std::string(t.input) + " cannot be read: " + f.why), std::string::npos) << o.said;
+        }
+    }
+}
+
+TEST(tool_failures, a_replay_or_script_that_cannot_be_read_plays_no_game)
+{
+    // A missing replay used to be played as an empty game, with its score and
+    // status 0; a folder given as a script the same.
+    test_support::temp_dir dir;
+    fs::create_directory(dir.path() / "folder");
+    for (const std::string args : {"--replay replay_0_1.txt", "--script folder"}) {
+        SCOPED_TRACE(args);
+        const outcome o = run_in(dir.path(), program("varnholt_sim") + " --quiet " + args);
+        EXPECT_EQ(o.status, 1) << o.said;
+        EXPECT_NE(o.said.find("varnholt_sim: "), std::string::npos) << o.said;
+        EXPECT_EQ(o.said.find("\nscore "), std::string::npos) << "no game's score";
     }
 }
 

@@ -6,6 +6,7 @@
 //   varnholt_bmp_png picture.bmp picture.png
 #include "graphics/bitmap.hpp"
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 #include "tools/png_io/png_io.hpp"
 
 #include <cstdio>
@@ -49,7 +50,11 @@ static int tool_main(int argc, char** argv)
     if (has_extension(in, ".bmp") && has_extension(out, ".png")) {
         auto picture = load_bitmap_file(platform::from_path(in));
         if (!picture) {
-            std::fprintf(stderr, "%s: missing or not a 32-bit BMP of this game\n", argv[1]);
+            std::string bytes;
+            if (!platform::load_file(in, bytes))
+                std::fprintf(stderr, "%s: cannot be read: %s\n", argv[1], platform::why_not_loaded(in).c_str());
+            else
+                std::fprintf(stderr, "%s: not a 32-bit BMP of this game\n", argv[1]);
             return 1;
         }
         std::string error;

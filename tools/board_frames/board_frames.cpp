@@ -64,11 +64,7 @@ static int tool_main(int argc, char** argv)
                 return usage();
             }
         } else if (a == "--script" && has_value) {
-            std::ifstream in(argv[++i]);
-            if (!in) {
-                std::fprintf(stderr, "board_frames: cannot open %s\n", argv[i]);
-                return 1;
-            }
+            std::istringstream in(tools::read_input(argv[++i]));
             script = sim::parse_script(in);
         } else {
             return usage();

@@ -9,7 +9,9 @@
 #include "platform/safe_file.hpp"
 #include "player_data/hiscore_table.hpp"
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,7 +23,15 @@ static int tool_main(int argc, char** argv)
         std::fprintf(stderr, "usage: hiscore_seed FILE [BOARD_OFFSET] < entries\n");
         return 2;
     }
-    const std::int32_t offset = argc == 3 ? std::stoi(argv[2]) : 0;
+    std::int32_t offset = 0;
+    if (argc == 3) {
+        const std::string_view text = argv[2];
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
+        if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+            std::fprintf(stderr, "hiscore_seed: the board offset \"%s\" is not a whole number\n", argv[2]);
+            return 1;
+        }
+    }
     hiscore_table table;
     std::string line;
     std::int32_t index = 0;

@@ -403,10 +403,7 @@ std::string build(const song& s)
 
 std::string read(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return tools::read_input(path);
 }
 
 } // namespace

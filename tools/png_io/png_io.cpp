@@ -3,7 +3,10 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/safe_file.hpp"
 
 namespace png_io {
 
@@ -11,15 +14,24 @@ namespace {
 
 // Larger pictures are not assets of this game and would only exhaust memory.
 constexpr png_uint_32 max_side = 16384;
+// Far above any compressed picture of that size this game makes.
+constexpr std::size_t max_file = 256u << 20;
 
 } // namespace
 
 std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem::path& path, std::string& error)
 {
+    // Through the game's one loader: a FIFO or a device in the picture's
+    // place must not hold the tool nor fill its memory.
+    std::string bytes;
+    if (!platform::load_file(path, bytes, max_file)) {
+        error = "cannot be read: " + platform::why_not_loaded(path, max_file);
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         error = image.message;
         return nullptr;
     }

@@ -92,9 +92,7 @@ std::string take_name(std::string& rest, name_book& book, const std::string& kin
 
 std::vector<std::string> read_lines(const fs::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        fail(p.string(), "cannot read");
+    std::istringstream in(tools::read_input(p));
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line))
@@ -367,10 +365,7 @@ static int tool_main(int argc, char** argv)
     const fs::path target = argv[check ? 3 : 2];
     const std::string made = build(folder);
     if (check) {
-        std::ifstream in(target, std::ios::binary);
-        std::ostringstream have;
-        have << in.rdbuf();
-        if (!in || have.str() != made) {
+        if (tools::read_input(target) != made) {
             std::fprintf(stderr, "resgen: %s is not what the tables in %s make; run resgen %s %s\n",
                          target.string().c_str(), folder.string().c_str(), folder.string().c_str(),
                          target.string().c_str());

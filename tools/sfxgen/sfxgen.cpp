@@ -294,8 +294,7 @@ std::string render(const effect& e)
 
 std::string read(const std::filesystem::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return tools::read_input(p);
 }
 
 } // namespace

@@ -16,9 +16,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+
+#include "game/commands.hpp"
 
 #include "tools/sim/replay_runner.hpp"
 #include "tools/sim/sim_runner.hpp"
@@ -80,12 +82,8 @@ static int tool_main(int argc, char** argv)
                 return 1;
             }
         } else if (a == "--script" && has_value) {
-            std::ifstream in(argv[++i]);
-            if (!in) {
-                std::fprintf(stderr, "varnholt_sim: cannot open %s\n", argv[i]);
-                return 1;
-            }
             try {
+                std::istringstream in(tools::read_input(argv[++i]));
                 script = sim::parse_script(in);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "varnholt_sim: %s\n", e.what());
@@ -105,6 +103,16 @@ static int tool_main(int argc, char** argv)
                      "replay_<difficulty>_<index>.txt); give it with --difficulty 0-3\n",
                      replay_path.c_str());
         return 1;
+    }
+    // A replay that cannot be read at all is no game to play: an empty one
+    // would end with a score as if it had been played.
+    if (!replay_path.empty()) {
+        try {
+            tools::read_input(replay_path, processor::max_command_file_size);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "varnholt_sim: %s\n", e.what());
+            return 1;
+        }
     }
     if (!bare_area) {
         std::string error;

@@ -3,12 +3,29 @@
 // said on stderr with the tool's name, and the program ends with status 1,
 // never with an abort (status 134) that a script or a build step would read
 // as a crash.
+#include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 
+#include "platform/safe_file.hpp"
+
 namespace tools {
+
+// The whole of an input file, read through the game's one loader: only a
+// regular file, at most `cap` bytes, so a FIFO or a device in its place ends
+// the tool at once instead of holding it or filling its memory. Throws
+// std::runtime_error naming the file and why.
+inline std::string read_input(const std::filesystem::path& path, std::size_t cap = 64u << 20)
+{
+    std::string bytes;
+    if (!platform::load_file(path, bytes, cap))
+        throw std::runtime_error(path.string() + " cannot be read: " + platform::why_not_loaded(path, cap));
+    return bytes;
+}
 
 inline int report_failure(const char* tool, const std::string& message)
 {

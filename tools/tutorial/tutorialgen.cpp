@@ -26,15 +26,6 @@ int usage()
     return 2;
 }
 
-std::string read_all(const std::string& path, bool& ok)
-{
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 static int tool_main(int argc, char** argv)
@@ -48,11 +39,7 @@ static int tool_main(int argc, char** argv)
 
     tutorial::script script;
     try {
-        std::ifstream in(script_path);
-        if (!in) {
-            std::fprintf(stderr, "tutorialgen: cannot open %s\n", script_path.c_str());
-            return 1;
-        }
+        std::istringstream in(tools::read_input(script_path));
         script = tutorial::parse(in);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tutorialgen: %s\n", e.what());
@@ -99,9 +86,7 @@ static int tool_main(int argc, char** argv)
         return 1;
     }
     if (check) {
-        bool ok = false;
-        const std::string committed = read_all(out_path, ok);
-        if (!ok || committed != r.text) {
+        if (tools::read_input(out_path) != r.text) {
             std::fprintf(stderr, "tutorialgen: %s is not what %s records; run tutorialgen %s %s\n", out_path.c_str(),
                          script_path.c_str(), script_path.c_str(), out_path.c_str());
             return 1;

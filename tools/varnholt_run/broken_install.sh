@@ -142,7 +142,7 @@ refused "digits.dat a FIFO" 'digits.dat is missing or cannot be read (it is not 
 head -c 3000 "$bin/resources/digits.dat" > "$res/digits.dat"
 refused "digits.dat cut short" 'digits.dat is damaged'
 rm "$res/impact.ttf"
-refused "no impact.ttf" 'missing font file!'
+refused "no impact.ttf" 'impact.ttf cannot be read: it is missing'
 head -c 40000 /dev/urandom > "$res/impact.ttf"
 refused "impact.ttf of garbage" 'impact.ttf is damaged'
 head -c 20000 "$bin/resources/impact.ttf" > "$res/impact.ttf"
@@ -160,7 +160,7 @@ refused "no game_skin.xml" 'game_skin.xml is missing or cannot be read'
 printf '<skin><creatures/></skin>' > "$res/game_skin.xml"
 refused "game_skin.xml damaged" 'game_skin.xml is damaged: wrong game skin data file!'
 
-for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000"; do
+for size in "0 0" "-5 480" "1 1" "0x1E0 0x1E0" "100000 100000" "1e3 1e3"; do
   echo "$size" > "$res/screen.txt"
   started "screen.txt '$size'" 'the window is 480 x 480'
 done
@@ -204,6 +204,13 @@ frames=400 started "a saved language without form 14" 'resources.dat is incomple
 grep -qF 'the language "de" of ' "$work/a saved language without form 14.log" ||
   fail "the line does not name the saved language" "a saved language without form 14"
 grep -q '"en"' "$settings/UserSettings0.xml" || fail "the complete language was not kept as the option" "a saved language without form 14"
+cp "$work/settings_kept" "$settings/UserSettings0.xml"
+
+# A saved language with a text that is not UTF-8 is as incomplete as one that
+# lacks a form: the start falls back, naming the text.
+sed -i 's/"en"/"de"/' "$settings/UserSettings0.xml"
+perl -0777 -pi -e 's{(<language value="de">.*?<text id="\d+">)}{$1\xff}s' "$res/resources.dat"
+frames=400 started "a saved language with a text that is not UTF-8" 'is not UTF-8); the game starts in "en"'
 cp "$work/settings_kept" "$settings/UserSettings0.xml"
 
 echo "every broken install was refused at start; the player's files were kept"
