@@ -1,7 +1,6 @@
 #include "game/draw_list.hpp"
 
 #include <algorithm>
-#include <bit>
 
 namespace draw {
 
@@ -77,115 +76,10 @@ std::uint64_t look_of_all()
     return d.value();
 }
 
-// ---- what each kind's paint reads ----
-
-void look_digest::add(double v)
-{
-    add(std::bit_cast<std::uint64_t>(v));
-}
-
 void base::look(look_digest& d) const
 {
-    d.add(x);
-    d.add(y);
-    d.add(angle);
+    d.add(static_cast<const place&>(*this));
     d.add(layer);
-}
-
-void board::look(look_digest& d) const
-{
-    base::look(d);
-    // The image changes only through these two.
-    d.add(renders);
-    d.add(strokes);
-}
-
-void selection::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(valid);
-    d.add(range_radius);
-}
-
-void creature::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(strip);
-    d.add(facing);
-    d.add(frame_size);
-    d.add(jitter_x);
-    d.add(jitter_y);
-}
-
-void creature_life::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(max_life);
-    d.add(life);
-    d.add(gate);
-}
-
-void tower_base::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(level);
-    d.add(range_radius);
-    d.add(disabled);
-    d.add(frame);
-    d.add(frame_count);
-}
-
-void tower_progress::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(maximum);
-    d.add(value);
-}
-
-template <int Kind>
-void bullet<Kind>::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(frame);
-}
-template void bullet<0>::look(look_digest&) const;
-template void bullet<1>::look(look_digest&) const;
-template void bullet<2>::look(look_digest&) const;
-template void bullet<3>::look(look_digest&) const;
-template void bullet<4>::look(look_digest&) const;
-
-void range_bullet_effect::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(count);
-    d.add(phase);
-}
-
-void slowdown_bullet_effect::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(jitter_x);
-    d.add(jitter_y);
-    d.add(frame);
-}
-
-void explosion_effect::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(frame);
-}
-
-void demage_area::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(radius);
-}
-
-void points::look(look_digest& d) const
-{
-    base::look(d);
-    d.add(value);
-    d.add(alpha);
 }
 
 } // namespace draw

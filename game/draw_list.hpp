@@ -10,32 +10,19 @@
 #include <vector>
 
 #include "game/board_layout.hpp"
+#include "game/look_digest.hpp"
 #include "graphics/surface.hpp"
 
 namespace draw {
 
-// Folds what a drawable shows into one number, so the board can tell a frame
-// that changed nothing from one that did without painting it.
-class look_digest {
-public:
-    void add(std::uint64_t v)
-    {
-        // FNV-1a over the value's eight bytes.
-        for (int i = 0; i < 8; ++i) {
-            value_ ^= (v >> (8 * i)) & 0xFF;
-            value_ *= 0x100000001B3ull;
-        }
-    }
-    void add(int v) { add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
-    void add(bool v) { add(static_cast<std::uint64_t>(v)); }
-    void add(double v);
-    std::uint64_t value() const { return value_; }
-
-private:
-    std::uint64_t value_ = 0xCBF29CE484222325ull;
+// Where a drawable stands: every paint reads it.
+struct place {
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;
 };
 
-class base {
+class base : public place {
 public:
     explicit base(int layer_) : layer(layer_) {}
     virtual ~base() = default;
@@ -45,13 +32,27 @@ public:
     // frame clock, not on paints: a repaint asked for by something else
     // (a dialog closing, a second paint in one frame) must not speed them.
     virtual void advance() {}
-    // Adds what the paint reads to the digest (position and layer here).
+    // Adds what the paint reads to the digest (the place and the layer here).
     virtual void look(look_digest& d) const;
 
-    double x = 0.0;
-    double y = 0.0;
-    double angle = 0.0;
     int layer = 0;
+};
+
+// A kind of drawable that paints from its place and its `Drawn` fields and
+// from nothing else of its own (paint_at takes only these two), and whose
+// look takes both whole. A field the paint needs goes into `Drawn`, and is
+// looked at from then on without anyone listing it.
+template <class Drawn>
+class drawable : public base, public Drawn {
+public:
+    explicit drawable(int layer_) : base(layer_) {}
+    const Drawn& drawn() const { return *this; }
+    void paint() const final { paint_at(*this, drawn()); }
+    void look(look_digest& d) const final
+    {
+        base::look(d);
+        d.add(drawn());
+    }
 };
 
 struct draw_list {
@@ -88,10 +89,18 @@ bool contains(const std::shared_ptr<base>& d);
 
 // ---- kinds, with the state the game world keeps in them ----
 
-// The board image, made over the game's wall cells and segments.
-struct board : base {
+// The board image, made over the game's wall cells and segments. Its paint
+// copies the image; the image changes only by render and stroke, which count.
+struct board_drawn {
+    std::shared_ptr<notus::traits::device::offscreen> image;
+    int renders = 0;
+    int strokes = 0;
+};
+void paint_at(const place& at, const board_drawn& b);
+
+struct board : drawable<board_drawn> {
     board(const game_object::cell_list* walls_, const game_object::segment_list* segments_)
-        : base(11)
+        : drawable(11)
         , walls(walls_)
         , segments(segments_)
     {}
@@ -99,35 +108,26 @@ struct board : base {
     virtual void render();
     // The current wall segments onto the image.
     virtual void stroke();
-    void paint() const override;
-    void look(look_digest& d) const override;
     // Outlines every segment moved by (dx, dy) in the wall colour.
     static void stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list, int dx,
                                 int dy);
     const game_object::cell_list* walls;
     const game_object::segment_list* segments;
-    int renders = 0;
-    int strokes = 0;
-    // board_columns * cell_size + 1 by board_rows * cell_size + 1.
-    std::shared_ptr<notus::traits::device::offscreen> image;
 };
 
-struct selection : base {
-    selection() : base(1) {}
-    void paint() const override;
-    void look(look_digest& d) const override;
+struct selection_drawn {
     bool valid = false;
     int range_radius = 30;
 };
+void paint_at(const place& at, const selection_drawn& s);
 
-struct creature : base {
-    creature() : base(0) {}
-    void paint() const override;
-    void look(look_digest& d) const override;
-    int creature_type = 0;
+struct selection : drawable<selection_drawn> {
+    selection() : drawable(1) {}
+};
+
+struct creature_drawn {
     int strip = 0; // creature strip index, or invisible_strip
     int frame_size = 0;
-    int frame_count = 1;
     int half_frame_x = 0;
     int half_frame_y = 0;
     int jitter_x = 0;
@@ -135,104 +135,136 @@ struct creature : base {
     int facing = 0; // 0-23, 15 degrees a step, clockwise from east
     static constexpr int invisible_strip = -1;
 };
+void paint_at(const place& at, const creature_drawn& c);
 
-struct creature_life : base {
-    creature_life() : base(4) {}
-    void paint() const override;
-    void look(look_digest& d) const override;
+struct creature : drawable<creature_drawn> {
+    creature() : drawable(0) {}
+    int creature_type = 0;
+    int frame_count = 1;
+};
+
+struct creature_life_drawn {
     int max_life = 0;
     int life = 0;
     int y_offset = 0;
     int x_offset = 0;
     int gate = 0;
 };
+void paint_at(const place& at, const creature_life_drawn& l);
 
-struct tower_base : base {
-    explicit tower_base(int layer_ = 9) : base(layer_) {}
-    void look(look_digest& d) const override;
+struct creature_life : drawable<creature_life_drawn> {
+    creature_life() : drawable(4) {}
+};
+
+// The towers differ only in how they paint the same fields.
+enum class tower_style { rotating, targetless, earthquake, radar };
+struct tower_drawn {
+    tower_style style = tower_style::targetless;
+    int strip = 0; // the rotating tower's strip
     int level = 0;
     int range_radius = 0; // in cells
     bool disabled = false;
     int frame = 0;
     int frame_count = 1;
 };
+void paint_at(const place& at, const tower_drawn& t);
+
+struct tower_base : drawable<tower_drawn> {
+    explicit tower_base(tower_style style_, int layer_ = 9) : drawable(layer_) { style = style_; }
+};
 struct tower : tower_base {
-    explicit tower(int strip_) : strip(strip_) {}
-    void paint() const override;
-    int strip;
+    explicit tower(int strip_) : tower_base(tower_style::rotating) { strip = strip_; }
 };
 struct targetless_tower : tower_base {
-    using tower_base::tower_base;
-    void paint() const override;
+    targetless_tower() : tower_base(tower_style::targetless) {}
 };
 struct earthquake_tower : tower_base {
-    void paint() const override;
+    earthquake_tower() : tower_base(tower_style::earthquake) {}
 };
-struct radar_tower : targetless_tower {
-    radar_tower() : targetless_tower(8) {}
-    void paint() const override;
+struct radar_tower : tower_base {
+    radar_tower() : tower_base(tower_style::radar, 8) {}
 };
 
-struct tower_progress : base {
-    tower_progress() : base(9) {}
-    void paint() const override;
-    void look(look_digest& d) const override;
+struct tower_progress_drawn {
     int maximum = 1;
     int value = 1;
 };
+void paint_at(const place& at, const tower_progress_drawn& p);
 
-template <int Kind>
-struct bullet : base {
-    bullet() : base(3) {}
-    void paint() const override;
-    // Only the slow-down shot spins; the others face their angle.
-    void advance() override;
-    void look(look_digest& d) const override;
-    int frame = 0;
+struct tower_progress : drawable<tower_progress_drawn> {
+    tower_progress() : drawable(9) {}
 };
 
-struct range_bullet_effect : base {
-    range_bullet_effect() : base(10) {}
-    void paint() const override;
+// One type per kind of shot: each paints its own way.
+template <int Kind>
+struct bullet_drawn {
+    int frame = 0;
+};
+void paint_at(const place& at, const bullet_drawn<0>& b);
+void paint_at(const place& at, const bullet_drawn<1>& b);
+void paint_at(const place& at, const bullet_drawn<2>& b);
+void paint_at(const place& at, const bullet_drawn<3>& b);
+void paint_at(const place& at, const bullet_drawn<4>& b);
+
+template <int Kind>
+struct bullet : drawable<bullet_drawn<Kind>> {
+    bullet() : drawable<bullet_drawn<Kind>>(3) {}
+    // Only the slow-down shot spins; the others face their angle.
     void advance() override;
-    void look(look_digest& d) const override;
+};
+
+struct range_bullet_effect_drawn {
     int count = 60;
     double phase = 0.0;
 };
+void paint_at(const place& at, const range_bullet_effect_drawn& e);
 
-struct slowdown_bullet_effect : base {
-    slowdown_bullet_effect() : base(5) {}
-    void paint() const override;
+struct range_bullet_effect : drawable<range_bullet_effect_drawn> {
+    range_bullet_effect() : drawable(10) {}
     void advance() override;
-    void look(look_digest& d) const override;
+};
+
+struct slowdown_bullet_effect_drawn {
     int jitter_x = 0;
     int jitter_y = 0;
     int frame = 0;
 };
+void paint_at(const place& at, const slowdown_bullet_effect_drawn& e);
 
-struct explosion_effect : base {
-    explosion_effect() : base(9) {}
-    void paint() const override;
-    void look(look_digest& d) const override;
-    int frame = 0;
+struct slowdown_bullet_effect : drawable<slowdown_bullet_effect_drawn> {
+    slowdown_bullet_effect() : drawable(5) {}
+    void advance() override;
 };
 
-struct demage_area : base {
-    explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_) : base(1), cells(cells_) {}
-    void paint() const override;
-    void look(look_digest& d) const override;
+struct explosion_effect_drawn {
+    int frame = 0;
+};
+void paint_at(const place& at, const explosion_effect_drawn& e);
+
+struct explosion_effect : drawable<explosion_effect_drawn> {
+    explosion_effect() : drawable(9) {}
+};
+
+struct demage_area_drawn {
     int radius = 30;
+};
+void paint_at(const place& at, const demage_area_drawn& a);
+
+struct demage_area : drawable<demage_area_drawn> {
+    explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_) : drawable(1), cells(cells_) {}
     const std::vector<path_algorithm::matrix_coord_type>* cells;
 };
 
-struct points : base {
-    points() : base(2) {}
-    void paint() const override;
-    void advance() override;
-    void look(look_digest& d) const override;
+struct points_drawn {
     int value = 0;
     int alpha = 255;
     std::u16string text;
+};
+void paint_at(const place& at, const points_drawn& p);
+
+struct points : drawable<points_drawn> {
+    points() : drawable(2) {}
+    void advance() override;
 };
 
 } // namespace draw

@@ -13,6 +13,7 @@
 #include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 
+
 namespace draw {
 
 namespace {
@@ -66,32 +67,33 @@ const skin::image* entry(const std::vector<skin::image_ptr>& v, int i)
     return v[static_cast<std::size_t>(i)].get();
 }
 
-void cage_and_marks(screen_type& s, const tower_base& t)
+void cage_and_marks(screen_type& s, const place& at, const tower_drawn& t)
 {
     const int c = board_state().cell_size;
     if (t.disabled && skin::tables().tower_cage) {
-        s.blend_from(*skin::tables().tower_cage, nullptr, p(t.x) - c, p(t.y) - c, 255);
+        s.blend_from(*skin::tables().tower_cage, nullptr, p(at.x) - c, p(at.y) - c, 255);
     }
     for (int i = 0; i < t.level; ++i) {
-        bar(s, p(t.x) - c + 2 + 4 * i, p(t.y) - c, p(t.x) - c + 4 + 4 * i, p(t.y) - c + 2, agg::rgba8(0, 0, 0, 255));
+        bar(s, p(at.x) - c + 2 + 4 * i, p(at.y) - c, p(at.x) - c + 4 + 4 * i, p(at.y) - c + 2,
+            agg::rgba8(0, 0, 0, 255));
     }
 }
 
-void paint_targetless(screen_type& s, const tower_base& t, const skin::image* strip)
+void paint_targetless(screen_type& s, const place& at, const tower_drawn& t, const skin::image* strip)
 {
     if (strip) {
-        frame_centred(s, *strip, t.frame, p(t.x), p(t.y));
+        frame_centred(s, *strip, t.frame, p(at.x), p(at.y));
     }
-    cage_and_marks(s, t);
+    cage_and_marks(s, at, t);
 }
 
-void paint_turning_bullet(double x, double y, double angle, int strip_index)
+void paint_turning_bullet(const place& at, int strip_index)
 {
     screen_type* s = screen();
-    const int frame = direction_frame(angle, 72);
+    const int frame = direction_frame(at.angle, 72);
     const skin::image* strip = entry(skin::tables().bullet_strips, strip_index);
     if (s && strip) {
-        frame_centred(*s, *strip, frame, p(x), p(y));
+        frame_centred(*s, *strip, frame, p(at.x), p(at.y));
     }
 }
 
@@ -116,36 +118,23 @@ agg::rgba8 radar_wave_colour(int alpha)
 
 // ---- towers ----
 
-void tower::paint() const
+namespace {
+
+void paint_rotating(screen_type& s, const place& at, const tower_drawn& t)
 {
-    const int frame = direction_frame(angle, 180);
-    screen_type* s = screen();
-    if (!s) {
-        return;
+    const int frame = direction_frame(at.angle, 180);
+    if (const skin::image* strip = entry(skin::tables().rotating_tower_strips, t.strip)) {
+        frame_at(s, *strip, frame, p(at.x) - board_state().cell_size, p(at.y) - board_state().cell_size);
     }
-    if (const skin::image* strip = entry(skin::tables().rotating_tower_strips, this->strip)) {
-        frame_at(*s, *strip, frame, p(x) - board_state().cell_size, p(y) - board_state().cell_size);
-    }
-    cage_and_marks(*s, *this);
+    cage_and_marks(s, at, t);
 }
 
-void targetless_tower::paint() const
+void paint_radar(screen_type& s, const place& at, const tower_drawn& t)
 {
-    if (screen_type* s = screen()) {
-        paint_targetless(*s, *this, skin::tables().air_tower_strip.get());
-    }
-}
-
-void radar_tower::paint() const
-{
-    screen_type* s = screen();
-    if (!s) {
-        return;
-    }
-    const int n = frame_count;
-    const int f = frame;
-    if (f != n - 1 && !disabled && n > 2) {
-        const int big = (range_radius - 1) * board_state().cell_size;
+    const int n = t.frame_count;
+    const int f = t.frame;
+    if (f != n - 1 && !t.disabled && n > 2) {
+        const int big = (t.range_radius - 1) * board_state().cell_size;
         const double step = big / (n - 2.0);
         for (int k = 0; k < 2 * f; ++k) {
             if (k % 4 == 0 && k < n && k > 2 * f - n) {
@@ -154,75 +143,92 @@ void radar_tower::paint() const
                 if (alpha < 0) {
                     alpha = 0;
                 }
-                s->ren_prim.line_color(radar_wave_colour(alpha));
-                s->ren_prim.ellipse(p(x), p(y), r, r);
+                s.ren_prim.line_color(radar_wave_colour(alpha));
+                s.ren_prim.ellipse(p(at.x), p(at.y), r, r);
             }
         }
     }
-    paint_targetless(*s, *this, skin::tables().radar_strip.get());
+    paint_targetless(s, at, t, skin::tables().radar_strip.get());
 }
 
-void earthquake_tower::paint() const
+void paint_earthquake(screen_type& s, const place& at, const tower_drawn& t)
+{
+    const auto& frames = skin::tables().earthquake_frames;
+    if (!frames.empty()) {
+        const int last = static_cast<int>(frames.size()) - 1;
+        const int i = t.disabled ? last : t.frame;
+        if (const skin::image* picture = entry(frames, i)) {
+            const int w = picture->width();
+            s.blend_from(*picture, nullptr, p(at.x) - w / 2, p(at.y) - w / 2, 255);
+        }
+    }
+    cage_and_marks(s, at, t);
+}
+
+} // namespace
+
+void paint_at(const place& at, const tower_drawn& t)
 {
     screen_type* s = screen();
     if (!s) {
         return;
     }
-    const auto& frames = skin::tables().earthquake_frames;
-    if (!frames.empty()) {
-        const int last = static_cast<int>(frames.size()) - 1;
-        const int i = disabled ? last : frame;
-        if (const skin::image* picture = entry(frames, i)) {
-            const int w = picture->width();
-            s->blend_from(*picture, nullptr, p(x) - w / 2, p(y) - w / 2, 255);
-        }
+    switch (t.style) {
+    case tower_style::rotating:
+        paint_rotating(*s, at, t);
+        break;
+    case tower_style::targetless:
+        paint_targetless(*s, at, t, skin::tables().air_tower_strip.get());
+        break;
+    case tower_style::earthquake:
+        paint_earthquake(*s, at, t);
+        break;
+    case tower_style::radar:
+        paint_radar(*s, at, t);
+        break;
     }
-    cage_and_marks(*s, *this);
 }
 
-void tower_progress::paint() const
+void paint_at(const place& at, const tower_progress_drawn& t)
 {
     screen_type* s = screen();
-    if (!s || maximum == 0) {
+    if (!s || t.maximum == 0) {
         return;
     }
     const int c = board_state().cell_size;
-    bar(*s, p(x) - c, p(y) - c, p(x) + c, p(y) + c, agg::rgba8(11, 11, 11, 70));
-    bar(*s, p(x) - c, p(y) - 5, p(x) + c, p(y) - 2, agg::rgba8(255, 0, 0, 255));
-    bar(*s, p(x) - c, p(y) - 5, p(x) - c + 2 * c * value / maximum, p(y) - 2, agg::rgba8(0, 255, 0, 255));
+    const int x = p(at.x), y = p(at.y);
+    bar(*s, x - c, y - c, x + c, y + c, agg::rgba8(11, 11, 11, 70));
+    bar(*s, x - c, y - 5, x + c, y - 2, agg::rgba8(255, 0, 0, 255));
+    bar(*s, x - c, y - 5, x - c + 2 * c * t.value / t.maximum, y - 2, agg::rgba8(0, 255, 0, 255));
 }
 
 // ---- bullets ----
 
-template <>
-void bullet<0>::paint() const
+void paint_at(const place& at, const bullet_drawn<0>&)
 {
     if (screen_type* s = screen()) {
-        disc(*s, p(x), p(y), board_state().cell_size / 4, agg::rgba8(0, 0, 0, 128));
+        disc(*s, p(at.x), p(at.y), board_state().cell_size / 4, agg::rgba8(0, 0, 0, 128));
     }
 }
 
-template <>
-void bullet<1>::paint() const
+void paint_at(const place& at, const bullet_drawn<1>&)
 {
-    paint_turning_bullet(x, y, angle, 0);
+    paint_turning_bullet(at, 0);
 }
 
-template <>
-void bullet<2>::paint() const
+void paint_at(const place& at, const bullet_drawn<2>&)
 {
-    paint_turning_bullet(x, y, angle, 1);
+    paint_turning_bullet(at, 1);
 }
 
-template <>
-void bullet<3>::paint() const
+void paint_at(const place& at, const bullet_drawn<3>& b)
 {
     const skin::image* strip = entry(skin::tables().bullet_strips, 3);
     if (!strip) {
         return;
     }
     if (screen_type* s = screen()) {
-        frame_centred(*s, *strip, frame, p(x), p(y));
+        frame_centred(*s, *strip, b.frame, p(at.x), p(at.y));
     }
 }
 
@@ -231,7 +237,7 @@ void bullet<Kind>::advance()
 {
     if constexpr (Kind == 3) {
         const int n = skin::tables().bullet_strips.size() > 3 ? skin::frame_count(skin::tables().bullet_strips[3]) : 0;
-        frame = n > 0 ? (frame + 1) % n : 0;
+        this->frame = n > 0 ? (this->frame + 1) % n : 0;
     }
 }
 template void bullet<0>::advance();
@@ -240,64 +246,63 @@ template void bullet<2>::advance();
 template void bullet<3>::advance();
 template void bullet<4>::advance();
 
-template <>
-void bullet<4>::paint() const
+void paint_at(const place& at, const bullet_drawn<4>&)
 {
-    paint_turning_bullet(x, y, angle, 2);
+    paint_turning_bullet(at, 2);
 }
 
 // ---- creatures ----
 
-void creature::paint() const
+void paint_at(const place& at, const creature_drawn& c)
 {
     screen_type* s = screen();
-    const skin::image* picture = strip == invisible_strip ? skin::tables().unvisible_creature_strip.get()
-                                                          : entry(skin::tables().creature_strips, strip);
+    const skin::image* picture = c.strip == creature_drawn::invisible_strip ? skin::tables().unvisible_creature_strip.get()
+                                                                            : entry(skin::tables().creature_strips, c.strip);
     if (!s || !picture) {
         return;
     }
     // The frame size is the game's (the strip's height when the skin is
     // loaded); the strip is cut by it.
-    const int h = frame_size;
+    const int h = c.frame_size;
     if (h <= 0) {
         return;
     }
-    const agg::rect_i src(facing * h, 0, (facing + 1) * h - 1, h - 1);
-    const int left = p(x) - jitter_x - half_frame_x;
-    const int top = p(y) - jitter_y - half_frame_y;
-    s->blend_from(*picture, &src, left - facing * h, top, 255);
+    const agg::rect_i src(c.facing * h, 0, (c.facing + 1) * h - 1, h - 1);
+    const int left = p(at.x) - c.jitter_x - c.half_frame_x;
+    const int top = p(at.y) - c.jitter_y - c.half_frame_y;
+    s->blend_from(*picture, &src, left - c.facing * h, top, 255);
 }
 
-void creature_life::paint() const
+void paint_at(const place& at, const creature_life_drawn& l)
 {
     screen_type* s = screen();
-    if (!s || max_life == 0) {
+    if (!s || l.max_life == 0) {
         return;
     }
     const int c = board_state().cell_size / 2;
-    const int left = p(x) - x_offset - c;
-    const int top = p(y) - y_offset - 3;
-    bar(*s, left, top, p(x) - x_offset + c, top + 1,
-        gate == 0 ? agg::rgba8(230, 0, 160, 255) : agg::rgba8(255, 0, 0, 255));
-    bar(*s, left, top, left + life * board_state().cell_size / max_life, top + 1,
-        gate == 0 ? agg::rgba8(0, 255, 0, 255) : agg::rgba8(0, 230, 160, 255));
+    const int left = p(at.x) - l.x_offset - c;
+    const int top = p(at.y) - l.y_offset - 3;
+    bar(*s, left, top, p(at.x) - l.x_offset + c, top + 1,
+        l.gate == 0 ? agg::rgba8(230, 0, 160, 255) : agg::rgba8(255, 0, 0, 255));
+    bar(*s, left, top, left + l.life * board_state().cell_size / l.max_life, top + 1,
+        l.gate == 0 ? agg::rgba8(0, 255, 0, 255) : agg::rgba8(0, 230, 160, 255));
 }
 
 // ---- effects ----
 
-void explosion_effect::paint() const
+void paint_at(const place& at, const explosion_effect_drawn& e)
 {
     screen_type* s = screen();
     if (s && skin::tables().explosion_strip) {
-        frame_centred(*s, *skin::tables().explosion_strip, frame, p(x), p(y), 200);
+        frame_centred(*s, *skin::tables().explosion_strip, e.frame, p(at.x), p(at.y), 200);
     }
 }
 
-void slowdown_bullet_effect::paint() const
+void paint_at(const place& at, const slowdown_bullet_effect_drawn& e)
 {
     screen_type* s = screen();
     if (s && skin::tables().slowdown_effect_strip) {
-        frame_centred(*s, *skin::tables().slowdown_effect_strip, frame, p(x) - jitter_x, p(y) - jitter_y);
+        frame_centred(*s, *skin::tables().slowdown_effect_strip, e.frame, p(at.x) - e.jitter_x, p(at.y) - e.jitter_y);
     }
 }
 
@@ -307,12 +312,12 @@ void slowdown_bullet_effect::advance()
     frame = n > 0 ? (frame + 1) % n : 0;
 }
 
-void range_bullet_effect::paint() const
+void paint_at(const place& at, const range_bullet_effect_drawn& e)
 {
-    const int i = static_cast<int>(phase);
+    const int i = static_cast<int>(e.phase);
     screen_type* s = screen();
     if (s && skin::tables().spot_strip) {
-        frame_centred(*s, *skin::tables().spot_strip, i, p(x), p(y), (2 * count) & 0xFF);
+        frame_centred(*s, *skin::tables().spot_strip, i, p(at.x), p(at.y), (2 * e.count) & 0xFF);
     }
 }
 
@@ -329,22 +334,22 @@ void range_bullet_effect::advance()
     }
 }
 
-void selection::paint() const
+void paint_at(const place& at, const selection_drawn& sel)
 {
     screen_type* s = screen();
     if (!s) {
         return;
     }
     const int c = board_state().cell_size;
-    disc(*s, p(x), p(y), range_radius, agg::rgba8(40, 40, 30, 65));
-    bar(*s, p(x) - c, p(y) - c, p(x) + c, p(y) + c,
-        valid ? agg::rgba8(128, 128, 30, 128) : agg::rgba8(128, 30, 128, 128));
+    const int x = p(at.x), y = p(at.y);
+    disc(*s, x, y, sel.range_radius, agg::rgba8(40, 40, 30, 65));
+    bar(*s, x - c, y - c, x + c, y + c, sel.valid ? agg::rgba8(128, 128, 30, 128) : agg::rgba8(128, 30, 128, 128));
 }
 
-void demage_area::paint() const
+void paint_at(const place& at, const demage_area_drawn& a)
 {
     if (screen_type* s = screen()) {
-        disc(*s, p(x), p(y), radius, agg::rgba8(40, 50, 30, 65));
+        disc(*s, p(at.x), p(at.y), a.radius, agg::rgba8(40, 50, 30, 65));
     }
 }
 
@@ -368,18 +373,18 @@ void use_escape_digits(const digit_images* orange)
     escape_painter = [orange](graphics::surface&, int value, int x, int y) { draw_number(x, *orange, y, value, 0); };
 }
 
-void points::paint() const
+void paint_at(const place& at, const points_drawn& pt)
 {
     screen_type* s = screen();
     const int c = board_state().cell_size / 2;
     if (s) {
-        if (value > 0) {
+        if (pt.value > 0) {
             if (font_state().popup_font) {
-                font_state().popup_font->draw_outlined(text, *s, alpha & 0xFF, static_cast<double>(p(x) - c),
-                                                       static_cast<double>(p(y) - c));
+                font_state().popup_font->draw_outlined(pt.text, *s, pt.alpha & 0xFF, static_cast<double>(p(at.x) - c),
+                                          static_cast<double>(p(at.y) - c));
             }
         } else if (escape_painter) {
-            escape_painter(*s, -value, p(x) - c, p(y) - c);
+            escape_painter(*s, -pt.value, p(at.x) - c, p(at.y) - c);
         }
     }
 }
@@ -403,15 +408,13 @@ void board::render()
     image->reset_clipping();
     image->clear(agg::rgba8(0, 0, 0, 0));
     if (const auto& bg = background_surface()) {
-        const agg::rect_i src(board_state().origin_x, board_state().origin_y, board_state().origin_x + w,
-                              board_state().origin_y + h);
+        const agg::rect_i src(board_state().origin_x, board_state().origin_y, board_state().origin_x + w, board_state().origin_y + h);
         image->copy_from(*bg, &src, -board_state().origin_x, -board_state().origin_y);
     }
     image->ren_prim.fill_color(board_state().wash);
     image->ren_prim.solid_rectangle(0, 0, w, h);
 
-    const skin::image_ptr* icons[] = {&skin::tables().money_icon, &skin::tables().score_icon, &skin::tables().time_icon,
-                                      &skin::tables().life_icon};
+    const skin::image_ptr* icons[] = {&skin::tables().money_icon, &skin::tables().score_icon, &skin::tables().time_icon, &skin::tables().life_icon};
     const int corner_of[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
         const auto& icon = *icons[i];
@@ -424,10 +427,8 @@ void board::render()
     }
 
     image->ren_prim.fill_color(agg::rgba8(111, 95, 60, 160));
-    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * board_state().cell_size, w / 2,
-                                    h / 2 + 2 * board_state().cell_size);
-    image->ren_prim.solid_rectangle(w / 2 - 2 * board_state().cell_size, h / 2, w / 2 + 2 * board_state().cell_size,
-                                    h / 2);
+    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * board_state().cell_size, w / 2, h / 2 + 2 * board_state().cell_size);
+    image->ren_prim.solid_rectangle(w / 2 - 2 * board_state().cell_size, h / 2, w / 2 + 2 * board_state().cell_size, h / 2);
 }
 
 void board::stroke()
@@ -449,11 +450,11 @@ void board::stroke_segments(graphics::renderer_primitives_type& ren, const game_
     }
 }
 
-void board::paint() const
+void paint_at(const place&, const board_drawn& b)
 {
     screen_type* s = screen();
-    if (s && image) {
-        s->copy_from(*image, nullptr, board_state().origin_x, board_state().origin_y);
+    if (s && b.image) {
+        s->copy_from(*b.image, nullptr, board_state().origin_x, board_state().origin_y);
     }
 }
 

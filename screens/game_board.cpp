@@ -10,6 +10,7 @@
 #include "graphics/primitives.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace GameForm {
 
@@ -21,15 +22,33 @@ constexpr int fade_frames = 35;
 constexpr int key_enter = 3, key_space = 5, key_left = 13, key_right = 14, key_up = 15, key_down = 16;
 constexpr int mouse_move = 0, mouse_down = 3, mouse_up = 4, right_button = 3;
 
-void draw_counter(const digit_images* digits, int item, int value)
+// What the board shows over the draw list: the four counters and the
+// keyboard cursor. paint_board draws from it and board_look takes it whole, so
+// nothing shows there that the look does not see.
+struct board_overlay {
+    struct counter {
+        const digit_images* digits;
+        int corner; // in board_state().hud_corners
+        int value;
+    };
+    // In the order they are painted.
+    std::array<counter, 4> counters;
+    // The keyboard cursor's frame; all zero while the cursor is hidden, so a
+    // cursor following the mouse unseen repaints nothing.
+    struct cursor_frame {
+        bool shown;
+        game_object::cell_rect_type cell;
+    } cursor;
+};
+
+void draw_counter(const board_overlay::counter& c)
 {
-    if (!digits)
+    if (!c.digits)
         return;
-    const auto& corner = board_state().hud_corners[static_cast<std::size_t>(item)];
+    const auto& corner = board_state().hud_corners[static_cast<std::size_t>(c.corner)];
     const int x = board_state().origin_x + corner.first;
-    const int y =
-        board_state().origin_y + corner.second + (board_state().cell_size - board_state().digit_cell_size) / 2;
-    draw_number(x, *digits, y, value, 0);
+    const int y = board_state().origin_y + corner.second + (board_state().cell_size - board_state().digit_cell_size) / 2;
+    draw_number(x, *c.digits, y, c.value, 0);
 }
 
 // The sprite a wave shows: its creature's, or the invisible creature's when
@@ -47,6 +66,17 @@ const skin::image* wave_sprite(const game_object::wave_data& w)
 int clock_seconds(const game_object::game& g)
 {
     return std::max(0, g.wave_countdown / 20);
+}
+
+board_overlay overlay_of(const game_object::game& g)
+{
+    const int seconds = clock_seconds(g);
+    const digit_images* black = game_object::black_digits.get();
+    const digit_images* clock = seconds < 6 ? game_object::orange_digits.get() : black;
+    board_overlay o{{{{clock, 2, seconds}, {black, 3, g.lives}, {black, 0, g.money}, {black, 1, g.points.total}}}, {}};
+    if (g.cursor.focused)
+        o.cursor = {true, g.cursor.cell_rect()};
+    return o;
 }
 
 } // namespace
@@ -108,14 +138,11 @@ void paint_board(const game_object::game& g)
         return;
     draw::paint_all();
 
-    const int seconds = clock_seconds(g);
-    draw_counter(seconds < 6 ? game_object::orange_digits.get() : game_object::black_digits.get(), 2, seconds);
-    draw_counter(game_object::black_digits.get(), 3, g.lives);
-    draw_counter(game_object::black_digits.get(), 0, g.money);
-    draw_counter(game_object::black_digits.get(), 1, g.points.total);
-
-    if (g.cursor.focused) {
-        const auto r = g.cursor.cell_rect();
+    const board_overlay o = overlay_of(g);
+    for (const auto& c : o.counters)
+        draw_counter(c);
+    if (o.cursor.shown) {
+        const auto& r = o.cursor.cell;
         frame_rect({}, r.left, r.top, r.right, r.bottom, agg::rgba8(255, 155, 0), 255);
     }
 }
@@ -124,18 +151,7 @@ std::uint64_t board_look(const game_object::game& g)
 {
     draw::look_digest d;
     d.add(draw::look_of_all());
-    d.add(clock_seconds(g));
-    d.add(g.lives);
-    d.add(g.money);
-    d.add(g.points.total);
-    d.add(g.cursor.focused);
-    if (g.cursor.focused) {
-        const auto r = g.cursor.cell_rect();
-        d.add(r.left);
-        d.add(r.top);
-        d.add(r.right);
-        d.add(r.bottom);
-    }
+    d.add(overlay_of(g));
     return d.value();
 }
 

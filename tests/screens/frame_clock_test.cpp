@@ -164,6 +164,26 @@ TEST_F(frame_clock, a_still_board_repaints_nothing_and_a_move_repaints_it_once)
     skin::tables().bullet_strips.clear();
 }
 
+TEST_F(frame_clock, a_fading_score_popup_alone_repaints_the_board_in_every_frame_of_its_fade)
+{
+    open_game();
+    // Nothing else moves: the countdown is held and no creature walks.
+    game->countdown_step = 0;
+    frame();
+    ASSERT_FALSE(painting_frame());
+
+    // A reward shows, then fades by 8 in each frame until it is gone, 32
+    // frames on: every one of them is painted.
+    game->points.add_points(25, 200.0, 200.0);
+    const auto popup = game->points.popups.front()->picture;
+    frame();
+    for (int i = 1; i <= 32; ++i)
+        EXPECT_TRUE(painting_frame()) << "frame " << i << " of the fade, alpha " << popup->alpha;
+    EXPECT_FALSE(draw::contains(popup)) << "faded out and gone";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(painting_frame()) << "still again, frame " << i;
+}
+
 TEST_F(frame_clock, the_bonus_message_lasts_forty_frames_on_a_busy_board_as_on_an_empty_one)
 {
     auto& s = open_game();
