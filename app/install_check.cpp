@@ -6,6 +6,7 @@
 #include "graphics/svg_path_renderer.hpp"
 #include "graphics/svg_reader.hpp"
 #include "platform/safe_file.hpp"
+#include "screens/glyph_ids.hpp"
 
 #include <map>
 #include <stdexcept>
@@ -17,10 +18,6 @@
 namespace app {
 
 namespace {
-
-// The menu button and its pressed face, the seven tower tabs, and the replay
-// buttons (pause, play, fast, each with its pressed face).
-constexpr int screen_glyphs[] = {100, 101, 150, 170, 180, 190, 200, 210, 220, 250, 251, 252, 253, 254, 255};
 
 // `kind` names the file for the player: "glyph", "digit".
 [[noreturn]] void refuse(const char* kind, const std::filesystem::path& file, const std::string& why)
@@ -118,7 +115,7 @@ void check_glyph_document(const std::filesystem::path& file)
     load_glyph_document(file);
     if (!agg::svg::root_element(glyph_document()))
         refuse("glyph", file, "is damaged: it is not a readable document.");
-    for (const int id : screen_glyphs) {
+    for (const int id : screens::glyph::all) {
         bool drawable = false;
         try {
             const TiXmlElement& node = find_glyph_node(glyph_document(), id);

@@ -30,7 +30,6 @@
 #include "graphics/fonts.hpp"
 #include "graphics/image_cache.hpp"
 #include "gui/app.hpp"
-#include "gui/item_config.hpp"
 #include "gui/display_scope.hpp"
 #include "gui/theme.hpp"
 #include "platform/folders.hpp"
@@ -55,17 +54,6 @@ bool first_start_flag = false;
 bool settings_applied = false;
 bool main_loop_started = false;
 platform::window_handle main_window_handle = platform::window_handle::none;
-
-// The framework places its views from the loaded resources.
-class resource_items final : public notus::item_config_source {
-public:
-    const ItemConfig& GetItemConfig(std::int32_t form_id, std::int32_t item_id) const override
-    {
-        return ResourceManager::GetItemConfig(form_id, item_id);
-    }
-};
-
-resource_items item_source;
 
 // The test option: the window is closed as a player would close it, so a
 // running dialog ends as well.
@@ -110,9 +98,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    void show_first_start_text(int n) override
+    void show_first_start_text(int caption, int text) override
     {
-        screens::show_first_start_text(n, domain::instance()->main_frame->display_ptr());
+        screens::show_first_start_text(caption, text, domain::instance()->main_frame->display_ptr());
     }
 
 private:
@@ -255,7 +243,6 @@ std::u16string check_install()
 {
     ResourceManager::HoldCacheWrites();
     const std::u16string language = load_complete_resources(read_active_user_settings().options.language);
-    notus::set_item_config_source(&item_source);
     set_up_board();
     load_fonts(game_font_boxes());
     check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
@@ -383,7 +370,6 @@ bool shut_down(std::unique_ptr<draw::scoped_draw_list>& draw_list, bool save)
     commands::pending_slot().reset();
     free_cached_paths();
     ResourceManager::Unload();
-    notus::set_item_config_source(nullptr);
     music::reset_audio();
     unload_fonts();
     skin::free_skin_images();

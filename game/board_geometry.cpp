@@ -5,6 +5,7 @@
 #include "resource_manager/resource_manager.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -92,10 +93,13 @@ void fix_board_geometry()
     fix_board_geometry_for_area(area.right - area.left, area.bottom - area.top);
     the_board.origin_x = area.left;
     the_board.origin_y = area.top;
-    for (int i = 0; i < 4; ++i) {
-        const ItemConfig& hud = ResourceManager::GetItemConfig(res::form::game, res::item::game_money.item + i);
-        the_board.hud_corners[static_cast<std::size_t>(i)] = {hud.left - the_board.origin_x,
-                                                              hud.top - the_board.origin_y};
+    // In the order of hud_corners.
+    constexpr res::item_ref counters[] = {res::item::game_money, res::item::game_score, res::item::game_countdown,
+                                          res::item::game_lives};
+    static_assert(std::size(counters) == std::tuple_size_v<decltype(the_board.hud_corners)>);
+    for (std::size_t i = 0; i < std::size(counters); ++i) {
+        const ItemConfig& hud = ResourceManager::GetItemConfig(counters[i]);
+        the_board.hud_corners[i] = {hud.left - the_board.origin_x, hud.top - the_board.origin_y};
     }
     const ItemConfig& panel = ResourceManager::GetItemConfig(res::item::game_coming_waves);
     set_panel(panel.left, panel.top, panel.right, panel.bottom);

@@ -78,8 +78,8 @@ void wait_for_loader(loader_thread_handle& worker, bool first_start, loading_scr
         if (const auto& device = notus::impl::details::screen_device()) {
             screen.present(0, 0, device->width(), device->height());
         }
-        screen.show_first_start_text(res::text::first_start_caption);
-        int text = res::text::first_start_first_tip;
+        screen.show_first_start_text(res::text::first_start_caption, res::text::first_start_intro);
+        int tip = res::text::first_start_first_tip;
         bool ended = false;
         for (int cycle = 0; cycle < 30 && !ended; ++cycle) {
             for (int poll = 0; poll < 8; ++poll) {
@@ -94,10 +94,11 @@ void wait_for_loader(loader_thread_handle& worker, bool first_start, loading_scr
             if (ended) {
                 break;
             }
-            screen.show_first_start_text(text);
-            // A tip is a caption and its text; the last one stays up.
-            if (text < res::text::first_start_last_tip) {
-                text += 2;
+            // The tips from the first to the last are each a caption and then
+            // its text; the last one stays up.
+            screen.show_first_start_text(tip, tip + 1);
+            if (tip < res::text::first_start_last_tip) {
+                tip += 2;
             }
         }
     }

@@ -19,10 +19,10 @@ public:
     // Runs the frame step until the tick count's whole second has changed
     // (the main run's message-pumping wait with 1 second).
     virtual void wait_one_second() = 0;
-    // Shows the first-start message with the texts n (label) and n + 1 (text
-    // box) over the background and repaints the window at once. The message
-    // view comes with the screens; until then nothing is shown.
-    virtual void show_first_start_text(int /*n*/) {}
+    // Shows the first-start message with the texts `caption` (label) and
+    // `text` (text box) over the background and repaints the window at once.
+    // The message view comes with the screens; until then nothing is shown.
+    virtual void show_first_start_text(int /*caption*/, int /*text*/) {}
 };
 
 struct load_request {

@@ -16,13 +16,13 @@ std::map<std::int32_t, std::u16string>& ResourceManager::strings()
     return table;
 }
 
-const ItemConfig& ResourceManager::GetItemConfig(std::int32_t form_id, std::int32_t control_id)
+const ItemConfig& ResourceManager::GetItemConfig(res::item_ref control)
 {
     for (const auto& item : item_configs())
-        if (item.form_id == form_id && item.control_id == control_id)
+        if (item.form_id == control.form() && item.control_id == control.item())
             return item;
-    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " + std::to_string(form_id) + "," +
-                                std::to_string(control_id) + ")");
+    throw std::invalid_argument("ResourceManager::GetItemConfig no such ItemConfig ( " +
+                                std::to_string(control.form()) + "," + std::to_string(control.item()) + ")");
 }
 
 const std::u16string& ResourceManager::GetString(std::int32_t number)

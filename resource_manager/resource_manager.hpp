@@ -11,10 +11,9 @@
 
 class ResourceManager {
 public:
-    // The first item config with that pair; std::invalid_argument
+    // The first item config of that control; std::invalid_argument
     // "ResourceManager::GetItemConfig no such ItemConfig ( <form>,<control>)".
-    static const ItemConfig& GetItemConfig(std::int32_t form_id, std::int32_t control_id);
-    static const ItemConfig& GetItemConfig(res::item_ref item) { return GetItemConfig(item.form, item.item); }
+    static const ItemConfig& GetItemConfig(res::item_ref item);
     // The text of that number; an unknown number gives (and keeps) an empty text.
     static const std::u16string& GetString(std::int32_t number);
 

@@ -67,11 +67,11 @@ Model::Model() : background(std::make_shared<screens::form_background>()) {}
 template <class M>
 bool Create_s::on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
 {
-    screens::place_form_background(*m.background, res::form::about, 4);
+    screens::place_form_background(*m.background, res::item::about_background);
     m.back = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::about, *m.back, 3);
+    screens::place_item(res::item::about_back, *m.back);
     m.caption = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(res::form::about, *m.caption, 1);
+    screens::place_item(res::item::about_title, *m.caption);
     const ItemConfig& box = ResourceManager::GetItemConfig(res::item::about_text);
     // Its own manager: the text box's clicks and keys stay with it.
     m.text = std::make_shared<notus::ownerdraw::textbox_manager>(

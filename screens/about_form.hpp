@@ -1,8 +1,7 @@
 #pragma once
 // The about screen (form 14): the program's name, version, maker and support
 // address in a scrolling text box, and the way back to the menu. Its click
-// strategy is the "back to the menu" of item 3 that the hiscore and options
-// screens put first in their own strategies.
+// strategy, the "back to the menu", serves the hiscore screen too.
 #include "gui/controls/buttons.hpp"
 #include "gui/controls/text_box.hpp"
 #include "gui/view_manager.hpp"
@@ -39,18 +38,20 @@ struct Create_s {
     bool on_create(M& m, const std::shared_ptr<notus::displays::display>& frame);
 };
 
-// Item 3 goes back to the menu; every click passes on to later strategies.
-struct ClickedStrategy {
+// The back button of that number goes back to the menu; every click passes
+// on to later strategies.
+template <std::int32_t back_item>
+struct back_to_menu {
     template <class M>
     bool on_event(M&, notus::impl::ev_clicked& c)
     {
-        if (c.id == 3)
+        if (c.id == back_item)
             screens::post_show_menu();
         return true;
     }
 };
 
-using screen = notus::managers::view_manager<Model, std::tuple<Create_s, ClickedStrategy>>;
+using screen = notus::managers::view_manager<Model, std::tuple<Create_s, back_to_menu<res::item::about_back.item()>>>;
 
 } // namespace aboutform
 

@@ -4,9 +4,9 @@
 
 namespace screens {
 
-void configure_dialog_label(std::int32_t form_id, box_label& label)
+void configure_dialog_label(res::item_ref box, box_label& label)
 {
-    place_item(form_id, label, 1);
+    place_item(box, label);
 }
 
 void focus_control(notus::impl::details::winobj_virtual_window& w)

@@ -34,10 +34,10 @@ using question_push_button = notus::view<
                notus::common_key_strategy::UpDownInGroupLeftRightInTab>,
     notus::ownerdraw::push_button_model>;
 
-// Places item 1 of a dialog form as the dialog's box: rectangle (with its
-// size event), the item's text, id 1, tab and order index. A missing item
+// Places a dialog form's box item as the dialog's box: rectangle (with its
+// size event), the item's text and id, tab and order index. A missing item
 // throws std::invalid_argument.
-void configure_dialog_label(std::int32_t form_id, box_label& label);
+void configure_dialog_label(res::item_ref box, box_label& label);
 
 // Gives the focus to a control of the current scope.
 void focus_control(notus::impl::details::winobj_virtual_window& w);

@@ -7,8 +7,6 @@
 namespace EditboxForm {
 
 namespace {
-constexpr std::int32_t form_id = res::form::name_editor;
-constexpr std::int32_t ok_item = res::item::name_editor_ok.item;
 constexpr std::int32_t refused_name_text = res::text::name_refused_empty; // why an empty name is not taken
 } // namespace
 
@@ -19,10 +17,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.cancel = m.template create_child<screens::dialog_push_button>();
     m.prompt = m.template create_child<screens::box_label>();
     m.entry = m.template create_child<entry_view>();
-    screens::configure_dialog_label(form_id, *m.prompt);
-    screens::place_item(form_id, *m.ok, ok_item);
-    screens::place_item(form_id, *m.cancel, res::item::name_editor_cancel.item);
-    screens::place_item(form_id, *m.entry, res::item::name_editor_entry.item);
+    screens::configure_dialog_label(res::item::name_editor_box, *m.prompt);
+    screens::place_item(res::item::name_editor_ok, *m.ok);
+    screens::place_item(res::item::name_editor_cancel, *m.cancel);
+    screens::place_item(res::item::name_editor_entry, *m.entry);
     // The entry takes no more than a name may hold, so what is typed is what
     // the name will be.
     platform::set_edit_limit(m.entry->window_object().native_window(), player_data::max_user_name_length);
@@ -35,7 +33,10 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     std::u16string typed;
     notus::impl::details::get_window_text(m.entry->window_object(), typed);
     const std::u16string name = screens::tidy_user_name(typed);
-    const int refused = c.id != ok_item ? 0 : name.empty() ? refused_name_text : m.refusal ? m.refusal(name) : 0;
+    const int refused = c.id != res::item::name_editor_ok.item() ? 0
+                        : name.empty()                           ? refused_name_text
+                        : m.refusal                              ? m.refusal(name)
+                                                                 : 0;
     if (refused != 0) {
         // Blanks left in the entry would count toward the name's limit while
         // the player types the name in their place; emptied first, as the
@@ -50,7 +51,7 @@ bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         return true;
     }
     m.text = name;
-    m.result = c.id == ok_item;
+    m.result = c.id == res::item::name_editor_ok.item();
     platform::post_quit_message(0);
     return true;
 }

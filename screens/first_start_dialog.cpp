@@ -5,16 +5,12 @@
 
 namespace commands::first_start_dialog {
 
-namespace {
-constexpr std::int32_t form_id = res::form::first_start;
-}
-
 template <class M>
 bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.caption = m.template create_child<screens::box_label>();
     m.text = m.template create_child<text_view>();
-    screens::configure_dialog_label(form_id, *m.caption);
+    screens::configure_dialog_label(res::item::first_start_box, *m.caption);
     const ItemConfig& c = ResourceManager::GetItemConfig(res::item::first_start_text);
     m.text->window_object().move_to(c.left, c.top);
     m.text->display().resize_and_notify(c.right - c.left, c.bottom - c.top);
@@ -27,15 +23,16 @@ bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 
 namespace screens {
 
-first_start_message show_first_start_text(int n, const std::shared_ptr<notus::displays::display>& parent)
+first_start_message show_first_start_text(int caption, int text,
+                                          const std::shared_ptr<notus::displays::display>& parent)
 {
     // The background wipes the message before, so they never pile up.
     draw_background_surface();
     notus::impl::details::display_scope scope;
     auto f = std::make_shared<commands::first_start_dialog::form>(parent);
-    first_start_message shown{ResourceManager::GetString(n), {}};
+    first_start_message shown{ResourceManager::GetString(caption), {}};
     f->caption->model().text = shown.caption;
-    f->text->model().set_text(ResourceManager::GetString(n + 1));
+    f->text->model().set_text(ResourceManager::GetString(text));
     f->text->update_model();
     shown.lines = f->text->model().wrapper.lines();
     f->caption->display().invalidate_now();

@@ -22,8 +22,8 @@ using text_view = notus::view<notus::displays::virtual_window_nonfocusable,
 class model {
 public:
     virtual ~model() = default;
-    std::shared_ptr<screens::box_label> caption; // item 1
-    std::shared_ptr<text_view> text;             // item 4
+    std::shared_ptr<screens::box_label> caption; // the box
+    std::shared_ptr<text_view> text;
 };
 
 // Places the box and the text box from form 27, the text box wrapping the
@@ -44,9 +44,10 @@ struct first_start_message {
     std::vector<std::u16string> lines; // the body as wrapped to the box
 };
 
-// Copies the start-up background onto the screen, then paints message n
-// (caption text n, body text n + 1) over it into the window at once, in a
+// Copies the start-up background onto the screen, then paints the message of
+// texts `caption` and `text` (its body) over it into the window at once, in a
 // display scope of its own. Returns what it showed.
-first_start_message show_first_start_text(int n, const std::shared_ptr<notus::displays::display>& parent);
+first_start_message show_first_start_text(int caption, int text,
+                                          const std::shared_ptr<notus::displays::display>& parent);
 
 } // namespace screens

@@ -8,6 +8,8 @@
 #include "graphics/devices.hpp"
 #include "graphics/digit_images.hpp"
 #include "graphics/primitives.hpp"
+#include "gui/controls/input_codes.hpp"
+#include "gui/events.hpp"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +20,15 @@ namespace {
 
 constexpr int fade_frames = 35;
 
-// Key codes and mouse values of the framework's event records.
-constexpr int key_enter = 3, key_space = 5, key_left = 13, key_right = 14, key_up = 15, key_down = 16;
-constexpr int mouse_move = 0, mouse_down = 3, mouse_up = 4, right_button = 3;
+using notus::ownerdraw::key_down;
+using notus::ownerdraw::key_left;
+using notus::ownerdraw::key_return;
+using notus::ownerdraw::key_right;
+using notus::ownerdraw::key_space;
+using notus::ownerdraw::key_up;
+using notus::ownerdraw::mouse_down;
+using notus::ownerdraw::mouse_move;
+using notus::ownerdraw::mouse_up;
 
 // What the board shows over the draw list: the four counters and the
 // keyboard cursor. paint_board draws from it and board_look takes it whole, so
@@ -191,7 +199,7 @@ board_key_result board_key(game_object::game& g, int key_code)
             return board_key_result::moved;
         }
         return board_key_result::focus_next_group;
-    case key_enter:
+    case key_return:
     case key_space: {
         const game_object::matrix_coord_type cell{c.row, c.column};
         record_board_click(cell.row, cell.column);
@@ -205,7 +213,7 @@ board_key_result board_key(game_object::game& g, int key_code)
 
 bool board_mouse(game_object::game& g, int action, int button, int x, int y)
 {
-    if (button == right_button)
+    if (button == notus::impl::mouse_button::right)
         return true;
     const int wx = x + board_state().origin_x;
     const int wy = y + board_state().origin_y;

@@ -7,6 +7,7 @@
 #include "game/towers.hpp"
 #include "gui/controls/list_box.hpp"
 #include "player_data/user_management.hpp"
+#include "screens/glyph_ids.hpp"
 #include "screens/host.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -59,8 +60,6 @@ void show(const std::shared_ptr<V>& v)
     if (v)
         notus::ownerdraw::show_control(*v);
 }
-
-constexpr int tab_glyphs[7] = {150, 170, 180, 190, 200, 210, 220};
 
 void show_selection_again(Model& m);
 
@@ -310,7 +309,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     set_z(*m.under_object_info, 10);
 
     m.tab_strip = std::make_shared<tab_strip_view>();
-    screens::place_item(res::form::game, *m.tab_strip, 8);
+    screens::place_item(res::item::game_tower_tabs, *m.tab_strip);
     set_z(*m.tab_strip, 5);
 
     const ItemConfig& strip = ResourceManager::GetItemConfig(res::item::game_tower_tabs);
@@ -330,31 +329,32 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
         }
         w.tab_index = strip.tab_index;
         w.order_index = strip.order_index + i;
-        tab->model().item_id = strip.control_id + i;
-        tab->model().glyph = tab->model().glyph_selected = tab_glyphs[i];
+        // A tab's selection carries the strip's number plus its tower kind.
+        tab->model().item_id = res::item::game_tower_tabs.item() + i;
+        tab->model().glyph = tab->model().glyph_selected = screens::glyph::tower_tabs[static_cast<std::size_t>(i)];
         m.tabs[static_cast<std::size_t>(i)] = tab;
     }
     if (auto* s = display_scope::current())
         s->sort_tab_order();
 
     m.menu_button = m.template create_child<menu_button_view>();
-    screens::place_item(res::form::game, *m.menu_button, 1);
-    m.menu_button->model().glyph = 100;
-    m.menu_button->model().pressed_glyph = 101;
+    screens::place_item(res::item::game_menu, *m.menu_button);
+    m.menu_button->model().glyph = screens::glyph::menu;
+    m.menu_button->model().pressed_glyph = screens::glyph::menu_pressed;
     m.focus(&m.menu_button->window_object());
 
     m.next_level_button = m.template create_child<next_level_view>();
-    screens::place_item(res::form::game, *m.next_level_button, 3);
+    screens::place_item(res::item::game_next_wave, *m.next_level_button);
 
     const int c = board_state().cell_size;
     m.upgrade_button = m.template create_child<upgrade_button_view>();
-    screens::place_item(res::form::game, *m.upgrade_button, 4);
+    screens::place_item(res::item::game_upgrade, *m.upgrade_button);
     m.upgrade_button->display().resize_and_notify(2 * c, c);
     m.sell_button = m.template create_child<sell_button_view>();
-    screens::place_item(res::form::game, *m.sell_button, 5);
+    screens::place_item(res::item::game_sell, *m.sell_button);
     m.sell_button->display().resize_and_notify(2 * c, c);
 
-    screens::place_item(res::form::game, *m.message_window, 9);
+    screens::place_item(res::item::game_message, *m.message_window);
     set_z(*m.message_window, -25);
     hide(m.message_window);
 
@@ -404,7 +404,7 @@ void show_tower_kind(Model& m, int kind)
     hide(m.under_object_info);
     auto& strip = m.name_strip->model();
     strip.mode = 0;
-    strip.text_number = res::text::first_tower_name + kind;
+    strip.text_number = res::text::nth(res::text::first_tower_name, res::text::last_tower_name, kind);
     strip.name = ResourceManager::GetString(strip.text_number);
     m.name_strip->window_object().dirty = 1;
 }
@@ -416,9 +416,8 @@ void mark_tab(Model& m, int kind)
     tab->window_object().dirty = 1;
 }
 
-void choose_kind(Model& m, int item_id)
+void choose_kind(Model& m, int kind)
 {
-    const int kind = item_id - 8;
     m.untick_tower_tabs();
     auto& g = the_game();
     if (g.replay_playing)
@@ -441,8 +440,10 @@ void refresh_from_selection(Model& m)
         show(m.creature_info);
         hide(m.under_object_info);
         strip.mode = 1;
-        strip.text_number = cr->visible && cr->picture ? res::text::first_creature_name + cr->picture->creature_type
-                                                       : res::text::unseen_creature_name;
+        strip.text_number = cr->visible && cr->picture
+                                ? res::text::nth(res::text::first_creature_name, res::text::last_creature_name,
+                                                 cr->picture->creature_type)
+                                : res::text::unseen_creature_name;
         strip.name = ResourceManager::GetString(strip.text_number);
         m.name_strip->window_object().dirty = 1;
     } else {
@@ -491,17 +492,17 @@ bool Clicked::on_event(M& m, notus::impl::ev_clicked& c)
 {
     auto& g = the_game();
     switch (c.id) {
-    case 1:
+    case res::item::game_menu.item():
         show_menu_later();
         break;
-    case 3:
+    case res::item::game_next_wave.item():
         next_wave(m);
         break;
-    case 4:
+    case res::item::game_upgrade.item():
         if (!g.replay_playing)
             upgrade(m);
         break;
-    case 5:
+    case res::item::game_sell.item():
         if (!g.replay_playing)
             sell(m);
         break;
@@ -514,7 +515,7 @@ bool Clicked::on_event(M& m, notus::impl::ev_clicked& c)
 template <class M>
 void SelectionChanged::on_event(M& m, notus::impl::ev_selection& s)
 {
-    choose_kind(m, s.id);
+    choose_kind(m, s.id - res::item::game_tower_tabs.item());
 }
 
 template <class M>
@@ -571,7 +572,7 @@ bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
         m.clear_selection();
         break;
     case shortcut::choose_kind: {
-        choose_kind(m, 8 + a.kind);
+        choose_kind(m, a.kind);
         mark_tab(m, a.kind);
         break;
     }

@@ -15,8 +15,13 @@ namespace gameOverForm {
 
 namespace {
 // Caption and value items, paired in creation order.
-constexpr int caption_items[6] = {15, 17, 6, 8, 7, 9};
-constexpr int value_items[6] = {16, 18, 10, 12, 11, 13};
+constexpr res::item_ref caption_items[6] = {
+    res::item::game_over_difficulty_caption, res::item::game_over_waves_caption,
+    res::item::game_over_points_caption,     res::item::game_over_bonus_caption,
+    res::item::game_over_life_bonus_caption, res::item::game_over_total_caption};
+constexpr res::item_ref value_items[6] = {res::item::game_over_difficulty, res::item::game_over_waves,
+                                          res::item::game_over_points,     res::item::game_over_bonus,
+                                          res::item::game_over_life_bonus, res::item::game_over_total};
 constexpr int publish_failed_text = res::text::publish_failed;
 constexpr int not_saved_text = res::text::score_not_saved;
 } // namespace
@@ -26,23 +31,23 @@ Model::Model() : background(std::make_shared<screens::form_background>()) {}
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
-    screens::place_form_background(*m.background, res::form::game_over, 5);
+    screens::place_form_background(*m.background, res::item::game_over_background);
     m.go_on = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::game_over, *m.go_on, 3);
+    screens::place_item(res::item::game_over_go_on, *m.go_on);
     m.publish = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::game_over, *m.publish, 4);
+    screens::place_item(res::item::game_over_publish, *m.publish);
     m.title = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(res::form::game_over, *m.title, 1);
+    screens::place_item(res::item::game_over_title, *m.title);
     for (int i = 0; i < 6; ++i) {
         auto caption = m.template create_child<notus::ownerdraw::form_label>();
-        screens::place_item(res::form::game_over, *caption, caption_items[i]);
+        screens::place_item(caption_items[i], *caption);
         m.captions.push_back(caption);
         auto value = m.template create_child<notus::ownerdraw::label_right_text>();
-        screens::place_item(res::form::game_over, *value, value_items[i]);
+        screens::place_item(value_items[i], *value);
         m.values.push_back(value);
     }
     m.status = m.template create_child<centred_label>();
-    screens::place_item(res::form::game_over, *m.status, 14);
+    screens::place_item(res::item::game_over_status, *m.status);
     notus::ownerdraw::hide_control(*m.status);
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.go_on->window_object());
@@ -101,12 +106,12 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
     // Going on shows a ranked game's new row in its table, anything else the
     // menu.
-    if (c.id == 3) {
+    if (c.id == res::item::game_over_go_on.item()) {
         if (m.rank >= 0)
             screens::post_show_hiscores(m.result.difficulty, m.rank);
         else
             screens::post_show_menu();
-    } else if (c.id == 4 && m.rank >= 0)
+    } else if (c.id == res::item::game_over_publish.item() && m.rank >= 0)
         publish(m);
     return true;
 }

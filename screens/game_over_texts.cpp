@@ -19,7 +19,8 @@ result_texts texts_for(const game_over_result& r)
 {
     result_texts t;
     t.title = ResourceManager::GetString(r.won ? res::text::you_won : res::text::game_over);
-    t.difficulty = ResourceManager::GetString(res::text::difficulty_easy + r.difficulty);
+    t.difficulty = ResourceManager::GetString(
+        res::text::nth(res::text::difficulty_easy, res::text::difficulty_expert, r.difficulty));
     t.waves = decimal(r.wave_index);
     t.points = decimal(r.points);
     t.bonus = decimal(r.bonus);

@@ -254,7 +254,8 @@ void paint_under_object_info(const game_object::game& g, const area& a)
 {
     paint_panel_frame(a);
     graphics::surface* s = screen();
-    const std::u16string& name = ResourceManager::GetString(res::text::difficulty_easy + g.difficulty);
+    const std::u16string& name = ResourceManager::GetString(
+        res::text::nth(res::text::difficulty_easy, res::text::difficulty_expert, g.difficulty));
     if (!s || name.empty())
         return;
     if (a.landscape()) {

@@ -6,36 +6,34 @@
 
 namespace HelpForm {
 
-namespace {
-constexpr int form_id = res::form::help_topics;
-constexpr int back_item = 6;
-} // namespace
-
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
 
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
-    screens::place_form_background(*m.background, form_id, 7);
+    screens::place_form_background(*m.background, res::item::help_topics_background);
     m.label = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(form_id, *m.label, 1);
+    screens::place_item(res::item::help_topics_title, *m.label);
     // Back first, then the topics.
-    const int items[4] = {back_item, 2, 3, 4};
-    for (int item : items) {
+    auto button = [&](res::item_ref item) {
         auto b = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(form_id, *b, item);
-        m.buttons[static_cast<std::size_t>(item == back_item ? 3 : item - 2)] = b;
-    }
+        screens::place_item(item, *b);
+        return b;
+    };
+    m.buttons[topics.size()] = button(res::item::help_topics_back);
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        m.buttons[i] = button(topics[i].button);
     if (auto* s = notus::impl::details::display_scope::current())
-        s->set_focus(&m.buttons[3]->window_object());
+        s->set_focus(&m.buttons[topics.size()]->window_object());
     return true;
 }
 
 bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
 {
-    if (c.id >= 2 && c.id < 2 + topic_count)
-        screens::post_show_help_page(c.id - 2);
-    else if (c.id == back_item)
+    for (std::size_t i = 0; i < topics.size(); ++i)
+        if (c.id == topics[i].button.item())
+            screens::post_show_help_page(static_cast<int>(i));
+    if (c.id == res::item::help_topics_back.item())
         screens::post_show_menu();
     return true;
 }
@@ -58,7 +56,7 @@ void post_show_help_topics()
 
 void post_show_help_page(int topic)
 {
-    const int text = HelpForm::first_page_text + topic;
+    const int text = HelpForm::topics.at(static_cast<std::size_t>(topic)).page_text;
     current_host().post([text] { commands::show_sub_help_form(text).execute(); });
 }
 

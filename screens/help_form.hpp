@@ -12,16 +12,21 @@
 
 namespace HelpForm {
 
-// The texts that name the pages of the three topics, in button order.
-constexpr int first_page_text = res::text::help_play_page;
-constexpr int topic_count = 3;
+// A topic: its button and the text that names its page.
+struct topic {
+    res::item_ref button;
+    int page_text;
+};
+constexpr std::array<topic, 3> topics = {{{res::item::help_topics_play, res::text::help_play_page},
+                                          {res::item::help_topics_towers, res::text::help_towers_page},
+                                          {res::item::help_topics_creatures, res::text::help_creatures_page}}};
 
 class Model {
 public:
     Model();
     virtual ~Model() = default;
     std::shared_ptr<notus::ownerdraw::form_label> label;
-    // Items 2, 3 and 4 (the topics), then 6 (back).
+    // The topics, then back.
     std::array<std::shared_ptr<notus::ownerdraw::push_button>, 4> buttons;
     std::shared_ptr<screens::form_background> background;
 };

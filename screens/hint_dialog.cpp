@@ -12,7 +12,6 @@ namespace game_dialog_form {
 
 namespace {
 
-constexpr int form_id = res::form::hint;
 const agg::rgba8 arrow_colour(223, 243, 231);
 
 rect rect_of(const notus::impl::details::winobj_virtual_window& w)
@@ -96,9 +95,9 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.box_label = m.template create_child<box_label_view>();
-    screens::place_item(form_id, *m.box_label, res::item::hint_box.item);
+    screens::place_item(res::item::hint_box, *m.box_label);
     m.ok_button = m.template create_child<ok_button_view>();
-    screens::place_item(form_id, *m.ok_button, res::item::hint_ok.item);
+    screens::place_item(res::item::hint_ok, *m.ok_button);
     if (auto* s = notus::impl::details::display_scope::current())
         s->sort_tab_order();
     m.text_box = m.template create_child<text_box_view>();
@@ -131,18 +130,13 @@ void game_dialog::create()
 
 namespace {
 
-const ItemConfig* find_item(std::int32_t form_id, std::int32_t item_id)
+const ItemConfig* find_item(res::item_ref item)
 {
     try {
-        return &ResourceManager::GetItemConfig(form_id, item_id);
+        return &ResourceManager::GetItemConfig(item);
     } catch (const std::invalid_argument&) {
         return nullptr;
     }
-}
-
-const ItemConfig* find_item(res::item_ref item)
-{
-    return find_item(item.form, item.item);
 }
 
 // The box leaves no trace: the start-up background goes over the whole back
@@ -164,8 +158,8 @@ bool run_game_dialog(std::int32_t form_id, std::int32_t text_id)
     // game: the hint is left out and the playback goes on.
     // Every hint form places its box and arrow under the numbers the first
     // one does; the tutorial file names only the form.
-    const ItemConfig* box = find_item(form_id, res::item::tutorial_hint_1_box.item);
-    const ItemConfig* arrow = find_item(form_id, res::item::tutorial_hint_1_arrow.item);
+    const ItemConfig* box = find_item(res::item::tutorial_hint_1_box.on_form(form_id));
+    const ItemConfig* arrow = find_item(res::item::tutorial_hint_1_arrow.on_form(form_id));
     const std::u16string& text = ResourceManager::GetString(text_id);
     if (!box || !arrow || text.empty() || !find_item(res::item::hint_box) || !find_item(res::item::hint_ok) ||
         !find_item(res::item::hint_text))

@@ -3,9 +3,9 @@
 // hint's text, an OK button and an arrow at the part of the screen the hint
 // speaks of. The playback of a show-hint command runs it from inside the game
 // screen's tick, so the game stands still until OK. Form 28 lays out the
-// inside of the box; each hint has a form of its own whose item 1 is the box
-// (rectangle and caption) and item 2 the arrow (rectangle and its direction
-// word UP, DOWN, LEFT or RIGHT).
+// inside of the box; each hint has a form of its own whose box (rectangle and
+// caption) and arrow (rectangle and its direction word UP, DOWN, LEFT or
+// RIGHT) have the numbers of the first hint form's.
 #include "game/replay.hpp"
 #include "graphics/primitives.hpp"
 #include "gui/common_strategies.hpp"

@@ -63,18 +63,18 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& frame)
 {
     using notus::impl::details::display_scope;
-    screens::place_form_background(*m.background, res::form::hiscores, 5);
+    screens::place_form_background(*m.background, res::item::hiscores_background);
     m.back = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::hiscores, *m.back, 3);
+    screens::place_item(res::item::hiscores_back, *m.back);
     m.web = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::hiscores, *m.web, 4);
+    screens::place_item(res::item::hiscores_web, *m.web);
     // With no server there is no web page to open.
     if (online::server_address().empty())
         notus::ownerdraw::hide_control(*m.web);
     m.heading = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(res::form::hiscores, *m.heading, 1);
+    screens::place_item(res::item::hiscores_title, *m.heading);
     m.right_label = m.template create_child<notus::ownerdraw::label_right_text>();
-    screens::place_item(res::form::hiscores, *m.right_label, 7);
+    screens::place_item(res::item::hiscores_score_caption, *m.right_label);
 
     const ItemConfig& top = ResourceManager::GetItemConfig(res::item::hiscores_first_row);
     const int h = top.bottom - top.top;
@@ -88,7 +88,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
         if (auto* s = display_scope::current())
             s->sort_tab_order();
         row->model().rank = i + 1;
-        row->model().item_id = first_row_id + i;
+        row->model().item_id = res::item::hiscores_first_row.item() + i;
         notus::ownerdraw::hide_control(*row);
         m.rows.push_back(row);
     }
@@ -98,8 +98,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
     m.difficulties = std::make_shared<notus::ownerdraw::combo_box>(
         notus::ownerdraw::part_rect{combo.left, combo.top, combo.right, combo.bottom}, frame);
     std::vector<std::u16string> names;
-    for (int i = 0; i < 4; ++i)
-        names.push_back(ResourceManager::GetString(res::text::difficulty_easy + i));
+    for (int n = res::text::difficulty_easy; n <= res::text::difficulty_expert; ++n)
+        names.push_back(ResourceManager::GetString(n));
     notus::ownerdraw::set_items(*m.difficulties, names);
     m.difficulties->label_box->window_object().tab_index = combo.tab_index;
     if (auto* s = display_scope::current())
@@ -114,9 +114,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
 
 bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
 {
-    if (c.id >= first_row_id) {
-        screens::post_show_hiscore_map(m.shown_difficulty, c.id - first_row_id);
-    } else if (c.id == 4) {
+    const int first_row = res::item::hiscores_first_row.item();
+    if (c.id >= first_row) {
+        screens::post_show_hiscore_map(m.shown_difficulty, c.id - first_row);
+    } else if (c.id == res::item::hiscores_web.item()) {
         // Nothing to open while no server is configured; the button is hidden then.
         online::open_web_hiscore_page(m.shown_difficulty);
     }

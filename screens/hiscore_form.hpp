@@ -15,7 +15,8 @@
 
 namespace hiscore_form {
 
-// A row: a push button whose clicks carry 8 + its row index.
+// A row: a push button whose clicks carry the first row's item number plus
+// its row index.
 struct hiscore_model : notus::ownerdraw::push_button_model {
     std::u16string name;
     int rank = 0;
@@ -50,7 +51,6 @@ using row_view = notus::view<
     hiscore_model>;
 
 constexpr int row_count = 10;
-constexpr int first_row_id = 8;
 // No difficulty shown yet: the first show_difficulty always fills the rows.
 constexpr int no_difficulty = 4;
 
@@ -80,12 +80,14 @@ struct Create {
     bool on_create(M& m, const std::shared_ptr<notus::displays::display>& frame);
 };
 
-// Rows open their entry's map; item 4 the web page of the shown difficulty.
+// Rows open their entry's map; the web button the web page of the shown
+// difficulty.
 struct ClickedStrategy {
     bool on_event(model& m, notus::impl::ev_clicked& c);
 };
 
-using screen = notus::managers::view_manager<model, std::tuple<Create, aboutform::ClickedStrategy, ClickedStrategy>>;
+using screen = notus::managers::view_manager<
+    model, std::tuple<Create, aboutform::back_to_menu<res::item::hiscores_back.item()>, ClickedStrategy>>;
 
 } // namespace hiscore_form
 

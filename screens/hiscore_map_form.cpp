@@ -8,6 +8,7 @@
 #include "graphics/primitives.hpp"
 #include "gui/theme.hpp"
 #include "screens/decoration_random.hpp"
+#include "screens/glyph_ids.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
 #include "screens/screen_commands.hpp"
@@ -41,8 +42,6 @@ int rotating_strip(int kind)
     }
     return kind;
 }
-
-constexpr int glyph_pairs[3][2] = {{250, 251}, {252, 253}, {254, 255}};
 
 } // namespace
 
@@ -115,13 +114,14 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.back = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::replay, *m.back, 1);
-    for (int i = 0; i < 3; ++i) {
+    screens::place_item(res::item::replay_back, *m.back);
+    for (std::size_t i = 0; i < m.glyphs.size(); ++i) {
+        const screens::glyph::placed_button& placed = screens::glyph::replay_buttons[i];
         auto b = m.template create_child<notus::ownerdraw::glyph_button>();
-        screens::place_item(res::form::replay, *b, 2 + i);
-        b->model().glyph = glyph_pairs[i][0];
-        b->model().pressed_glyph = glyph_pairs[i][1];
-        m.glyphs[static_cast<std::size_t>(i)] = b;
+        screens::place_item(placed.item, *b);
+        b->model().glyph = placed.faces.face;
+        b->model().pressed_glyph = placed.faces.pressed;
+        m.glyphs[i] = b;
     }
 
     const ItemConfig& area = ResourceManager::GetItemConfig(res::item::game_board);
@@ -174,14 +174,14 @@ void build_hiscore_map_board(model& m, int entry_index, int difficulty)
 bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
 {
     switch (c.id) {
-    case 1:
+    case res::item::replay_back.item():
         screens::post_show_hiscores(m.difficulty, m.entry_index);
         break;
     // An entry that is not in the table has no replay of its own to play.
-    case 3:
-    case 4:
+    case res::item::replay_play.item():
+    case res::item::replay_fast.item():
         if (m.entry_found)
-            screens::post_show_replay(m.difficulty, m.file_index, c.id == 4);
+            screens::post_show_replay(m.difficulty, m.file_index, c.id == res::item::replay_fast.item());
         break;
     default:
         break;

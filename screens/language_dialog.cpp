@@ -16,11 +16,6 @@
 
 namespace change_language_dialog {
 
-namespace {
-constexpr std::int32_t form_id = res::form::language;
-constexpr std::int32_t ok_item = res::item::language_ok.item;
-} // namespace
-
 // The combo box goes first: its parts leave the scope before the buttons.
 Model::~Model()
 {
@@ -34,11 +29,11 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& parent)
 {
     m.caption = m.template create_child<screens::box_label>();
-    screens::configure_dialog_label(form_id, *m.caption);
+    screens::configure_dialog_label(res::item::language_box, *m.caption);
     m.ok = m.template create_child<screens::dialog_push_button>();
-    screens::place_item(form_id, *m.ok, ok_item);
+    screens::place_item(res::item::language_ok, *m.ok);
     m.cancel = m.template create_child<screens::dialog_push_button>();
-    screens::place_item(form_id, *m.cancel, res::item::language_cancel.item);
+    screens::place_item(res::item::language_cancel, *m.cancel);
 
     const ItemConfig& c = ResourceManager::GetItemConfig(res::item::language_languages);
     m.combo_box = std::make_shared<notus::ownerdraw::combo_box>(
@@ -58,7 +53,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& pa
 
 bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
-    if (c.id == ok_item)
+    if (c.id == res::item::language_ok.item())
         m.accepted = true;
     platform::post_quit_message(0);
     return true;

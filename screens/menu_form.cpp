@@ -13,26 +13,33 @@
 
 namespace menuform {
 
+namespace {
+// The buttons, in the order of Model::buttons.
+constexpr res::item_ref button_items[8] = {res::item::menu_users,    res::item::menu_play,    res::item::menu_new_game,
+                                           res::item::menu_hiscores, res::item::menu_options, res::item::menu_help,
+                                           res::item::menu_about,    res::item::menu_quit};
+} // namespace
+
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
 
 template <class M>
 bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
-    screens::place_form_background(*m.background, res::form::menu, 11);
+    screens::place_form_background(*m.background, res::item::menu_background);
     m.user_name = m.template create_child<notus::ownerdraw::boxed_text>();
-    screens::place_item(res::form::menu, *m.user_name, 2);
+    screens::place_item(res::item::menu_player, *m.user_name);
     data_objects::users list;
     m.user_name->model().text = list.active_user_name();
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < m.buttons.size(); ++i) {
         auto button = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(res::form::menu, *button, 3 + i);
-        if (3 + i == 4) {
+        screens::place_item(button_items[i], *button);
+        if (button_items[i] == res::item::menu_play) {
             const bool going_on = game_in_progress(game_object::game::current());
             button->model().caption = ResourceManager::GetString(going_on ? res::text::continue_game : res::text::play);
             if (auto* s = notus::impl::details::display_scope::current())
                 s->set_focus(&button->window_object());
         }
-        m.buttons[static_cast<std::size_t>(i)] = button;
+        m.buttons[i] = button;
     }
     return true;
 }
@@ -40,29 +47,29 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
 bool ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
 {
     switch (c.id) {
-    case 3:
+    case res::item::menu_users.item():
         screens::post_show_users();
         break;
-    case 4:
+    case res::item::menu_play.item():
         play(game_object::game::current(), screens::current_host().user().options);
         screens::post_show_game();
         break;
-    case 5:
+    case res::item::menu_new_game.item():
         screens::post_show_new_game();
         break;
-    case 6:
+    case res::item::menu_hiscores.item():
         screens::post_show_hiscores(game_object::game::current().difficulty);
         break;
-    case 7:
+    case res::item::menu_options.item():
         screens::post_show_options();
         break;
-    case 8:
+    case res::item::menu_help.item():
         screens::post_show_help_topics();
         break;
-    case 9:
+    case res::item::menu_about.item():
         screens::post_show_about();
         break;
-    case 10:
+    case res::item::menu_quit.item():
         platform::post_quit_message(0);
         break;
     default:

@@ -15,7 +15,7 @@ public:
     Model();
     virtual ~Model() = default;
     std::shared_ptr<notus::ownerdraw::boxed_text> user_name;
-    // Items 3 to 10: users, play, new game, hiscores, options, help, about, quit.
+    // Users, play, new game, hiscores, options, help, about, quit.
     std::array<std::shared_ptr<notus::ownerdraw::push_button>, 8> buttons;
     std::shared_ptr<screens::form_background> background;
 };

@@ -9,23 +9,37 @@
 
 namespace NewGameForm {
 
+namespace {
+// The difficulty buttons, easiest first: a button's place is its difficulty.
+constexpr res::item_ref difficulty_items[4] = {res::item::new_game_easy, res::item::new_game_normal,
+                                               res::item::new_game_hard, res::item::new_game_expert};
+
+int difficulty_of(int item)
+{
+    for (int d = 0; d < 4; ++d)
+        if (difficulty_items[d].item() == item)
+            return d;
+    return -1;
+}
+} // namespace
+
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
 
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.label = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(res::form::new_game, *m.label, 8);
-    auto button = [&](int item) {
+    screens::place_item(res::item::new_game_title, *m.label);
+    auto button = [&](res::item_ref item) {
         auto b = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(res::form::new_game, *b, item);
+        screens::place_item(item, *b);
         return b;
     };
-    for (int i = 0; i < 4; ++i)
-        m.difficulties[static_cast<std::size_t>(i)] = button(1 + i);
-    m.back = button(5);
-    m.tutorial = button(7);
-    screens::place_form_background(*m.background, res::form::new_game, 6);
+    for (std::size_t i = 0; i < m.difficulties.size(); ++i)
+        m.difficulties[i] = button(difficulty_items[i]);
+    m.back = button(res::item::new_game_back);
+    m.tutorial = button(res::item::new_game_tutorial);
+    screens::place_form_background(*m.background, res::item::new_game_background);
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.back->window_object());
     return true;
@@ -35,12 +49,12 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
     auto& g = game_object::game::current();
     auto& options = screens::current_host().user().options;
-    if (c.id == 5) {
+    if (c.id == res::item::new_game_back.item()) {
         screens::post_show_menu();
-    } else if (c.id >= 1 && c.id <= 4) {
-        start_game(g, c.id - 1, options);
+    } else if (const int difficulty = difficulty_of(c.id); difficulty >= 0) {
+        start_game(g, difficulty, options);
         screens::post_show_game();
-    } else if (c.id == 7) {
+    } else if (c.id == res::item::new_game_tutorial.item()) {
         const std::u16string path = get_resources_folder() + u"tutorial.txt";
         if (start_tutorial(g, options, path) == tutorial_start::started) {
             screens::post_show_game();

@@ -7,11 +7,6 @@
 
 namespace OkCancelForm {
 
-namespace {
-constexpr std::int32_t form_id = res::form::question;
-constexpr std::int32_t ok_item = res::item::question_ok.item;
-} // namespace
-
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
@@ -19,17 +14,17 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.cancel = m.template create_child<screens::question_push_button>();
     m.box = m.template create_child<screens::box_label>();
     m.message = m.template create_child<notus::ownerdraw::label>();
-    screens::configure_dialog_label(form_id, *m.box);
-    screens::place_item(form_id, *m.ok, ok_item);
-    screens::place_item(form_id, *m.cancel, res::item::question_cancel.item);
-    screens::place_item(form_id, *m.message, res::item::question_text.item);
+    screens::configure_dialog_label(res::item::question_box, *m.box);
+    screens::place_item(res::item::question_ok, *m.ok);
+    screens::place_item(res::item::question_cancel, *m.cancel);
+    screens::place_item(res::item::question_text, *m.message);
     screens::focus_control(m.ok->window_object());
     return true;
 }
 
 bool ButtonClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
-    if (c.id == ok_item)
+    if (c.id == res::item::question_ok.item())
         m.result = true;
     platform::post_quit_message(0);
     return true;

@@ -31,29 +31,29 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     const user_options& options = screens::current_host().user().options;
-    screens::place_form_background(*m.background, res::form::options, 4);
-    auto button = [&](int item) {
+    screens::place_form_background(*m.background, res::item::options_background);
+    auto button = [&](res::item_ref item) {
         auto b = m.template create_child<notus::ownerdraw::push_button>();
-        screens::place_item(res::form::options, *b, item);
+        screens::place_item(item, *b);
         return b;
     };
-    m.back = button(3);
-    m.language = button(9);
+    m.back = button(res::item::options_back);
+    m.language = button(res::item::options_language);
     m.sound = m.template create_child<notus::ownerdraw::checkbox>();
-    screens::place_item(res::form::options, *m.sound, 2);
+    screens::place_item(res::item::options_sound, *m.sound);
     m.sound->model().checked = options.sound;
     m.music = m.template create_child<notus::ownerdraw::slider_view>();
     m.effects = m.template create_child<notus::ownerdraw::slider_view>();
-    screens::place_item(res::form::options, *m.music, 6);
-    screens::place_item(res::form::options, *m.effects, 8);
+    screens::place_item(res::item::options_music_volume, *m.music);
+    screens::place_item(res::item::options_effects_volume, *m.effects);
     show_volume(*m.music, options.music_volume);
     show_volume(*m.effects, options.effects_volume);
     m.form_label = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(res::form::options, *m.form_label, 1);
+    screens::place_item(res::item::options_title, *m.form_label);
     m.music_label = m.template create_child<options_label>();
-    screens::place_item(res::form::options, *m.music_label, 5);
+    screens::place_item(res::item::options_music_caption, *m.music_label);
     m.effects_label = m.template create_child<options_label>();
-    screens::place_item(res::form::options, *m.effects_label, 7);
+    screens::place_item(res::item::options_effects_caption, *m.effects_label);
     m.built = true;
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.back->window_object());
@@ -62,7 +62,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 
 bool back_ClickedStrategy::on_event(Model&, notus::impl::ev_clicked& c)
 {
-    if (c.id == 3)
+    if (c.id == res::item::options_back.item())
         screens::post_show_menu();
     return true;
 }
@@ -85,7 +85,7 @@ bool slider_manager_button_clicked_strategy::on_event(Model& m, notus::impl::ev_
 bool checkbox_ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
     auto& h = screens::current_host();
-    if (c.id == 2) {
+    if (c.id == res::item::options_sound.item()) {
         // The check box tells its owner before it flips: it still shows the old state.
         const bool switching_on = !m.sound->model().checked;
         h.user().options.sound = switching_on;
@@ -95,7 +95,7 @@ bool checkbox_ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
             else if (!switching_on && !engine->paused())
                 engine->pause();
         }
-    } else if (c.id == 9) {
+    } else if (c.id == res::item::options_language.item()) {
         commands::LanguageChangeCommand request(true);
         show_change_language_dialog(request);
         // The screen is built again in the new language's texts and layout.

@@ -11,12 +11,10 @@
 namespace publish_score {
 
 namespace {
-constexpr int form_id = res::form::publish_score;
-
 template <class V>
-void place_at(V& v, int item)
+void place_at(V& v, res::item_ref item)
 {
-    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, item);
+    const ItemConfig& c = ResourceManager::GetItemConfig(item);
     auto& w = v.window_object();
     w.move_to(c.left, c.top);
     w.resize(c.right - c.left, c.bottom - c.top);
@@ -36,20 +34,20 @@ bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     m.edit = m.template create_child<edit_box>();
     m.name_caption = m.template create_child<notus::ownerdraw::form_label>();
     m.group_caption = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(form_id, *m.name_caption, 6);
-    screens::place_item(form_id, *m.group_caption, 7);
-    screens::configure_dialog_label(form_id, *m.box);
-    screens::place_item(form_id, *m.publish, 2);
-    screens::place_item(form_id, *m.cancel, 3);
+    screens::place_item(res::item::publish_score_name_caption, *m.name_caption);
+    screens::place_item(res::item::publish_score_group_caption, *m.group_caption);
+    screens::configure_dialog_label(res::item::publish_score_box, *m.box);
+    screens::place_item(res::item::publish_score_publish, *m.publish);
+    screens::place_item(res::item::publish_score_cancel, *m.cancel);
     // The name and the group take only their rectangles from the layout.
-    place_at(*m.name_box, 4);
-    place_at(*m.edit, 5);
+    place_at(*m.name_box, res::item::publish_score_name);
+    place_at(*m.edit, res::item::publish_score_group);
     return true;
 }
 
 bool ButtonClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
 {
-    if (c.id == 2) {
+    if (c.id == res::item::publish_score_publish.item()) {
         // Read as it stands: a box the player emptied means no group.
         std::u16string group =
             m.edit ? platform::get_window_text(m.edit->window_object().native_window()) : m.group_text;
@@ -62,7 +60,7 @@ bool ButtonClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
         }
         m.group_text = std::move(group);
         m.result = true;
-    } else if (c.id != 3) {
+    } else if (c.id != res::item::publish_score_cancel.item()) {
         return true;
     }
     m.edit.reset(); // its text-entry control goes with it

@@ -6,6 +6,7 @@
 #include "game/replay.hpp"
 #include "platform/folders.hpp"
 #include "player_data/hiscore_table.hpp"
+#include "screens/glyph_ids.hpp"
 #include "screens/hiscore_form.hpp"
 #include "screens/host.hpp"
 #include "screens/ok_cancel_dialog.hpp"
@@ -15,11 +16,9 @@ namespace replay_game_form {
 
 namespace {
 
-constexpr int form_id = res::form::replay;
 constexpr int caption_text = res::text::replay_caption;
 constexpr int abandon_game_text = res::text::replay_abandons_game;
 constexpr int unreadable_text = res::text::replay_unreadable;
-constexpr int glyphs[3][2] = {{250, 251}, {252, 253}, {254, 255}};
 
 } // namespace
 
@@ -68,18 +67,19 @@ template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.next_level = m.template create_child<next_level_label>();
-    screens::place_item(res::form::game, *m.next_level, 3);
+    screens::place_item(res::item::game_next_wave, *m.next_level);
     // The game screen's own strip of coming waves, beside the next wave.
     m.coming_waves = m.template create_child<GameForm::coming_waves_view>();
-    screens::place_item(res::form::game, *m.coming_waves, 15);
+    screens::place_item(res::item::game_coming_waves, *m.coming_waves);
 
     m.exit_button = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(form_id, *m.exit_button, 1);
+    screens::place_item(res::item::replay_back, *m.exit_button);
     for (std::size_t i = 0; i < m.speed_buttons.size(); ++i) {
         auto button = m.template create_child<notus::ownerdraw::glyph_button>();
-        screens::place_item(form_id, *button, static_cast<int>(i) + 2);
-        button->model().glyph = glyphs[i][0];
-        button->model().pressed_glyph = glyphs[i][1];
+        const screens::glyph::placed_button& b = screens::glyph::replay_buttons[i];
+        screens::place_item(b.item, *button);
+        button->model().glyph = b.faces.face;
+        button->model().pressed_glyph = b.faces.pressed;
         m.speed_buttons[i] = button;
     }
 
@@ -116,18 +116,18 @@ bool ClickedStrategy::on_event(model& m, notus::impl::ev_clicked& c)
 {
     auto& g = GameForm::the_game();
     switch (c.id) {
-    case 1:
+    case res::item::replay_back.item():
         g.reset();
         screens::post_show_hiscores(m.difficulty, hiscore_row_of(m.difficulty, m.file_index));
         break;
-    case 2:
+    case res::item::replay_pause.item():
         g.paused = true;
         break;
-    case 3:
+    case res::item::replay_play.item():
         g.paused = false;
         g.fast_replay = false;
         break;
-    case 4:
+    case res::item::replay_fast.item():
         g.paused = false;
         g.fast_replay = true;
         break;

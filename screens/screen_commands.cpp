@@ -42,9 +42,9 @@ void post_show_game_over(const game_over_result& result)
     current_host().post([result] { commands::ShowGameOverFormCommand(result).execute(); });
 }
 
-void place_form_background(form_background& band, int form_id, int item_id)
+void place_form_background(form_background& band, res::item_ref item)
 {
-    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, item_id);
+    const ItemConfig& c = ResourceManager::GetItemConfig(item);
     band.window_object().move_to(c.left, c.top);
     band.display().resize_and_notify(c.right - c.left, c.bottom - c.top);
 }

@@ -42,7 +42,7 @@ void post_show_new_game();
 void post_show_game();
 void post_show_game_over(const game_over_result& result);
 void post_show_help_topics();
-// Topic 0, 1 or 2: the page named by text 403, 404 or 405.
+// Topic 0, 1 or 2: the page of that help topic (HelpForm::topics).
 void post_show_help_page(int topic);
 // The stored replay of a hiscore entry, at normal speed or fast.
 void post_show_replay(int difficulty, std::int32_t file_index, bool fast);
@@ -53,18 +53,18 @@ using form_background =
                 common_controls_types::under_buttons_model>;
 
 // Moves and sizes the form background to the form's rectangle item.
-void place_form_background(form_background& band, int form_id, int item_id);
+void place_form_background(form_background& band, res::item_ref item);
 
 // Places a view from the resources' item: position, size (with its size
 // event), the item's text and id, tab and order index. A missing item throws
 // std::invalid_argument before anything changed.
 template <class V>
-void place_item(std::int32_t form_id, V& v, std::int32_t item_id)
+void place_item(res::item_ref item, V& v)
 {
-    const ItemConfig& c = ResourceManager::GetItemConfig(form_id, item_id);
+    const ItemConfig& c = ResourceManager::GetItemConfig(item);
     notus::details::place_window_object(v.window_object(), c);
     notus::details::set_item_text(v.model(), c.text);
-    notus::details::set_item_id(v.model(), item_id);
+    notus::details::set_item_id(v.model(), item.item());
     notus::details::set_tab_and_order(v.window_object(), c);
 }
 

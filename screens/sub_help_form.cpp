@@ -9,10 +9,6 @@
 
 namespace sub_help_form {
 
-namespace {
-constexpr int form_id = res::form::help_page;
-} // namespace
-
 const std::u16string& pages_folder()
 {
     static std::u16string folder;
@@ -38,11 +34,11 @@ Model::Model(int page_text_) : background(std::make_shared<screens::form_backgro
 template <class M>
 bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& display)
 {
-    screens::place_form_background(*m.background, form_id, 4);
+    screens::place_form_background(*m.background, res::item::help_page_background);
     m.back = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(form_id, *m.back, 3);
+    screens::place_item(res::item::help_page_back, *m.back);
     m.label = m.template create_child<notus::ownerdraw::form_label>();
-    screens::place_item(form_id, *m.label, 1);
+    screens::place_item(res::item::help_page_title, *m.label);
     const ItemConfig& area = ResourceManager::GetItemConfig(res::item::help_page_viewer);
     m.viewer = std::make_shared<notus::ownerdraw::help_viewer>(
         notus::ownerdraw::part_rect{area.left, area.top, area.right, area.bottom}, display);

@@ -115,6 +115,12 @@ void remove_list_item(notus::ownerdraw::single_listbox_model& list, int i)
     }
 }
 
+namespace {
+// The buttons, in the order of Model::buttons.
+constexpr res::item_ref button_items[4] = {res::item::users_new_user, res::item::users_rename, res::item::users_delete,
+                                           res::item::users_play_as};
+} // namespace
+
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
 
 template <class M>
@@ -123,10 +129,10 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
     m.caption = m.template create_child<notus::ownerdraw::form_label>();
     for (auto& b : m.buttons)
         b = m.template create_child<notus::ownerdraw::push_button>();
-    screens::place_item(res::form::users, *m.caption, 6);
-    for (int i = 0; i < 4; ++i)
-        screens::place_item(res::form::users, *m.buttons[static_cast<std::size_t>(i)], 1 + i);
-    screens::place_form_background(*m.background, res::form::users, 7);
+    screens::place_item(res::item::users_title, *m.caption);
+    for (std::size_t i = 0; i < m.buttons.size(); ++i)
+        screens::place_item(button_items[i], *m.buttons[i]);
+    screens::place_form_background(*m.background, res::item::users_background);
 
     const ItemConfig& c = ResourceManager::GetItemConfig(res::item::users_names);
     m.users = std::make_shared<notus::ownerdraw::listbox_manager>(
@@ -151,11 +157,14 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
 {
     auto& list = m.users->list->model();
     auto& h = screens::current_host();
-    if (c.id < 1 || c.id > 4 || (c.id != 1 && !has_selection(list)))
+    std::size_t pressed = 0;
+    while (pressed < m.buttons.size() && button_items[pressed].item() != c.id)
+        ++pressed;
+    if (pressed == m.buttons.size() || (c.id != res::item::users_new_user.item() && !has_selection(list)))
         return true;
-    auto& button = *m.buttons[static_cast<std::size_t>(c.id - 1)];
+    auto& button = *m.buttons[pressed];
     switch (c.id) {
-    case 1: {
+    case res::item::users_new_user.item(): {
         repaint_now(button);
         name_editor editor(new_user_prompt_text);
         std::u16string added;
@@ -168,7 +177,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         }
         break;
     }
-    case 2: {
+    case res::item::users_rename.item(): {
         repaint_now(button);
         name_editor editor(rename_prompt_text, selected_list_item(list));
         std::u16string renamed;
@@ -181,7 +190,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         }
         break;
     }
-    case 3: {
+    case res::item::users_delete.item(): {
         repaint_now(button);
         // Nothing to ask when the answer could only be no.
         if (data_objects::users().size() <= 1) {
@@ -200,7 +209,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         }
         break;
     }
-    case 4:
+    case res::item::users_play_as.item():
         // The player stays here when the switch could not be saved: the menu
         // would show the old user as if the new one played.
         if (!select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio())) {

@@ -21,7 +21,7 @@ public:
     Model();
     virtual ~Model() = default;
     std::shared_ptr<notus::ownerdraw::form_label> caption;
-    // Items 1 to 4: new, rename, delete, select.
+    // New, rename, delete, select.
     std::array<std::shared_ptr<notus::ownerdraw::push_button>, 4> buttons;
     // Made on the main frame, not a child: its events stay its own.
     std::shared_ptr<notus::ownerdraw::listbox_manager> users;

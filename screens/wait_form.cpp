@@ -12,8 +12,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.box = m.template create_child<screens::box_label>();
     m.notice = m.template create_child<notus::ownerdraw::label>();
-    screens::configure_dialog_label(res::form::wait, *m.box);
-    screens::place_item(res::form::wait, *m.notice, 2);
+    screens::configure_dialog_label(res::item::wait_box, *m.box);
+    screens::place_item(res::item::wait_label, *m.notice);
     return true;
 }
 
@@ -30,25 +30,21 @@ std::shared_ptr<form> show()
     return show(screens::dialog_parent());
 }
 
-namespace {
-constexpr int cancellable_form_id = res::form::cancellable_wait;
-}
-
 template <class M>
 bool CreateCancellable::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 {
     m.box = m.template create_child<screens::box_label>();
     m.notice = m.template create_child<notus::ownerdraw::label>();
     m.cancel = m.template create_child<screens::question_push_button>();
-    screens::configure_dialog_label(cancellable_form_id, *m.box);
-    screens::place_item(cancellable_form_id, *m.notice, 2);
-    screens::place_item(cancellable_form_id, *m.cancel, 3);
+    screens::configure_dialog_label(res::item::cancellable_wait_box, *m.box);
+    screens::place_item(res::item::cancellable_wait_label, *m.notice);
+    screens::place_item(res::item::cancellable_wait_cancel, *m.cancel);
     return true;
 }
 
 bool CancelClicked::on_event(CancellableModel& m, notus::impl::ev_clicked& c)
 {
-    if (c.id == 3)
+    if (c.id == res::item::cancellable_wait_cancel.item())
         m.cancelled = true;
     return true;
 }

@@ -14,97 +14,119 @@ namespace {
 
 const std::filesystem::path shipped = test_support::source_dir() / "resources" / "resources.dat";
 
-struct form_items {
-    int form;
-    std::vector<int> items;
+// What a named control shows in English: a name that drifts onto another
+// control of its form shows the other's words.
+struct caption {
+    res::item_ref item;
+    const char16_t* english;
+};
+const caption named_captions[] = {
+    {res::item::menu_play, u"Play"},
+    {res::item::menu_new_game, u"New game"},
+    {res::item::menu_hiscores, u"Hiscores"},
+    {res::item::menu_options, u"Options"},
+    {res::item::menu_users, u"Users"},
+    {res::item::menu_help, u"Help"},
+    {res::item::menu_about, u"About"},
+    {res::item::menu_quit, u"Quit"},
+    {res::item::game_next_wave, u"Next wave"},
+    {res::item::game_upgrade, u"Upgrade"},
+    {res::item::game_sell, u"Sell"},
+    {res::item::game_tower_tabs, u"Towers"},
+    {res::item::game_menu, u"Menu"},
+    {res::item::new_game_title, u"New game"},
+    {res::item::new_game_easy, u"Easy"},
+    {res::item::new_game_normal, u"Normal"},
+    {res::item::new_game_hard, u"Hard"},
+    {res::item::new_game_expert, u"Expert"},
+    {res::item::new_game_tutorial, u"Tutorial"},
+    {res::item::new_game_back, u"Back"},
+    {res::item::help_page_title, u"Help"},
+    {res::item::help_page_back, u"Back"},
+    {res::item::publish_score_box, u"Publish your score"},
+    {res::item::publish_score_name_caption, u"Name"},
+    {res::item::publish_score_group_caption, u"Group"},
+    {res::item::publish_score_publish, u"Publish"},
+    {res::item::publish_score_cancel, u"Cancel"},
+    {res::item::replay_back, u"Back"},
+    {res::item::replay_pause, u"Pause"},
+    {res::item::replay_play, u"Play"},
+    {res::item::replay_fast, u"Fast"},
+    {res::item::users_title, u"Users"},
+    {res::item::users_new_user, u"New user"},
+    {res::item::users_rename, u"Rename"},
+    {res::item::users_delete, u"Delete"},
+    {res::item::users_play_as, u"Play as this user"},
+    {res::item::help_topics_title, u"Help"},
+    {res::item::help_topics_play, u"How to play"},
+    {res::item::help_topics_towers, u"Towers"},
+    {res::item::help_topics_creatures, u"Creatures"},
+    {res::item::help_topics_back, u"Back"},
+    {res::item::about_title, u"About Varnholt"},
+    {res::item::about_back, u"Back"},
+    {res::item::question_box, u"Delete user"},
+    {res::item::question_text, u"Do you really want to delete this user?"},
+    {res::item::question_ok, u"OK"},
+    {res::item::question_cancel, u"Cancel"},
+    {res::item::options_title, u"Options"},
+    {res::item::options_sound, u"Sound"},
+    {res::item::options_music_caption, u"Music volume"},
+    {res::item::options_effects_caption, u"Effects volume"},
+    {res::item::options_language, u"Language"},
+    {res::item::options_back, u"Back"},
+    {res::item::game_over_title, u"Game over"},
+    {res::item::game_over_difficulty_caption, u"Difficulty"},
+    {res::item::game_over_difficulty, u"Easy"},
+    {res::item::game_over_waves_caption, u"Waves"},
+    {res::item::game_over_points_caption, u"Points"},
+    {res::item::game_over_bonus_caption, u"Bonus"},
+    {res::item::game_over_life_bonus_caption, u"Life bonus"},
+    {res::item::game_over_total_caption, u"Total"},
+    {res::item::game_over_status, u"Your score has been published."},
+    {res::item::game_over_go_on, u"Go on"},
+    {res::item::game_over_publish, u"Publish"},
+    {res::item::hiscores_title, u"Hiscores"},
+    {res::item::hiscores_score_caption, u"Score"},
+    {res::item::hiscores_back, u"Back"},
+    {res::item::hiscores_web, u"On the web"},
+    {res::item::name_editor_box, u"Your name"},
+    {res::item::name_editor_ok, u"OK"},
+    {res::item::name_editor_cancel, u"Cancel"},
+    {res::item::language_box, u"Language"},
+    {res::item::language_ok, u"OK"},
+    {res::item::language_cancel, u"Cancel"},
+    {res::item::wait_box, u"Please wait"},
+    {res::item::wait_label, u"Loading the texts"},
+    {res::item::cancellable_wait_box, u"Please wait"},
+    {res::item::cancellable_wait_label, u"Sending your score"},
+    {res::item::cancellable_wait_cancel, u"Cancel"},
+    {res::item::first_start_box, u"Welcome"},
+    {res::item::hint_box, u"Hint"},
+    {res::item::hint_ok, u"OK"},
+    {res::item::tutorial_hint_1_box, u"Welcome"},
 };
 
-// What the start-up and the screens look up, form by form.
-const form_items named_items[] = {
-    {res::form::window, {1}},
-    {res::form::menu, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {res::form::game, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-    {res::form::new_game, {1, 2, 3, 4, 5, 6, 7, 8}},
-    {res::form::help_page, {1, 2, 3, 4}},
-    {res::form::publish_score, {1, 2, 3, 4, 5, 6, 7}},
-    {res::form::replay, {1, 2, 3, 4}}, // the hiscore map too
-    {res::form::users, {1, 2, 3, 4, 5, 6, 7}},
-    {res::form::help_topics, {1, 2, 3, 4, 6, 7}},
-    {res::form::about, {1, 2, 3, 4}},
-    {res::form::question, {1, 2, 3, 4}}, // ok/cancel
-    {res::form::options, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-    {res::form::game_over, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-    {res::form::hiscores, {1, 3, 4, 5, 6, 7, 8}},
-    {res::form::name_editor, {1, 2, 3, 4}},
-    {res::form::language, {1, 3, 4, 5}},
-    {res::form::wait, {1, 2}},
-    {res::form::cancellable_wait, {1, 2, 3}}, // wait for the upload
-    {res::form::first_start, {1, 4}},
-    {res::form::hint, {1, 2, 4}},
-};
-
-// Controls that show their item text (buttons, labels, boxes, the checkbox).
-const form_items items_with_text[] = {
-    {res::form::menu, {3, 4, 5, 6, 7, 8, 9, 10}},
-    {res::form::new_game, {1, 2, 3, 4, 5, 7, 8}},
-    {res::form::help_page, {1, 3}},
-    {res::form::publish_score, {1, 2, 3, 6, 7}},
-    {res::form::replay, {1, 2, 3, 4}},
-    {res::form::users, {1, 2, 3, 4, 6}},
-    {res::form::help_topics, {1, 2, 3, 4, 6}},
-    {res::form::about, {1, 3}},
-    {res::form::question, {1, 2, 3, 4}},
-    {res::form::options, {1, 2, 3, 5, 7, 9}},
-    {res::form::game_over, {3, 4, 6, 7, 8, 9, 14, 15, 17}},
-    {res::form::hiscores, {1, 3, 4, 7}},
-    {res::form::name_editor, {2, 3}},
-    {res::form::language, {1, 3, 4}},
-    {res::form::wait, {1, 2}},
-    {res::form::cancellable_wait, {1, 2, 3}},
-    {res::form::hint, {2}},
-};
-
-const std::vector<int> named_texts = [] {
+// The texts the code shows: every named one, and the runs it walks between a
+// named first and last.
+const std::vector<int> shown_texts = [] {
     using namespace res::text;
-    std::vector<int> t = {continue_game,
-                          play,
-                          game_over,
-                          you_won,
-                          publish_failed,
-                          refused_name_or_group,
-                          score_not_saved,
-                          options_not_saved,
-                          rename_prompt,
-                          new_user_prompt,
-                          replay_abandons_game,
-                          replay_caption,
-                          replay_unreadable,
-                          way_blocked,
-                          early_wave_bonus,
-                          about_year,
-                          about_copyright,
-                          about_version,
-                          about_author,
-                          new_version_caption,
-                          new_version_question};
-    for (int n = difficulty_easy; n <= difficulty_easy + 3; ++n)
-        t.push_back(n); // the four difficulties
-    for (int n = help_play_page; n <= help_creatures_page; ++n)
-        t.push_back(n); // the help topics' pages
-    for (int n = res::text::first_tower_name; n <= res::text::first_tower_name + 6; ++n)
-        t.push_back(n); // tower kinds
-    for (int n = res::text::first_creature_name; n <= res::text::unseen_creature_name; ++n)
-        t.push_back(n); // creature types and the unseen one
-    for (int n = res::text::first_start_caption; n <= res::text::first_start_last_tip + 1; ++n)
-        t.push_back(n); // first-start messages
+    std::vector<int> t(std::begin(all), std::end(all));
+    const std::pair<int, int> runs[] = {
+        {difficulty_easy, difficulty_expert},
+        {first_tower_name, last_tower_name},
+        {first_creature_name, last_creature_name},
+        {first_tutorial_hint, last_tutorial_hint},
+        {first_start_first_tip, first_start_last_tip + 1}, // each tip is its caption and then its text
+    };
+    for (const auto& [first, last] : runs)
+        for (int n = first; n <= last; ++n)
+            t.push_back(n);
     return t;
 }();
 
 // Our hint forms are numbered from the first tutorial hint's and number
 // their box and arrow as it does.
 constexpr int first_hint_form = res::form::tutorial_hint_1;
-constexpr int hint_box_item = res::item::tutorial_hint_1_box.item;
-constexpr int hint_arrow_item = res::item::tutorial_hint_1_arrow.item;
 
 class ShippedResources : public ::testing::TestWithParam<const char*> {
     // Made before and ended after everything the fixture sets up.
@@ -124,15 +146,17 @@ protected:
     std::u16string language_;
 };
 
-TEST_P(ShippedResources, EveryNamedItemAndTextExists)
+TEST_P(ShippedResources, EveryNamedItemAndShownTextExists)
 {
-    for (const auto& f : named_items)
-        for (int item : f.items)
-            EXPECT_NO_THROW(ResourceManager::GetItemConfig(f.form, item)) << f.form << "/" << item;
-    for (const auto& f : items_with_text)
-        for (int item : f.items)
-            EXPECT_FALSE(ResourceManager::GetItemConfig(f.form, item).text.empty()) << f.form << "/" << item;
-    for (int n : named_texts)
+    for (const res::item_ref item : res::item::all)
+        EXPECT_NO_THROW(ResourceManager::GetItemConfig(item)) << item.form() << "/" << item.item();
+    for (const caption& c : named_captions) {
+        const std::u16string& text = ResourceManager::GetItemConfig(c.item).text;
+        EXPECT_FALSE(text.empty()) << c.item.form() << "/" << c.item.item();
+        if (language_ == u"en")
+            EXPECT_EQ(text, c.english) << c.item.form() << "/" << c.item.item();
+    }
+    for (int n : shown_texts)
         EXPECT_FALSE(ResourceManager::GetString(n).empty()) << "text " << n;
 }
 
@@ -146,7 +170,7 @@ TEST_P(ShippedResources, TextsAreClean)
     for (const auto& [n, text] : ResourceManager::strings())
         EXPECT_TRUE(clean(text)) << "text " << n;
     // The help topics name page files.
-    for (int n = res::text::help_play_page; n <= res::text::help_creatures_page; ++n)
+    for (int n : {res::text::help_play_page, res::text::help_towers_page, res::text::help_creatures_page})
         EXPECT_TRUE(ResourceManager::GetString(n).ends_with(u".xml")) << n;
 }
 
@@ -169,8 +193,10 @@ TEST_P(ShippedResources, BoardAndHeadUpItemsGiveTheDefaultBoard)
     EXPECT_EQ(board_state().cell_size, 14);
     EXPECT_EQ(board_state().margin, 0);
     const ItemConfig& board = ResourceManager::GetItemConfig(res::item::game_board);
-    for (int i = res::item::game_money.item; i <= res::item::game_lives.item; ++i) {
-        const ItemConfig& hud = ResourceManager::GetItemConfig(res::form::game, i);
+    for (const res::item_ref counter :
+         {res::item::game_money, res::item::game_score, res::item::game_countdown, res::item::game_lives}) {
+        const ItemConfig& hud = ResourceManager::GetItemConfig(counter);
+        const int i = counter.item();
         // The counter and its icon, one cell to its left, stand on the board.
         EXPECT_GE(hud.left - board_state().cell_size, board.left) << i;
         EXPECT_LE(hud.right, board.right) << i;
@@ -208,19 +234,19 @@ TEST_P(ShippedResources, ListsCombosAndSlidersHaveRoomForTheirParts)
     for (const auto& l : lists) {
         const ItemConfig& i = ResourceManager::GetItemConfig(l.item);
         const int list_height = i.bottom - i.top - (l.combo ? closed_row : 0);
-        EXPECT_GE(list_height / row, static_cast<int>(l.rows)) << l.item.form << "/" << l.item.item;
+        EXPECT_GE(list_height / row, static_cast<int>(l.rows)) << l.item.form() << "/" << l.item.item();
         // The scroll bar's two arrows and a thumb between them.
-        EXPECT_GE(list_height, 3 * arrow) << l.item.form << "/" << l.item.item;
+        EXPECT_GE(list_height, 3 * arrow) << l.item.form() << "/" << l.item.item();
         // The rows keep some width beside the 20-pixel scroll bar.
-        EXPECT_GE(i.right - i.left - arrow, 100) << l.item.form << "/" << l.item.item;
+        EXPECT_GE(i.right - i.left - arrow, 100) << l.item.form() << "/" << l.item.item();
     }
     for (const res::item_ref slider : {res::item::options_music_volume, res::item::options_effects_volume}) {
         const ItemConfig& s = ResourceManager::GetItemConfig(slider);
         const int h = s.bottom - s.top;
         // Two square arrows of the slider's height, and a track with two
         // pixels for each of the 64 volume steps.
-        EXPECT_GE(s.right - s.left - 2 * h, 128) << slider.item;
-        EXPECT_GE(h, 12) << slider.item;
+        EXPECT_GE(s.right - s.left - 2 * h, 128) << slider.item();
+        EXPECT_GE(h, 12) << slider.item();
     }
 }
 
@@ -233,8 +259,8 @@ TEST_P(ShippedResources, HintFormsHaveABoxAndAnArrowWithADirection)
     EXPECT_GE(hint_forms.size(), 1u);
     const std::set<std::u16string> directions = {u"UP", u"RIGHT", u"DOWN", u"LEFT"};
     for (int f : hint_forms) {
-        EXPECT_FALSE(ResourceManager::GetItemConfig(f, hint_box_item).text.empty()) << f;
-        const ItemConfig& arrow = ResourceManager::GetItemConfig(f, hint_arrow_item);
+        EXPECT_FALSE(ResourceManager::GetItemConfig(res::item::tutorial_hint_1_box.on_form(f)).text.empty()) << f;
+        const ItemConfig& arrow = ResourceManager::GetItemConfig(res::item::tutorial_hint_1_arrow.on_form(f));
         EXPECT_TRUE(directions.count(arrow.text)) << f;
         const int w = arrow.right - arrow.left, h = arrow.bottom - arrow.top;
         // The head is as long as the rectangle is wide (up, down) or high

@@ -36,7 +36,11 @@ public:
             }
         }
     }
-    void show_first_start_text(int n) override { texts.push_back(n); }
+    void show_first_start_text(int caption, int text) override
+    {
+        texts.push_back(caption);
+        EXPECT_EQ(text, caption + 1) << "a message's body follows its caption in the table";
+    }
 
     int squares() const
     {

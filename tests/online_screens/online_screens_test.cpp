@@ -33,22 +33,22 @@ namespace {
 std::vector<ItemConfig> layout()
 {
     std::vector<ItemConfig> items = screens_test::layout();
-    auto add = [&](int form, int id, int tab, int order, platform::rect r, std::u16string text = u"") {
+    auto add = [&](res::item_ref item, int tab, int order, platform::rect r, std::u16string text = u"") {
         items.push_back(
-            screens_test::layout_item(form, id, tab, order, r.left, r.top, r.right, r.bottom, std::move(text)));
+            screens_test::layout_item(item, tab, order, r.left, r.top, r.right, r.bottom, std::move(text)));
     };
-    add(9, 1, 0, 0, {70, 130, 410, 350}, u"Publish your score");
-    add(9, 6, 0, 0, {90, 180, 190, 204}, u"Name");
-    add(9, 4, 0, 0, {200, 178, 390, 206});
-    add(9, 7, 0, 0, {90, 222, 190, 246}, u"Group");
-    add(9, 5, 1, 1, {200, 220, 390, 248});
-    add(9, 2, 2, 1, {100, 296, 230, 330}, u"Publish");
-    add(9, 3, 2, 2, {250, 296, 380, 330}, u"Cancel");
-    add(24, 1, 0, 0, {120, 190, 360, 290}, u"Please wait");
-    add(24, 2, 0, 0, {140, 230, 340, 260}, u"Loading the texts");
-    add(25, 1, 0, 0, {110, 170, 370, 310}, u"Please wait");
-    add(25, 2, 0, 0, {125, 205, 355, 235}, u"Sending your score");
-    add(25, 3, 1, 1, {175, 258, 305, 292}, u"Cancel");
+    add(res::item::publish_score_box, 0, 0, {70, 130, 410, 350}, u"Publish your score");
+    add(res::item::publish_score_name_caption, 0, 0, {90, 180, 190, 204}, u"Name");
+    add(res::item::publish_score_name, 0, 0, {200, 178, 390, 206});
+    add(res::item::publish_score_group_caption, 0, 0, {90, 222, 190, 246}, u"Group");
+    add(res::item::publish_score_group, 1, 1, {200, 220, 390, 248});
+    add(res::item::publish_score_publish, 2, 1, {100, 296, 230, 330}, u"Publish");
+    add(res::item::publish_score_cancel, 2, 2, {250, 296, 380, 330}, u"Cancel");
+    add(res::item::wait_box, 0, 0, {120, 190, 360, 290}, u"Please wait");
+    add(res::item::wait_label, 0, 0, {140, 230, 340, 260}, u"Loading the texts");
+    add(res::item::cancellable_wait_box, 0, 0, {110, 170, 370, 310}, u"Please wait");
+    add(res::item::cancellable_wait_label, 0, 0, {125, 205, 355, 235}, u"Sending your score");
+    add(res::item::cancellable_wait_cancel, 1, 1, {175, 258, 305, 292}, u"Cancel");
     return items;
 }
 
@@ -60,19 +60,19 @@ public:
     {
         screen_flow::SetUp();
         ResourceManager::SetItemConfigs(layout());
-        ResourceManager::SetStrings({{202, u"Game over"},
-                                     {203, u"You won"},
-                                     {204, u"Easy"},
-                                     {251, u"Not published"},
+        ResourceManager::SetStrings({{res::text::game_over, u"Game over"},
+                                     {res::text::you_won, u"You won"},
+                                     {res::text::difficulty_easy, u"Easy"},
+                                     {res::text::publish_failed, u"Not published"},
                                      {publish_score::refused_text, u"Refused"},
                                      {new_vwrsion_dialog::caption_text, u"New version"},
                                      {new_vwrsion_dialog::message_text, u"Download it now?"}});
     }
 
     // Input for a dialog's own loop: posted, not yet taken.
-    void queue_click(int form, int item)
+    void queue_click(res::item_ref item)
     {
-        const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
+        const ItemConfig& c = ResourceManager::GetItemConfig(item);
         queue_click_at((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
     void queue_click_at(int x, int y)
@@ -119,23 +119,24 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
         bool refused;               // the box said so before the dialog ended
     };
     const row rows[] = {
-        {"publish as it opened", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.queue_click(9, 2); }, true, u"Reds",
-         false},
+        {"publish as it opened", u"Ada", u"Reds",
+         [](OnlineScreens& t, auto) { t.queue_click(res::item::publish_score_publish); }, true, u"Reds", false},
         {"an emptied box means no group", u"Ada", u"Reds",
          [](OnlineScreens& t, auto edit) {
              for (int i = 0; i < 4; ++i)
                  t.queue_key(edit, platform::vk::back);
-             t.queue_click(9, 2);
+             t.queue_click(res::item::publish_score_publish);
          },
          true, u"", false},
         {"a typed group", u"Ada", u"",
          [](OnlineScreens& t, auto edit) {
              for (char16_t c : std::u16string(u"Blü"))
                  platform::post_message(edit, platform::msg::character, c, 1);
-             t.queue_click(9, 2);
+             t.queue_click(res::item::publish_score_publish);
          },
          true, u"Blü", false},
-        {"cancel", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.queue_click(9, 3); }, false, u"Reds", false},
+        {"cancel", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.queue_click(res::item::publish_score_cancel); },
+         false, u"Reds", false},
         {"Tab from the box, then Return on Publish", u"Ada", u"Reds",
          [](OnlineScreens& t, auto edit) {
              t.queue_key(edit, platform::vk::tab);
@@ -144,14 +145,14 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
          true, u"Reds", false},
         {"a control character in the group", u"Ada", bell,
          [](OnlineScreens& t, auto) {
-             t.queue_click(9, 2);
-             t.queue_click(9, 3);
+             t.queue_click(res::item::publish_score_publish);
+             t.queue_click(res::item::publish_score_cancel);
          },
          false, bell, true},
         {"a broken name", lone, u"Reds",
          [](OnlineScreens& t, auto) {
-             t.queue_click(9, 2);
-             t.queue_click(9, 3);
+             t.queue_click(res::item::publish_score_publish);
+             t.queue_click(res::item::publish_score_cancel);
          },
          false, u"Reds", true},
     };
@@ -202,11 +203,11 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
         ASSERT_TRUE(over.publish->window_object().visible);
 
         // The click opens the dialog, whose loop takes the next click.
-        queue_click(17, 4);
+        queue_click(res::item::game_over_publish);
         if (r.confirm)
-            queue_click(9, 2);
+            queue_click(res::item::publish_score_publish);
         else
-            queue_click(9, 3);
+            queue_click(res::item::publish_score_cancel);
         drain();
 
         EXPECT_EQ(server.connections(), r.requests);
@@ -239,7 +240,7 @@ TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
         bool closed;
     };
     const row rows[] = {
-        {"Cancel clicked", [](OnlineScreens& t) { t.queue_click(25, 3); }, false},
+        {"Cancel clicked", [](OnlineScreens& t) { t.queue_click(res::item::cancellable_wait_cancel); }, false},
         {"Return on the focused Cancel", [](OnlineScreens& t) { t.queue_key(t.main, platform::vk::return_key); },
          false},
         {"the window closed", [](OnlineScreens& t) { platform::post_message(t.main, platform::msg::close, 0, 0); },
@@ -263,8 +264,8 @@ TEST_F(OnlineScreens, ACancelOrACloseEndsTheWaitForAStalledServer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             r.end_wait(*this);
         });
-        queue_click(17, 4);
-        queue_click(9, 2);
+        queue_click(res::item::game_over_publish);
+        queue_click(res::item::publish_score_publish);
         // The game over screen's own loop: it takes the clicks and returns
         // only when the publish has ended.
         while (!over.status->window_object().visible) {
@@ -297,10 +298,10 @@ TEST_F(OnlineScreens, TheOfferShowsTheVersionAndAddressAndOpensItOnlyOnOk)
         bool agreed;
     };
     const row rows[] = {
-        {"OK", [](OnlineScreens& t) { t.queue_click(15, 2); }, true},
+        {"OK", [](OnlineScreens& t) { t.queue_click(res::item::question_ok); }, true},
         {"Return on OK, which has the focus", [](OnlineScreens& t) { t.queue_key(t.main, platform::vk::return_key); },
          true},
-        {"Cancel", [](OnlineScreens& t) { t.queue_click(15, 3); }, false},
+        {"Cancel", [](OnlineScreens& t) { t.queue_click(res::item::question_cancel); }, false},
         {"Right to Cancel, then Return",
          [](OnlineScreens& t) {
              t.queue_key(t.main, platform::vk::right);

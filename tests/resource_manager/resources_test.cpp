@@ -14,6 +14,21 @@ namespace {
 using test_support::read_file;
 using test_support::write_file;
 
+} // namespace
+
+// The documents here are tables of these tests' own, so their controls have
+// numbers and no names.
+struct res::item_ref_for_tests {
+    static constexpr item_ref make(std::int32_t form, std::int32_t control) { return {form, control}; }
+};
+
+namespace {
+
+constexpr res::item_ref item(std::int32_t form, std::int32_t control)
+{
+    return res::item_ref_for_tests::make(form, control);
+}
+
 // Two languages; English has a layout drawn for 480 x 480 and one for
 // 240 x 240, German only the 480 x 480 one.
 const char* const two_languages = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -75,7 +90,7 @@ protected:
 TEST_F(ResourceLoad, FirstLoadReadsTheSourceAndCachesOneLanguageAndOneLayout)
 {
     ASSERT_TRUE(load(u"en"));
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Play");
     EXPECT_EQ(ResourceManager::GetString(200), u"Continue");
 
     const std::string cache = cache_text();
@@ -88,7 +103,7 @@ TEST_F(ResourceLoad, FirstLoadReadsTheSourceAndCachesOneLanguageAndOneLayout)
     // content gone, as long as the source is the same file.
     ResourceManager::Unload();
     ASSERT_TRUE(load(u"en"));
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Play");
     std::vector<std::u16string> codes;
     ASSERT_TRUE(ResourceManager::GetLanguages(codes));
     EXPECT_EQ(codes, (std::vector<std::u16string>{u"en", u"de"}));
@@ -109,7 +124,7 @@ TEST_F(ResourceLoad, LanguageChoice)
     };
     for (const auto& r : rows) {
         ASSERT_TRUE(load(r.asked));
-        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, r.button);
+        EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, r.button);
         EXPECT_EQ(ResourceManager::GetString(200), r.text200);
     }
 }
@@ -117,13 +132,13 @@ TEST_F(ResourceLoad, LanguageChoice)
 TEST_F(ResourceLoad, TextsAndItemsAsWritten)
 {
     ASSERT_TRUE(load(u"en"));
-    const ItemConfig& play = ResourceManager::GetItemConfig(1, 4);
+    const ItemConfig& play = ResourceManager::GetItemConfig(item(1, 4));
     EXPECT_EQ(play.tab_index, 1) << "of two items with one pair, the first in document order";
     EXPECT_EQ(play.order_index, 2);
     EXPECT_EQ((std::array{play.left, play.top, play.right, play.bottom}), (std::array{10, 10, 110, 30}));
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 5).text, u"  two\nlines ") << "spaces and line breaks survive";
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 6).text, u"") << "a text that starts with a comment";
-    EXPECT_EQ(ResourceManager::GetItemConfig(0, 1).text, u"");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 5)).text, u"  two\nlines ") << "spaces and line breaks survive";
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 6)).text, u"") << "a text that starts with a comment";
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(0, 1)).text, u"");
     EXPECT_EQ(ResourceManager::GetString(201), u" Play ");
     EXPECT_EQ(ResourceManager::GetString(100), u"not a number") << "an id that is no number counts as 100";
     EXPECT_EQ(ResourceManager::GetString(999), u"");
@@ -132,10 +147,10 @@ TEST_F(ResourceLoad, TextsAndItemsAsWritten)
 TEST_F(ResourceLoad, ScalingToTheScreen)
 {
     ASSERT_TRUE(load(u"de", 960, 720));
-    const ItemConfig& whole = ResourceManager::GetItemConfig(0, 1);
+    const ItemConfig& whole = ResourceManager::GetItemConfig(item(0, 1));
     EXPECT_EQ((std::array{whole.left, whole.top, whole.right, whole.bottom}), (std::array{0, 0, 960, 720}))
         << "German has only the 480 x 480 set, stretched to 960 x 720";
-    const ItemConfig& play = ResourceManager::GetItemConfig(1, 4);
+    const ItemConfig& play = ResourceManager::GetItemConfig(item(1, 4));
     EXPECT_EQ((std::array{play.left, play.top, play.right, play.bottom}), (std::array{20, 15, 220, 45}));
 
     struct row {
@@ -160,15 +175,15 @@ TEST_F(ResourceLoad, AStaleCacheIsRebuilt)
     changed.replace(changed.find(">Play<"), 6, ">Start<");
     write_file(dir_.path() / "resources.dat", changed);
     ASSERT_TRUE(load(u"en"));
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Start");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Start");
     EXPECT_NE(cache_text().find("Start"), std::string::npos);
 
     // Another screen size: the cache is made again, with the set drawn for it.
     ASSERT_TRUE(load(u"en", 240, 240));
-    EXPECT_EQ(ResourceManager::GetItemConfig(0, 1).right, 240);
-    EXPECT_THROW(ResourceManager::GetItemConfig(1, 4), std::invalid_argument);
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(0, 1)).right, 240);
+    EXPECT_THROW(ResourceManager::GetItemConfig(item(1, 4)), std::invalid_argument);
     ASSERT_TRUE(load(u"en", 480, 480));
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Start");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Start");
 }
 
 TEST_F(ResourceLoad, ACorruptCacheIsIgnoredAndRewritten)
@@ -194,7 +209,7 @@ TEST_F(ResourceLoad, ACorruptCacheIsIgnoredAndRewritten)
         write_file(dir_.path() / "cached_resources.dat", bytes);
         ResourceManager::Unload();
         ASSERT_TRUE(load(u"en")) << bytes.substr(0, 60);
-        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+        EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Play");
         EXPECT_EQ(cache_text(), good) << "rewritten from the source";
     }
 }
@@ -225,7 +240,7 @@ TEST_F(ResourceLoad, AChangedCacheThatStillParsesIsRebuilt)
         write_file(dir_.path() / "cached_resources.dat", changed);
         ResourceManager::Unload();
         ASSERT_TRUE(load(u"en"));
-        const ItemConfig& play = ResourceManager::GetItemConfig(1, 4);
+        const ItemConfig& play = ResourceManager::GetItemConfig(item(1, 4));
         EXPECT_EQ(play.text, u"Play");
         EXPECT_EQ(play.left, 10);
         EXPECT_EQ(cache_text(), good) << "rewritten from the source";
@@ -249,7 +264,7 @@ TEST_F(ResourceLoad, AnUnwritableCacheStillLoads)
 {
     const std::u16string nowhere = platform::from_path(dir_.path() / "no" / "such" / "cached_resources.dat");
     ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480, source_, nowhere));
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Play");
 }
 
 TEST_F(ResourceLoad, HeldCacheWritesWaitForTheWordAndTheLatestLoadWins)
@@ -315,7 +330,7 @@ TEST_F(ResourceLoad, ABrokenSourceNamesTheFileAndKeepsTheTables)
             << ResourceManager::LoadError();
         EXPECT_NE(ResourceManager::LoadError().find(r.says), std::string::npos)
             << r.says << ": " << ResourceManager::LoadError();
-        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play") << "the tables stay as they were";
+        EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Play") << "the tables stay as they were";
     }
 }
 
@@ -368,9 +383,9 @@ TEST(ResourceNumbers, StringToInt)
 TEST(ResourceTables, LookupsAndTheirFailures)
 {
     ResourceManager::SetItemConfigs({{1, 5, 0, 0, u"first", 0, 0, 1, 1}, {1, 5, 0, 0, u"second", 0, 0, 1, 1}});
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 5).text, u"first");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 5)).text, u"first");
     try {
-        ResourceManager::GetItemConfig(2, 6);
+        ResourceManager::GetItemConfig(item(2, 6));
         FAIL();
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "ResourceManager::GetItemConfig no such ItemConfig ( 2,6)");

@@ -65,9 +65,9 @@ protected:
         release(x, y);
     }
     // A click in the middle of an item of the loaded layout.
-    void click_item(int form, int item)
+    void click_item(res::item_ref item)
     {
-        const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
+        const ItemConfig& c = ResourceManager::GetItemConfig(item);
         click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
     // A click on the OK of a notice (the question without Cancel): OK then

@@ -189,30 +189,30 @@ TEST_F(dialog_over_screen, every_dialog_of_the_users_screen_leaves_the_screen_as
 
     struct way {
         const char* what;
-        int button; // item of the users screen
+        std::size_t button; // of the users screen: new, rename, delete
         res::item_ref box;
         res::item_ref answer;
     };
-    using namespace res::item;
+    using item = res::item;
     const way ways[] = {
-        {"new user, cancelled", 1, name_editor_box, name_editor_cancel},
-        {"new user, OK on no name", 1, name_editor_box, name_editor_ok},
-        {"rename, cancelled", 2, name_editor_box, name_editor_cancel},
-        {"rename to the same name", 2, name_editor_box, name_editor_ok},
+        {"new user, cancelled", 0, item::name_editor_box, item::name_editor_cancel},
+        {"new user, OK on no name", 0, item::name_editor_box, item::name_editor_ok},
+        {"rename, cancelled", 1, item::name_editor_box, item::name_editor_cancel},
+        {"rename to the same name", 1, item::name_editor_box, item::name_editor_ok},
         // The last user cannot go: a notice says so, the row stays, and so
         // does the screen.
-        {"delete of the last user, told", 3, question_box, question_ok},
+        {"delete of the last user, told", 2, item::question_box, item::question_ok},
     };
     for (const way& w : ways) {
-        focus_on(*s.buttons[static_cast<std::size_t>(w.button - 1)]);
+        focus_on(*s.buttons[w.button]);
         expect_screen_kept(
-            w.what, w.box, [&] { press_and_release(*s.buttons[static_cast<std::size_t>(w.button - 1)]); },
+            w.what, w.box, [&] { press_and_release(*s.buttons[w.button]); },
             [&] {
-                if (w.answer.form == res::form::name_editor && w.answer.item == name_editor_ok.item && w.button == 1) {
+                if (w.answer == item::name_editor_ok && w.button == 0) {
                     // OK on the empty box is refused; Cancel then closes.
-                    post_click_item(name_editor_ok);
-                    post_click_item(name_editor_cancel);
-                } else if (w.answer.form == res::form::question && w.button == 3) {
+                    post_click_item(item::name_editor_ok);
+                    post_click_item(item::name_editor_cancel);
+                } else if (w.answer == item::question_ok && w.button == 2) {
                     post_click_notice_ok();
                 } else {
                     post_click_item(w.answer);

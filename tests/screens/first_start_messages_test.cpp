@@ -32,11 +32,11 @@ public:
         if (++waits == polls_)
             end_loader();
     }
-    void show_first_start_text(int n) override
+    void show_first_start_text(int caption, int text) override
     {
         auto& buffer = *notus::impl::details::screen_device();
         mark_wiped.push_back(at(buffer, 2, 2) == backdrop);
-        captions.push_back(screens::show_first_start_text(n, frame_).caption);
+        captions.push_back(screens::show_first_start_text(caption, text, frame_).caption);
         // A mark beside the box, which the next message must wipe.
         buffer.ren_base.copy_pixel(2, 2, agg::rgba8(255, 0, 0, 255));
     }
@@ -134,11 +134,11 @@ TEST_F(first_start_messages, the_message_replaces_the_items_own_text_and_keeps_t
     ResourceManager::SetStrings(
         {{welcome, u"Short"}, {welcome + 1, u"Just a line."}, {tip, u"Long"}, {tip + 1, long_body}});
 
-    const auto first = screens::show_first_start_text(welcome, host.main_frame());
+    const auto first = screens::show_first_start_text(welcome, welcome + 1, host.main_frame());
     EXPECT_EQ(first.caption, u"Short");
     EXPECT_EQ(first.lines, std::vector<std::u16string>{u"Just a line."});
 
-    const auto second = screens::show_first_start_text(tip, host.main_frame());
+    const auto second = screens::show_first_start_text(tip, tip + 1, host.main_frame());
     const ItemConfig& text = ResourceManager::GetItemConfig(res::item::first_start_text);
     const ItemConfig& box = ResourceManager::GetItemConfig(res::item::first_start_box);
     // More lines than the text box holds; the box below the text stays clear.

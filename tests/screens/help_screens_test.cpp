@@ -50,9 +50,9 @@ protected:
         load_shipped_resources("en", dir);
     }
     // A click in the middle of an item of a form.
-    void click_item(int form, int item)
+    void click_item(res::item_ref item)
     {
-        const ItemConfig& c = ResourceManager::GetItemConfig(form, item);
+        const ItemConfig& c = ResourceManager::GetItemConfig(item);
         click((c.left + c.right) / 2, (c.top + c.bottom) / 2);
     }
     HelpForm::screen& topics() { return current<HelpForm::screen>(); }
@@ -71,7 +71,7 @@ protected:
 TEST_F(help_screens, menu_help_leads_to_the_topics_and_each_topic_to_its_page)
 {
     commands::ShowMenuFormCommand().execute();
-    click_item(1, 8);
+    click_item(res::item::menu_help);
     run_pending();
     ASSERT_TRUE(host.current);
     EXPECT_EQ(topics().label->model().text, u"Help");
@@ -79,26 +79,29 @@ TEST_F(help_screens, menu_help_leads_to_the_topics_and_each_topic_to_its_page)
 
     // Each topic button opens the page its own text names.
     const struct {
-        int item;
-    } topics_table[] = {{2}, {3}, {4}};
+        res::item_ref button;
+        int page_text;
+    } topics_table[] = {{res::item::help_topics_play, 403},
+                        {res::item::help_topics_towers, 404},
+                        {res::item::help_topics_creatures, 405}};
     for (const auto& t : topics_table) {
-        SCOPED_TRACE(t.item);
-        click_item(13, t.item);
+        SCOPED_TRACE(t.page_text);
+        click_item(t.button);
         run_pending();
         ASSERT_TRUE(host.current);
-        EXPECT_EQ(page().page_text, 401 + t.item);
+        EXPECT_EQ(page().page_text, t.page_text);
         EXPECT_EQ(page().label->model().text, u"Help");
         EXPECT_TRUE(page().back->window_object().focused);
         EXPECT_GT(page().viewer->text_view->model().elements().size(), 10u);
         EXPECT_GE(image_count(page()), 1);
         // A click on the page gives it the focus; Down then scrolls a row.
-        click_item(4, 2);
+        click_item(res::item::help_page_viewer);
         key(platform::vk::down);
         EXPECT_EQ(page().viewer->text_view->model().current_line(), 1u);
-        click_item(4, 3);
+        click_item(res::item::help_page_back);
         run_pending();
         ASSERT_TRUE(host.current);
-        click_item(13, t.item);
+        click_item(t.button);
         run_pending();
         // Return on the focused back button: a new topics screen, back focused again.
         key(platform::vk::return_key);
@@ -107,7 +110,7 @@ TEST_F(help_screens, menu_help_leads_to_the_topics_and_each_topic_to_its_page)
         EXPECT_TRUE(topics().buttons[3]->window_object().focused);
     }
 
-    click_item(13, 6);
+    click_item(res::item::help_topics_back);
     run_pending();
     EXPECT_EQ(current<menuform::screen>().buttons[5]->model().caption, u"Help");
 }
@@ -138,7 +141,7 @@ TEST_F(help_screens, a_page_that_cannot_be_read_opens_empty_and_scrolls_nowhere)
         EXPECT_TRUE(viewer.text_view->model().elements().empty());
         EXPECT_EQ(viewer.text_view->model().line_count(), 1);
         EXPECT_TRUE(page().back->window_object().focused);
-        click_item(4, 2);
+        click_item(res::item::help_page_viewer);
         key(platform::vk::down);
         EXPECT_TRUE(viewer.text_view->window_object().focused);
         EXPECT_EQ(viewer.text_view->model().current_line(), 0u);

@@ -69,9 +69,9 @@ TEST(hint_arrow, only_the_four_whole_words_turn_it_and_anything_else_points_righ
         EXPECT_EQ(direction_of(word), direction) << std::string(word.begin(), word.end());
 }
 
-ItemConfig item(int form, int id, int l, int t, int r, int b, std::u16string text = u"")
+ItemConfig item(res::item_ref at, int l, int t, int r, int b, std::u16string text = u"")
 {
-    return screens_test::layout_item(form, id, 1, id, l, t, r, b, std::move(text));
+    return screens_test::layout_item(at, 1, at.item(), l, t, r, b, std::move(text));
 }
 
 class hint_box : public ::testing::Test {
@@ -84,14 +84,14 @@ protected:
         platform::resize_client(main, 480, 480);
         drain();
         ResourceManager::SetItemConfigs({
-            item(28, 1, 100, 150, 380, 330, u"Hint"),
-            item(28, 2, 190, 284, 290, 314, u"OK"),
-            item(28, 4, 116, 186, 364, 270, u"Hint"),
-            item(30, 1, 180, 100, 460, 280, u"Welcome"),
-            item(30, 2, 308, 284, 332, 344, u"DOWN"),
-            item(31, 1, 20, 40, 440, 300, u"Bigger"),
-            item(31, 2, 440, 300, 470, 320, u"diagonal"),
-            item(32, 1, 180, 100, 460, 280, u"No arrow"),
+            item(res::item::hint_box, 100, 150, 380, 330, u"Hint"),
+            item(res::item::hint_ok, 190, 284, 290, 314, u"OK"),
+            item(res::item::hint_text, 116, 186, 364, 270, u"Hint"),
+            item(res::item::tutorial_hint_1_box, 180, 100, 460, 280, u"Welcome"),
+            item(res::item::tutorial_hint_1_arrow, 308, 284, 332, 344, u"DOWN"),
+            item(res::item::tutorial_hint_1_box.on_form(res::form::tutorial_hint_2), 20, 40, 440, 300, u"Bigger"),
+            item(res::item::tutorial_hint_1_arrow.on_form(res::form::tutorial_hint_2), 440, 300, 470, 320, u"diagonal"),
+            item(res::item::tutorial_hint_1_box.on_form(res::form::tutorial_hint_3), 180, 100, 460, 280, u"No arrow"),
         });
         ResourceManager::SetStrings({{500, u"Build towers on their way."}, {501, u"First line\rSecond line"}});
         host.frame = std::make_shared<screens_test::frame_view>();
@@ -170,8 +170,8 @@ TEST_F(hint_box, the_box_takes_the_hints_place_and_its_text_box_and_button_follo
         auto* before = notus::impl::details::display_scope::current();
         {
             game_dialog d;
-            const ItemConfig& box = ResourceManager::GetItemConfig(r.form, res::item::tutorial_hint_1_box.item);
-            const ItemConfig& arrow = ResourceManager::GetItemConfig(r.form, res::item::tutorial_hint_1_arrow.item);
+            const ItemConfig& box = ResourceManager::GetItemConfig(res::item::tutorial_hint_1_box.on_form(r.form));
+            const ItemConfig& arrow = ResourceManager::GetItemConfig(res::item::tutorial_hint_1_arrow.on_form(r.form));
             d.caption = box.text;
             d.hint_text = ResourceManager::GetString(r.text);
             d.box = {box.left, box.top, box.right, box.bottom};
@@ -264,8 +264,8 @@ TEST_F(hint_box, a_hint_the_resources_cannot_show_is_left_out)
         drain();
     }
     // Without form 28 no hint can be laid out.
-    ResourceManager::SetItemConfigs(
-        {item(30, 1, 180, 100, 460, 280, u"Welcome"), item(30, 2, 308, 284, 332, 344, u"DOWN")});
+    ResourceManager::SetItemConfigs({item(res::item::tutorial_hint_1_box, 180, 100, 460, 280, u"Welcome"),
+                                     item(res::item::tutorial_hint_1_arrow, 308, 284, 332, 344, u"DOWN")});
     post_key(platform::vk::return_key);
     EXPECT_FALSE(run_game_dialog(30, 500));
 }

@@ -64,15 +64,15 @@ TEST_F(language_dialog, every_way_out_of_the_dialog)
     };
     // clang-format off
     const way ways[] = {
-        {"OK on the current language", false, [&] { click_item(23, 3); }, true, false, u"en"},
+        {"OK on the current language", false, [&] { click_item(res::item::language_ok); }, true, false, u"en"},
         {"Return on the focused OK", false, [&] { key(platform::vk::return_key); }, true, false, u"en"},
-        {"Cancel", true, [&] { click_item(23, 4); }, false, false, u"en"},
+        {"Cancel", true, [&] { click_item(res::item::language_cancel); }, false, false, u"en"},
         {"German chosen, then Cancel",
          true,
          [&] {
              open_list();
              choose_row(1);
-             click_item(23, 4);
+             click_item(res::item::language_cancel);
          },
          false, false, u"en"},
         // Escape is no key of the dialog's: the click after it counts.
@@ -80,7 +80,7 @@ TEST_F(language_dialog, every_way_out_of_the_dialog)
          false,
          [&] {
              key(platform::vk::escape);
-             click_item(23, 3);
+             click_item(res::item::language_ok);
          },
          true, false, u"en"},
         // A press on OK while the list is open only closes the list.
@@ -88,8 +88,8 @@ TEST_F(language_dialog, every_way_out_of_the_dialog)
          false,
          [&] {
              open_list();
-             click_item(23, 3);
-             click_item(23, 3);
+             click_item(res::item::language_ok);
+             click_item(res::item::language_ok);
          },
          true, false, u"en"},
         // Last: once the window is closed the quit stays raised for good.
@@ -117,7 +117,7 @@ TEST_F(language_dialog, another_language_confirmed_switches_every_text_and_the_o
     commands::LanguageChangeCommand request(true);
     open_list();
     choose_row(1);
-    click_item(23, 3);
+    click_item(res::item::language_ok);
     EXPECT_TRUE(show_change_language_dialog(request));
     EXPECT_TRUE(request.changed);
     EXPECT_EQ(host.state.options.language, u"de");
@@ -131,7 +131,7 @@ TEST_F(language_dialog, another_language_confirmed_switches_every_text_and_the_o
     commands::LanguageChangeCommand back(false);
     open_list();
     choose_row(0);
-    click_item(23, 3);
+    click_item(res::item::language_ok);
     EXPECT_TRUE(show_change_language_dialog(back));
     EXPECT_TRUE(back.changed);
     EXPECT_EQ(ResourceManager::GetItemConfig(res::item::name_editor_cancel).text, u"Cancel");
@@ -149,7 +149,7 @@ TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_play
     commands::LanguageChangeCommand request(true);
     open_list();
     choose_row(1);
-    click_item(23, 3);
+    click_item(res::item::language_ok);
     // The notice that follows: its own OK closes it.
     click_notice_ok();
     testing::internal::CaptureStderr();

@@ -87,13 +87,13 @@ TEST_F(name_dialog, every_way_out_of_the_editor)
         {"typed, OK clicked",
          [&](platform::window_handle e) {
              type(e, u"Ada");
-             click_item(20, 2);
+             click_item(res::item::name_editor_ok);
          },
          {true, u"Ada", false}},
         {"typed, Cancel clicked: the text is kept, unconfirmed",
          [&](platform::window_handle e) {
              type(e, u"Ada");
-             click_item(20, 3);
+             click_item(res::item::name_editor_cancel);
          },
          {false, u"Ada", false}},
         {"Tab to OK, Return",
@@ -117,10 +117,10 @@ TEST_F(name_dialog, every_way_out_of_the_editor)
              type(e, u"Ada");
              key_to(e, platform::vk::return_key);
              key_to(e, platform::vk::escape);
-             click_item(20, 3);
+             click_item(res::item::name_editor_cancel);
          },
          {false, u"Ada", false}},
-        {"the starting text kept, OK", [&](platform::window_handle) { click_item(20, 2); }, {true, u"Eve", false},
+        {"the starting text kept, OK", [&](platform::window_handle) { click_item(res::item::name_editor_ok); }, {true, u"Eve", false},
          u"Eve"},
         // Last: once the window is closed the quit stays raised for good.
         {"the window closed", [&](platform::window_handle e) {
@@ -169,8 +169,8 @@ TEST_F(name_dialog, the_rules_a_typed_name_follows)
         SCOPED_TRACE(r.name);
         const ended e = run(u"", [&](platform::window_handle entry) {
             type(entry, r.typed);
-            click_item(20, 2);
-            click_item(20, 3);
+            click_item(res::item::name_editor_ok);
+            click_item(res::item::name_editor_cancel);
         });
         EXPECT_EQ(e.result, r.accepted);
         EXPECT_EQ(e.text, r.text);
@@ -182,12 +182,12 @@ TEST_F(name_dialog, a_refused_name_gives_the_keyboard_back_to_the_entry)
     editbox_dialog d(host.main_frame());
     d.create();
     const auto entry = d.form->entry->window_object().native_window();
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     drain();
     EXPECT_TRUE(d.form->entry->window_object().focused);
     EXPECT_EQ(platform::get_focus(), entry);
     type(entry, u"Ada");
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     d.run_modal();
     EXPECT_TRUE(d.form->result);
     EXPECT_EQ(d.form->text, u"Ada");
@@ -199,7 +199,7 @@ TEST_F(name_dialog, a_refused_name_says_why_in_the_prompt)
     d.prompt = u"Your name";
     d.create();
     type(d.form->entry->window_object().native_window(), u"   ");
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     drain();
     EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(res::text::name_refused_empty));
     EXPECT_NE(d.form->prompt->model().text, u"Your name");
@@ -241,14 +241,14 @@ TEST_F(name_dialog, a_blank_name_refused_leaves_the_whole_limit_for_the_name_typ
     d.create();
     const auto entry = d.form->entry->window_object().native_window();
     type(entry, u"   ");
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     drain();
     EXPECT_EQ(d.form->prompt->model().text, ResourceManager::GetString(res::text::name_refused_empty));
     EXPECT_EQ(platform::get_window_text(entry), u"");
     type(entry, std::u16string(36, u'k'));
     drain();
     EXPECT_EQ(platform::get_window_text(entry), std::u16string(30, u'k'));
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     d.run_modal();
     EXPECT_TRUE(d.form->result);
     EXPECT_EQ(d.form->text, std::u16string(30, u'k'));
@@ -269,12 +269,13 @@ TEST_F(name_dialog, a_refusal_says_why_and_typing_brings_the_prompt_back)
         std::u16string shown;
     };
     const step steps[] = {
-        {"OK on nothing", [&] { click_item(20, 2); }, ResourceManager::GetString(res::text::name_refused_empty)},
+        {"OK on nothing", [&] { click_item(res::item::name_editor_ok); },
+         ResourceManager::GetString(res::text::name_refused_empty)},
         {"typing resumes", [&] { type(entry, u"B"); }, u"Your name"},
         {"OK on a taken name",
          [&] {
              type(entry, u"o");
-             click_item(20, 2);
+             click_item(res::item::name_editor_ok);
          },
          ResourceManager::GetString(res::text::name_taken)},
         {"the refusal stays while nothing is typed", [&] { key_to(entry, platform::vk::tab); },
@@ -293,7 +294,7 @@ TEST_F(name_dialog, a_refusal_says_why_and_typing_brings_the_prompt_back)
         EXPECT_EQ(prompt(), s.shown) << s.what;
         EXPECT_FALSE(main_loop_takes_quit()) << s.what << ": the dialog ended";
     }
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     d.run_modal();
     EXPECT_TRUE(d.form->result);
     EXPECT_EQ(d.form->text, u"Bob");
@@ -331,7 +332,7 @@ TEST_F(name_dialog, tab_cycles_entry_ok_cancel_and_back_to_the_entry)
     tab();
     ASSERT_EQ(has_keyboard(), "entry");
     type(platform::get_focus(), u"Ada");
-    click_item(20, 2);
+    click_item(res::item::name_editor_ok);
     d.run_modal();
     EXPECT_TRUE(d.form->result);
     EXPECT_EQ(d.form->text, u"Ada");

@@ -30,7 +30,7 @@ TEST_F(options_users_dialogs, the_language_button_rebuilds_options_only_after_a_
     auto& s = current<OptionsForm::screen>();
 
     // OK on the language already in use: the screen stays as it is.
-    click_item(23, 3);
+    click_item(res::item::language_ok);
     use_button(*s.language, 9);
     EXPECT_FALSE(host.pending);
     EXPECT_EQ(host.state.options.language, u"en");
@@ -39,7 +39,7 @@ TEST_F(options_users_dialogs, the_language_button_rebuilds_options_only_after_a_
     const ItemConfig& combo = ResourceManager::GetItemConfig(res::item::language_languages);
     click(combo.left + 30, combo.top + 10);
     click(combo.left + 30, combo.top + 20 + 25 + 12);
-    click_item(23, 3);
+    click_item(res::item::language_ok);
     use_button(*s.language, 9);
     EXPECT_EQ(host.state.options.language, u"de");
     ASSERT_TRUE(host.pending);
@@ -58,12 +58,12 @@ TEST_F(options_users_dialogs, delete_asks_the_ok_cancel_question_first)
     commands::ShowUsersFormCommand().execute();
     auto& s = current<UsersForm::screen>();
 
-    click_item(15, 3); // Cancel
+    click_item(res::item::question_cancel); // Cancel
     use_button(*s.buttons[2], 3);
     EXPECT_EQ(s.users->list->model().count(), 2);
     EXPECT_EQ(data_objects::users().size(), 2u);
 
-    click_item(15, 2); // OK
+    click_item(res::item::question_ok); // OK
     use_button(*s.buttons[2], 3);
     EXPECT_EQ(s.users->list->model().count(), 1);
     EXPECT_EQ(data_objects::users().active_user_name(), u"Bo");

@@ -25,25 +25,25 @@ namespace {
 std::vector<ItemConfig> options_and_users_layout()
 {
     std::vector<ItemConfig> items = screens_test::layout();
-    auto add = [&](int form, int id, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
-        items.push_back(screens_test::layout_item(form, id, tab, order, l, t, r, b, std::move(text)));
+    auto add = [&](res::item_ref item, int tab, int order, int l, int t, int r, int b, std::u16string text = u"") {
+        items.push_back(screens_test::layout_item(item, tab, order, l, t, r, b, std::move(text)));
     };
-    add(11, 7, 0, 0, 60, 20, 420, 460);
-    add(11, 6, 0, 0, 80, 32, 400, 62, u"Users");
-    add(11, 5, 1, 1, 90, 74, 390, 274);
-    add(11, 1, 2, 1, 90, 290, 234, 324, u"New");
-    add(11, 2, 2, 2, 246, 290, 390, 324, u"Rename");
-    add(11, 3, 2, 3, 90, 336, 234, 370, u"Delete");
-    add(11, 4, 2, 4, 140, 400, 340, 434, u"Select");
-    add(16, 4, 0, 0, 60, 30, 420, 450);
-    add(16, 1, 0, 0, 80, 44, 400, 76, u"Options");
-    add(16, 2, 1, 1, 100, 96, 380, 126, u"Sound");
-    add(16, 5, 0, 0, 100, 146, 380, 170, u"Music");
-    add(16, 6, 2, 1, 100, 174, 380, 198);
-    add(16, 7, 0, 0, 100, 218, 380, 242, u"Effects");
-    add(16, 8, 3, 1, 100, 246, 380, 270);
-    add(16, 9, 4, 1, 140, 300, 340, 334, u"Language");
-    add(16, 3, 4, 2, 140, 390, 340, 424, u"Back");
+    add(res::item::users_background, 0, 0, 60, 20, 420, 460);
+    add(res::item::users_title, 0, 0, 80, 32, 400, 62, u"Users");
+    add(res::item::users_names, 1, 1, 90, 74, 390, 274);
+    add(res::item::users_new_user, 2, 1, 90, 290, 234, 324, u"New");
+    add(res::item::users_rename, 2, 2, 246, 290, 390, 324, u"Rename");
+    add(res::item::users_delete, 2, 3, 90, 336, 234, 370, u"Delete");
+    add(res::item::users_play_as, 2, 4, 140, 400, 340, 434, u"Select");
+    add(res::item::options_background, 0, 0, 60, 30, 420, 450);
+    add(res::item::options_title, 0, 0, 80, 44, 400, 76, u"Options");
+    add(res::item::options_sound, 1, 1, 100, 96, 380, 126, u"Sound");
+    add(res::item::options_music_caption, 0, 0, 100, 146, 380, 170, u"Music");
+    add(res::item::options_music_volume, 2, 1, 100, 174, 380, 198);
+    add(res::item::options_effects_caption, 0, 0, 100, 218, 380, 242, u"Effects");
+    add(res::item::options_effects_volume, 3, 1, 100, 246, 380, 270);
+    add(res::item::options_language, 4, 1, 140, 300, 340, 334, u"Language");
+    add(res::item::options_back, 4, 2, 140, 390, 340, 424, u"Back");
     return items;
 }
 

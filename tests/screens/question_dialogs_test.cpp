@@ -68,8 +68,8 @@ TEST_F(dialogs, every_way_out_of_the_question)
         bool program_ends;
     };
     const way ways[] = {
-        {"click on OK", [&] { click_item(15, 2); }, true, false},
-        {"click on Cancel", [&] { click_item(15, 3); }, false, false},
+        {"click on OK", [&] { click_item(res::item::question_ok); }, true, false},
+        {"click on Cancel", [&] { click_item(res::item::question_cancel); }, false, false},
         {"Return on the focused OK", [&] { key(platform::vk::return_key); }, true, false},
         {"Space on the focused OK", [&] { key(platform::vk::space); }, true, false},
         {"Down to Cancel, then Return",
@@ -82,7 +82,7 @@ TEST_F(dialogs, every_way_out_of_the_question)
         {"Escape, then OK",
          [&] {
              key(platform::vk::escape);
-             click_item(15, 2);
+             click_item(res::item::question_ok);
          },
          true, false},
         // Last: once the window is closed the quit stays raised for good.
@@ -114,10 +114,10 @@ TEST_F(dialogs, a_question_asked_from_a_dialog_returns_to_that_dialog)
 {
     ok_cancel_dialog outer;
     outer.create();
-    click_item(15, 3);
+    click_item(res::item::question_cancel);
     EXPECT_FALSE(screens::ask_ok_cancel(u"Inner", u"Sure?"));
     EXPECT_EQ(notus::impl::details::display_scope::current(), &outer.scope);
-    click_item(15, 2);
+    click_item(res::item::question_ok);
     outer.run_modal();
     EXPECT_TRUE(outer.result());
 }

@@ -36,12 +36,12 @@ using gui_test::test_proc;
 
 // One item of a test's layout: its tab group and its place in the group, its
 // rectangle (right and bottom exclusive) and its text.
-inline ItemConfig layout_item(int form, int id, int tab, int order, int left, int top, int right, int bottom,
+inline ItemConfig layout_item(res::item_ref at, int tab, int order, int left, int top, int right, int bottom,
                               std::u16string text = u"")
 {
     ItemConfig c;
-    c.form_id = form;
-    c.control_id = id;
+    c.form_id = at.form();
+    c.control_id = at.item();
     c.tab_index = tab;
     c.order_index = order;
     c.left = left;
@@ -56,50 +56,72 @@ inline ItemConfig layout_item(int form, int id, int tab, int order, int left, in
 inline std::vector<ItemConfig> layout()
 {
     std::vector<ItemConfig> items;
-    auto add = [&](int form, int id, int l, int t, int r, int b, std::u16string text = u"") {
-        items.push_back(layout_item(form, id, id, id, l, t, r, b, std::move(text)));
+    auto add = [&](res::item_ref item, int l, int t, int r, int b, std::u16string text = u"") {
+        items.push_back(layout_item(item, item.item(), item.item(), l, t, r, b, std::move(text)));
     };
-    add(0, 1, 0, 0, 480, 480);
-    add(1, 11, 80, 40, 400, 440);
-    add(1, 2, 100, 50, 380, 90, u"name");
-    for (int i = 3; i <= 10; ++i)
-        add(1, i, 140, 60 + 40 * i, 340, 90 + 40 * i, u"button");
-    for (int i = 1; i <= 8; ++i)
-        add(3, i, 140, 60 + 40 * i, 340, 90 + 40 * i, u"difficulty");
+    // A column of buttons, one under the other in the order given.
+    auto column = [&](std::initializer_list<res::item_ref> buttons, int first_top, const char16_t* text) {
+        int top = first_top;
+        for (const res::item_ref b : buttons) {
+            add(b, 140, top, 340, top + 30, text);
+            top += 40;
+        }
+    };
+    using i = res::item;
+    add(i::window_whole, 0, 0, 480, 480);
+    add(i::menu_background, 80, 40, 400, 440);
+    add(i::menu_player, 100, 50, 380, 90, u"name");
+    column({i::menu_users, i::menu_play, i::menu_new_game, i::menu_hiscores, i::menu_options, i::menu_help,
+            i::menu_about, i::menu_quit},
+           180, u"button");
+    column({i::new_game_easy, i::new_game_normal, i::new_game_hard, i::new_game_expert, i::new_game_back,
+            i::new_game_background, i::new_game_tutorial, i::new_game_title},
+           100, u"difficulty");
     // The board: 22 x 26 cells of 14 pixels from (8, 8), and its counters.
-    add(2, 6, 8, 8, 316, 372);
-    for (int i = 0; i < 4; ++i)
-        add(2, 11 + i, 56 + 72 * i, 12, 96 + 72 * i, 26);
-    add(2, 1, 330, 8, 370, 40, u"menu");
-    add(2, 3, 330, 50, 470, 90, u"next");
-    add(2, 4, 330, 100, 360, 114, u"upgrade");
-    add(2, 5, 330, 120, 360, 134, u"sell");
-    add(2, 7, 330, 150, 470, 250);
-    add(2, 8, 8, 390, 316, 434, u"tabs");
-    add(2, 9, 60, 200, 260, 240);
-    add(2, 10, 330, 260, 470, 290);
-    add(2, 15, 446, 280, 470, 372);
-    for (int i = 1; i <= 18; ++i)
-        add(17, i, 100, 20 + 24 * i, 380, 42 + 24 * i, u"caption");
-    add(10, 1, 330, 428, 470, 472, u"back");
-    add(10, 2, 330, 380, 370, 420, u"pause");
-    add(10, 3, 375, 380, 415, 420, u"play");
-    add(10, 4, 420, 380, 460, 420, u"fast");
-    add(14, 4, 20, 16, 460, 464);
-    add(14, 1, 40, 28, 440, 60, u"About");
-    add(14, 2, 40, 70, 440, 400);
-    add(14, 3, 160, 416, 320, 450, u"back");
-    add(18, 5, 20, 12, 460, 468);
-    add(18, 1, 40, 22, 300, 52, u"Hiscores");
-    add(18, 6, 310, 26, 440, 146);
-    add(18, 7, 40, 58, 440, 80, u"Score");
-    add(18, 8, 40, 84, 440, 112);
-    add(18, 3, 60, 400, 220, 434, u"back");
-    add(18, 4, 260, 400, 420, 434, u"web");
-    add(15, 1, 40, 150, 440, 330, u"question");
-    add(15, 4, 56, 190, 424, 262, u"message");
-    add(15, 2, 100, 280, 230, 314, u"OK");
-    add(15, 3, 250, 280, 380, 314, u"Cancel");
+    add(i::game_board, 8, 8, 316, 372);
+    int counter_left = 56;
+    for (const res::item_ref counter : {i::game_money, i::game_score, i::game_countdown, i::game_lives}) {
+        add(counter, counter_left, 12, counter_left + 40, 26);
+        counter_left += 72;
+    }
+    add(i::game_menu, 330, 8, 370, 40, u"menu");
+    add(i::game_next_wave, 330, 50, 470, 90, u"next");
+    add(i::game_upgrade, 330, 100, 360, 114, u"upgrade");
+    add(i::game_sell, 330, 120, 360, 134, u"sell");
+    add(i::game_info, 330, 150, 470, 250);
+    add(i::game_tower_tabs, 8, 390, 316, 434, u"tabs");
+    add(i::game_message, 60, 200, 260, 240);
+    add(i::game_names, 330, 260, 470, 290);
+    add(i::game_coming_waves, 446, 280, 470, 372);
+    // The game over screen: a row of 24 pixels for each, ordered by number.
+    for (const res::item_ref item :
+         {i::game_over_title, i::game_over_go_on, i::game_over_publish, i::game_over_background,
+          i::game_over_points_caption, i::game_over_life_bonus_caption, i::game_over_bonus_caption,
+          i::game_over_total_caption, i::game_over_points, i::game_over_life_bonus, i::game_over_bonus,
+          i::game_over_total, i::game_over_status, i::game_over_difficulty_caption, i::game_over_difficulty,
+          i::game_over_waves_caption, i::game_over_waves}) {
+        const int top = 20 + 24 * item.item();
+        add(item, 100, top, 380, top + 22, u"caption");
+    }
+    add(i::replay_back, 330, 428, 470, 472, u"back");
+    add(i::replay_pause, 330, 380, 370, 420, u"pause");
+    add(i::replay_play, 375, 380, 415, 420, u"play");
+    add(i::replay_fast, 420, 380, 460, 420, u"fast");
+    add(i::about_background, 20, 16, 460, 464);
+    add(i::about_title, 40, 28, 440, 60, u"About");
+    add(i::about_text, 40, 70, 440, 400);
+    add(i::about_back, 160, 416, 320, 450, u"back");
+    add(i::hiscores_background, 20, 12, 460, 468);
+    add(i::hiscores_title, 40, 22, 300, 52, u"Hiscores");
+    add(i::hiscores_difficulty, 310, 26, 440, 146);
+    add(i::hiscores_score_caption, 40, 58, 440, 80, u"Score");
+    add(i::hiscores_first_row, 40, 84, 440, 112);
+    add(i::hiscores_back, 60, 400, 220, 434, u"back");
+    add(i::hiscores_web, 260, 400, 420, 434, u"web");
+    add(i::question_box, 40, 150, 440, 330, u"question");
+    add(i::question_text, 56, 190, 424, 262, u"message");
+    add(i::question_ok, 100, 280, 230, 314, u"OK");
+    add(i::question_cancel, 250, 280, 380, 314, u"Cancel");
     return items;
 }
 
@@ -116,14 +138,14 @@ protected:
         platform::resize_client(main, 480, 480);
         drain();
         ResourceManager::SetItemConfigs(layout());
-        ResourceManager::SetStrings({{200, u"Continue"},
-                                     {201, u"Play"},
-                                     {202, u"Game over"},
-                                     {203, u"You won"},
-                                     {204, u"Easy"},
-                                     {254, u"Your score could not be saved."},
-                                     {260, u"Sniper"},
-                                     {411, u"Bonus:"}});
+        ResourceManager::SetStrings({{res::text::continue_game, u"Continue"},
+                                     {res::text::play, u"Play"},
+                                     {res::text::game_over, u"Game over"},
+                                     {res::text::you_won, u"You won"},
+                                     {res::text::difficulty_easy, u"Easy"},
+                                     {res::text::score_not_saved, u"Your score could not be saved."},
+                                     {res::text::first_tower_name, u"Sniper"},
+                                     {res::text::early_wave_bonus, u"Bonus:"}});
         data_objects::users list(data_objects::users::empty_tag{});
         list.add_user(u"Ada");
         set_active_user(list, u"Ada");

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,15 +40,32 @@ enum class paint {
 
 using item_key = std::pair<int, int>;
 
+item_key key(res::item_ref item)
+{
+    return {item.form(), item.item()};
+}
+
+// The loaded item of a layout line: the table walks every control, named or not.
+const ItemConfig& loaded_item(item_key item)
+{
+    for (const ItemConfig& c : ResourceManager::item_configs())
+        if (c.form_id == item.first && c.control_id == item.second)
+            return c;
+    throw std::invalid_argument("no item " + std::to_string(item.first) + "/" + std::to_string(item.second));
+}
+
 // The layout table's kind column names what stands at an item; plain labels
 // differ by the view the screen builds there.
 paint paint_of(const std::string& kind, item_key item)
 {
+    using i = res::item;
     static const std::map<item_key, paint> labels = {
-        {{15, 4}, paint::gui_wrapped}, {{24, 2}, paint::gui_wrapped}, {{25, 2}, paint::gui_wrapped},
-        {{16, 5}, paint::small_line},  {{16, 7}, paint::small_line},  {{17, 16}, paint::gui_line},
-        {{17, 18}, paint::gui_line},   {{17, 10}, paint::gui_line},   {{17, 12}, paint::gui_line},
-        {{17, 11}, paint::gui_line},   {{17, 13}, paint::gui_line},   {{18, 7}, paint::gui_line},
+        {key(i::question_text), paint::gui_wrapped},          {key(i::wait_label), paint::gui_wrapped},
+        {key(i::cancellable_wait_label), paint::gui_wrapped}, {key(i::options_music_caption), paint::small_line},
+        {key(i::options_effects_caption), paint::small_line}, {key(i::game_over_difficulty), paint::gui_line},
+        {key(i::game_over_waves), paint::gui_line},           {key(i::game_over_points), paint::gui_line},
+        {key(i::game_over_bonus), paint::gui_line},           {key(i::game_over_life_bonus), paint::gui_line},
+        {key(i::game_over_total), paint::gui_line},           {key(i::hiscores_score_caption), paint::gui_line},
     };
     if (kind == "button")
         return paint::caption_centred;
@@ -64,22 +82,22 @@ paint paint_of(const std::string& kind, item_key item)
 // Numbered texts that a screen puts into an item in place of the item's own.
 struct shown_text {
     int number;
-    item_key item;
+    res::item_ref item;
 };
 const shown_text numbered_texts[] = {
-    {251, {17, 14}}, // publishing failed, game over status line
-    {254, {17, 14}}, // a score that could not be saved, same line
-    {253, {9, 1}},   // a name or group that cannot be sent
-    {400, {20, 1}},  // rename prompt
-    {401, {20, 1}},  // new user prompt
-    {420, {20, 1}},  // an empty name refused
-    {421, {15, 4}},  // the last user cannot be deleted
-    {422, {20, 1}},  // a name another user has, refused
-    {423, {15, 4}},  // a change to the users list could not be saved
-    {406, {15, 4}},  // a game in progress ends with a replay
-    {407, {15, 1}},  // replay question caption
-    {408, {15, 4}},  // an unreadable replay
-    {412, {3, 8}},   // an unreadable tutorial
+    {res::text::publish_failed, res::item::game_over_status},
+    {res::text::score_not_saved, res::item::game_over_status},
+    {res::text::refused_name_or_group, res::item::publish_score_box},
+    {res::text::rename_prompt, res::item::name_editor_box},
+    {res::text::new_user_prompt, res::item::name_editor_box},
+    {res::text::name_refused_empty, res::item::name_editor_box},
+    {res::text::last_user_kept, res::item::question_text},
+    {res::text::name_taken, res::item::name_editor_box},
+    {res::text::users_not_saved, res::item::question_text},
+    {res::text::replay_abandons_game, res::item::question_text},
+    {res::text::replay_caption, res::item::question_box},
+    {res::text::replay_unreadable, res::item::question_text},
+    {res::text::tutorial_unreadable, res::item::new_game_title},
 };
 
 struct layout_line {
@@ -207,10 +225,10 @@ TEST_P(text_fit, every_item_text_fits_its_item)
 {
     int measured = 0;
     for (const layout_line& l : layout_kinds()) {
-        const ItemConfig& c = ResourceManager::GetItemConfig(l.item.first, l.item.second);
+        const ItemConfig& c = loaded_item(l.item);
         // The game screen draws its own panels and buttons (digits, glyphs,
         // tower names); an arrow's text is its direction.
-        if (c.text.empty() || l.item.first == 2 || l.kind == "glyph" || l.kind == "arrow")
+        if (c.text.empty() || l.item.first == res::form::game || l.kind == "glyph" || l.kind == "arrow")
             continue;
         ++measured;
         if (l.kind == "textbox") {
@@ -230,11 +248,11 @@ TEST_P(text_fit, every_text_shown_in_an_item_fits_it)
     for (const layout_line& l : layout_kinds())
         kinds[l.item] = l.kind;
     for (const shown_text& s : numbered_texts) {
-        const ItemConfig& c = ResourceManager::GetItemConfig(s.item.first, s.item.second);
+        const ItemConfig& c = ResourceManager::GetItemConfig(s.item);
         const std::u16string& text = ResourceManager::GetString(s.number);
         ASSERT_FALSE(text.empty()) << s.number;
-        EXPECT_EQ(misfit(paint_of(kinds[s.item], s.item), text, c), "")
-            << "text " << s.number << " in item " << s.item.first << "/" << s.item.second << ": \"" << utf8(text)
+        EXPECT_EQ(misfit(paint_of(kinds[key(s.item)], key(s.item)), text, c), "")
+            << "text " << s.number << " in item " << s.item.form() << "/" << s.item.item() << ": \"" << utf8(text)
             << "\"";
     }
 }

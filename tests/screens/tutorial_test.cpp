@@ -34,8 +34,14 @@
 namespace {
 
 // Every hint form numbers its box and arrow as the first one does.
-constexpr std::int32_t hint_box_item = res::item::tutorial_hint_1_box.item;
-constexpr std::int32_t hint_arrow_item = res::item::tutorial_hint_1_arrow.item;
+res::item_ref hint_box(int form)
+{
+    return res::item::tutorial_hint_1_box.on_form(form);
+}
+res::item_ref hint_arrow(int form)
+{
+    return res::item::tutorial_hint_1_arrow.on_form(form);
+}
 
 commands::command_list tutorial_commands()
 {
@@ -79,16 +85,16 @@ TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_tex
         ASSERT_TRUE(ResourceManager::Load(language, 480, 480, source, cache)) << ResourceManager::LoadError();
         for (const auto& [form, text] : hints) {
             SCOPED_TRACE(std::string(language.begin(), language.end()) + " hint " + std::to_string(form));
-            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, hint_box_item));
-            ASSERT_NO_THROW(ResourceManager::GetItemConfig(form, hint_arrow_item));
-            EXPECT_FALSE(ResourceManager::GetItemConfig(form, hint_box_item).text.empty());
-            const std::u16string& word = ResourceManager::GetItemConfig(form, hint_arrow_item).text;
+            ASSERT_NO_THROW(ResourceManager::GetItemConfig(hint_box(form)));
+            ASSERT_NO_THROW(ResourceManager::GetItemConfig(hint_arrow(form)));
+            EXPECT_FALSE(ResourceManager::GetItemConfig(hint_box(form)).text.empty());
+            const std::u16string& word = ResourceManager::GetItemConfig(hint_arrow(form)).text;
             EXPECT_TRUE(word == u"UP" || word == u"DOWN" || word == u"LEFT" || word == u"RIGHT");
             EXPECT_FALSE(ResourceManager::GetString(text).empty());
             // The whole text shows: the text box grows with the hint's box.
             const ItemConfig& common = ResourceManager::GetItemConfig(res::item::hint_box);
             const ItemConfig& inner = ResourceManager::GetItemConfig(res::item::hint_text);
-            const ItemConfig& box = ResourceManager::GetItemConfig(form, hint_box_item);
+            const ItemConfig& box = ResourceManager::GetItemConfig(hint_box(form));
             const int width = (inner.right - inner.left) + (box.right - box.left) - (common.right - common.left);
             const int height = (inner.bottom - inner.top) + (box.bottom - box.top) - (common.bottom - common.top);
             text_algorithms::text_wrapper wrapper;
@@ -260,7 +266,7 @@ struct point {
 };
 point arrow_tip(int form)
 {
-    const ItemConfig& a = ResourceManager::GetItemConfig(form, hint_arrow_item);
+    const ItemConfig& a = ResourceManager::GetItemConfig(hint_arrow(form));
     const int mx = a.left + (a.right - a.left) / 2, my = a.top + (a.bottom - a.top) / 2;
     if (a.text == u"UP")
         return {mx, a.top};
