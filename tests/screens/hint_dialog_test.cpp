@@ -310,8 +310,8 @@ TEST_P(shipped_hints, every_hint_shows_its_whole_text)
     for (const auto& [form, text] : hints) {
         SCOPED_TRACE("form " + std::to_string(form) + ", text " + std::to_string(text));
         game_dialog d;
-        const ItemConfig& box = ResourceManager::GetItemConfig(form, res::item::tutorial_hint_1_box.item);
-        const ItemConfig& arrow = ResourceManager::GetItemConfig(form, res::item::tutorial_hint_1_arrow.item);
+        const ItemConfig& box = ResourceManager::GetItemConfig(res::item::tutorial_hint_1_box.on_form(form));
+        const ItemConfig& arrow = ResourceManager::GetItemConfig(res::item::tutorial_hint_1_arrow.on_form(form));
         d.caption = box.text;
         d.hint_text = ResourceManager::GetString(text);
         ASSERT_FALSE(d.hint_text.empty());
