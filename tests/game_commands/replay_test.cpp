@@ -105,23 +105,23 @@ TEST_F(recording, a_frame_carries_out_a_bounded_number_of_commands)
     // would have in one frame.
     new_game();
     const int flood = 2 * max_replay_commands_per_frame + 10;
-    processor::playback_list.clear();
+    processor::state().playback_list.clear();
     for (int i = 0; i < flood; ++i)
-        processor::playback_list.emplace_back(sell_command{1, 1});
-    processor::playback_list.emplace_back(wait_command{0});
+        processor::state().playback_list.emplace_back(sell_command{1, 1});
+    processor::state().playback_list.emplace_back(wait_command{0});
     game().replay_playing = true;
     game().fast_replay = true;
-    const std::size_t recorded = processor::record_list.size();
+    const std::size_t recorded = processor::state().record_list.size();
     tick_counter t(game());
     for (int frame = 0; frame < 2; ++frame) {
         replay_tick();
-        EXPECT_EQ(processor::playback_list.size(),
+        EXPECT_EQ(processor::state().playback_list.size(),
                   static_cast<std::size_t>(flood + 1 - (frame + 1) * max_replay_commands_per_frame));
         EXPECT_EQ(t.ticks(), 0) << "no tick before the wait";
     }
     replay_tick();
     EXPECT_EQ(t.ticks(), 1);
-    EXPECT_EQ(processor::record_list.size(), recorded + static_cast<std::size_t>(flood + 1))
+    EXPECT_EQ(processor::state().record_list.size(), recorded + static_cast<std::size_t>(flood + 1))
         << "every command recorded";
 }
 

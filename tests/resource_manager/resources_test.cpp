@@ -353,12 +353,12 @@ TEST_F(ResourceLoad, TextsThatAreNotUtf8AreNamedAndLeaveTheLanguageIncomplete)
         ASSERT_TRUE(load(u"de")) << ResourceManager::LoadError();
         EXPECT_EQ(ResourceManager::unreadable_texts(),
                   (std::vector<std::string>{"its text 200 is not UTF-8", "the text of form 1 item 4 is not UTF-8"}));
-        EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"");
+        EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"");
         EXPECT_EQ(ResourceManager::GetString(200), u"");
     }
     ASSERT_TRUE(load(u"en"));
     EXPECT_TRUE(ResourceManager::unreadable_texts().empty());
-    EXPECT_EQ(ResourceManager::GetItemConfig(1, 4).text, u"Play");
+    EXPECT_EQ(ResourceManager::GetItemConfig(item(1, 4)).text, u"Play");
 }
 
 TEST(ResourceNumbers, StringToInt)
