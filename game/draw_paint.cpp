@@ -13,7 +13,6 @@
 #include "graphics/digit_images.hpp"
 #include "graphics/fonts.hpp"
 
-
 namespace draw {
 
 namespace {
@@ -256,8 +255,9 @@ void paint_at(const place& at, const bullet_drawn<4>&)
 void paint_at(const place& at, const creature_drawn& c)
 {
     screen_type* s = screen();
-    const skin::image* picture = c.strip == creature_drawn::invisible_strip ? skin::tables().unvisible_creature_strip.get()
-                                                                            : entry(skin::tables().creature_strips, c.strip);
+    const skin::image* picture = c.strip == creature_drawn::invisible_strip
+                                     ? skin::tables().unvisible_creature_strip.get()
+                                     : entry(skin::tables().creature_strips, c.strip);
     if (!s || !picture) {
         return;
     }
@@ -381,7 +381,7 @@ void paint_at(const place& at, const points_drawn& pt)
         if (pt.value > 0) {
             if (font_state().popup_font) {
                 font_state().popup_font->draw_outlined(pt.text, *s, pt.alpha & 0xFF, static_cast<double>(p(at.x) - c),
-                                          static_cast<double>(p(at.y) - c));
+                                                       static_cast<double>(p(at.y) - c));
             }
         } else if (escape_painter) {
             escape_painter(*s, -pt.value, p(at.x) - c, p(at.y) - c);
@@ -408,13 +408,15 @@ void board::render()
     image->reset_clipping();
     image->clear(agg::rgba8(0, 0, 0, 0));
     if (const auto& bg = background_surface()) {
-        const agg::rect_i src(board_state().origin_x, board_state().origin_y, board_state().origin_x + w, board_state().origin_y + h);
+        const agg::rect_i src(board_state().origin_x, board_state().origin_y, board_state().origin_x + w,
+                              board_state().origin_y + h);
         image->copy_from(*bg, &src, -board_state().origin_x, -board_state().origin_y);
     }
     image->ren_prim.fill_color(board_state().wash);
     image->ren_prim.solid_rectangle(0, 0, w, h);
 
-    const skin::image_ptr* icons[] = {&skin::tables().money_icon, &skin::tables().score_icon, &skin::tables().time_icon, &skin::tables().life_icon};
+    const skin::image_ptr* icons[] = {&skin::tables().money_icon, &skin::tables().score_icon, &skin::tables().time_icon,
+                                      &skin::tables().life_icon};
     const int corner_of[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
         const auto& icon = *icons[i];
@@ -427,8 +429,10 @@ void board::render()
     }
 
     image->ren_prim.fill_color(agg::rgba8(111, 95, 60, 160));
-    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * board_state().cell_size, w / 2, h / 2 + 2 * board_state().cell_size);
-    image->ren_prim.solid_rectangle(w / 2 - 2 * board_state().cell_size, h / 2, w / 2 + 2 * board_state().cell_size, h / 2);
+    image->ren_prim.solid_rectangle(w / 2, h / 2 - 2 * board_state().cell_size, w / 2,
+                                    h / 2 + 2 * board_state().cell_size);
+    image->ren_prim.solid_rectangle(w / 2 - 2 * board_state().cell_size, h / 2, w / 2 + 2 * board_state().cell_size,
+                                    h / 2);
 }
 
 void board::stroke()

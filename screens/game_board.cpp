@@ -55,7 +55,8 @@ void draw_counter(const board_overlay::counter& c)
         return;
     const auto& corner = board_state().hud_corners[static_cast<std::size_t>(c.corner)];
     const int x = board_state().origin_x + corner.first;
-    const int y = board_state().origin_y + corner.second + (board_state().cell_size - board_state().digit_cell_size) / 2;
+    const int y =
+        board_state().origin_y + corner.second + (board_state().cell_size - board_state().digit_cell_size) / 2;
     draw_number(x, *c.digits, y, c.value, 0);
 }
 

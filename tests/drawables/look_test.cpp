@@ -34,8 +34,9 @@ protected:
         skin::tables().rotating_tower_strips = {strip(180, 32, 10), strip(180, 32, 11)};
         skin::tables().air_tower_strip = strip(8, 32, 20);
         skin::tables().radar_strip = strip(30, 32, 21);
-        skin::tables().earthquake_frames = {solid(32, 32, agg::rgba8(1, 0, 0, 255)), solid(32, 32, agg::rgba8(2, 0, 0, 255)),
-                                   solid(32, 32, agg::rgba8(3, 0, 0, 255))};
+        skin::tables().earthquake_frames = {solid(32, 32, agg::rgba8(1, 0, 0, 255)),
+                                            solid(32, 32, agg::rgba8(2, 0, 0, 255)),
+                                            solid(32, 32, agg::rgba8(3, 0, 0, 255))};
         skin::tables().tower_cage = solid(32, 32, agg::rgba8(9, 9, 9, 255));
         skin::tables().bullet_strips = {strip(72, 8, 30), strip(72, 8, 31), strip(72, 8, 32), strip(72, 8, 33)};
         skin::tables().creature_strips = {strip(24, 16, 40), strip(24, 16, 41)};

@@ -34,8 +34,7 @@ std::vector<ItemConfig> layout()
 {
     std::vector<ItemConfig> items = screens_test::layout();
     auto add = [&](res::item_ref item, int tab, int order, platform::rect r, std::u16string text = u"") {
-        items.push_back(
-            screens_test::layout_item(item, tab, order, r.left, r.top, r.right, r.bottom, std::move(text)));
+        items.push_back(screens_test::layout_item(item, tab, order, r.left, r.top, r.right, r.bottom, std::move(text)));
     };
     add(res::item::publish_score_box, 0, 0, {70, 130, 410, 350}, u"Publish your score");
     add(res::item::publish_score_name_caption, 0, 0, {90, 180, 190, 204}, u"Name");
