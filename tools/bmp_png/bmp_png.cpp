@@ -38,7 +38,9 @@ static int tool_main(int argc, char** argv)
         std::string error;
         auto picture = png_io::read_png(in, error);
         if (!picture) {
-            std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+            // A file the loader refused reads as every tool says it: "x.png cannot be read: why".
+            const char* between = error.rfind("cannot be read", 0) == 0 ? " " : ": ";
+            std::fprintf(stderr, "%s%s%s\n", argv[1], between, error.c_str());
             return 1;
         }
         if (!save_bitmap_file(platform::from_path(out), *picture)) {
@@ -52,7 +54,7 @@ static int tool_main(int argc, char** argv)
         if (!picture) {
             std::string bytes;
             if (!platform::load_file(in, bytes))
-                std::fprintf(stderr, "%s: cannot be read: %s\n", argv[1], platform::why_not_loaded(in).c_str());
+                std::fprintf(stderr, "%s cannot be read: %s\n", argv[1], platform::why_not_loaded(in).c_str());
             else
                 std::fprintf(stderr, "%s: not a 32-bit BMP of this game\n", argv[1]);
             return 1;
