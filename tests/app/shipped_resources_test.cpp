@@ -153,8 +153,9 @@ TEST_P(ShippedResources, EveryNamedItemAndShownTextExists)
     for (const caption& c : named_captions) {
         const std::u16string& text = ResourceManager::GetItemConfig(c.item).text;
         EXPECT_FALSE(text.empty()) << c.item.form() << "/" << c.item.item();
-        if (language_ == u"en")
+        if (language_ == u"en") {
             EXPECT_EQ(text, c.english) << c.item.form() << "/" << c.item.item();
+        }
     }
     for (int n : shown_texts)
         EXPECT_FALSE(ResourceManager::GetString(n).empty()) << "text " << n;
