@@ -59,7 +59,9 @@ for shot in "${shots[@]}"; do
       seen=1
       break
     fi
-    kill -0 "$game" 2> /dev/null || break
+    # A game that has ended stays a zombie until waited for, and kill -0
+    # still finds it: the wait would run out its 450 tries after the end.
+    process_running "$game" || break
     sleep 0.2
   done
   if [ -z "$seen" ]; then
