@@ -35,6 +35,17 @@ function(varnholt_test)
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} varnholt_test_support GTest::gtest GTest::gmock)
   add_dependencies(${A_NAME} varnholt_resources)
+  # GoogleTest's and gmock's headers cost most of a test file's compile, so in
+  # batches they are compiled once per batch. The files of a suite must then
+  # not define the same name twice, not even in an anonymous namespace.
+  if(VARNHOLT_UNITY_TESTS)
+    set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    # A fixture in a file's anonymous namespace is no fault there, but g++
+    # warns about it once the file is included into a batch.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${A_NAME} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   set(labels ${A_LABELS})
   if(A_SANITIZE)
     list(APPEND labels sanitize)

@@ -6,6 +6,7 @@
 #include "graphics/devices.hpp"
 #include "tests/support/test_support.hpp"
 #include "surface_pixels.hpp"
+#include "tests/support/measure8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,9 @@
 
 using namespace notus::ownerdraw;
 using html::control_model;
+using test_support::measure8;
 
 namespace {
-
-// Every character 8 pixels wide, every line 16 high.
-void measure8(const std::u16string& text, notus::size& size)
-{
-    size.cx = static_cast<int>(text.size()) * 8;
-    size.cy = 16;
-}
 
 // What the page became: "t:<text>" per text row, "br", "img:<alt>:<height>".
 std::vector<std::string> walk(const std::string& page, const std::filesystem::path& folder = {}, int width = 200)

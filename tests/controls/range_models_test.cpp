@@ -22,7 +22,7 @@ std::string message_of(auto&& f)
     return "";
 }
 
-single_listbox_model list_of(int n)
+single_listbox_model list_of_plain_items(int n)
 {
     single_listbox_model m;
     for (int i = 0; i < n; ++i)
@@ -87,7 +87,7 @@ TEST(Clamp, BoundsAreInclusiveAndCrossedBoundsThrow)
 
 TEST(ListModel, SelectionTakesOnlyRealRowsAndCallsBackEveryTime)
 {
-    single_listbox_model m = list_of(3);
+    single_listbox_model m = list_of_plain_items(3);
     std::vector<unsigned> calls;
     m.on_selection = [&calls](unsigned i) { calls.push_back(i); };
 
@@ -100,14 +100,14 @@ TEST(ListModel, SelectionTakesOnlyRealRowsAndCallsBackEveryTime)
     m.set_selection(2);
     EXPECT_EQ(calls, (std::vector<unsigned>{2, 2}));
 
-    single_listbox_model quiet = list_of(3);
+    single_listbox_model quiet = list_of_plain_items(3);
     quiet.set_selection(1); // no callback set: stored, nothing called
     EXPECT_EQ(quiet.selected, 1);
 }
 
 TEST(ListModel, FirstVisibleRow)
 {
-    single_listbox_model m = list_of(3);
+    single_listbox_model m = list_of_plain_items(3);
     EXPECT_EQ(message_of([&] { m.set_first_visible(-1); }), "Index out of range.");
     EXPECT_EQ(message_of([&] { m.set_first_visible(3); }), "Index out of range.");
     m.set_first_visible(2);

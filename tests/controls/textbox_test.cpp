@@ -1,21 +1,16 @@
 #include "gui/controls/scrolled_text.hpp"
 
 #include "graphics/primitives.hpp"
+#include "tests/support/measure8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace notus::ownerdraw;
+using test_support::measure8;
 
 namespace {
-
-// Every character 8 pixels wide, every line 16 high: a pitch of 20.
-void measure8(const std::u16string& text, notus::size& size)
-{
-    size.cx = static_cast<int>(text.size()) * 8;
-    size.cy = 16;
-}
 
 // n words of 9 characters, one per line in a box 100 wide (a word and a
 // space do not fit twice below 98 pixels).

@@ -226,10 +226,10 @@ namespace {
 
 // A slot whose copies start failing once the allowance is used up, standing
 // in for storage that runs out in the middle of connect.
-struct failing_copy {
+struct failing_slot {
     static inline int copies_left = 0;
-    failing_copy() = default;
-    failing_copy(const failing_copy&)
+    failing_slot() = default;
+    failing_slot(const failing_slot&)
     {
         if (copies_left-- <= 0)
             throw std::bad_alloc();
@@ -244,8 +244,8 @@ TEST(TtlSignal, FailedConnectLeavesNothingInTheSignal)
     signal_type s;
     journal j;
     handle first = s.connect(j.slot("first"));
-    failing_copy::copies_left = 1; // enough for the function, not for the signal's own copy
-    EXPECT_THROW(s.connect(ttl::func::function1<void, int>(failing_copy())), std::bad_alloc);
+    failing_slot::copies_left = 1; // enough for the function, not for the signal's own copy
+    EXPECT_THROW(s.connect(ttl::func::function1<void, int>(failing_slot())), std::bad_alloc);
     EXPECT_EQ(s.connection_count(), 1u);
     s.emit(0);
     EXPECT_EQ(j.calls, (std::vector<std::string>{"first"}));

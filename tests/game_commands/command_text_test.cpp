@@ -1,22 +1,15 @@
 #include "game/commands.hpp"
 #include "platform/folders.hpp"
+#include "tests/game_commands/command_words.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace commands;
+using replay_test::words;
 
 namespace {
-
-// The words of a list as the writer forms them, board clicks included.
-std::vector<std::string> words(const command_list& list, std::int32_t offset = 0)
-{
-    std::vector<std::string> out;
-    for (const auto& c : list)
-        out.push_back(command_word(c, offset));
-    return out;
-}
 
 processor::read_status read(const std::string& text, command_list& list, std::int32_t offset = 0)
 {

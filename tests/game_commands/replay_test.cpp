@@ -1,5 +1,6 @@
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_management.hpp"
+#include "tests/game_commands/command_words.hpp"
 #include "tests/game_commands/replay_fixture.hpp"
 
 #include <filesystem>
@@ -10,14 +11,6 @@ using namespace replay_test;
 using namespace commands;
 
 namespace {
-
-std::vector<std::string> words(const command_list& list)
-{
-    std::vector<std::string> out;
-    for (const auto& c : list)
-        out.push_back(command_word(c, 0));
-    return out;
-}
 
 // Ticks run so far, read off the wave countdown, which falls by one per tick
 // until the first wave starts.

@@ -28,22 +28,22 @@ namespace {
 namespace fs = std::filesystem;
 
 // How a game stood when it ended, taken just before the reset.
-struct final_state {
+struct game_end {
     int lives = 0;
     int money = 0;
     int score = 0;
     std::uint64_t hash = 0;
-    bool operator==(const final_state&) const = default;
+    bool operator==(const game_end&) const = default;
 };
 
-class watching_hooks : public screens::game_hooks {
+class end_watching_hooks : public screens::game_hooks {
 public:
     void game_over(game_object::game& g) override
     {
         ends.push_back({g.lives, g.money, g.points.total, game_object::state_hash(g)});
         screens::game_hooks::game_over(g);
     }
-    std::vector<final_state> ends;
+    std::vector<game_end> ends;
 };
 
 // An easy game lost quickly with some kills: a few snipers and every wave
@@ -178,7 +178,7 @@ protected:
         commands::ShowMenuFormCommand().execute();
     }
 
-    watching_hooks watching;
+    end_watching_hooks watching;
     long ticks_played = 0;
 };
 
