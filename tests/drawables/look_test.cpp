@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,6 @@
 using namespace paint_test;
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 std::uint64_t look_of(const draw::base& d)
 {
@@ -174,14 +173,14 @@ std::vector<row> rows()
         field("life x_offset", life_bar, [](draw::creature_life& l) { l.x_offset = 3; }),
         field("life y_offset", life_bar, [](draw::creature_life& l) { l.y_offset = 3; }),
         field("life gate", life_bar, [](draw::creature_life& l) { l.gate = 1; }),
-        field("rotating tower angle", rotating, [](draw::tower& t) { t.angle = pi / 2; }),
+        field("rotating tower angle", rotating, [](draw::tower& t) { t.angle = std::numbers::pi / 2; }),
         field("rotating tower strip", rotating, [](draw::tower& t) { t.strip = 1; }),
         field("tower_progress maximum", progress, [](draw::tower_progress& p) { p.maximum = 20; }),
         field("tower_progress value", progress, [](draw::tower_progress& p) { p.value = 7; }),
-        field("rocket angle", rocket, [](draw::bullet<1>& b) { b.angle = pi / 2; }),
-        field("shell angle", shell, [](draw::bullet<2>& b) { b.angle = pi / 2; }),
+        field("rocket angle", rocket, [](draw::bullet<1>& b) { b.angle = std::numbers::pi / 2; }),
+        field("shell angle", shell, [](draw::bullet<2>& b) { b.angle = std::numbers::pi / 2; }),
         field("frost frame", frost, [](draw::bullet<3>& b) { b.frame = 1; }),
-        field("air rocket angle", air_rocket, [](draw::bullet<4>& b) { b.angle = pi / 2; }),
+        field("air rocket angle", air_rocket, [](draw::bullet<4>& b) { b.angle = std::numbers::pi / 2; }),
         field("spot count", spot, [](draw::range_bullet_effect& e) { e.count = 30; }),
         field("spot phase", spot, [](draw::range_bullet_effect& e) { e.phase = 1.0; }),
         field("mark jitter_x", mark, [](draw::slowdown_bullet_effect& e) { e.jitter_x = 3; }),
