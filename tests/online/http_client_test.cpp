@@ -90,8 +90,10 @@ TEST(HttpClient, AServerThatNeverAnswersFailsWithinTheTimeOut)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(answer, "old");
     // Each waited for its time-out; how close to it they give up is measured
-    // in bench/online.
-    EXPECT_GE(took, std::chrono::milliseconds(600));
+    // in bench/online. The HTTP library counts the time-out on a clock of its
+    // own in whole milliseconds, so each may end a hair before 300 ms by ours
+    // (599.9 ms for the two was seen): a few milliseconds are allowed.
+    EXPECT_GE(took, std::chrono::milliseconds(600 - 2 * 5));
 }
 
 TEST(HttpClient, ACancelAbandonsTheExchange)
