@@ -3,13 +3,12 @@
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
-#include "game/replay.hpp"
-#include "game/towers.hpp"
-#include "gui/controls/list_box.hpp"
 #include "player_data/user_management.hpp"
 #include "screens/glyph_ids.hpp"
 #include "screens/host.hpp"
 #include "screens/screen_commands.hpp"
+
+#include <cstddef>
 
 namespace GameForm {
 
@@ -20,125 +19,7 @@ Model* the_screen = nullptr;
 using notus::impl::details::display_scope;
 using notus::impl::details::winobj_virtual_window;
 
-void sort_z()
-{
-    if (auto* s = display_scope::current())
-        s->sort_z_order();
-}
-
-template <class V>
-void set_z(V& v, int z)
-{
-    if (v.window_object().z_key != z) {
-        v.window_object().z_key = z;
-        sort_z();
-    }
-}
-
-template <class V>
-void place(V& v, const ItemConfig& c)
-{
-    auto& w = v.window_object();
-    w.move_to(c.left, c.top);
-    v.display().resize_and_notify(c.right - c.left, c.bottom - c.top);
-    w.tab_index = c.tab_index;
-    w.order_index = c.order_index;
-    if (auto* s = display_scope::current())
-        s->sort_tab_order();
-}
-
-template <class V>
-void hide(const std::shared_ptr<V>& v)
-{
-    if (v)
-        notus::ownerdraw::hide_control(*v);
-}
-
-template <class V>
-void show(const std::shared_ptr<V>& v)
-{
-    if (v)
-        notus::ownerdraw::show_control(*v);
-}
-
-void show_selection_again(Model& m);
-
 } // namespace
-
-game_object::game& the_game()
-{
-    return game_object::game::current();
-}
-
-area area_of(const ev_paint& p, const notus::impl::details::winobj_virtual_window& w)
-{
-    return {p.origin_x, p.origin_y, w.width(), w.height()};
-}
-
-void start_music_fade(std::optional<music_fade>& fade)
-{
-    const auto& o = screens::current_host().user().options;
-    fade.emplace(o.sound ? o.music_volume : 0);
-}
-
-void step_music_fade(music_fade& fade)
-{
-    const auto s = fade.on_frame();
-    if (s.set_volume)
-        screens::current_host().set_music_volume(s.volume);
-    if (s.stop_music)
-        screens::current_host().stop_music();
-}
-
-void move_focus(board_key_result r)
-{
-    if (r == board_key_result::focus_previous_group)
-        notus::impl::details::focus_previous_group_in_current_scope();
-    else if (r == board_key_result::focus_next_group)
-        notus::impl::details::focus_next_group_in_current_scope();
-}
-
-template <class V>
-void board_state_stategy::on_event(V& v, ev_state& s)
-{
-    if (s.state == notus::impl::state_code::focus_gained)
-        the_game().cursor.focused = true;
-    else if (s.state == notus::impl::state_code::focus_lost)
-        the_game().cursor.focused = false;
-    else
-        return;
-    v.window_object().dirty = 1;
-}
-
-template <class V>
-void action_strategy::on_event(V& v, ev_tick&)
-{
-    if (fade)
-        step_music_fade(*fade);
-    auto& g = the_game();
-    // An early call played back from the tutorial pays its bonus like the
-    // player's own call, so the game screen says so as it would then.
-    const bool playing = g.replay_playing;
-    const int bonus = g.bonus;
-    board_frame(g);
-    if (playing && g.bonus > bonus && the_screen)
-        the_screen->show_bonus_message(g.bonus - bonus);
-    if (!g.paused && g.creatures.live_count > 0) {
-        // Walking creatures move in every step: no need to look closer.
-        shown.reset();
-        v.window_object().dirty = 1;
-        return;
-    }
-    const std::uint64_t look = board_look(g);
-    if (shown != look) {
-        shown = look;
-        v.window_object().dirty = 1;
-    }
-}
-
-// The replay screen shows this board too.
-template void board_state_stategy::on_event<replay_board_view>(replay_board_view&, ev_state&);
-template void action_strategy::on_event<replay_board_view>(replay_board_view&, ev_tick&);
 
 Model* current_screen()
 {
@@ -184,80 +65,6 @@ void Model::focus(winobj_virtual_window* w)
 {
     if (auto* s = display_scope::current(); s && w)
         s->set_focus(w);
-}
-
-void Model::untick_tower_tabs()
-{
-    for (auto& t : tabs) {
-        if (t && t->model().selected) {
-            t->model().selected = false;
-            t->window_object().dirty = 1;
-        }
-    }
-}
-
-void Model::hide_tower_buttons()
-{
-    hide(upgrade_button);
-    hide(sell_button);
-}
-
-void Model::show_tower_buttons(bool show_upgrade, int x, int y)
-{
-    if (show_upgrade)
-        show(upgrade_button);
-    else
-        hide(upgrade_button);
-    show(sell_button);
-    const int c = board_state().cell_size;
-    const int h = upgrade_button ? upgrade_button->window_object().height() : c;
-    if (upgrade_button)
-        upgrade_button->window_object().move_to(x - c, y - 2 * c);
-    if (sell_button)
-        sell_button->window_object().move_to(x - c, y + h);
-    if (show_upgrade && upgrade_button)
-        focus(&upgrade_button->window_object());
-    else if (!the_game().replay_playing)
-        focus(board_window());
-}
-
-void Model::clear_selection()
-{
-    auto& cursor = the_game().cursor;
-    cursor.clear_tower();
-    cursor.clear_creature();
-    cursor.show(false);
-    untick_tower_tabs();
-    hide(tower_info);
-    hide(creature_info);
-    name_strip->model().mode = 2;
-    name_strip->window_object().dirty = 1;
-    show(under_object_info);
-    hide_tower_buttons();
-    focus(board_window());
-}
-
-void Model::show_bonus_message(int seconds)
-{
-    set_message(message_window->model(), bonus_message(bonus_caption, seconds), bonus_colour);
-    show(message_window);
-    message_window->window_object().dirty = 1;
-}
-
-void Model::show_blocked_notice()
-{
-    set_message(message_window->model(), blocked_caption, blocked_colour);
-    show(message_window);
-    message_window->window_object().dirty = 1;
-}
-
-void Model::hide_upgrade_button()
-{
-    hide(upgrade_button);
-    if (sell_button && sell_button->window_object().visible)
-        focus(&sell_button->window_object());
-    else
-        focus(board_window());
 }
 
 template <class M>
@@ -366,127 +173,6 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     return true;
 }
 
-namespace {
-
-void next_wave(Model& m)
-{
-    if (const int seconds = next_wave_now(the_game()); seconds > 0)
-        m.show_bonus_message(seconds);
-}
-
-// The upgrade button's work, which the U key shares: the tower info shows
-// the new level's figures at once.
-void upgrade(Model& m)
-{
-    upgrade_selected_tower(the_game());
-    m.tower_info->window_object().dirty = 1;
-}
-
-// The sell button's work, which the S key shares: the sold tower leaves the
-// panels at once, before the sale completes on the board.
-void sell(Model& m)
-{
-    sell_selected_tower(the_game());
-    m.hide_tower_buttons();
-    hide(m.tower_info);
-    hide(m.creature_info);
-    show(m.under_object_info);
-    m.name_strip->model().mode = 2;
-    m.name_strip->window_object().dirty = 1;
-}
-
-// The tower info and the kind's name in the strip, in place of the others.
-void show_tower_kind(Model& m, int kind)
-{
-    show(m.tower_info);
-    m.tower_info->window_object().dirty = 1;
-    hide(m.creature_info);
-    hide(m.under_object_info);
-    auto& strip = m.name_strip->model();
-    strip.mode = 0;
-    strip.text_number = res::text::nth(res::text::first_tower_name, res::text::last_tower_name, kind);
-    strip.name = ResourceManager::GetString(strip.text_number);
-    m.name_strip->window_object().dirty = 1;
-}
-
-void mark_tab(Model& m, int kind)
-{
-    auto& tab = m.tabs[static_cast<std::size_t>(kind)];
-    tab->model().selected = true;
-    tab->window_object().dirty = 1;
-}
-
-void choose_kind(Model& m, int kind)
-{
-    m.untick_tower_tabs();
-    auto& g = the_game();
-    if (g.replay_playing)
-        return;
-    g.select_tower_type(kind);
-    g.cursor.show(true);
-    m.hide_tower_buttons();
-    show_tower_kind(m, kind);
-}
-
-void refresh_from_selection(Model& m)
-{
-    auto& g = the_game();
-    if (g.cursor.selected_tower() || g.cursor.shown)
-        return;
-    m.hide_tower_buttons();
-    auto& strip = m.name_strip->model();
-    if (const auto& cr = g.cursor.selected_creature()) {
-        hide(m.tower_info);
-        show(m.creature_info);
-        hide(m.under_object_info);
-        strip.mode = 1;
-        strip.text_number = cr->visible && cr->picture
-                                ? res::text::nth(res::text::first_creature_name, res::text::last_creature_name,
-                                                 cr->picture->creature_type)
-                                : res::text::unseen_creature_name;
-        strip.name = ResourceManager::GetString(strip.text_number);
-        m.name_strip->window_object().dirty = 1;
-    } else {
-        hide(m.tower_info);
-        hide(m.creature_info);
-        show(m.under_object_info);
-        strip.mode = 2;
-        m.name_strip->window_object().dirty = 1;
-    }
-}
-
-void tower_selected(Model& m)
-{
-    m.untick_tower_tabs();
-    const auto& t = the_game().cursor.selected_tower();
-    if (!t)
-        return;
-    const int x = t->drawable ? static_cast<int>(t->drawable->x) : static_cast<int>(t->position_x());
-    const int y = t->drawable ? static_cast<int>(t->drawable->y) : static_cast<int>(t->position_y());
-    m.show_tower_buttons(t->upgrade_price() != 0, x, y);
-    show_tower_kind(m, t->kind());
-}
-
-// The cursor outlives the screen (the menu comes between): a kind armed
-// before still builds at a click and a selected tower still answers U and S,
-// so the screen made again shows them as the one before did.
-void show_selection_again(Model& m)
-{
-    auto& cursor = the_game().cursor;
-    if (cursor.selected_tower()) {
-        tower_selected(m);
-    } else if (cursor.shown && 0 <= cursor.chosen_kind && cursor.chosen_kind < game_object::tower_kind_count) {
-        mark_tab(m, cursor.chosen_kind);
-        show_tower_kind(m, cursor.chosen_kind);
-    } else {
-        refresh_from_selection(m);
-    }
-}
-
-} // namespace
-
-void show_menu_later();
-
 template <class M>
 bool Clicked::on_event(M& m, notus::impl::ev_clicked& c)
 {
@@ -554,50 +240,6 @@ void on_common_event::on_event(M& m, notus::impl::ev_user& u)
     }
 }
 
-template <class M>
-bool game_shortcuts_strategy::on_event(M& m, ev_key& k)
-{
-    if (k.action != notus::impl::key_action::down)
-        return true;
-    const shortcut_action a = shortcut_for(k.virtual_key, k.code);
-    auto& g = the_game();
-    switch (a.what) {
-    case shortcut::next_wave:
-        next_wave(m);
-        break;
-    case shortcut::menu:
-        show_menu_later();
-        break;
-    case shortcut::clear_selection:
-        m.clear_selection();
-        break;
-    case shortcut::choose_kind: {
-        choose_kind(m, a.kind);
-        mark_tab(m, a.kind);
-        break;
-    }
-    // The keys do what the buttons do, while the buttons are there to press.
-    case shortcut::upgrade:
-        if (!g.replay_playing && g.cursor.selected_tower())
-            upgrade(m);
-        break;
-    case shortcut::sell:
-        if (!g.replay_playing && g.cursor.selected_tower())
-            sell(m);
-        break;
-    case shortcut::none:
-        break;
-    }
-    return true;
-}
-
-} // namespace GameForm
-
-namespace GameForm {
-void show_menu_later()
-{
-    screens::post_show_menu();
-}
 } // namespace GameForm
 
 bool commands::ShowGameFormCommand::execute()

@@ -7,7 +7,10 @@
 #include "game/commands.hpp"
 #include "gui/controls/buttons.hpp"
 #include "gui/view_manager.hpp"
-#include "screens/game_form.hpp"
+#include "screens/game_form_board.hpp"
+#include "screens/game_form_buttons.hpp"
+#include "screens/game_form_common.hpp"
+#include "screens/game_form_notices.hpp"
 
 #include <array>
 #include <cstdint>

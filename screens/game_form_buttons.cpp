@@ -1,0 +1,73 @@
+#include "screens/game_form_buttons.hpp"
+
+#include "game/board_geometry.hpp"
+#include "game/game.hpp"
+#include "screens/game_actions.hpp"
+#include "screens/game_form.hpp"
+#include "screens/screen_commands.hpp"
+
+namespace GameForm {
+
+void Model::hide_tower_buttons()
+{
+    hide(upgrade_button);
+    hide(sell_button);
+}
+
+void Model::show_tower_buttons(bool show_upgrade, int x, int y)
+{
+    if (show_upgrade)
+        show(upgrade_button);
+    else
+        hide(upgrade_button);
+    show(sell_button);
+    const int c = board_state().cell_size;
+    const int h = upgrade_button ? upgrade_button->window_object().height() : c;
+    if (upgrade_button)
+        upgrade_button->window_object().move_to(x - c, y - 2 * c);
+    if (sell_button)
+        sell_button->window_object().move_to(x - c, y + h);
+    if (show_upgrade && upgrade_button)
+        focus(&upgrade_button->window_object());
+    else if (!the_game().replay_playing)
+        focus(board_window());
+}
+
+void Model::hide_upgrade_button()
+{
+    hide(upgrade_button);
+    if (sell_button && sell_button->window_object().visible)
+        focus(&sell_button->window_object());
+    else
+        focus(board_window());
+}
+
+void show_menu_later()
+{
+    screens::post_show_menu();
+}
+
+void next_wave(Model& m)
+{
+    if (const int seconds = next_wave_now(the_game()); seconds > 0)
+        m.show_bonus_message(seconds);
+}
+
+void upgrade(Model& m)
+{
+    upgrade_selected_tower(the_game());
+    m.tower_info->window_object().dirty = 1;
+}
+
+void sell(Model& m)
+{
+    sell_selected_tower(the_game());
+    m.hide_tower_buttons();
+    hide(m.tower_info);
+    hide(m.creature_info);
+    show(m.under_object_info);
+    m.name_strip->model().mode = 2;
+    m.name_strip->window_object().dirty = 1;
+}
+
+} // namespace GameForm
