@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,7 +204,19 @@ std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)
         return "it is not a regular file";
     if (static_cast<std::uintmax_t>(st.st_size) > limit)
         return "it is larger than " + std::to_string(limit) + " bytes";
+    // Permissions, mostly: the system's own words say which.
+    errno = 0;
+    if (::access(path.c_str(), R_OK) != 0 && errno != 0)
+        return "it cannot be read (" + std::string(std::strerror(errno)) + ")";
     return "it cannot be read";
+}
+
+std::string file_identity(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size);
 }
 
 } // namespace platform

@@ -25,8 +25,14 @@ bool link_aside(const std::filesystem::path& path, const std::filesystem::path& 
 
 // Why load_file refuses the file, for a message that names it: "it is
 // missing", "it is a folder", "it is not a regular file", "it is larger than
-// N bytes" or "it cannot be read". Looks without opening, so it never blocks.
+// N bytes" or "it cannot be read", with the system's reason where it gives
+// one. Looks without opening, so it never blocks.
 std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit = 256u * 1024u * 1024u);
+
+// The file at `path` (not followed when it is a link) as its device, inode
+// and size, so that the same file met again is told from another one put in
+// its place; empty when nothing is there.
+std::string file_identity(const std::filesystem::path& path);
 
 // Removes what saves that never finished (a crash, a kill) left in the
 // folder: files named as save_file names its temporary files and not

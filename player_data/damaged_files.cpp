@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace player_data {
 
@@ -25,17 +24,22 @@ void report(const std::filesystem::path& path, const std::string& why)
     std::fprintf(stderr, "%s\n", problem().c_str());
 }
 
-// Why the file at `path` does not load, in the player's terms.
-std::string why_unreadable(const std::filesystem::path& path, std::size_t limit)
+// What is at `path` itself, a link not followed.
+std::filesystem::file_type kind_at(const std::filesystem::path& path)
 {
-    std::string why = platform::why_not_loaded(path, limit);
-    if (why == "it cannot be read") {
-        // Permissions, mostly: the system's own words say which.
-        errno = 0;
-        if (::access(path.c_str(), R_OK) != 0 && errno != 0)
-            why += " (" + std::string(std::strerror(errno)) + ")";
-    }
-    return why;
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type();
+}
+
+// Every operation reads the file afresh; one line per file and run is
+// enough to tell the player, unless another file takes its place.
+void report_once(const std::filesystem::path& path, const std::string& why)
+{
+    static std::set<std::string> told;
+    if (told.insert(path.string() + '\n' + platform::file_identity(path) + '\n' + why).second)
+        report(path, why);
+    else
+        problem() = path.string() + ": " + why;
 }
 
 // Puts the file aside under "<name>.bad" without reading it (it may be
@@ -54,8 +58,12 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     if (bytes && platform::save_file(kept, *bytes))
         return true;
     // A failure of the save itself (a full disk) is no refusal to link.
-    if (error != ENOSPC && error != EISDIR && ::rename(path.c_str(), kept.c_str()) == 0)
-        return true;
+    if (error != ENOSPC && error != EISDIR) {
+        std::error_code not_renamed;
+        std::filesystem::rename(path, kept, not_renamed);
+        if (!not_renamed)
+            return true;
+    }
     why += "; it could not be kept as " + kept.filename().string() + " (" +
            (error ? std::string(std::strerror(error)) : std::string("the save failed")) +
            "), so it is left as it is and nothing was saved";
@@ -78,37 +86,33 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
 {
     if (platform::load_file(path, bytes, limit))
         return player_file::read;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    if (kind_at(path) == std::filesystem::file_type::not_found)
         return player_file::missing;
-    // Every operation reads the file afresh; one line per file and run is
-    // enough to tell the player, unless another file takes its place.
-    static std::set<std::string> told;
-    const std::string why = why_unreadable(path, limit) + "; it is not read, and kept as " + path.filename().string() +
-                            ".bad before it is written again";
-    const std::string seen = path.string() + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
-                             std::to_string(st.st_size) + '\n' + why;
-    if (told.insert(seen).second)
-        report(path, why);
-    else
-        problem() = path.string() + ": " + why;
+    report_once(path, platform::why_not_loaded(path, limit) + "; it is not read, and kept as " +
+                          path.filename().string() + ".bad before it is written again");
     return player_file::unreadable;
+}
+
+void report_passed_over(const std::filesystem::path& path, const std::string& what)
+{
+    report_once(path, what + " is passed over; the file is kept as " + path.filename().string() +
+                          ".bad before it is written again");
 }
 
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
                       const std::function<bool(std::string_view bytes)>& reads_whole)
 {
     std::string old;
-    struct stat st {};
-    const bool there = ::lstat(path.c_str(), &st) == 0;
-    if (there && S_ISDIR(st.st_mode)) {
+    const std::filesystem::file_type kind = kind_at(path);
+    const bool there = kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none;
+    if (kind == std::filesystem::file_type::directory) {
         report(path, "it is a folder, so it cannot be saved");
         return false;
     }
     if (there) {
         const bool loaded = platform::load_file(path, old, limit);
         if (!loaded || (!old.empty() && !reads_whole(old))) {
-            std::string why = loaded ? "it does not read whole" : why_unreadable(path, limit);
+            std::string why = loaded ? "it does not read whole" : platform::why_not_loaded(path, limit);
             if (!keep_aside(path, loaded ? &old : nullptr, why)) {
                 report(path, why);
                 return false;

@@ -20,6 +20,11 @@ enum class player_file { missing, read, unreadable };
 // last_file_problem() says the same.
 player_file load_player_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit);
 
+// For a file that was read but held something the game passes over (a
+// damaged record, more than the game ever writes): stderr names the file and
+// `what`, once per file and run, as load_player_file does.
+void report_passed_over(const std::filesystem::path& path, const std::string& what);
+
 // Writes `bytes` as the player's file at `path`. Whatever is there and cannot
 // be read whole first goes aside to "<name>.bad": a file that does not load
 // within `limit` bytes, or one whose bytes `reads_whole` calls damaged. When

@@ -141,7 +141,12 @@ bool hiscore_table::load(std::int32_t board_offset)
     case player_data::player_file::read:
         break;
     }
-    return read(bytes, board_offset);
+    if (read(bytes, board_offset))
+        return true;
+    player_data::report_passed_over(
+        platform::to_path(hiscore_file_path(difficulty)),
+        "what does not read whole (a damaged record, or one with more towers than a board has cells)");
+    return false;
 }
 
 bool hiscore_table::save(std::int32_t board_offset) const

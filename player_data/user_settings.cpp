@@ -203,7 +203,11 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
     if (player_data::load_player_file(platform::to_path(user_settings_path(id)), bytes, max_user_settings_bytes) !=
         player_data::player_file::read)
         return false;
-    return read_user_settings_document(record, bytes, options_read);
+    if (read_user_settings_document(record, bytes, options_read))
+        return true;
+    player_data::report_passed_over(platform::to_path(user_settings_path(id)),
+                                    "what does not read whole (a damaged option or statistics row)");
+    return false;
 }
 
 void delete_user_files(std::int32_t id)

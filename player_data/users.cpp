@@ -29,8 +29,10 @@ void users::load()
     active_id_ = 0;
     std::string bytes;
     if (player_data::load_player_file(platform::to_path(player_data::users_file_path()), bytes,
-                                      player_data::max_users_file_bytes) == player_data::player_file::read)
-        read(bytes);
+                                      player_data::max_users_file_bytes) == player_data::player_file::read &&
+        !read(bytes))
+        player_data::report_passed_over(platform::to_path(player_data::users_file_path()),
+                                        "what does not read whole (a damaged line)");
 }
 
 namespace {
