@@ -109,9 +109,8 @@ private:
 
 // The active user's settings record (the defaults when there is no user
 // yet), read without writing anything.
-user_settings read_active_user_settings()
+user_settings read_active_user_settings(const data_objects::users& list)
 {
-    const data_objects::users list;
     if (list.empty())
         return user_settings(u"");
     user_settings record(list.active_user_name());
@@ -144,9 +143,8 @@ public:
 // The first start's questions: the language, then the player's own name.
 // Nothing is written here: a close at either question leaves the player's
 // folder as it was, so the next start asks again.
-answered_name ask_first_start_questions()
+answered_name ask_first_start_questions(const user_settings& record)
 {
-    const user_settings record = read_active_user_settings();
     notus::impl::details::display_scope own;
     // The active user's own settings: a first start over an existing user
     // (its cache deleted) must not save the defaults over them.
@@ -175,9 +173,9 @@ answered_name ask_first_start_questions()
 // The answers go to the users list ("Player 1" first when there was nobody,
 // then replaced by the player's name) and the resource cache is written last:
 // from now on a start is a later start.
-void record_first_start(answered_name& answer)
+void record_first_start(answered_name& answer, data_objects::users& list)
 {
-    const bool default_created = player_data::create_default_user();
+    const bool default_created = player_data::create_default_user(list);
     player_data::first_start_user(answer, default_created, domain::instance()->user, nullptr);
     ResourceManager::ReleaseCacheWrites();
 }
@@ -239,10 +237,10 @@ std::u16string load_complete_resources(const std::u16string& saved)
 // geometry they give, the fonts, the glyphs, the digits and the skin. A broken install is
 // refused here and leaves no trace that would make the next start, with a
 // mended install, a later one. Returns the language the resources were loaded in.
-std::u16string check_install()
+std::u16string check_install(const user_settings& saved)
 {
     ResourceManager::HoldCacheWrites();
-    const std::u16string language = load_complete_resources(read_active_user_settings().options.language);
+    const std::u16string language = load_complete_resources(saved.options.language);
     set_up_board();
     load_fonts(game_font_boxes());
     check_glyph_document(platform::to_path(get_resources_folder() + u"glyphs.dat"));
@@ -253,9 +251,9 @@ std::u16string check_install()
 
 // A later start settles its users at once ("Player 1" when there are none)
 // and writes the resource cache held back by the install's check.
-void settle_later_start()
+void settle_later_start(data_objects::users& list)
 {
-    player_data::create_default_user();
+    player_data::create_default_user(list);
     ResourceManager::ReleaseCacheWrites();
 }
 
@@ -466,9 +464,14 @@ bool main_run(platform::window_handle window)
     // written before the install is known to be whole.
     first_start_flag = resource_cache_missing();
     tell_settings_folder_fallback();
-    const std::u16string language = check_install();
+    // The users list and the active user's settings are read once, here: a
+    // large file then costs the start one read, and what the start shows and
+    // applies is what it read.
+    data_objects::users users;
+    const user_settings saved_settings = read_active_user_settings(users);
+    const std::u16string language = check_install(saved_settings);
     if (!first_start_flag)
-        settle_later_start();
+        settle_later_start(users);
 
     auto draw_list = std::make_unique<draw::scoped_draw_list>();
     set_theme_colours();
@@ -479,13 +482,13 @@ bool main_run(platform::window_handle window)
 
     if (first_start_flag) {
         install_screen_host();
-        answered_name answer = ask_first_start_questions();
+        answered_name answer = ask_first_start_questions(saved_settings);
         if (platform::main_window_closed()) {
             // Closed before the questions were answered: still a first start.
             ResourceManager::ReleaseCacheWrites(false);
             return shut_down(draw_list, false);
         }
-        record_first_start(answer);
+        record_first_start(answer, users);
     }
 
     // A close from here on ends the start at once; the first start's answers
@@ -515,7 +518,7 @@ bool main_run(platform::window_handle window)
     // The user's settings (the first start keeps the options chosen so far),
     // in the language the resources were loaded in.
     if (!first_start_flag) {
-        apply_user_settings(domain::instance()->user, &audio_target());
+        apply_user_settings(saved_settings, domain::instance()->user, &audio_target());
         domain::instance()->user.options.language = language;
     }
     settings_applied = true;

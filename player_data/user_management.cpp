@@ -82,6 +82,12 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
     load_active_into_state(domain, engine);
 }
 
+void apply_user_settings(const user_settings& record, user_state& domain, player_data::audio_settings_target* engine)
+{
+    copy_into_state(record, domain);
+    apply_to_audio(record.options, engine);
+}
+
 bool select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine)
 {
     data_objects::users list;
@@ -143,6 +149,11 @@ namespace player_data {
 bool create_default_user()
 {
     data_objects::users list;
+    return create_default_user(list);
+}
+
+bool create_default_user(data_objects::users& list)
+{
     if (!list.empty())
         return false;
     const auto path = platform::to_path(users_file_path());

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace data_objects {
+class users;
+}
+
 // The active user's current options and statistics, as the application state
 // object keeps them.
 struct user_state {
@@ -81,6 +85,8 @@ bool save_user_settings(const user_state& domain);
 // Loads the active user's settings (the defaults when it has no file) into the
 // state and applies them to the audio engine.
 void apply_user_settings(user_state& domain, player_data::audio_settings_target* engine);
+// The same with the settings already read, as the start reads them once.
+void apply_user_settings(const user_settings& record, user_state& domain, player_data::audio_settings_target* engine);
 
 // Saves the current user, makes the named one active and loads its settings.
 // A user that was never saved keeps the current options (and gets them written
@@ -112,6 +118,8 @@ namespace player_data {
 // followed by the file and why when the settings folder takes neither; the
 // old file is then left as it was.
 bool create_default_user();
+// The same on the list as the caller read it, which then holds the new user.
+bool create_default_user(data_objects::users& list);
 
 // Cuts a name from the editor to the longest a user name may be, never
 // keeping half of a surrogate pair.
