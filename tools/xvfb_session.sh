@@ -77,10 +77,12 @@ program_ended() {
 
 # wait_for_window NAME [PID LOG]: prints the id of the first window whose title
 # matches NAME, waiting up to 120 s (the machine may be busy); fails when none
-# appears, at once when the program PID (its output in LOG) has ended.
+# appears, at once when the program PID (its output in LOG) has ended. Give
+# the program: one that could not reach the display then has the run try
+# another display instead of waiting out the time.
 wait_for_window() {
-  local wid="" _
-  for _ in $(seq 1200); do
+  local wid="" deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     wid=$(xdotool search --name "$1" 2> /dev/null | head -n1 || true)
     if [ -n "$wid" ]; then
       echo "$wid"

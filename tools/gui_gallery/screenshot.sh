@@ -15,7 +15,7 @@ set -euo pipefail
 bin=$1; out=$2; work=$3
 "$bin/gui_gallery" --page framework > "$work/log" 2>&1 &
 gallery=$!
-wid=$(wait_for_window "Varnholt GUI gallery")
+wid=$(wait_for_window "Varnholt GUI gallery" "$gallery" "$work/log")
 # Each step waits for what it changes on the screen: the page painted (its
 # light title box), the dialog's light body, the dialog gone, the hovered
 # button green.

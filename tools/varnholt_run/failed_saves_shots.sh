@@ -24,20 +24,37 @@ game_log=$work/game_$lang.log
 # Nothing the game writes may grow past 0 bytes; the signal that would end
 # it is ignored, so each write fails as on a full disk. Its output goes
 # through a pipe, which the limit does not touch, to the log.
+# A run on another display (the first did not answer) makes it again.
+rm -f "$work/output_$lang"
 mkfifo "$work/output_$lang"
 cat "$work/output_$lang" > "$game_log" &
 ( trap '' XFSZ; ulimit -f 0; exec "$bin/varnholt" --no-splash-hold ) > "$work/output_$lang" 2>&1 &
 game=$!
-wid=$(wait_for_window "Varnholt")
+# A game that cannot reach the display ends at once: the run then tries
+# another display instead of waiting out the window's time.
+wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 shots=$out
 wait_until step 40 is_menu
 shot "failed_save_menu_$lang"
 
-# Closing the window: the shut-down cannot save the options.
+# Closing the window: the shut-down cannot save the options. Its report may
+# also open an error box; the player would answer it, so the run does too.
 kill -TERM "$game"
+deadline=$((SECONDS + 60))
+while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
+  box=$(xdotool search --onlyvisible --name '^Orrindale$' 2> /dev/null | head -n1 || true)
+  [ -z "$box" ] || xdotool windowfocus --sync "$box" key Return 2> /dev/null || true
+  sleep 0.1
+done
+if process_running "$game"; then
+  echo "the game did not end within a minute of its close" >&2
+  kill -KILL "$game" 2> /dev/null || true
+  cat "$game_log" >&2
+  exit 1
+fi
 status=0
 wait "$game" || status=$?
-wait # the log
+wait # the log, complete once the game's end closed the pipe
 [ "$status" -eq 1 ] || { echo "the game exited with status $status, not 1" >&2; cat "$game_log" >&2; exit 1; }
 INSIDE
 
