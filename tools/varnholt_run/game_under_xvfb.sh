@@ -6,8 +6,9 @@
 # start (remove its cached_resources.dat for a first one); xvfb_run SCRIPT
 # ARG... runs the inside script on a fresh display.
 # Inside it:
-#   varnholt_launch_game [LOG] starts the game (its output in work/game.log or
-#   the name given) and waits for its window (wid); varnholt_start_game
+#   varnholt_launch_game [LOG [OPTION...]] starts the game (its output in
+#   work/game.log or the name given; the options go to the game) and waits
+#   for its window (wid); varnholt_start_game
 #   [menu|language_dialog] also waits for the menu (or the first start's
 #   language dialog) and reads the window's position (X and Y);
 #   varnholt_stop_game closes the game and fails when it did not exit well.
@@ -61,7 +62,7 @@ start_test_server() {
 
 varnholt_launch_game() {
   game_log=$work/${1:-game.log}
-  "$bin/varnholt" --no-splash-hold > "$game_log" 2>&1 &
+  "$bin/varnholt" --no-splash-hold "${@:2}" > "$game_log" 2>&1 &
   game=$!
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 }

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Hostile player files as large as a hand makes them, met by the real game
+# under Xvfb where the player meets them. Each took seconds before (a users
+# list of 250 MB read five times, 200,000 statistics rows merged one by one,
+# a hiscore record of 200,000 towers drawn on its map, a replay of 16 MB
+# played in one go); now none may cost the start, the hiscore table, the map,
+# the replay or the close a second more than ordinary files do:
+#
+#   ordinary   a later start with one user, a short easy hiscore table and its
+#              replay: the times the others are held to;
+#   statistics 200,000 statistics rows, a users list of 250 MB, a hiscore
+#              table of 200,000 towers (all three over their caps);
+#   towers     a record of 18,000 towers (the file under its cap; more towers
+#              than a board has cells, it is passed over), a record whose
+#              replay is a flood of 16 MB (more commands than a game records:
+#              refused with a notice), and one whose replay is a flood within
+#              that bound, which must play.
+#
+# Start: the game's own figure (--print-startup-time) less its timed waits.
+# Close: from the termination request to the end of the process. Hiscores,
+# map and replay: from the click to the screen's change.
+#
+#   tools/varnholt_run/huge_files.sh [BIN_DIR] [OUT_DIR]
+#
+# Saves huge_<case>_<moment>.png in OUT_DIR. Needs xvfb, xauth, xdotool and
+# ImageMagick (scripts/packages.d/); without them it ends with status 77.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "$@"
+top=$(cd "$here/../.." && pwd)
+folder=$XDG_DATA_HOME/varnholt
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; name=$5
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# timed MOMENT COMMAND...: runs it and writes how long it took to times.txt.
+timed() {
+  local moment=$1 start
+  shift
+  start=$(now_ms)
+  "$@"
+  echo "$moment $(($(now_ms) - start))" >> "$work/times_$name.txt"
+  cp "$work/now.png" "$out/huge_${name}_$moment.png"
+}
+# The click on fast, then the notice that the replay cannot be read.
+refused_replay() {
+  local left top
+  tap_only 10 4
+  read -r left top < <(awk '$1 == 15 && $2 == 1 { print $6, $7 }' "$varnholt_layout")
+  wait_pixel $((left + 200)) $((top + 8)) "srgb(171,181,171)" "the notice"
+}
+second_row() {
+  local xy
+  xy=$(item_xy 18 8)
+  click ${xy% *} $((${xy#* } + 28)) "${1:-}"
+}
+: > "$work/times_$name.txt"
+varnholt_launch_game "game_$name.log" --print-startup-time
+wait_menu
+timed hiscores tap 1 6
+case $name in
+  ordinary)
+    timed map tap 18 8
+    timed replay tap 10 4 moving
+    timed back tap 10 1
+    ;;
+  towers)
+    timed map tap 18 8
+    # The 16 MB flood is more than a game can record: refused with a notice.
+    timed replay refused_replay
+    tap_notice_ok
+    tap 10 1
+    # The second record's flood, within what a game can record, plays; the
+    # window answers while it does.
+    second_row
+    timed replay_bound tap 10 4 moving
+    timed back tap 10 1
+    ;;
+esac
+# The close, timed as the player waits for it: the request to the end.
+start=$(now_ms)
+varnholt_stop_game
+echo "close $(($(now_ms) - start))" >> "$work/times_$name.txt"
+INSIDE
+
+# write_towers COUNT: tower elements spread over the board's cells.
+write_towers() {
+  awk -v n="$1" 'BEGIN { for (i = 0; i < n; ++i)
+    printf "<tower row=\"%d\" col=\"%d\" type=\"%d\" upgrade=\"0\" />", 3 + i % 20, 3 + int(i / 20) % 16, i % 7 }'
+}
+# write_flood BYTES: a seed, then "call the next wave" again and again.
+write_flood() { awk -v n="$1" 'BEGIN { printf "5\n7,5\n"; for (s = 6; s + 2 <= n; s += 2) printf "2\n" }'; }
+user='1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0'
+options='<options><sound value="true" /><sound_wav value="30" /><sound_music value="30" /><quick_game_type value="0" /><language value="en" /><group_name value="" /></options>'
+
+# run_case NAME: the files of that case, the game on them, what it said.
+run_case() {
+  local name=$1 file kept named
+  rm -f "$folder"/users.txt* "$folder"/UserSettings* "$folder"/hiscore_* "$folder"/replay_*
+  case $name in
+    ordinary)
+      printf "$user" > "$folder/users.txt"
+      printf '<root version="1">%s<statistics /></root>' "$options" > "$folder/UserSettings0.xml"
+      printf '6112 Ada\n' | "$bin/hiscore_seed" "$folder/hiscore_0.xml"
+      cp "$top/bench/replay/easy_win_replay.txt" "$folder/replay_0_0.txt"
+      ;;
+    statistics)
+      truncate -s 250000000 "$folder/users.txt"
+      { printf '<root version="1">%s<statistics>' "$options"
+        awk 'BEGIN { for (i = 0; i < 200000; ++i)
+          printf "<statistic difficulty=\"%d\" average_level=\"1\" games_started=\"2\" finished_games=\"1\" />", i }'
+        printf '</statistics></root>'; } > "$folder/UserSettings0.xml"
+      { printf '<root><record name="Ada" score="90" file_index="0">'; write_towers 200000; printf '</record></root>'; } \
+        > "$folder/hiscore_0.xml"
+      ;;
+    towers)
+      printf "$user" > "$folder/users.txt"
+      printf '<root version="1">%s<statistics /></root>' "$options" > "$folder/UserSettings0.xml"
+      { printf '<root><record name="Ada" score="90" file_index="0">'; write_towers 18000
+        printf '</record><record name="Bo" score="10" file_index="1">'; write_towers 5
+        printf '</record><record name="Cy" score="5" file_index="2">'; write_towers 5; printf '</record></root>'; } \
+        > "$folder/hiscore_0.xml"
+      write_flood 16000000 > "$folder/replay_0_1.txt"
+      write_flood 262144 > "$folder/replay_0_2.txt"
+      ;;
+  esac
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$name" || { echo "the $name run failed" >&2; exit 1; }
+  # The start's own work: its figure less the intro's and the loader's waits.
+  awk '/^startup:/ { printf "start %d\n", $2 - $16 }' "$work/game_$name.log" >> "$work/times_$name.txt"
+  grep -q '^start ' "$work/times_$name.txt" || { echo "the $name run printed no start-up time:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+  # Each refusal names its file on stderr.
+  case $name in
+    statistics) named="users.txt UserSettings0.xml hiscore_0.xml" ;;
+    towers) named="hiscore_0.xml replay_0_1.txt" ;;
+    *) named="" ;;
+  esac
+  for file in $named; do
+    grep -q "$file" "$work/game_$name.log" || { echo "nothing on stderr named $file:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+  done
+  if [ "$name" = statistics ]; then
+    # Written over at the close, but only once each was kept aside.
+    for kept in users.txt.bad UserSettings0.xml.bad; do
+      [ -e "$folder/$kept" ] || { echo "the refused file was not kept as $kept" >&2; ls -l "$folder" >&2; exit 1; }
+    done
+  fi
+}
+
+# held: each moment of a hostile run against the same moment of the ordinary
+# one; fails when one took a second more.
+held() {
+  local name moment ms base failed=0
+  for name in statistics towers; do
+    while read -r moment ms; do
+      base=$(awk -v m="$moment" '$1 == m { print $2 }' "$work/times_ordinary.txt")
+      base=${base:-$(awk -v m="${moment%_bound}" '$1 == m { print $2 }' "$work/times_ordinary.txt")}
+      [ -n "$base" ] || base=0
+      echo "$name $moment: $ms ms (ordinary files: $base ms)"
+      if [ $((ms - base)) -ge 1000 ]; then
+        echo "the $name files held the $moment for $((ms - base)) ms more than ordinary files" >&2
+        failed=1
+      fi
+    done < "$work/times_$name.txt"
+  done
+  return "$failed"
+}
+
+# The times are taken from outside, by clicks and screenshots, on a machine
+# that may be busy: a round that a busy moment spoils is measured again, and
+# only a file that holds the game in every round fails. A file that holds it
+# for seconds does so each time.
+for round in 1 2 3; do
+  for name in ordinary statistics towers; do
+    run_case "$name"
+  done
+  held && break
+  [ "$round" -lt 3 ] || exit 1
+  echo "round $round: measured again" >&2
+done
+echo "screenshots: $out/huge_*.png"
