@@ -3,18 +3,17 @@
 // that read, write and replay lists.
 #include "game/commands.hpp"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace replay_test {
 
-// Board clicks are written relative to offset.
-inline std::vector<std::string> words(const commands::command_list& list, std::int32_t offset = 0)
+// Board clicks as the writer forms them for a board at the origin.
+inline std::vector<std::string> words(const commands::command_list& list)
 {
     std::vector<std::string> out;
     for (const auto& c : list)
-        out.push_back(commands::command_word(c, offset));
+        out.push_back(commands::command_word(c, 0));
     return out;
 }
 
