@@ -72,6 +72,33 @@ function(varnholt_test)
     PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT})
 endfunction()
 
+# varnholt_script_test(NAME <test> SCRIPT <file> LABEL <label> TIMEOUT <s>
+#                      [OUT <path>] [COST <n>] [RUN_SERIAL] [TOOLS])
+# A script that drives a real program (the game, a demo, a gallery), given
+# the programs' folder and, with OUT, where below the build it saves what it
+# shows. A tool it needs that is missing skips it (status 77). TOOLS: only in
+# a build with the tools. Never in the sanitizer build, which runs no program
+# whole. COST starts a long one early; RUN_SERIAL runs one that is paced in
+# real time alone.
+function(varnholt_script_test)
+  cmake_parse_arguments(A "RUN_SERIAL;TOOLS" "NAME;SCRIPT;LABEL;TIMEOUT;OUT;COST" "" ${ARGN})
+  if(NOT VARNHOLT_TESTS OR VARNHOLT_SANITIZE OR (A_TOOLS AND NOT VARNHOLT_TOOLS))
+    return()
+  endif()
+  set(args ${CMAKE_BINARY_DIR}/bin)
+  if(A_OUT)
+    list(APPEND args ${CMAKE_BINARY_DIR}/${A_OUT})
+  endif()
+  add_test(NAME ${A_NAME} COMMAND bash ${CMAKE_SOURCE_DIR}/${A_SCRIPT} ${args})
+  set_tests_properties(${A_NAME} PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77)
+  if(A_RUN_SERIAL)
+    set_tests_properties(${A_NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(A_COST)
+    set_tests_properties(${A_NAME} PROPERTIES COST ${A_COST})
+  endif()
+endfunction()
+
 # varnholt_fuzz(NAME <exe> SOURCES ... LIBS ... [CORPUS <dir>])
 # A libFuzzer target, built only in the fuzz build (clang). scripts/fuzz.sh runs
 # each for a bounded time, starting from fuzz/corpus/<NAME> when it exists.
