@@ -15,13 +15,18 @@ namespace GameForm {
 
 class Model;
 
-struct tower_info_paint_strategy {
+// A panel that draws only what the game holds now.
+template <void (*Paint)(const game_object::game&, const area&)>
+struct game_panel_paint_strategy {
     template <class V>
     void on_event(V& v, ev_paint& p)
     {
-        paint_tower_info(the_game(), area_of(p, v.window_object()));
+        Paint(the_game(), area_of(p, v.window_object()));
     }
 };
+
+using tower_info_paint_strategy = game_panel_paint_strategy<paint_tower_info>;
+using under_object_info_paint_strategy = game_panel_paint_strategy<paint_under_object_info>;
 
 struct creature_info_paint_strategy {
     template <class V>
@@ -31,14 +36,6 @@ struct creature_info_paint_strategy {
             v.window_object().dirty = 1; // the numbers follow the creature
         else
             raise_common_event(v, 1);
-    }
-};
-
-struct under_object_info_paint_strategy {
-    template <class V>
-    void on_event(V& v, ev_paint& p)
-    {
-        paint_under_object_info(the_game(), area_of(p, v.window_object()));
     }
 };
 
