@@ -36,8 +36,7 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     const active_user active = read_active_user(list);
     user_settings record(active.name);
     load_user_settings(record, active.id);
-    copy_into_state(record, domain);
-    apply_to_audio(record.options, engine);
+    apply_user_settings(record, domain, engine);
 }
 
 // "Cannot write the users list!" with the file and, where it can be told,
