@@ -39,29 +39,20 @@ shot "failed_save_menu_$lang"
 
 # Closing the window: the shut-down cannot save the options. Its report may
 # also open an error box; the player would answer it, so the run does too.
-kill -TERM "$game"
-deadline=$((SECONDS + 60))
-while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
+answer_error_box() {
+  local box
   box=$(xdotool search --onlyvisible --name '^Orrindale$' 2> /dev/null | head -n1 || true)
   [ -z "$box" ] || xdotool windowfocus --sync "$box" key Return 2> /dev/null || true
-  sleep 0.1
-done
-if process_running "$game"; then
-  echo "the game did not end within a minute of its close" >&2
-  kill -KILL "$game" 2> /dev/null || true
-  cat "$game_log" >&2
-  exit 1
-fi
-status=0
-wait "$game" || status=$?
+}
+varnholt_close_game answer_error_box
 wait # the log, complete once the game's end closed the pipe
-[ "$status" -eq 1 ] || { echo "the game exited with status $status, not 1" >&2; cat "$game_log" >&2; exit 1; }
+[ "$game_status" -eq 1 ] || { echo "the game exited with status $game_status, not 1" >&2; cat "$game_log" >&2; exit 1; }
 INSIDE
 
 folder=$XDG_DATA_HOME/varnholt
 # One user, Player 1 with id 0, written as the game writes users.txt; its
 # settings in the language of the run.
-printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$folder/users.txt"
+write_one_user "$folder"
 for lang in en de; do
   rm -f "$folder"/hiscore_* "$folder"/replay_*
   settings="<root version=\"1\"><options><sound value=\"true\" /><sound_wav value=\"30\" /><sound_music value=\"30\" /><quick_game_type value=\"0\" /><language value=\"$lang\" /><group_name value=\"\" /></options><statistics /></root>"

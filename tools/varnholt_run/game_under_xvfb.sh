@@ -11,7 +11,8 @@
 #   for its window (wid); varnholt_start_game
 #   [menu|language_dialog] also waits for the menu (or the first start's
 #   language dialog) and reads the window's position (X and Y);
-#   varnholt_stop_game closes the game and fails when it did not exit well.
+#   varnholt_stop_game closes the game and fails when it did not exit well;
+#   varnholt_close_game [EACH...] closes it and leaves its status.
 #   Every wait below fails at once, with the game's output, when the game has
 #   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
@@ -20,7 +21,9 @@
 #   changed and come to rest (REST: "moving" takes any change, a crop
 #   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
 #   key KEY [REST] presses a key so; click_only X Y clicks without waiting;
-#   tap_notice_ok clicks the OK of a notice (a question without Cancel).
+#   tap_notice_ok clicks the OK of a notice (a question without Cancel);
+#   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
+#   box_shown FORM looks for one in the last picture.
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
@@ -41,6 +44,10 @@ varnholt_run_setup() {
   mkdir -p "$XDG_DATA_HOME/varnholt"
   : > "$XDG_DATA_HOME/varnholt/cached_resources.dat"
 }
+
+# write_one_user FOLDER: a users list of one user, "Player 1" with id 0,
+# written as the game writes users.txt.
+write_one_user() { printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$1/users.txt"; }
 
 # start_test_server N ARG...: our own test server on 127.0.0.1 (tools/
 # online_run), its requests logged in work/requestsN and its port in
@@ -113,19 +120,26 @@ wait_pixel() {
 
 # The menu is up once Play has the keyboard: its orange ring.
 wait_menu() { wait_pixel 145 100 "srgb(255,155,0)" "the menu"; }
-# The first start's language dialog: the header band of its box.
-wait_language_dialog() {
-  local left top
-  read -r left top < <(awk '$1 == 23 && $2 == 1 { print $6, $7 }' "$varnholt_layout")
-  wait_pixel $((left + 200)) $((top + 8)) "srgb(171,181,171)" "the language dialog"
+# A dialog box is up where its header band shows: box_header FORM prints that
+# point of the form's box (its item 1); wait_box FORM WHAT waits for it;
+# box_shown FORM says whether the last picture (work/now.png) shows it.
+box_band="srgb(171,181,171)"
+box_header() { awk -v f="$1" '$1 == f && $2 == 1 { print $6 + 200, $7 + 8 }' "$varnholt_layout"; }
+wait_box() {
+  local x y
+  read -r x y < <(box_header "$1")
+  wait_pixel "$x" "$y" "$box_band" "$2"
 }
-
-# The first start's name editor: the header band of its box.
-wait_name_dialog() {
-  local left top
-  read -r left top < <(awk '$1 == 20 && $2 == 1 { print $6, $7 }' "$varnholt_layout")
-  wait_pixel $((left + 200)) $((top + 8)) "srgb(171,181,171)" "the name dialog"
+box_shown() {
+  local x y
+  read -r x y < <(box_header "$1")
+  [ "$(convert "$work/now.png" -crop "1x1+$x+$y" -format '%[pixel:p{0,0}]' info:)" = "$box_band" ]
 }
+# The first start's language dialog and name editor; a notice (the question
+# box without Cancel).
+wait_language_dialog() { wait_box 23 "the language dialog"; }
+wait_name_dialog() { wait_box 20 "the name dialog"; }
+wait_notice() { wait_box 15 "the notice"; }
 
 varnholt_start_game() {
   varnholt_launch_game
@@ -288,12 +302,16 @@ lose_with_a_score() {
   wait_until probe 10 has_go_on
 }
 
-varnholt_stop_game() {
-  # A termination request reaches the game as a close of its window.
+# varnholt_close_game [EACH...]: asks the game to close (a termination
+# request reaches it as a close of its window) and waits up to a minute for
+# its end, running EACH between looks (what a player answers meanwhile);
+# game_status is then its exit status. Fails, with its output, when the game
+# outlives the minute.
+varnholt_close_game() {
   kill -TERM "$game"
-  local status=0 _
-  for _ in $(seq 600); do
-    process_running "$game" || break
+  local deadline=$((SECONDS + 60))
+  while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$#" -eq 0 ] || "$@"
     sleep 0.1
   done
   if process_running "$game"; then
@@ -302,6 +320,12 @@ varnholt_stop_game() {
     kill -KILL "$game" 2> /dev/null || true
     exit 1
   fi
-  wait "$game" || status=$?
-  [ "$status" -eq 0 ] || { echo "the game exited with status $status" >&2; grep -v ALSA "$game_log" >&2 || true; exit 1; }
+  game_status=0
+  wait "$game" || game_status=$?
+}
+
+varnholt_stop_game() {
+  varnholt_close_game
+  [ "$game_status" -eq 0 ] ||
+    { echo "the game exited with status $game_status" >&2; grep -v ALSA "$game_log" >&2 || true; exit 1; }
 }

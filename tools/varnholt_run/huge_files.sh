@@ -46,10 +46,8 @@ timed() {
 }
 # The click on fast, then the notice that the replay cannot be read.
 refused_replay() {
-  local left top
   tap_only 10 4
-  read -r left top < <(awk '$1 == 15 && $2 == 1 { print $6, $7 }' "$varnholt_layout")
-  wait_pixel $((left + 200)) $((top + 8)) "srgb(171,181,171)" "the notice"
+  wait_notice
 }
 second_row() {
   local xy
@@ -92,7 +90,6 @@ write_towers() {
 }
 # write_flood BYTES: a seed, then "call the next wave" again and again.
 write_flood() { awk -v n="$1" 'BEGIN { printf "5\n7,5\n"; for (s = 6; s + 2 <= n; s += 2) printf "2\n" }'; }
-user='1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0'
 options='<options><sound value="true" /><sound_wav value="30" /><sound_music value="30" /><quick_game_type value="0" /><language value="en" /><group_name value="" /></options>'
 
 # run_case NAME: the files of that case, the game on them, what it said.
@@ -101,7 +98,7 @@ run_case() {
   rm -f "$folder"/users.txt* "$folder"/UserSettings* "$folder"/hiscore_* "$folder"/replay_*
   case $name in
     ordinary)
-      printf "$user" > "$folder/users.txt"
+      write_one_user "$folder"
       printf '<root version="1">%s<statistics /></root>' "$options" > "$folder/UserSettings0.xml"
       printf '6112 Ada\n' | "$bin/hiscore_seed" "$folder/hiscore_0.xml"
       cp "$top/bench/replay/easy_win_replay.txt" "$folder/replay_0_0.txt"
@@ -116,7 +113,7 @@ run_case() {
         > "$folder/hiscore_0.xml"
       ;;
     towers)
-      printf "$user" > "$folder/users.txt"
+      write_one_user "$folder"
       printf '<root version="1">%s<statistics /></root>' "$options" > "$folder/UserSettings0.xml"
       { printf '<root><record name="Ada" score="90" file_index="0">'; write_towers 18000
         printf '</record><record name="Bo" score="10" file_index="1">'; write_towers 5

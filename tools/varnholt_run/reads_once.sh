@@ -19,6 +19,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 command -v strace > /dev/null 2>&1 || { echo "skipped: strace is not installed (scripts/packages.d/)" >&2; exit 77; }
 # A container may forbid tracing altogether.
 strace -o /dev/null true 2> /dev/null || { echo "skipped: strace cannot trace a program here" >&2; exit 77; }
+# write_one_user only; no display is needed here.
+source "$top/tools/varnholt_run/game_under_xvfb.sh"
 bin=$(cd "${1:-$top/build/bin}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +28,7 @@ export XDG_DATA_HOME=$work/data SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none
 folder=$XDG_DATA_HOME/varnholt
 mkdir -p "$folder"
 : > "$folder/cached_resources.dat" # a later start
-printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$folder/users.txt"
+write_one_user "$folder"
 printf '%s' '<root version="1"><options><sound value="false" /><language value="en" /></options><statistics /></root>' \
   > "$folder/UserSettings0.xml"
 

@@ -38,10 +38,7 @@ if [ "$run" = options ]; then
   click "$list_x" $((list_y + 20 + 25 + 12))  # its second row: Deutsch
   tap 23 3                      # OK
   cp "$work/now.png" "$out/unclean_language_notice.png"
-  # The notice's header band where the notice stands.
-  read -r left top < <(awk '$1 == 15 && $2 == 1 { print $6, $7 }' "$varnholt_layout")
-  [ "$(convert "$work/now.png" -crop "1x1+$((left + 200))+$((top + 8))" -format '%[pixel:p{0,0}]' info:)" = "srgb(171,181,171)" ] ||
-    { echo "no notice said that German is incomplete" >&2; exit 1; }
+  box_shown 15 || { echo "no notice said that German is incomplete" >&2; exit 1; }
   tap_notice_ok
   # Options as before, above the buttons (the focus is on Language now):
   # English, nothing switched.
