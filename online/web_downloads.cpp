@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "online/http_client.hpp"
@@ -24,23 +25,30 @@ std::string statistics_path(const std::string& identity)
 void download_web_files(const download_job& job, const std::atomic<bool>* cancel)
 {
     const auto cancelled = [&] { return cancel && cancel->load(); };
-    // Only an answer that came whole and is what it should be replaces what
-    // an earlier start kept: a failed request, an error page, garbage or an
-    // answer over the cap leaves the kept file as it was. A download stopped
-    // because the program ends changes nothing either.
+    // These files are the server's last answer, not the player's data: each
+    // says what this start heard. An answer that did not come whole, or is
+    // not what it should be (an error page, garbage, one over the cap), leaves
+    // no offer and no logo for the next start, so an offer seen once does not
+    // come back at every start while the server is unreachable. A download
+    // stopped because the program ends says nothing and changes nothing.
     std::string answer;
     const bool answered = http_get(statistics_path(job.identity), answer, cancel) == 0;
     if (cancelled())
         return;
-    if (answered && version_line(answer))
-        platform::save_file(job.settings_folder / version_file_name, answer);
+    if (!answered || !version_line(answer))
+        answer.clear();
+    platform::save_file(job.settings_folder / version_file_name, answer);
 
     std::string logo;
     const bool logo_came = http_get(web_logo_path, logo, cancel) == 0;
     if (cancelled())
         return;
-    if (logo_came && is_valid_logo(logo))
+    if (logo_came && is_valid_logo(logo)) {
         platform::save_file(job.settings_folder / web_logo_file_name, logo);
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove(job.settings_folder / web_logo_file_name, ignored);
+    }
 }
 
 namespace {

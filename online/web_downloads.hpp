@@ -21,8 +21,9 @@ struct download_job {
 
 // Runs both downloads on the calling thread. An answer is kept when the
 // request succeeded and the answer is valid (a version file, a logo), written
-// to a temporary file and renamed. Otherwise the file an earlier start kept
-// stays as it was. A download that `cancel` stops changes neither file.
+// to a temporary file and renamed. Otherwise the version file is left empty
+// (no offer at the next start) and the logo is deleted. A download that
+// `cancel` stops changes neither file.
 void download_web_files(const download_job& job, const std::atomic<bool>* cancel = nullptr);
 
 // Starts the worker thread when a server is configured (else nothing at all

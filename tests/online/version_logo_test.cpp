@@ -155,7 +155,7 @@ TEST(WebDownloads, PingAndLogoAreKeptForTheNextStart)
     EXPECT_EQ(files, 3u); // remote.dat, version.dat, web_logo.svg
 }
 
-TEST(WebDownloads, AFailedOrInvalidDownloadKeepsWhatAnEarlierStartKept)
+TEST(WebDownloads, AFailedOrInvalidDownloadLeavesNoOfferAndNoLogoForTheNextStart)
 {
     struct failure_case {
         const char* what;
@@ -188,17 +188,15 @@ TEST(WebDownloads, AFailedOrInvalidDownloadKeepsWhatAnEarlierStartKept)
         online::start_online_services();
         EXPECT_TRUE(online::wait_for_web_downloads(5s));
         EXPECT_EQ(server.connections(), 2u);
-        EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "1.2\nhttp://h/old\n");
-        EXPECT_EQ(test_support::read_file(settings.settings() / "web_logo.svg"), good_logo);
-        // The next start offers and shows what was kept.
-        const auto offer = online::offered_version();
-        ASSERT_TRUE(offer);
-        EXPECT_EQ(offer->version, "1.2");
-        EXPECT_TRUE(online::splash_logo());
+        EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "");
+        EXPECT_FALSE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
+        // The next start offers nothing, shows no logo and does not stumble.
+        EXPECT_FALSE(online::offered_version());
+        EXPECT_FALSE(online::splash_logo());
     }
 }
 
-TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllKeepsTheFilesButShowsNothingWithoutAServer)
+TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllLeavesNoStaleOfferOrLogo)
 {
     // One start with a server that answers, then the later starts.
     scoped_online_settings settings;
@@ -221,19 +219,22 @@ TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllKeepsTheFilesButShowsNothingW
     EXPECT_TRUE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
 
     // The server configured but gone (nothing listens on its port): the
-    // requests fail, and the files of the last answer stay.
+    // requests fail, and the start after that, and every one after it while
+    // the server stays away, offers nothing and shows no logo.
     std::string gone;
     {
         loopback_server closed({http_reply(200, "")});
         gone = closed.address();
     }
     ASSERT_TRUE(online::set_server_address(gone));
-    online::start_online_services();
-    EXPECT_TRUE(online::wait_for_web_downloads(5s));
-    EXPECT_EQ(test_support::read_file(settings.settings() / "version.dat"), "1.2\nhttp://127.0.0.1:1/get\n");
-    EXPECT_EQ(test_support::read_file(settings.settings() / "web_logo.svg"), good_logo);
-    EXPECT_TRUE(online::offered_version());
-    EXPECT_TRUE(online::splash_logo());
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        online::start_online_services();
+        EXPECT_TRUE(online::wait_for_web_downloads(5s));
+        EXPECT_FALSE(online::offered_version());
+        EXPECT_FALSE(online::splash_logo());
+        EXPECT_FALSE(std::filesystem::exists(settings.settings() / "web_logo.svg"));
+    }
 }
 
 TEST(WebDownloads, ShutDownDoesNotWaitForAStalledServer)
