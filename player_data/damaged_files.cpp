@@ -102,6 +102,13 @@ void report_passed_over(const std::filesystem::path& path, const std::string& wh
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
                       const std::function<bool(std::string_view bytes)>& reads_whole)
 {
+    // The next start would refuse the whole file: the old one keeps the
+    // player's data instead, and the save is reported as failed.
+    if (bytes.size() > limit) {
+        report(path, "it would be " + std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(limit) +
+                         " the game reads, so it is not saved");
+        return false;
+    }
     std::string old;
     const std::filesystem::file_type kind = kind_at(path);
     const bool there = kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none;

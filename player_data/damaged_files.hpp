@@ -28,7 +28,8 @@ void report_passed_over(const std::filesystem::path& path, const std::string& wh
 // Writes `bytes` as the player's file at `path`. Whatever is there and cannot
 // be read whole first goes aside to "<name>.bad": a file that does not load
 // within `limit` bytes, or one whose bytes `reads_whole` calls damaged. When
-// that fails, or the write itself fails, nothing is written over, stderr
+// that fails, when `bytes` are more than `limit` (the next start would not
+// read them), or when the write itself fails, nothing is written over, stderr
 // names the file and why, and the result is false.
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
                       const std::function<bool(std::string_view bytes)>& reads_whole);

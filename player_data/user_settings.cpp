@@ -7,6 +7,7 @@
 #include "player_data/xml_text.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <tinyxml.h>
 
@@ -58,9 +59,10 @@ void write_user_options(const user_options& options, TiXmlElement& parent)
                                                               : std::string());
 }
 
-void read_user_options(user_options& options, const TiXmlElement& parent)
+bool read_user_options(user_options& options, const TiXmlElement& parent)
 {
     const user_options defaults;
+    bool all_read = true;
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* value = e->Attribute("value");
         if (!value)
@@ -69,6 +71,11 @@ void read_user_options(user_options& options, const TiXmlElement& parent)
         if (key == "sound") {
             options.sound = std::string_view(value) == "true";
         } else if (key == "language") {
+            if (std::strlen(value) > max_language_code_length) {
+                options.language = defaults.language;
+                all_read = false;
+                continue;
+            }
             std::u16string language;
             bool ascii = true;
             for (const char* p = value; *p; ++p) {
@@ -80,6 +87,10 @@ void read_user_options(user_options& options, const TiXmlElement& parent)
             options.language = ascii ? language : defaults.language;
         } else if (key == "group_name") {
             options.group_name = player_data::decode_utf8(value).value_or(defaults.group_name);
+            if (options.group_name.size() > max_stored_group_name_length) {
+                options.group_name = defaults.group_name;
+                all_read = false;
+            }
         } else if (key == "sound_wav") {
             if (player_data::read_decimal(value, options.music_volume))
                 options.music_volume = std::clamp(options.music_volume, 0, max_volume);
@@ -93,6 +104,7 @@ void read_user_options(user_options& options, const TiXmlElement& parent)
                     difficulty >= 0 && difficulty < difficulty_count ? difficulty : defaults.quick_game_type;
         }
     }
+    return all_read;
 }
 
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent)
@@ -184,7 +196,8 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes, 
     const TiXmlElement* options = root->FirstChildElement();
     if (!options || options->ValueStr() != "options")
         return false;
-    read_user_options(record.options, *options);
+    if (!read_user_options(record.options, *options) && whole)
+        *whole = false;
     if (options_read)
         *options_read = true;
     const TiXmlElement* statistics = options->NextSiblingElement();

@@ -41,8 +41,20 @@ struct user_settings {
 
 constexpr std::int32_t max_volume = 64;
 constexpr std::int32_t difficulty_count = 4;
+// The group box of the publish dialog takes no more UTF-16 units than a
+// user's name may hold.
+constexpr std::size_t max_group_name_length = 30;
+// The longest group name and language code a settings file is read with;
+// a longer one is passed over as damaged (the text's default is used). The
+// group's bound leaves room for names typed before the box had its limit.
+// Even when every character of both must be escaped (six bytes at most, as
+// "&quot;") the file stays far under max_user_settings_bytes, so a settings
+// file the game reads is always one it can write back.
+constexpr std::size_t max_stored_group_name_length = 4096;
+constexpr std::size_t max_language_code_length = 64;
 // A settings file larger than this is not read: the game writes well under a
-// kilobyte (six options and a row per difficulty).
+// kilobyte (six options and a row per difficulty), never more than about
+// 25 KiB.
 constexpr std::size_t max_user_settings_bytes = 64 * 1024;
 
 std::u16string user_settings_path(std::int32_t id);
@@ -70,7 +82,9 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes, 
                                  bool* whole = nullptr);
 
 void write_user_options(const user_options& options, TiXmlElement& parent);
-void read_user_options(user_options& options, const TiXmlElement& parent);
+// False when a text longer than its stored bound was passed over (its
+// default is used), so the file is kept aside before it is written over.
+bool read_user_options(user_options& options, const TiXmlElement& parent);
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
 // Rows without a difficulty the game has are passed over (false then); the
 // counts of a row that cannot be read are 0.

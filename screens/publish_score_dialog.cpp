@@ -4,6 +4,7 @@
 #include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "online/services.hpp"
+#include "player_data/user_settings.hpp"
 #include "screens/host.hpp"
 #include "screens/screen_commands.hpp"
 #include "screens/wait_form.hpp"
@@ -42,6 +43,8 @@ bool create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     // The name and the group take only their rectangles from the layout.
     place_at(*m.name_box, res::item::publish_score_name);
     place_at(*m.edit, res::item::publish_score_group);
+    // The group is kept in the player's settings file, whose size is bound.
+    platform::set_edit_limit(m.edit->window_object().native_window(), max_group_name_length);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Publishing a finished game from the game over screen: a modal dialog (form 9)
-// shows the player's name and asks for a group, then the game goes to the
+// shows the player's name and asks for a group (the box takes at most
+// max_group_name_length units, as the name's), then the game goes to the
 // maker's server while a wait notice stays on the screen.
 #include "game/game_over.hpp"
 #include "resource_manager/resource_names.hpp"

@@ -12,6 +12,7 @@
 #include "online/server.hpp"
 #include "platform/folders.hpp"
 #include "player_data/user_management.hpp"
+#include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
 #include "screens/game_over_form.hpp"
 #include "screens/host.hpp"
@@ -134,6 +135,13 @@ TEST_F(OnlineScreens, ThePublishDialogsAnswers)
              t.queue_click(res::item::publish_score_publish);
          },
          true, u"Blü", false},
+        {"typing stops at the group's limit", u"Ada", u"",
+         [](OnlineScreens& t, auto edit) {
+             for (std::size_t i = 0; i < max_group_name_length + 10; ++i)
+                 platform::post_message(edit, platform::msg::character, u'<', 1);
+             t.queue_click(res::item::publish_score_publish);
+         },
+         true, std::u16string(max_group_name_length, u'<'), false},
         {"cancel", u"Ada", u"Reds", [](OnlineScreens& t, auto) { t.queue_click(res::item::publish_score_cancel); },
          false, u"Reds", false},
         {"Tab from the box, then Return on Publish", u"Ada", u"Reds",

@@ -240,6 +240,7 @@ TEST_F(settings_file, a_file_that_does_not_read_is_kept_aside_before_it_is_writt
         "<root version=\"1\"><options><sound value=\"false\" /><sound_wav value=\"5\" />",
         "<root><statistics /></root>",
         "\x01\x02 not a settings file",
+        document("<group_name value=\"" + std::string(max_stored_group_name_length + 1, 'g') + "\" />"),
     };
     for (const auto& bytes : damaged) {
         SCOPED_TRACE(bytes);
@@ -258,4 +259,69 @@ TEST_F(settings_file, a_file_that_does_not_read_is_kept_aside_before_it_is_writt
     platform::fail_every_save_at(1);
     EXPECT_FALSE(write_user_settings(user_settings(u"x"), 4));
     EXPECT_EQ(read("UserSettings4.xml"), damaged[0]);
+}
+
+TEST(settings_reader, texts_longer_than_the_game_keeps_are_passed_over)
+{
+    const std::string group(max_stored_group_name_length, 'g');
+    const std::string language(max_language_code_length, 'l');
+    struct text_case {
+        const char* what;
+        std::string options;
+        std::u16string group, language;
+        bool whole;
+    };
+    // The texts are read over "Reds" and "de": a text passed over gives its default.
+    // clang-format off
+    const text_case cases[] = {
+        {"a group name of the longest kept", "<group_name value=\"" + group + "\" />",
+         std::u16string(group.begin(), group.end()), u"de", true},
+        {"one unit longer", "<group_name value=\"" + group + "g\" />", u"", u"de", false},
+        {"one character longer, escaped", "<group_name value=\"" + group + "&quot;\" />", u"", u"de", false},
+        {"a language code of the longest kept", "<language value=\"" + language + "\" />",
+         u"Reds", std::u16string(language.begin(), language.end()), true},
+        {"one letter longer", "<language value=\"" + language + "l\" />", u"Reds", u"en", false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user_settings record;
+        record.options.group_name = u"Reds";
+        record.options.language = u"de";
+        bool whole = !c.whole;
+        EXPECT_TRUE(read_user_settings_document(record, document(c.options), nullptr, &whole));
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(record.options.group_name, c.group);
+        EXPECT_EQ(record.options.language, c.language);
+    }
+}
+
+TEST_F(settings_file, the_longest_texts_of_the_worst_characters_write_a_file_the_next_start_reads_whole)
+{
+    // Quotes and apostrophes are each written as six bytes, as much as any
+    // character takes; the counts at their widest.
+    user_settings record(u"x");
+    record.options.group_name = std::u16string(max_stored_group_name_length, u'"');
+    record.options.language = std::u16string(max_language_code_length, u'\'');
+    for (std::int32_t d = 0; d < difficulty_count; ++d)
+        record.statistics.push_back({d, INT32_MIN, INT32_MIN, INT32_MIN});
+    ASSERT_TRUE(write_user_settings(record, 2));
+    EXPECT_LE(std::filesystem::file_size(settings("UserSettings2.xml")), max_user_settings_bytes);
+
+    user_settings back(u"x");
+    bool whole = false;
+    EXPECT_TRUE(read_user_settings_document(back, read("UserSettings2.xml"), nullptr, &whole));
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(back.options, record.options);
+    EXPECT_EQ(back.statistics, record.statistics);
+}
+
+TEST_F(settings_file, a_document_larger_than_the_next_start_reads_is_not_written)
+{
+    write("UserSettings5.xml", default_document);
+    user_settings record(u"x");
+    record.options.group_name = std::u16string(max_user_settings_bytes / 4, u'<');
+    EXPECT_FALSE(write_user_settings(record, 5));
+    EXPECT_TRUE(read("UserSettings5.xml") == default_document) << "the old file keeps the player's data";
+    EXPECT_FALSE(exists("UserSettings5.xml.bad"));
 }
