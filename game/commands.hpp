@@ -105,9 +105,11 @@ struct read_status {
 constexpr std::int32_t max_wait_count = 1 << 24;
 // Command files larger than this are not read.
 constexpr std::size_t max_command_file_size = 16u * 1024u * 1024u;
-// The most commands a command file may hold: two a tick (an action and the
-// wait behind it, an action every tick) over 65,536 ticks, longer than the
-// longest wave schedule (about 45,000 ticks) with its end.
+// The most commands a command file may hold. A live game never records more
+// (record_has_room in game/replay.hpp): an action every tick, with the wait
+// behind it, fits over 65,536 ticks, longer than the longest wave schedule
+// (about 45,000 ticks) with its end; faster input only fills the record
+// sooner, after which the game takes no more actions.
 constexpr std::size_t max_command_count = std::size_t{1} << 17;
 
 // Reads a command text into `out` (emptied first). A damaged word (unknown

@@ -51,6 +51,16 @@ void record_show_hint(std::int32_t form_id, std::int32_t text_id)
     processor::state().record_list.emplace_back(commands::show_hint_command{form_id, text_id});
 }
 
+bool record_has_room()
+{
+    // An action adds one entry (a board click that builds adds two, one of
+    // them the click, which is never stored) and splits the trailing wait,
+    // which adds one more at the next tick. Every entry is counted, stored or
+    // not, so the record held for the game is bound as well as its file.
+    constexpr std::size_t action = 3;
+    return processor::state().record_list.size() + action + record_reserved_commands <= processor::max_command_count;
+}
+
 bool record_tick()
 {
     auto& list = processor::state().record_list;

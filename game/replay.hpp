@@ -23,6 +23,18 @@ void record_board_click(std::int32_t row, std::int32_t col);
 void record_random_seed(std::int32_t seed);
 void record_show_hint(std::int32_t form_id, std::int32_t text_id);
 
+// Whether a live game may take one more of the player's actions (a build,
+// sale, upgrade, next wave or board click). Keys repeat faster than the game
+// ticks and a game may last as long as the player waits, so nothing else
+// bounds a record: once it comes within record_reserved_commands of
+// processor::max_command_count entries, the game takes
+// no more of the player's actions, neither carrying them out nor recording
+// them, and its replay file still reads and plays whole. The reserve holds
+// what the game records by itself after that: the waves its countdown calls,
+// each with a wait behind it, and a wait per processor::max_wait_count ticks.
+constexpr std::size_t record_reserved_commands = 1024;
+bool record_has_room();
+
 // One recorded game step: counts the tick into the trailing wait, then ticks
 // the game. Returns true.
 bool record_tick();

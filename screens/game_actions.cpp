@@ -31,7 +31,7 @@ shortcut_action shortcut_for(int virtual_key, int key_code)
 
 int next_wave_now(game_object::game& g)
 {
-    if (g.replay_playing)
+    if (g.replay_playing || !record_has_room())
         return 0;
     const int seconds = g.wave_countdown / 20;
     record_next_wave();
@@ -45,7 +45,7 @@ bool upgrade_selected_tower(game_object::game& g)
     const game_object::tower_ptr t = g.cursor.selected_tower();
     // A tower on its way out is not upgraded: the key would otherwise reach a
     // tower whose buttons the sale has already hidden.
-    if (g.replay_playing || !t || t->state == tower_selling)
+    if (g.replay_playing || !t || t->state == tower_selling || !record_has_room())
         return false;
     record_upgrade_tower(t->cell.row, t->cell.column);
     g.upgrade_tower(t->cell);
@@ -56,7 +56,7 @@ bool sell_selected_tower(game_object::game& g)
 {
     const game_object::tower_ptr t = g.cursor.selected_tower();
     // A second S on a tower already on its way out would record a second sale.
-    if (g.replay_playing || !t || t->state == tower_selling)
+    if (g.replay_playing || !t || t->state == tower_selling || !record_has_room())
         return false;
     record_sell_tower(t->cell.row, t->cell.column);
     g.start_sell_tower(t->cell);

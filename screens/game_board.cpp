@@ -203,8 +203,10 @@ board_key_result board_key(game_object::game& g, int key_code)
     case key_return:
     case key_space: {
         const game_object::matrix_coord_type cell{c.row, c.column};
-        record_board_click(cell.row, cell.column);
-        g.board_click(cell);
+        if (record_has_room()) {
+            record_board_click(cell.row, cell.column);
+            g.board_click(cell);
+        }
         return board_key_result::clicked;
     }
     default:
@@ -220,7 +222,7 @@ bool board_mouse(game_object::game& g, int action, int button, int x, int y)
     const int wy = y + board_state().origin_y;
     if (action == mouse_move || action == mouse_down) {
         g.cursor.follow_point(wx, wy);
-    } else if (action == mouse_up) {
+    } else if (action == mouse_up && record_has_room()) {
         const auto cell = game_object::selection::cell_from_point(wx, wy);
         record_board_click(cell.row, cell.column);
         g.board_click(cell);

@@ -1,6 +1,8 @@
 // The game screen's actions on the game and its keys, on a headless game.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/commands.hpp"
 #include "game/replay.hpp"
 #include "game/towers.hpp"
@@ -219,6 +221,67 @@ TEST_F(game_actions, mouse_follows_and_a_release_clicks_the_cell_under_it)
     ASSERT_TRUE(t);
     EXPECT_EQ(t->kind(), 1);
     ASSERT_EQ(processor::state().record_list.size(), 1u);
+}
+
+TEST_F(game_actions, a_record_at_its_bound_takes_no_more_actions)
+{
+    // A record one action short of its bound, then at it: each way in of the
+    // player's actions is taken, then refused whole.
+    struct way_in {
+        const char* what;
+        std::function<void(game_object::game&)> act;
+        std::function<bool(game_object::game&)> done;
+    };
+    // Building on (9, 7), out of the selected tower's way.
+    const auto show_build_cursor = [](game_object::game& g) {
+        g.select_tower_type(0);
+        g.cursor.show(true);
+        g.cursor.set_cell({9, 7});
+    };
+    const way_in ways[] = {
+        {"next wave", [](auto& g) { GameForm::next_wave_now(g); }, [](auto& g) { return g.wave_index == 1; }},
+        {"upgrade", [](auto& g) { GameForm::upgrade_selected_tower(g); },
+         [](auto& g) {
+             return g.towers.find_first({{4, 6}})->level == 1;
+         }},
+        {"sale", [](auto& g) { GameForm::sell_selected_tower(g); },
+         [](auto& g) {
+             return g.towers.find_first({{4, 6}})->state == 2;
+         }},
+        {"Return on the board",
+         [&](auto& g) {
+             show_build_cursor(g);
+             GameForm::board_key(g, 3);
+         },
+         [](auto& g) {
+             return bool(g.towers.find_first({{9, 7}}));
+         }},
+        {"a mouse release on the board",
+         [&](auto& g) {
+             show_build_cursor(g);
+             GameForm::board_mouse(g, 4, 1, 6 + 16 * 7 + 3, 6 + 16 * 9 + 3);
+         },
+         [](auto& g) {
+             return bool(g.towers.find_first({{9, 7}}));
+         }},
+    };
+    const std::size_t bound = processor::max_command_count - record_reserved_commands;
+    for (const auto& w : ways) {
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (full ? " at the bound" : " short of it"));
+            make_game(16);
+            game().select_wave_block(0);
+            game().paused = false;
+            game().money = 1000;
+            selected_tower(4, 6);
+            auto& record = processor::state().record_list;
+            record.assign(bound - 3 + (full ? 1 : 0), commands::game_command{commands::wait_command{0}});
+            const std::size_t before = record.size();
+            w.act(game());
+            EXPECT_EQ(w.done(game()), !full);
+            EXPECT_EQ(record.size() == before, full);
+        }
+    }
 }
 
 TEST(music_fade, steps_once_every_35_frames_and_stops_at_zero)
