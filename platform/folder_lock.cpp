@@ -23,11 +23,16 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
     // A folder that may be read but not written still locks with the file a
     // writable one made before.
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | open_flags, 0644);
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    int error = errno;
+    if (fd_ < 0 && (error == EACCES || error == EROFS || error == EPERM)) {
         fd_ = ::open(file.c_str(), O_RDONLY | open_flags);
+        // No file there: why it could not be made says more.
+        if (fd_ < 0 && errno != ENOENT)
+            error = errno;
+    }
     if (fd_ < 0) {
         result_ = outcome::unavailable;
-        problem_ = file.string() + " cannot be opened (" + std::strerror(errno) + ")";
+        problem_ = file.string() + " cannot be opened (" + std::strerror(error) + ")";
         return;
     }
     int status = 0;
@@ -38,7 +43,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
         result_ = outcome::held;
         return;
     }
-    const int error = errno;
+    error = errno;
     ::close(fd_);
     fd_ = -1;
     if (error == EWOULDBLOCK) {

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <ostream>
 #include <spawn.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,4 +140,41 @@ TEST(FolderLock, AFolderThatCannotHoldALockIsSaidNamingTheFileAndWhy)
         EXPECT_EQ(lock.result(), outcome::unavailable) << r.folder;
         EXPECT_EQ(lock.problem(), (r.folder / platform::folder_lock_file_name).string() + " " + r.why);
     }
+}
+
+// A player folder on a read-only disk was played from before there was a
+// lock, and still is: with the lock file a writable run left there the lock
+// works as anywhere; without it the game goes on unlocked and says why.
+TEST(FolderLock, AReadOnlyFolderLocksWithTheFileItHasAndGoesOnWithoutOne)
+{
+    test_support::temp_dir dir;
+    const fs::path with = dir.path() / "with", without = dir.path() / "without";
+    fs::create_directories(with);
+    fs::create_directories(without);
+    test_support::write_file(with / platform::folder_lock_file_name, "");
+    // Read-only mounts of the two, seen by this test's process alone (tests
+    // run as root, whom file modes do not stop).
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own here";
+    const auto unmount = [&] {
+        umount(with.c_str());
+        umount(without.c_str());
+    };
+    for (const fs::path& p : {with, without}) {
+        if (mount(p.c_str(), p.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            unmount();
+            GTEST_SKIP() << "no read-only mount here";
+        }
+    }
+    {
+        platform::folder_lock first(with);
+        EXPECT_EQ(first.result(), outcome::held);
+        EXPECT_EQ(platform::folder_lock(with).result(), outcome::in_use);
+        const platform::folder_lock none(without);
+        EXPECT_EQ(none.result(), outcome::unavailable);
+        EXPECT_EQ(none.problem(),
+                  (without / platform::folder_lock_file_name).string() + " cannot be opened (Read-only file system)");
+    }
+    unmount();
 }
