@@ -1,4 +1,5 @@
 #include "platform/folders.hpp"
+#include "platform/folder_lock.hpp"
 #include "platform/window.hpp"
 #include <algorithm>
 #include <cstdio>
@@ -145,11 +146,12 @@ const std::u16string& get_cached_resources_dat_path()
     return k.cached_resources_dat;
 }
 
-const std::u16string& get_settings_folder()
+namespace {
+
+// Picks the settings folder and makes it; nothing in it is read or written.
+void choose_settings_folder()
 {
     auto& k = kept();
-    if (!k.settings_folder.empty())
-        return k.settings_folder;
     build_executable_parts();
 
     std::filesystem::path base;
@@ -181,10 +183,49 @@ const std::u16string& get_settings_folder()
                                          " instead.";
     }
     k.settings_folder = folder;
-    // A save cut short by a crash leaves its temporary file; this is the
-    // first use of the folder in a run, so the leftovers of earlier runs go.
-    platform::remove_stale_temporary_files(platform::to_path(folder));
+}
+
+// A save cut short by a crash leaves its temporary file; at the first use of
+// the folder in a run the leftovers of earlier runs go.
+void sweep_settings_folder()
+{
+    platform::remove_stale_temporary_files(platform::to_path(kept().settings_folder));
+}
+
+// Held for the rest of the process: the kept paths are emptied at shut-down,
+// the claim on the folder is not.
+platform::folder_lock& settings_folder_lock()
+{
+    static platform::folder_lock lock;
+    return lock;
+}
+
+} // namespace
+
+const std::u16string& get_settings_folder()
+{
+    auto& k = kept();
+    if (k.settings_folder.empty()) {
+        choose_settings_folder();
+        sweep_settings_folder();
+    }
     return k.settings_folder;
+}
+
+const platform::folder_lock& platform::claim_settings_folder()
+{
+    auto& k = kept();
+    const bool first_use = k.settings_folder.empty();
+    if (first_use)
+        choose_settings_folder();
+    // Our own earlier lock would stand in the way of the new one.
+    folder_lock& lock = settings_folder_lock();
+    lock.release();
+    lock = folder_lock(to_path(k.settings_folder));
+    // Another copy's temporary file may be a save in progress.
+    if (first_use && lock.result() != folder_lock::outcome::in_use)
+        sweep_settings_folder();
+    return lock;
 }
 
 const std::string& platform::settings_folder_fallback_reason()

@@ -23,7 +23,15 @@ const std::u16string& get_settings_folder_copy();
 // once get_settings_folder() has run.
 namespace platform {
 const std::string& settings_folder_fallback_reason();
-}
+
+class folder_lock;
+// Locks the settings folder for the rest of the process (see folder_lock.hpp),
+// for a program that must be the folder's only user. Called before anything
+// else uses the folder: when another process holds it (in_use) nothing in it
+// is read or written, not even the leftover temporary files of a crash, which
+// may be that process's save in progress.
+const folder_lock& claim_settings_folder();
+} // namespace platform
 // Empties every kept path at shut-down.
 void free_cached_paths();
 

@@ -11,13 +11,16 @@
 //
 // The exit status is 1 when an error ended the program (the display lost
 // among them), or when the active user's options could not be saved at the
-// end (the player is told then).
+// end (the player is told then); 3 when another copy of the game runs on the
+// same player folder (this one opened no window and wrote nothing).
 #include "app/entry_errors.hpp"
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
 #include "audio/engine.hpp"
 #include "foundation/game_random.hpp"
 #include "graphics/svg_reader.hpp"
+#include "platform/folder_lock.hpp"
+#include "platform/folders.hpp"
 #include "platform/window.hpp"
 
 #include <charconv>
@@ -33,6 +36,30 @@ int usage()
 {
     std::fprintf(stderr, "usage: varnholt [--quit-after-frames N] [--no-splash-hold] [--print-startup-time]\n");
     return 2;
+}
+
+constexpr int status_folder_in_use = 3;
+
+// Two copies on one player folder would each save their own options over the
+// other's at their end. The folder is claimed before anything in it is read
+// or written; false when another running copy holds it (the player is told).
+// A folder that cannot hold a lock at all (read-only, or a file system
+// without locks) is played on as before, with a line on stderr.
+bool claim_player_folder()
+{
+    using outcome = platform::folder_lock::outcome;
+    const platform::folder_lock& lock = platform::claim_settings_folder();
+    if (lock.result() == outcome::unavailable)
+        std::fprintf(stderr, "varnholt: %s; a second copy of the game on this player folder is not stopped\n",
+                     lock.problem().c_str());
+    if (lock.result() != outcome::in_use)
+        return true;
+    // The folder on a line of its own: a long path would push the rest out
+    // of the box.
+    const std::string folder = platform::to_path(get_settings_folder()).parent_path().string();
+    platform::show_error_box(app::error_caption, u"The game is already running with the player folder:\n" +
+                                                     app::widen_message(folder.c_str()) + u"\nClose it first.");
+    return false;
 }
 
 } // namespace
@@ -70,6 +97,9 @@ int main(int argc, char** argv)
 
     // Every number of an SVG document is read the same way, whatever the locale.
     agg::svg::set_number_parser(&agg::svg::parse_decimal);
+
+    if (!claim_player_folder())
+        return status_folder_in_use;
 
     platform::window_handle window = platform::window_handle::none;
     try {

@@ -1,3 +1,4 @@
+#include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "platform/window.hpp"
@@ -5,6 +6,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 
@@ -88,6 +90,38 @@ TEST(Folders, APlayerFolderThatCannotBeUsedIsSaidNamingBothFoldersAndWhy)
         EXPECT_EQ(platform::settings_folder_fallback_reason(), "");
         platform::reset_folders();
     }
+}
+
+// A second copy of the game claims the folder a running one holds: it must
+// leave everything there as it is, the running copy's save in progress too.
+TEST(Folders, ClaimingTheSettingsFolderSweepsLeftoversOnlyForItsOnlyUser)
+{
+    using outcome = platform::folder_lock::outcome;
+    test_support::scoped_data_home home;
+    const fs::path folder = home.path() / name_of_this_program();
+    fs::create_directories(folder);
+    const fs::path leftover = folder / ".users.txt.Ab12Cd";
+    test_support::write_file(leftover, "a save in progress");
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    platform::folder_lock running(folder);
+    ASSERT_EQ(running.result(), outcome::held);
+    platform::reset_folders();
+    EXPECT_EQ(platform::claim_settings_folder().result(), outcome::in_use);
+    EXPECT_EQ(platform::to_path(get_settings_folder()), folder / "");
+    EXPECT_TRUE(fs::exists(leftover)) << "swept from under the copy that holds the folder";
+
+    // Once that copy has ended, the next start holds the folder and sweeps.
+    running.release();
+    platform::reset_folders();
+    EXPECT_EQ(platform::claim_settings_folder().result(), outcome::held);
+    EXPECT_FALSE(fs::exists(leftover));
+    // Held for the process's life, past the shut-down's reset of the paths;
+    // a later claim of this process takes it again.
+    platform::reset_folders();
+    EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use);
+    EXPECT_EQ(platform::claim_settings_folder().result(), outcome::held);
+    platform::reset_folders();
 }
 
 TEST(Folders, ResourcesLieBesideTheExecutable)

@@ -82,6 +82,7 @@ drop_form() { perl -0777 -pi -e 's/<form id="'"$1"'">.*?<\/form>\s*//gs' "$res/r
 # nothing written to the player's folder; and once the install is mended the
 # next start is a first start still (closed at its questions by the frame
 # limit, it writes nothing either, where a later start would write its users).
+# The lock file, empty, is made by every start and is no file of the player's.
 first_data=$work/first_data
 refused_first() {
   rm -rf "$first_data"
@@ -89,12 +90,12 @@ refused_first() {
   [ "$rc" != 0 ] || fail "$1: the broken install started on a first start" "$1, first start"
   grep -qF -- "$2" "$work/$1, first start.log" || fail "$1: the first start's message does not say '$2'" "$1, first start"
   local left
-  left=$(find "$first_data" -type f)
+  left=$(find "$first_data" -type f ! -name varnholt.lock)
   [ -z "$left" ] || fail "$1: the refused first start wrote $left" "$1, first start"
   fresh_resources
   XDG_DATA_HOME=$first_data run "$1, mended" 120
   [ "$rc" = 0 ] || fail "$1: the mended install did not start and end cleanly (status $rc)" "$1, mended"
-  left=$(find "$first_data" -type f)
+  left=$(find "$first_data" -type f ! -name varnholt.lock)
   [ -z "$left" ] || fail "$1: after the mending the start was not a first start (it wrote $left)" "$1, mended"
   echo "refused on a first start, nothing written, still a first start: $1"
 }

@@ -53,7 +53,8 @@ close_after() {
   wait "$game" || status=$?
   ms=$(((ended - sent) / 1000000))
   [ "$status" = 0 ] || [ "$status" = 143 ] || { echo "$1 start closed after $2 s: status $status" >&2; cat "$work/game.log" >&2; exit 1; }
-  if [ "$1" = first ] && [ -n "$(ls -A "$folder")" ]; then
+  # The lock file, empty, is no file of the player's.
+  if [ "$1" = first ] && [ -n "$(ls -A "$folder" | grep -vx varnholt.lock)" ]; then
     echo "a first start closed after $2 s left files behind: $(ls -A "$folder" | tr '\n' ' ')" >&2
     exit 1
   fi

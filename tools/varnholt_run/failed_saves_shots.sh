@@ -39,11 +39,6 @@ shot "failed_save_menu_$lang"
 
 # Closing the window: the shut-down cannot save the options. Its report may
 # also open an error box; the player would answer it, so the run does too.
-answer_error_box() {
-  local box
-  box=$(xdotool search --onlyvisible --name '^Orrindale$' 2> /dev/null | head -n1 || true)
-  [ -z "$box" ] || xdotool windowfocus --sync "$box" key Return 2> /dev/null || true
-}
 varnholt_close_game answer_error_box
 wait # the log, complete once the game's end closed the pipe
 [ "$game_status" -eq 1 ] || { echo "the game exited with status $game_status, not 1" >&2; cat "$game_log" >&2; exit 1; }

@@ -21,10 +21,11 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; work=$3; settings=$4
-# No file of the player may be there after a first start that was not answered.
+# No file of the player may be there after a first start that was not answered
+# (the lock file, empty, marks the folder in use while a game runs).
 nothing_written() {
   local left
-  left=$(find "$settings" -mindepth 1 2> /dev/null || true)
+  left=$(find "$settings" -mindepth 1 ! -name varnholt.lock 2> /dev/null || true)
   [ -z "$left" ] || { echo "closed at $1, the game left: $left" >&2; exit 1; }
   echo "closed at $1: exit 0, nothing written"
 }

@@ -12,7 +12,8 @@
 #   [menu|language_dialog] also waits for the menu (or the first start's
 #   language dialog) and reads the window's position (X and Y);
 #   varnholt_stop_game closes the game and fails when it did not exit well;
-#   varnholt_close_game [EACH...] closes it and leaves its status.
+#   varnholt_close_game [EACH...] closes it and leaves its status;
+#   error_box finds the game's error box, answer_error_box answers it.
 #   Every wait below fails at once, with the game's output, when the game has
 #   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
@@ -322,6 +323,23 @@ varnholt_close_game() {
   fi
   game_status=0
   wait "$game" || game_status=$?
+}
+
+# error_box prints the id of the game's error box (the platform's message
+# box, titled with the caption alone) when one is up; answer_error_box
+# answers it as a player would (Return on its OK). The box names itself in
+# UTF-8 alone, which xdotool's search does not read: xwininfo finds it.
+error_box() {
+  local id state
+  id=$({ xwininfo -root -tree 2> /dev/null || true; } | awk '$2 == "\"Orrindale\":" { print $1; exit }')
+  [ -n "$id" ] || return 0
+  state=$(xwininfo -id "$id" 2> /dev/null || true)
+  case $state in *"Map State: IsViewable"*) echo "$id" ;; esac
+}
+answer_error_box() {
+  local box
+  box=$(error_box)
+  [ -z "$box" ] || xdotool windowfocus --sync "$box" key Return 2> /dev/null || true
 }
 
 varnholt_stop_game() {

@@ -95,7 +95,8 @@ run() {
   fi
   if [ "$name" = first ]; then
     local left
-    left=$(find "$settings" -type f 2> /dev/null || true)
+    # The lock file, empty, is no file of the player's.
+    left=$(find "$settings" -type f ! -name varnholt.lock 2> /dev/null || true)
     [ -z "$left" ] || { echo "the first start closed at its question left $left" >&2; exit 1; }
     echo "run '$name': exit 0, nothing written"
     return
