@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,8 @@ protected:
 };
 
 // One field of one kind: a drawable that shows something at (100, 100), and
-// the change of the field.
+// the change of the field. An angle turns by less than one radian (a look
+// that took only whole numbers would not see a tower turn).
 struct row {
     std::string field;
     std::function<std::shared_ptr<draw::base>()> make;
@@ -173,14 +173,14 @@ std::vector<row> rows()
         field("life x_offset", life_bar, [](draw::creature_life& l) { l.x_offset = 3; }),
         field("life y_offset", life_bar, [](draw::creature_life& l) { l.y_offset = 3; }),
         field("life gate", life_bar, [](draw::creature_life& l) { l.gate = 1; }),
-        field("rotating tower angle", rotating, [](draw::tower& t) { t.angle = std::numbers::pi / 2; }),
+        field("rotating tower angle", rotating, [](draw::tower& t) { t.angle = 0.3; }),
         field("rotating tower strip", rotating, [](draw::tower& t) { t.strip = 1; }),
         field("tower_progress maximum", progress, [](draw::tower_progress& p) { p.maximum = 20; }),
         field("tower_progress value", progress, [](draw::tower_progress& p) { p.value = 7; }),
-        field("rocket angle", rocket, [](draw::bullet<1>& b) { b.angle = std::numbers::pi / 2; }),
-        field("shell angle", shell, [](draw::bullet<2>& b) { b.angle = std::numbers::pi / 2; }),
+        field("rocket angle", rocket, [](draw::bullet<1>& b) { b.angle = 0.3; }),
+        field("shell angle", shell, [](draw::bullet<2>& b) { b.angle = 0.3; }),
         field("frost frame", frost, [](draw::bullet<3>& b) { b.frame = 1; }),
-        field("air rocket angle", air_rocket, [](draw::bullet<4>& b) { b.angle = std::numbers::pi / 2; }),
+        field("air rocket angle", air_rocket, [](draw::bullet<4>& b) { b.angle = 0.3; }),
         field("spot count", spot, [](draw::range_bullet_effect& e) { e.count = 30; }),
         field("spot phase", spot, [](draw::range_bullet_effect& e) { e.phase = 1.0; }),
         field("mark jitter_x", mark, [](draw::slowdown_bullet_effect& e) { e.jitter_x = 3; }),
