@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace notus::ownerdraw;
 using test_support::measure8;
@@ -118,6 +119,11 @@ TEST(TextBox, TheDefaultFontGivesA20PixelPitch)
     get_text_extent(u"height", extent);
     EXPECT_EQ(extent.cy, 16);
     EXPECT_EQ(visible_rows(200, extent.cy), 10);
+    // A row cut off at the bottom is not one shown: the bar's page counts
+    // only whole rows.
+    const std::pair<int, int> heights_and_rows[] = {{0, 0}, {19, 0}, {20, 1}, {39, 1}, {199, 9}, {-5, 0}};
+    for (const auto& [height, rows] : heights_and_rows)
+        EXPECT_EQ(visible_rows(height, extent.cy), rows) << height << " px";
     notus::size with_ampersand;
     get_text_extent(u"a&b", with_ampersand); // '&' is an ordinary character
     notus::size plain;

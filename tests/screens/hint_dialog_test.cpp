@@ -300,7 +300,7 @@ protected:
 };
 
 // The hint's text box shows no scroll bar: a line that does not fit below
-// the last row is simply never seen.
+// the last whole row is simply never seen.
 TEST_P(shipped_hints, every_hint_shows_its_whole_text)
 {
     const auto hints = tutorial_hints();
@@ -321,10 +321,12 @@ TEST_P(shipped_hints, every_hint_shows_its_whole_text)
         d.create();
         const auto& view = d.form->text_box->window_object();
         const auto& wrapper = d.form->text_box->model().wrapper;
-        const int rows = notus::ownerdraw::visible_rows(view.height(), cell.cy);
-        EXPECT_LE(wrapper.line_count(), static_cast<std::size_t>(rows))
-            << "the box shows " << rows << " rows; the last line is \""
-            << std::string(wrapper.lines().back().begin(), wrapper.lines().back().end()) << "\"";
+        // Rows stand one line and four pixels apart from the top; the last
+        // one must end within the box, not merely begin there.
+        const int need = static_cast<int>(wrapper.line_count()) * (cell.cy + 4);
+        EXPECT_LE(need, view.height()) << wrapper.line_count() << " rows need " << need << " px; the last line is \""
+                                       << std::string(wrapper.lines().back().begin(), wrapper.lines().back().end())
+                                       << "\"";
         for (const std::u16string& line : wrapper.lines())
             EXPECT_LE(platform::gui_font::measure(line).cx, notus::ownerdraw::text_wrap_width(view.width()));
         d.form.reset();

@@ -146,9 +146,11 @@ std::string plain_label_misfit(const std::u16string& text, int w, int h)
 }
 
 // A text box as it wraps its text: between its side insets, in rows one
-// line and four pixels apart. Past the last row nothing shows in a box
-// without a bar (the hints, the first start's tips); the about text, whose
-// box has one, should not need it either.
+// line and four pixels apart from its top. Past the last whole row nothing
+// shows in a box without a bar (the hints, the first start's tips); the about
+// text, whose box has one, should not need it either. The rows are counted
+// here from the pitch, not by the box's own count, so a box that took a row
+// cut off at its bottom for a shown one cannot pass its own text.
 std::string textbox_misfit(const std::u16string& text, int view_width, int view_height)
 {
     using namespace notus::ownerdraw;
@@ -156,13 +158,14 @@ std::string textbox_misfit(const std::u16string& text, int view_width, int view_
     wrapper.split(text);
     wrapper.set_width(text_wrap_width(view_width));
     wrapper.wrap(html::gui_font_measure());
-    const int rows = visible_rows(view_height, platform::gui_font::line_height());
     for (std::size_t i = 0; i < wrapper.line_count(); ++i)
         if (gui_width(wrapper.lines()[i]) > text_wrap_width(view_width))
             return "line " + std::to_string(i + 1) + " needs " + std::to_string(gui_width(wrapper.lines()[i])) +
                    " px, the box has " + std::to_string(text_wrap_width(view_width));
-    if (wrapper.line_count() > static_cast<std::size_t>(rows))
-        return std::to_string(wrapper.line_count()) + " lines, the box shows " + std::to_string(rows);
+    const int need = static_cast<int>(wrapper.line_count()) * (platform::gui_font::line_height() + 4);
+    if (need > view_height)
+        return std::to_string(wrapper.line_count()) + " lines need " + std::to_string(need) +
+               " px of height, the box has " + std::to_string(view_height);
     return {};
 }
 

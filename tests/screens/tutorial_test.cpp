@@ -98,13 +98,13 @@ TEST(tutorial_data, it_starts_with_its_seed_and_every_hint_has_box_arrow_and_tex
             const int width = (inner.right - inner.left) + (box.right - box.left) - (common.right - common.left);
             const int height = (inner.bottom - inner.top) + (box.bottom - box.top) - (common.bottom - common.top);
             text_algorithms::text_wrapper wrapper;
-            wrapper.set_width(width - 2);
+            wrapper.set_width(notus::ownerdraw::text_wrap_width(width));
             wrapper.split(ResourceManager::GetString(text));
             wrapper.wrap(notus::ownerdraw::html::gui_font_measure());
             notus::size extent;
             get_text_extent(ResourceManager::GetString(text), extent);
-            EXPECT_LE(wrapper.line_count(),
-                      static_cast<std::size_t>(notus::ownerdraw::visible_rows(height, extent.cy)));
+            // Rows one line and four pixels apart, the last one whole.
+            EXPECT_LE(static_cast<int>(wrapper.line_count()) * (extent.cy + 4), height);
         }
     }
     ResourceManager::Unload();
