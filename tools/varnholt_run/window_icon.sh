@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real game under Xvfb, waits for its menu and reads the window's
 # properties as a window manager does: the icon (_NET_WM_ICON) must be there,
-# 48 x 48 as resources/icon.bmp draws it, and the class (WM_CLASS) must be
-# the executable's name, which desktop files match.
+# 48 x 48 and pixel for pixel as resources/icon.bmp draws it, and the class
+# (WM_CLASS) must be the executable's name, which desktop files match.
 #
 #   tools/varnholt_run/window_icon.sh [BIN_DIR] [OUT_DIR]
 #
@@ -28,6 +28,31 @@ case $icon in
   *) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
 esac
 [ "$class" = 'WM_CLASS = "varnholt", "varnholt"' ] || { echo "the window's class is not varnholt: $class" >&2; exit 1; }
+# Each pixel against the icon file the game read: the game's 32-bit variant,
+# the rows top first after a 54-byte header, each pixel B, G, R, A with the
+# colour multiplied by alpha. The window carries each as one number, A, R, G,
+# B from the highest byte, the colour straight: multiplied by alpha again it
+# lies within one of the file's.
+xprop -id "$wid" -notype 32c _NET_WM_ICON | tr -d '\n' | sed 's/^[^=]*= //' | tr ',' '\n' > "$work/icon_window.txt"
+od -An -v -tu1 -j54 "$bin/resources/icon.bmp" | tr -s ' ' '\n' | sed '/^$/d' > "$work/icon_file.txt"
+awk 'NR == FNR { file[NR - 1] = $1; next }
+  FNR > 2 {
+    i = FNR - 3; v = $1 + 0
+    a = int(v / 16777216) % 256; r = int(v / 65536) % 256; g = int(v / 256) % 256; b = v % 256
+    split(file[4 * i] " " file[4 * i + 1] " " file[4 * i + 2] " " file[4 * i + 3], f, " ")
+    off = a != f[4]
+    if (a > 0) {
+      n = split(b " " g " " r, c, " ")
+      for (k = 1; k <= 3; ++k) { d = int(c[k] * a / 255 + 0.5) - f[k]; if (d > 1 || d < -1) off = 1 }
+    }
+    if (off && !shown++)
+      printf "pixel %d (row %d, column %d): the window has A R G B %d %d %d %d, the file B G R A %d %d %d %d\n",
+        i, int(i / 48), i % 48, a, r, g, b, f[1], f[2], f[3], f[4] > "/dev/stderr"
+    bad += off; ++pixels
+  }
+  END { if (pixels != 48 * 48 || 4 * pixels != length(file) || bad) {
+          printf "%d of %d pixels differ from icon.bmp (%d bytes of pixels)\n", bad, pixels, length(file) > "/dev/stderr"; exit 1 } }' \
+  "$work/icon_file.txt" "$work/icon_window.txt" || { echo "the window's icon is not icon.bmp" >&2; exit 1; }
 varnholt_stop_game
 INSIDE
 
