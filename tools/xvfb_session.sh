@@ -54,8 +54,11 @@ xvfb_run() {
 # process_running PID: whether that process still runs (a child that has
 # ended stays a zombie until it is waited for, and kill -0 still finds it).
 process_running() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1) || return 1
+  local line state
+  # Read by the shell itself: a wait that looks often starts no process.
+  { read -r line < "/proc/$1/stat"; } 2> /dev/null || return 1
+  state=${line##*) }
+  state=${state%% *}
   [ -n "$state" ] && [ "$state" != Z ]
 }
 

@@ -2,8 +2,11 @@
 // player meets it: the start (users list and settings read), the hiscore
 // table and map, and the close (a replay's frames: replay_screen_test). None may hold
 // the window for a second; each took from 1.8 s to 42 s before their sizes
-// were bound by what the game itself writes. One second is far above what
-// each takes now (milliseconds), so a loaded machine does not make it flaky.
+// were bound by what the game itself writes. What counts is the CPU time the
+// process spends on a step, not the time on the clock: a machine busy with
+// other work stretches the one but not the other, and a step that reads or
+// builds far too much still spends its seconds. One second is far above
+// what each spends now (milliseconds).
 #include <gtest/gtest.h>
 
 #include "player_data/hiscore_table.hpp"
@@ -13,7 +16,7 @@
 #include "screens/hiscore_map_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
 
-#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +28,20 @@ namespace fs = std::filesystem;
 
 constexpr double second = 1.0;
 
+double cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The CPU time of the whole process (every thread, user and system) in f.
 template <class F>
 double seconds_of(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpu_seconds();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return cpu_seconds() - start;
 }
 
 void write_file(const fs::path& p, const std::string& bytes)

@@ -7,7 +7,7 @@
 # the replay or the close a second more than ordinary files do:
 #
 #   ordinary   a later start with one user, a short easy hiscore table and its
-#              replay: the times the others are held to;
+#              replay: the figures the others are held to;
 #   statistics 200,000 statistics rows, a users list of 250 MB, a hiscore
 #              table of 200,000 towers (all three over their caps);
 #   towers     a record of 18,000 towers (the file under its cap; more towers
@@ -16,9 +16,14 @@
 #              refused with a notice), and one whose replay is a flood within
 #              that bound, which must play.
 #
-# Start: the game's own figure (--print-startup-time) less its timed waits.
-# Close: from the termination request to the end of the process. Hiscores,
-# map and replay: from the click to the screen's change.
+# What is measured is the CPU time the game itself spends (all its threads,
+# user and system), not the time on the clock: a machine busy with other
+# work slows the game and the screenshots that watch it, but a file that
+# holds the game still costs it its seconds of work. Start: from the process
+# start to the menu at rest. Hiscores and map: from the click to the new
+# screen at rest. Replay: from the click to the first change (the replay
+# playing, or the notice that it cannot be read), each the same way. Close:
+# from the termination request to the end of the process.
 #
 #   tools/varnholt_run/huge_files.sh [BIN_DIR] [OUT_DIR]
 #
@@ -34,20 +39,31 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; name=$5
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# timed MOMENT COMMAND...: runs it and writes how long it took to times.txt.
-timed() {
-  local moment=$1 start
-  shift
-  start=$(now_ms)
-  "$@"
-  echo "$moment $(($(now_ms) - start))" >> "$work/times_$name.txt"
-  cp "$work/now.png" "$out/huge_${name}_$moment.png"
+ticks=$(getconf CLK_TCK)
+# cpu_ms: the CPU time the game has spent so far, in ms.
+cpu_ms() {
+  local line
+  read -r line < "/proc/$game/stat"
+  # After the command's name: the state is the first field, the user and
+  # system times the 12th and 13th.
+  set -- ${line##*) }
+  echo $(((${12} + ${13}) * 1000 / ticks))
 }
-# The click on fast, then the notice that the replay cannot be read.
-refused_replay() {
-  tap_only 10 4
-  wait_notice
+# waited_ms FILE: the CPU time of the children the shell had waited for when
+# `times` wrote FILE, in ms.
+waited_ms() {
+  awk 'NR == 2 { gsub(",", "."); n = 0; for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); n += t[1] * 60000 + t[2] * 1000 }
+    printf "%d\n", n }' "$1"
+}
+# timed MOMENT COMMAND...: runs it and writes the game's CPU time meanwhile
+# to times.txt.
+timed() {
+  local moment=$1 before
+  shift
+  before=$(cpu_ms)
+  "$@"
+  echo "$moment $(($(cpu_ms) - before))" >> "$work/times_$name.txt"
+  cp "$work/now.png" "$out/huge_${name}_$moment.png"
 }
 second_row() {
   local xy
@@ -55,8 +71,9 @@ second_row() {
   click ${xy% *} $((${xy#* } + 28)) "${1:-}"
 }
 : > "$work/times_$name.txt"
-varnholt_launch_game "game_$name.log" --print-startup-time
+varnholt_launch_game "game_$name.log"
 wait_menu
+echo "start $(cpu_ms)" >> "$work/times_$name.txt"
 timed hiscores tap 1 6
 case $name in
   ordinary)
@@ -67,7 +84,9 @@ case $name in
   towers)
     timed map tap 18 8
     # The 16 MB flood is more than a game can record: refused with a notice.
-    timed replay refused_replay
+    timed replay tap 10 4 moving
+    wait_notice
+    cp "$work/now.png" "$out/huge_${name}_replay.png"
     tap_notice_ok
     tap 10 1
     # The second record's flood, within what a game can record, plays; the
@@ -77,10 +96,17 @@ case $name in
     timed back tap 10 1
     ;;
 esac
-# The close, timed as the player waits for it: the request to the end.
-start=$(now_ms)
+# The close, to the end of the process. Once the game has ended, the shell
+# counts its whole CPU time among its waited-for children (`times`, run here
+# and not in a subshell, whose count starts afresh; the wait's short sleeps
+# add a millisecond or so each); the close is that less what the game had
+# spent before the request.
+close_start=$(cpu_ms)
+times > "$work/waited_before"
 varnholt_stop_game
-echo "close $(($(now_ms) - start))" >> "$work/times_$name.txt"
+times > "$work/waited_after"
+echo "close $(($(waited_ms "$work/waited_after") - $(waited_ms "$work/waited_before") - close_start))" \
+  >> "$work/times_$name.txt"
 INSIDE
 
 # write_towers COUNT: tower elements spread over the board's cells.
@@ -124,9 +150,6 @@ run_case() {
       ;;
   esac
   xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$name" || { echo "the $name run failed" >&2; exit 1; }
-  # The start's own work: its figure less the intro's and the loader's waits.
-  awk '/^startup:/ { printf "start %d\n", $2 - $16 }' "$work/game_$name.log" >> "$work/times_$name.txt"
-  grep -q '^start ' "$work/times_$name.txt" || { echo "the $name run printed no start-up time:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
   # Each refusal names its file on stderr.
   case $name in
     statistics) named="users.txt UserSettings0.xml hiscore_0.xml" ;;
@@ -145,7 +168,7 @@ run_case() {
 }
 
 # held: each moment of a hostile run against the same moment of the ordinary
-# one; fails when one took a second more.
+# one; fails when one cost the game a second more.
 held() {
   local name moment ms base failed=0
   for name in statistics towers; do
@@ -153,9 +176,9 @@ held() {
       base=$(awk -v m="$moment" '$1 == m { print $2 }' "$work/times_ordinary.txt")
       base=${base:-$(awk -v m="${moment%_bound}" '$1 == m { print $2 }' "$work/times_ordinary.txt")}
       [ -n "$base" ] || base=0
-      echo "$name $moment: $ms ms (ordinary files: $base ms)"
+      echo "$name $moment: $ms ms of CPU time (ordinary files: $base ms)"
       if [ $((ms - base)) -ge 1000 ]; then
-        echo "the $name files held the $moment for $((ms - base)) ms more than ordinary files" >&2
+        echo "the $name files cost the game's $moment $((ms - base)) ms of CPU time more than ordinary files" >&2
         failed=1
       fi
     done < "$work/times_$name.txt"
@@ -163,16 +186,19 @@ held() {
   return "$failed"
 }
 
-# The times are taken from outside, by clicks and screenshots, on a machine
-# that may be busy: a round that a busy moment spoils is measured again, and
-# only a file that holds the game in every round fails. A file that holds it
-# for seconds does so each time.
-for round in 1 2 3; do
+# A file that holds the game costs it seconds each time. The CPU time of a
+# step still wavers a little with what else runs (caches, other work on the
+# same core): a round that fails is measured once more, and only a file that
+# holds the game in both rounds fails.
+# The first start rebuilds the resource cache (it starts empty): an ordinary
+# run before the rounds makes it, so that every start measured reads it.
+run_case ordinary
+for round in 1 2; do
   for name in ordinary statistics towers; do
     run_case "$name"
   done
   held && break
-  [ "$round" -lt 3 ] || exit 1
+  [ "$round" -lt 2 ] || exit 1
   echo "round $round: measured again" >&2
 done
 echo "screenshots: $out/huge_*.png"
