@@ -16,7 +16,6 @@
 #include "screens/hiscore_map_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
 
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -28,21 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr double second = 1.0;
 
-double cpu_seconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// The CPU time of the whole process (every thread, user and system) in f.
-template <class F>
-double seconds_of(F&& f)
-{
-    const double start = cpu_seconds();
-    f();
-    return cpu_seconds() - start;
-}
+using test_support::cpu_seconds_of;
 
 void write_file(const fs::path& p, const std::string& bytes)
 {
@@ -84,13 +69,13 @@ TEST_F(huge_player_files, a_hiscore_record_of_countless_towers_opens_its_map_at_
         write_file(settings("hiscore_0.xml"),
                    "<root><record name=\"Ada\" score=\"90\" file_index=\"0\">" + towers(count) +
                        "</record><record name=\"Bo\" score=\"10\" file_index=\"1\">" + towers(5) + "</record></root>");
-        EXPECT_LT(seconds_of([&] {
+        EXPECT_LT(cpu_seconds_of([&] {
                       screens::post_show_hiscores(0);
                       run_pending();
                   }),
                   second);
-        EXPECT_LT(seconds_of([] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); }), second);
-        EXPECT_LT(seconds_of([&] { frame(); }), second);
+        EXPECT_LT(cpu_seconds_of([] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); }), second);
+        EXPECT_LT(cpu_seconds_of([&] { frame(); }), second);
         host.current.reset();
     }
 }
@@ -137,20 +122,20 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
         user_state state;
         // The start: the users list, the default user when none reads, the
         // active user's settings, then the users screen.
-        EXPECT_LT(seconds_of([&] {
+        EXPECT_LT(cpu_seconds_of([&] {
                       player_data::create_default_user();
                       apply_user_settings(state, nullptr);
                   }),
                   second);
         EXPECT_LE(state.statistics.size(), static_cast<std::size_t>(difficulty_count));
         // The users screen lists what the list holds.
-        EXPECT_LT(seconds_of([] {
+        EXPECT_LT(cpu_seconds_of([] {
                       const data_objects::users list;
                       EXPECT_FALSE(list.empty());
                   }),
                   second);
         // The close.
-        EXPECT_LT(seconds_of([&] { save_user_settings(state); }), second);
+        EXPECT_LT(cpu_seconds_of([&] { save_user_settings(state); }), second);
         fs::remove(settings("users.txt.bad"));
         fs::remove(settings("UserSettings0.xml.bad"));
     }

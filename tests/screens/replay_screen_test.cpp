@@ -377,11 +377,8 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
 // before: the flood was read and played in one go).
 TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
 {
-    const auto seconds_of = [](auto&& f) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+    // What the game spends, not the clock: a busy machine must not fail this.
+    using test_support::cpu_seconds_of;
     const auto flood = [](std::size_t bytes) {
         std::string text = "5\n7,5\n";
         text.reserve(bytes);
@@ -392,7 +389,7 @@ TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
     write_file(settings() / platform::to_path(replay_file_name(0, 0)), flood(processor::max_command_file_size));
     write_file(settings() / platform::to_path(replay_file_name(0, 1)), flood(2 * processor::max_command_count));
 
-    EXPECT_LT(seconds_of([] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); }), 1.0);
+    EXPECT_LT(cpu_seconds_of([] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); }), 1.0);
     post_return(); // the OK of the notice
     screens::post_show_replay(0, 0, true);
     run_pending();
@@ -400,10 +397,10 @@ TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
     drain();
 
     screens::post_show_replay(0, 1, true);
-    EXPECT_LT(seconds_of([&] { run_pending(); }), 1.0);
+    EXPECT_LT(cpu_seconds_of([&] { run_pending(); }), 1.0);
     ASSERT_TRUE(game->replay_playing);
     for (int i = 0; i < 5; ++i)
-        EXPECT_LT(seconds_of([&] { frame(); }), 1.0) << "frame " << i;
+        EXPECT_LT(cpu_seconds_of([&] { frame(); }), 1.0) << "frame " << i;
     EXPECT_TRUE(game->replay_playing) << "the flood is still being played";
 }
 

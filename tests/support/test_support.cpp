@@ -1,6 +1,7 @@
 #include "tests/support/test_support.hpp"
 
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,13 @@ std::filesystem::path executable_dir()
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 } // namespace
+
+double process_cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 temp_dir::temp_dir() : path_(make_temp()) {}
 

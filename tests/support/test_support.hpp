@@ -21,6 +21,21 @@ private:
     bool had_old_ = false;
 };
 
+// The CPU time the whole process (every thread, user and system) has spent so
+// far, in seconds. Tests that bound what a step costs measure this rather than
+// the clock: a machine busy with other work stretches the clock, not this,
+// while a step that reads or builds far too much still spends its seconds.
+double process_cpu_seconds();
+
+// The process's CPU time spent in f, in seconds.
+template <class F>
+double cpu_seconds_of(F&& f)
+{
+    const double start = process_cpu_seconds();
+    f();
+    return process_cpu_seconds() - start;
+}
+
 // A fresh empty folder removed with the object.
 class temp_dir {
 public:
