@@ -19,8 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -431,9 +429,8 @@ static int tool_main(int argc, char** argv)
             }
             return 0;
         }
-        std::ofstream out(argv[argc - 1], std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return out ? 0 : 1;
+        tools::write_output(argv[argc - 1], bytes);
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "modgen: %s\n", e.what());
         return 1;
