@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -73,6 +74,11 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         {"varnholt_bmp_png", "bad.png out.bmp", "bad.png"},
         {"modgen", "bad.score out.mod", "modgen: "},
         {"modgen", "missing.score out.mod", "missing.score"},
+        // Numbers of a score are bounded too: a volume past 32 bits used to
+        // wrap to 0 and pass, a length asked for more memory than there is.
+        {"modgen", "volume.score out.mod", "modgen: line 1: volume must be 0..64, not 4294967296"},
+        {"modgen", "long.score out.mod", "modgen: line 1: seconds must be 0.."},
+        {"modgen", "rows.score out.mod", "modgen: line 3: rows after * must be 1..64, not 4294967297"},
         {"sfxgen", "--check empty", "sfxgen: "},
         {"sfxgen", "plain/under", "sfxgen: cannot write"},
         {"resgen", "missing res.dat", "resgen: "},
@@ -102,6 +108,10 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         test_support::write_file(dir.path() / "bad.bmp", "BM not a bitmap");
         test_support::write_file(dir.path() / "bad.png", "\x89PNG\r\n\x1a\n cut");
         test_support::write_file(dir.path() / "bad.score", "this is no score\n");
+        test_support::write_file(dir.path() / "volume.score", "sample 1 kick kind=kick volume=4294967296\n");
+        test_support::write_file(dir.path() / "long.score", "sample 1 kick kind=kick seconds=1e300\n");
+        test_support::write_file(dir.path() / "rows.score",
+                                 "sample 1 kick kind=kick\npattern 0\nt0 C-2@1 C-2@1*4294967297\n");
         test_support::write_file(dir.path() / "bad.script", "10 fly away\n");
         test_support::write_file(dir.path() / "bad.entries", "100 anna 1,2\n");
         test_support::write_file(dir.path() / "game.txt", "5\n7,5\n");
@@ -112,7 +122,8 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         const outcome o = run_in(dir.path(), "timeout -k 2 30 " + program(r.tool) + " " + r.args);
         EXPECT_EQ(o.status, 1) << o.said;
         EXPECT_NE(o.said.find(r.expect), std::string::npos) << o.said;
-        EXPECT_FALSE(fs::exists(dir.path() / "out.xml")) << "nothing written";
+        for (const char* output : {"out.xml", "out.mod"})
+            EXPECT_FALSE(fs::exists(dir.path() / output)) << "nothing written";
     }
 }
 
@@ -198,24 +209,36 @@ TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_
         {"varnholt_test_server", "--version v.txt --logo l.svg --log logs --port-file OUTPUT", "out/port", false},
     };
     // clang-format on
+    // A device is made in the test's folder, never taken from /dev: a tool
+    // that renamed over it would otherwise replace the system's own node
+    // (when run as root). Where nodes cannot be made, those rows are skipped.
     struct fault_row {
         const char* what;
-        void (*make)(const fs::path& file);
+        bool (*make)(const fs::path& file); // false: cannot be made here
         const char* why;
         void (*still)(const fs::path& file); // checks the thing is as it was
     };
+    static const auto null_device = [](const fs::path& node) {
+        return ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    };
+    // Beside the output's folder, so that the folder holds the output alone.
+    static const auto node_for = [](const fs::path& f) { return f.parent_path().parent_path() / "node"; };
     const fault_row faults[] = {
-        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is not a regular file",
+        {"a FIFO", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, "it is not a regular file",
          [](const fs::path& f) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(f))); }},
-        {"a link to /dev/null", [](const fs::path& f) { fs::create_symlink("/dev/null", f); },
+        {"a device", [](const fs::path& f) { return null_device(f); }, "it is not a regular file",
+         [](const fs::path& f) { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(f))); }},
+        {"a link to a device",
+         [](const fs::path& f) {
+             fs::create_symlink(node_for(f), f);
+             return null_device(node_for(f));
+         },
          "it is not a regular file",
          [](const fs::path& f) {
-             EXPECT_EQ(fs::read_symlink(f), "/dev/null");
-             EXPECT_TRUE(fs::is_character_file("/dev/null"));
+             EXPECT_EQ(fs::read_symlink(f), node_for(f));
+             EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node_for(f))));
          }},
-        {"a link to /dev/full", [](const fs::path& f) { fs::create_symlink("/dev/full", f); },
-         "it is not a regular file", [](const fs::path& f) { EXPECT_EQ(fs::read_symlink(f), "/dev/full"); }},
-        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "it is a folder",
+        {"a folder", [](const fs::path& f) { return fs::create_directory(f); }, "it is a folder",
          [](const fs::path& f) { EXPECT_TRUE(fs::is_directory(f) && fs::is_empty(f)); }},
         {"in a missing folder", nullptr, "its folder is missing",
          [](const fs::path& f) { EXPECT_FALSE(fs::exists(f.parent_path())); }},
@@ -234,7 +257,8 @@ TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_
             const fs::path output = dir.path() / t.output;
             if (f.make) {
                 fs::create_directory(output.parent_path());
-                f.make(output);
+                if (!f.make(output))
+                    continue;
             }
             const outcome o = run_in(dir.path(), "timeout -k 2 30 " + program(t.tool) + " " + args);
             EXPECT_EQ(o.status, 1) << o.said;
