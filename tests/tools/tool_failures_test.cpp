@@ -35,6 +35,14 @@ outcome run_in(const fs::path& dir, const std::string& command)
     return o;
 }
 
+// `text` with its first `word` (a placeholder of a table) put as `by`.
+std::string replaced(std::string text, const std::string& word, const std::string& by)
+{
+    if (const auto at = text.find(word); at != std::string::npos)
+        text.replace(at, word.size(), by);
+    return text;
+}
+
 fs::path bin_dir()
 {
     return test_support::resources_dir().parent_path();
@@ -160,12 +168,8 @@ TEST(tool_failures, a_number_a_tool_cannot_take_ends_it_with_status_2_and_its_us
     };
     // clang-format on
     for (const row& r : rows) {
-        std::string args = r.args;
-        if (const auto at = args.find("HUGE"); at != std::string::npos)
-            args.replace(at, 4, huge);
-        std::string expect = r.expect;
-        if (const auto at = expect.find("HUGE"); at != std::string::npos)
-            expect.replace(at, 4, huge);
+        const std::string args = replaced(r.args, "HUGE", huge);
+        const std::string expect = replaced(r.expect, "HUGE", huge);
         SCOPED_TRACE(std::string(r.tool) + " " + args);
         test_support::temp_dir dir;
         fs::create_directory(dir.path() / "out");
@@ -247,9 +251,7 @@ TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_
         for (const fault_row& f : faults) {
             if (!f.make && t.makes_its_folder)
                 continue;
-            std::string args = t.args;
-            if (const auto at = args.find("OUTPUT"); at != std::string::npos)
-                args.replace(at, 6, t.output);
+            const std::string args = replaced(t.args, "OUTPUT", t.output);
             SCOPED_TRACE(std::string(t.tool) + " " + args + ", " + f.what);
             test_support::temp_dir dir;
             test_support::write_file(dir.path() / "v.txt", "1.0\n");
@@ -314,9 +316,7 @@ TEST(tool_failures, an_input_that_is_no_regular_file_ends_the_tool_at_once_sayin
     };
     for (const tool_row& t : tools) {
         for (const fault_row& f : faults) {
-            std::string args = t.args;
-            if (const auto at = args.find("INPUT"); at != std::string::npos)
-                args.replace(at, 5, t.input);
+            const std::string args = replaced(t.args, "INPUT", t.input);
             SCOPED_TRACE(std::string(t.tool) + " " + args + ", " + f.what);
             test_support::temp_dir dir;
             fs::create_directory(dir.path() / "effects");
