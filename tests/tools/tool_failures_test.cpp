@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -32,6 +33,14 @@ outcome run_in(const fs::path& dir, const std::string& command)
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     o.said = test_support::read_file(log);
     return o;
+}
+
+// `text` with its first `word` (a placeholder of a table) put as `by`.
+std::string replaced(std::string text, const std::string& word, const std::string& by)
+{
+    if (const auto at = text.find(word); at != std::string::npos)
+        text.replace(at, word.size(), by);
+    return text;
 }
 
 fs::path bin_dir()
@@ -73,16 +82,20 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         {"varnholt_bmp_png", "bad.png out.bmp", "bad.png"},
         {"modgen", "bad.score out.mod", "modgen: "},
         {"modgen", "missing.score out.mod", "missing.score"},
+        // Numbers of a score are bounded too: a volume past 32 bits used to
+        // wrap to 0 and pass, a length asked for more memory than there is.
+        {"modgen", "volume.score out.mod", "modgen: line 1: volume must be 0..64, not 4294967296"},
+        {"modgen", "long.score out.mod", "modgen: line 1: seconds must be 0.."},
+        {"modgen", "rows.score out.mod", "modgen: line 3: rows after * must be 1..64, not 4294967297"},
         {"sfxgen", "--check empty", "sfxgen: "},
         {"sfxgen", "plain/under", "sfxgen: cannot write"},
         {"resgen", "missing res.dat", "resgen: "},
         {"tutorialgen", "bad.script out.txt", "tutorialgen: "},
         {"tutorialgen", "missing.script out.txt", "missing.script"},
-        {"hiscore_seed", "out.xml x < /dev/null", "hiscore_seed: the board offset \"x\" is not a whole number"},
-        {"hiscore_seed", "out.xml 2x < /dev/null", "the board offset \"2x\""},
-        {"hiscore_seed", "out.xml 99999999999 < /dev/null", "the board offset \"99999999999\""},
         {"hiscore_seed", "plain/under.xml < /dev/null", "plain/under.xml"},
         {"hiscore_seed", "out.xml < bad.entries", "not a tower"},
+        // An endless input is cut at what a hiscore file may hold.
+        {"hiscore_seed", "out.xml < /dev/zero", "hiscore_seed: the standard input holds more than 1048576 bytes"},
         {"varnholt_sim", "--replay game.txt", "game.txt"},
         {"varnholt_sim", "--script missing.script", "missing.script"},
         {"varnholt_sim", "--script bad.script", "varnholt_sim: "},
@@ -103,14 +116,165 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         test_support::write_file(dir.path() / "bad.bmp", "BM not a bitmap");
         test_support::write_file(dir.path() / "bad.png", "\x89PNG\r\n\x1a\n cut");
         test_support::write_file(dir.path() / "bad.score", "this is no score\n");
+        test_support::write_file(dir.path() / "volume.score", "sample 1 kick kind=kick volume=4294967296\n");
+        test_support::write_file(dir.path() / "long.score", "sample 1 kick kind=kick seconds=1e300\n");
+        test_support::write_file(dir.path() / "rows.score",
+                                 "sample 1 kick kind=kick\npattern 0\nt0 C-2@1 C-2@1*4294967297\n");
         test_support::write_file(dir.path() / "bad.script", "10 fly away\n");
         test_support::write_file(dir.path() / "bad.entries", "100 anna 1,2\n");
         test_support::write_file(dir.path() / "game.txt", "5\n7,5\n");
         test_support::write_file(dir.path() / "plain", "a file where a folder should be");
         fs::create_directory(dir.path() / "empty");
-        const outcome o = run_in(dir.path(), program(r.tool) + " " + r.args);
+        // The bound only ends a tool that waits or reads for ever, so that
+        // the test fails instead of hanging.
+        const outcome o = run_in(dir.path(), "timeout -k 2 30 " + program(r.tool) + " " + r.args);
         EXPECT_EQ(o.status, 1) << o.said;
         EXPECT_NE(o.said.find(r.expect), std::string::npos) << o.said;
+        for (const char* output : {"out.xml", "out.mod"})
+            EXPECT_FALSE(fs::exists(dir.path() / output)) << "nothing written";
+    }
+}
+
+TEST(tool_failures, a_number_a_tool_cannot_take_ends_it_with_status_2_and_its_usage)
+{
+    // Past 64 bits such numbers used to wrap or saturate and the tool went on
+    // (ending with status 0); an area past any window asked for a picture
+    // larger than memory.
+    struct row {
+        const char* tool;
+        const char* args;
+        const char* expect; // a part of the message after the tool's name
+    };
+    const char* const huge = "99999999999999999999";
+    // clang-format off
+    const row rows[] = {
+        {"hiscore_seed", "out/t.xml x < /dev/null", "the board offset takes a whole number from 0 to 3, not \"x\""},
+        {"hiscore_seed", "out/t.xml 2x < /dev/null", "the board offset takes a whole number from 0 to 3, not \"2x\""},
+        {"hiscore_seed", "out/t.xml 4 < /dev/null", "the board offset takes a whole number from 0 to 3, not \"4\""},
+        {"hiscore_seed", "out/t.xml HUGE < /dev/null", "the board offset takes a whole number"},
+        {"board_frames", "--out out --at 5,HUGE", "--at takes a whole number from 0 to 9223372036854775807, not \"HUGE\""},
+        {"board_frames", "--out out --at -5", "--at takes a whole number"},
+        {"board_frames", "--out out --at 5 --difficulty 4", "--difficulty takes a whole number from 0 to 3"},
+        {"board_frames", "--out out --at 5 --seed HUGE", "--seed takes a whole number from 0 to 4294967295"},
+        {"board_frames", "--out out --at 5 --area 2000000000x2000000000", "the board area must be 1 to 4096 pixels a side"},
+        {"board_frames", "--out out --at 5 --area 65536x65536", "the board area must be 1 to 4096 pixels a side"},
+        {"varnholt_sim", "--ticks HUGE --record out/r.txt", "--ticks takes a whole number from 0 to 9223372036854775807"},
+        {"varnholt_sim", "--seed HUGE --record out/r.txt", "--seed takes a whole number from 0 to 4294967295"},
+        {"varnholt_sim", "--seed -1 --record out/r.txt", "--seed takes a whole number"},
+        {"varnholt_sim", "--area 0x364 --record out/r.txt", "the board area must be 1 to 4096 pixels a side"},
+        {"varnholt_logo", "out/l.bmp HUGE 480", "the width takes a whole number from 16 to 4096"},
+        {"varnholt_logo", "--word VARN out/l.bmp 594 4097", "the height takes a whole number from 16 to 4096"},
+        {"skin_sheet", "out/s.png HUGE", "the cell size takes a whole number from 2 to 200"},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        const std::string args = replaced(r.args, "HUGE", huge);
+        const std::string expect = replaced(r.expect, "HUGE", huge);
+        SCOPED_TRACE(std::string(r.tool) + " " + args);
+        test_support::temp_dir dir;
+        fs::create_directory(dir.path() / "out");
+        const outcome o = run_in(dir.path(), "timeout -k 2 30 " + program(r.tool) + " " + args);
+        EXPECT_EQ(o.status, 2) << o.said;
+        EXPECT_NE(o.said.find(std::string(r.tool) + ": " + expect), std::string::npos) << o.said;
+        EXPECT_NE(o.said.find("usage: "), std::string::npos) << o.said;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out")) << "nothing written";
+    }
+}
+
+TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_was)
+{
+    // OUTPUT stands for the path given to the tool; `output` is the file it
+    // writes first. The tools used to open a FIFO and wait, turn a device
+    // into a regular file by renaming over it, or fail without a word.
+    struct tool_row {
+        const char* tool;
+        std::string args;
+        const char* output;
+        bool makes_its_folder; // so a missing folder is no fault for it
+    };
+    const std::string tables = "'" + (test_support::source_dir() / "tools" / "resgen").string() + "'";
+    const std::string score = "'" + (test_support::source_dir() / "tools" / "modgen" / "menu_bg.score").string() + "'";
+    const std::string script = "'" + (test_support::source_dir() / "tools" / "tutorial" / "script.txt").string() + "'";
+    const std::string icon = "'" + (test_support::source_dir() / "resources" / "icon.bmp").string() + "'";
+    // clang-format off
+    const tool_row tools[] = {
+        {"hiscore_seed", "OUTPUT < /dev/null", "out/hiscore_0.xml", false},
+        {"modgen", score + " OUTPUT", "out/menu_bg.mod", false},
+        {"resgen", tables + " OUTPUT", "out/resources.dat", false},
+        {"sfxgen", "out", "out/creature_die.wav", false},
+        {"helpgen", "out", "out/help_board.bmp", false},
+        {"icongen", "OUTPUT", "out/icon.bmp", false},
+        {"tutorialgen", script + " OUTPUT", "out/tutorial.txt", false},
+        {"varnholt_logo", "OUTPUT", "out/logo.bmp", false},
+        {"varnholt_bmp_png", icon + " OUTPUT", "out/icon.png", false},
+        {"varnholt_sheet", "OUTPUT", "out/sheet.png", false},
+        {"board_frames", "--out out --at 5", "out/tick_00005.png", true},
+        {"varnholt_sim", "--area 308x364 --ticks 10 --quiet --record OUTPUT", "out/replay_0_0.txt", false},
+        {"varnholt_test_server", "--version v.txt --logo l.svg --log logs --port-file OUTPUT", "out/port", false},
+    };
+    // clang-format on
+    // A device is made in the test's folder, never taken from /dev: a tool
+    // that renamed over it would otherwise replace the system's own node
+    // (when run as root). Where nodes cannot be made, those rows are skipped.
+    struct fault_row {
+        const char* what;
+        bool (*make)(const fs::path& file); // false: cannot be made here
+        const char* why;
+        void (*still)(const fs::path& file); // checks the thing is as it was
+    };
+    static const auto null_device = [](const fs::path& node) {
+        return ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    };
+    // Beside the output's folder, so that the folder holds the output alone.
+    static const auto node_for = [](const fs::path& f) { return f.parent_path().parent_path() / "node"; };
+    const fault_row faults[] = {
+        {"a FIFO", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, "it is not a regular file",
+         [](const fs::path& f) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(f))); }},
+        {"a device", [](const fs::path& f) { return null_device(f); }, "it is not a regular file",
+         [](const fs::path& f) { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(f))); }},
+        {"a link to a device",
+         [](const fs::path& f) {
+             fs::create_symlink(node_for(f), f);
+             return null_device(node_for(f));
+         },
+         "it is not a regular file",
+         [](const fs::path& f) {
+             EXPECT_EQ(fs::read_symlink(f), node_for(f));
+             EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node_for(f))));
+         }},
+        {"a folder", [](const fs::path& f) { return fs::create_directory(f); }, "it is a folder",
+         [](const fs::path& f) { EXPECT_TRUE(fs::is_directory(f) && fs::is_empty(f)); }},
+        {"in a missing folder", nullptr, "its folder is missing",
+         [](const fs::path& f) { EXPECT_FALSE(fs::exists(f.parent_path())); }},
+    };
+    for (const tool_row& t : tools) {
+        for (const fault_row& f : faults) {
+            if (!f.make && t.makes_its_folder)
+                continue;
+            const std::string args = replaced(t.args, "OUTPUT", t.output);
+            SCOPED_TRACE(std::string(t.tool) + " " + args + ", " + f.what);
+            test_support::temp_dir dir;
+            test_support::write_file(dir.path() / "v.txt", "1.0\n");
+            test_support::write_file(dir.path() / "l.svg", "");
+            const fs::path output = dir.path() / t.output;
+            if (f.make) {
+                fs::create_directory(output.parent_path());
+                if (!f.make(output))
+                    continue;
+            }
+            const outcome o = run_in(dir.path(), "timeout -k 2 30 " + program(t.tool) + " " + args);
+            EXPECT_EQ(o.status, 1) << o.said;
+            EXPECT_NE(o.said.find(std::string(t.tool) + ": cannot write " + t.output + ": " + f.why), std::string::npos)
+                << o.said;
+            f.still(output);
+            if (f.make) {
+                // No temporary file left beside it either.
+                int entries = 0;
+                for ([[maybe_unused]] const auto& e : fs::directory_iterator(output.parent_path()))
+                    ++entries;
+                EXPECT_EQ(entries, 1);
+            }
+        }
     }
 }
 
@@ -135,6 +299,8 @@ TEST(tool_failures, an_input_that_is_no_regular_file_ends_the_tool_at_once_sayin
         {"sfxgen", "--check effects", "effects/creature_die.wav"},
         {"varnholt_bmp_png", "INPUT out.png", "picture.bmp"},
         {"varnholt_bmp_png", "INPUT out.bmp", "picture.png"},
+        {"icongen", "--check INPUT", "icon.bmp"},
+        {"helpgen", "--check effects", "effects/help_board.bmp"},
     };
     // clang-format on
     struct fault_row {
@@ -150,9 +316,7 @@ TEST(tool_failures, an_input_that_is_no_regular_file_ends_the_tool_at_once_sayin
     };
     for (const tool_row& t : tools) {
         for (const fault_row& f : faults) {
-            std::string args = t.args;
-            if (const auto at = args.find("INPUT"); at != std::string::npos)
-                args.replace(at, 5, t.input);
+            const std::string args = replaced(t.args, "INPUT", t.input);
             SCOPED_TRACE(std::string(t.tool) + " " + args + ", " + f.what);
             test_support::temp_dir dir;
             fs::create_directory(dir.path() / "effects");

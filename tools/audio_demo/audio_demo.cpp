@@ -6,8 +6,6 @@
 //   audio_demo --render <what> <seconds> <out.wav> [volume]
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +16,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr char usage[] = "usage: audio_demo list | <effect>... | menu|game [seconds] [volume] | "
+                         "--render <what> <seconds> <out.wav> [volume]\n";
+// Ten minutes: more than any piece of the game lasts.
+constexpr int max_seconds = 600;
 
 const music::Module* module_named(const std::string& what)
 {
@@ -77,9 +80,8 @@ int render_to_file(const std::string& what, double seconds, const std::string& o
     f += "data";
     put32(static_cast<std::uint32_t>(pcm.size()));
     f.append(pcm.begin(), pcm.end());
-    std::ofstream o(out, std::ios::binary);
-    o.write(f.data(), static_cast<std::streamsize>(f.size()));
-    return o ? 0 : 1;
+    tools::write_output(out, f);
+    return 0;
 }
 
 } // namespace
@@ -87,8 +89,7 @@ int render_to_file(const std::string& what, double seconds, const std::string& o
 static int tool_main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: audio_demo list | <effect>... | menu|game [seconds] [volume] | "
-                             "--render <what> <seconds> <out.wav> [volume]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     music::load_sounds();
@@ -103,10 +104,12 @@ static int tool_main(int argc, char** argv)
         return 0;
     }
     if (first == "--render") {
-        if (argc < 5)
+        if (argc < 5 || argc > 6) {
+            std::fputs(usage, stderr);
             return 2;
-        const unsigned volume = argc > 5 ? static_cast<unsigned>(std::atoi(argv[5])) : 48;
-        return render_to_file(argv[2], std::atof(argv[3]), argv[4], volume);
+        }
+        const unsigned volume = argc > 5 ? tools::command_line_number("volume", argv[5], 0u, 64u) : 48;
+        return render_to_file(argv[2], tools::command_line_number("seconds", argv[3], 0, max_seconds), argv[4], volume);
     }
 
     if (!music::start_engine()) {
@@ -116,8 +119,8 @@ static int tool_main(int argc, char** argv)
     }
     int status = 0;
     if (module_named(first)) {
-        const double seconds = argc > 2 ? std::atof(argv[2]) : 30;
-        const unsigned volume = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 48;
+        const int seconds = argc > 2 ? tools::command_line_number("seconds", argv[2], 0, max_seconds) : 30;
+        const unsigned volume = argc > 3 ? tools::command_line_number("volume", argv[3], 0u, 64u) : 48;
         if (start(*music::state().engine, first, volume))
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         else
@@ -142,5 +145,6 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("audio_demo", [&] { return tool_main(argc, argv); });
+    return tools::run_tool(
+        "audio_demo", [&] { return tool_main(argc, argv); }, usage);
 }

@@ -5,12 +5,11 @@
 //   varnholt_bmp_png picture.png picture.bmp
 //   varnholt_bmp_png picture.bmp picture.png
 #include "graphics/bitmap.hpp"
-#include "platform/folders.hpp"
-#include "platform/safe_file.hpp"
 #include "tools/png_io/png_io.hpp"
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include "tools/tool_main/tool_main.hpp"
 
@@ -29,7 +28,7 @@ bool has_extension(const std::filesystem::path& p, const char* ext)
 static int tool_main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <in.png> <out.bmp> | <in.bmp> <out.png>\n", argv[0]);
+        std::fprintf(stderr, "usage: varnholt_bmp_png <in.png> <out.bmp> | <in.bmp> <out.png>\n");
         return 2;
     }
     const std::filesystem::path in = argv[1];
@@ -40,33 +39,22 @@ static int tool_main(int argc, char** argv)
         if (!picture) {
             // A file the loader refused reads as every tool says it: "x.png cannot be read: why".
             const char* between = error.rfind("cannot be read", 0) == 0 ? " " : ": ";
-            std::fprintf(stderr, "%s%s%s\n", argv[1], between, error.c_str());
-            return 1;
+            throw std::runtime_error(in.string() + between + error);
         }
-        if (!save_bitmap_file(platform::from_path(out), *picture)) {
-            std::fprintf(stderr, "%s: cannot write\n", argv[2]);
-            return 1;
-        }
+        tools::write_output(out, encode_bitmap(*picture));
         return 0;
     }
     if (has_extension(in, ".bmp") && has_extension(out, ".png")) {
-        auto picture = load_bitmap_file(platform::from_path(in));
-        if (!picture) {
-            std::string bytes;
-            if (!platform::load_file(in, bytes))
-                std::fprintf(stderr, "%s cannot be read: %s\n", argv[1], platform::why_not_loaded(in).c_str());
-            else
-                std::fprintf(stderr, "%s: not a 32-bit BMP of this game\n", argv[1]);
-            return 1;
-        }
+        const std::string bytes = tools::read_input(in, 256u << 20);
+        auto picture = decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        if (!picture)
+            throw std::runtime_error(in.string() + ": not a 32-bit BMP of this game");
         std::string error;
-        if (!png_io::write_png(out, *picture, error)) {
-            std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
-            return 1;
-        }
+        if (!png_io::write_png(out, *picture, error))
+            throw std::runtime_error(error);
         return 0;
     }
-    std::fprintf(stderr, "convert .png to .bmp or .bmp to .png\n");
+    std::fprintf(stderr, "varnholt_bmp_png: convert .png to .bmp or .bmp to .png\n");
     return 2;
 }
 

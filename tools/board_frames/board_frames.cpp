@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -29,10 +29,12 @@
 
 namespace {
 
+constexpr char usage_text[] = "usage: board_frames --out DIR --at T1,T2,... [--difficulty 0-3] [--seed S] "
+                              "[--script FILE] [--area WxH]\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: board_frames --out DIR --at T1,T2,... [--difficulty 0-3] [--seed S] "
-                         "[--script FILE] [--area WxH]\n");
+    std::fputs(usage_text, stderr);
     return 2;
 }
 
@@ -53,15 +55,16 @@ static int tool_main(int argc, char** argv)
             std::stringstream list(argv[++i]);
             std::string item;
             while (std::getline(list, item, ',')) {
-                at.insert(std::atol(item.c_str()));
+                at.insert(tools::command_line_number<long>("--at", item, 0, std::numeric_limits<long>::max()));
             }
         } else if (a == "--difficulty" && has_value) {
-            o.difficulty = std::atoi(argv[++i]) & 3;
+            o.difficulty = tools::command_line_number("--difficulty", argv[++i], 0, 3);
         } else if (a == "--seed" && has_value) {
-            o.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            o.seed = tools::command_line_number<std::uint32_t>("--seed", argv[++i], 0, UINT32_MAX);
         } else if (a == "--area" && has_value) {
-            if (std::sscanf(argv[++i], "%dx%d", &o.area_width, &o.area_height) != 2) {
-                return usage();
+            std::string error;
+            if (!sim::parse_area(argv[++i], o, error)) {
+                throw tools::bad_command_line(error);
             }
         } else if (a == "--script" && has_value) {
             std::istringstream in(tools::read_input(argv[++i]));
@@ -91,7 +94,7 @@ static int tool_main(int argc, char** argv)
     }
     skin::publish_sprite_metrics();
 
-    int written = 0;
+    int written = 0, failed = 0;
     sim::run(o, script, [&](long tick, std::uint64_t) {
         if (!at.count(tick)) {
             return;
@@ -115,6 +118,7 @@ static int tool_main(int argc, char** argv)
         std::printf("\n");
         if (!png_io::write_png(out_dir / name, screen, error)) {
             std::fprintf(stderr, "board_frames: %s\n", error.c_str());
+            ++failed;
         } else {
             ++written;
         }
@@ -123,10 +127,11 @@ static int tool_main(int argc, char** argv)
     skin::free_skin_images();
     std::filesystem::remove_all(temp);
     std::printf("%d frames written to %s\n", written, out_dir.c_str());
-    return 0;
+    return failed == 0 ? 0 : 1;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("board_frames", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool(
+        "board_frames", [&] { return tool_main(argc, argv); }, usage_text);
 }

@@ -15,11 +15,11 @@
 #include "gui/view_manager.hpp"
 #include "platform/folders.hpp"
 #include "tools/gui_gallery/gallery.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -75,21 +75,21 @@ help_files write_help_files()
         notus::impl::details::current_target() = previous;
         pic.copy_from(*entry);
     }
-    save_bitmap_file(utf8_to_wstring((f.folder / "help" / "tower.bmp").string()), pic);
+    tools::write_output(f.folder / "help" / "tower.bmp", encode_bitmap(pic));
     f.page = f.folder / "help" / "page.xml";
-    std::ofstream(f.page, std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<page>\r\n"
-           "<p>Towers stand on free cells of the board. Creatures walk the shortest free path from the gate to "
-           "the exit, so every tower you build can lengthen their way.</p>\r\n"
-           "<br/>\r\n"
-           "<img src=\"help/tower.bmp\" alt=\"A cannon tower\"/>\r\n"
-           "<p>The cannon tower turns towards the nearest creature and fires a shot at it.\r\n"
-           "Upgrading it makes its shots stronger and its reach longer.</p>\r\n"
-           "<br/>\r\n"
-           "<p>Every creature that reaches the exit costs a life. When the lives are used up, the game is "
-           "over; when the last wave has been cleared, it is won.</p>\r\n"
-           "<p>Use the arrow keys or the scroll bar to read on.</p>\r\n"
-           "</page>\r\n";
+    tools::write_output(
+        f.page, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<page>\r\n"
+                "<p>Towers stand on free cells of the board. Creatures walk the shortest free path from the gate to "
+                "the exit, so every tower you build can lengthen their way.</p>\r\n"
+                "<br/>\r\n"
+                "<img src=\"help/tower.bmp\" alt=\"A cannon tower\"/>\r\n"
+                "<p>The cannon tower turns towards the nearest creature and fires a shot at it.\r\n"
+                "Upgrading it makes its shots stronger and its reach longer.</p>\r\n"
+                "<br/>\r\n"
+                "<p>Every creature that reaches the exit costs a life. When the lives are used up, the game is "
+                "over; when the last wave has been cleared, it is won.</p>\r\n"
+                "<p>Use the arrow keys or the scroll bar to read on.</p>\r\n"
+                "</page>\r\n");
     return f;
 }
 

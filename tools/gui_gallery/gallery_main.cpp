@@ -11,18 +11,18 @@
 #include "tools/gui_gallery/gallery.hpp"
 #include "tools/gui_gallery/script.hpp"
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include "tools/tool_main/tool_main.hpp"
 
 namespace {
 
+constexpr char usage_text[] = "usage: gui_gallery [--page NAME] [--moves \"x,y ...\"] [--clicks \"x,y ...\"] "
+                              "[--keys \"Tab Return ...\"] [--shot out.png] [--frames N] [--list]\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: gui_gallery [--page NAME] [--moves \"x,y ...\"] [--clicks \"x,y ...\"] "
-                         "[--keys \"Tab Return ...\"] [--shot out.png] [--frames N] [--list]\n");
+    std::fputs(usage_text, stderr);
     return 2;
 }
 
@@ -57,10 +57,8 @@ static int tool_main(int argc, char** argv)
         } else if (arg == "--shot" && has_value) {
             shot = argv[++i];
         } else if (arg == "--frames" && has_value) {
-            const char* v = argv[++i];
-            auto r = std::from_chars(v, v + std::strlen(v), frames);
-            if (r.ec != std::errc() || *r.ptr != '\0')
-                return usage();
+            // An hour of frames is more than any shot waits.
+            frames = tools::command_line_number<std::uint64_t>("--frames", argv[++i], 0, 90000);
         } else {
             return usage();
         }
@@ -75,10 +73,11 @@ static int tool_main(int argc, char** argv)
     script.set_shot(shot, frames);
 
     gallery::run_page(*page);
-    return 0;
+    return script.shot_failed() ? 1 : 0;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("gui_gallery", [&] { return tool_main(argc, argv); });
+    return tools::run_tool(
+        "gui_gallery", [&] { return tool_main(argc, argv); }, usage_text);
 }

@@ -154,8 +154,10 @@ void input_script::advance()
         const auto& buffer = notus::impl::details::back_buffer();
         if (buffer && !shot_path_.empty()) {
             std::string error;
-            if (!png_io::write_png(shot_path_, *buffer, error))
+            if (!png_io::write_png(shot_path_, *buffer, error)) {
                 std::fprintf(stderr, "gui_gallery: %s\n", error.c_str());
+                shot_failed_ = true;
+            }
         }
         platform::post_message(main, platform::msg::close, 0, 0);
     }

@@ -28,6 +28,8 @@ public:
     // Called after every frame step: posts the due action, takes the shot.
     void advance();
     bool shot_taken() const { return shot_taken_; }
+    // The shot was due but could not be written (stderr says why).
+    bool shot_failed() const { return shot_failed_; }
     const std::string& error() const { return error_; }
 
 private:
@@ -45,6 +47,7 @@ private:
     std::string shot_path_;
     std::uint64_t shot_frame_ = 0;
     bool shot_taken_ = false;
+    bool shot_failed_ = false;
     std::string error_;
 };
 

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -24,7 +22,6 @@
 #include "graphics/devices.hpp"
 #include "graphics/fonts.hpp"
 #include "platform/folders.hpp"
-#include "platform/safe_file.hpp"
 #include "tools/board_frames/board_paint.hpp"
 #include "tools/sim/sim_runner.hpp"
 #include "tools/tool_main/svg_tool_main.hpp"
@@ -148,12 +145,6 @@ bool draw_portraits(picture_set& set)
     return set.size() == 1 + 7 + 9;
 }
 
-std::string read_file(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int usage()
 {
     std::fprintf(stderr, "usage: helpgen OUT_DIR | helpgen --check DIR\n");
@@ -188,14 +179,13 @@ static int tool_main(int argc, char** argv)
     for (const auto& [name, bytes] : set) {
         const auto path = dir / name;
         if (check) {
-            if (read_file(path) != bytes) {
+            if (tools::read_input(path) != bytes) {
                 std::fprintf(stderr, "helpgen: %s differs from what the generator makes (run helpgen resources)\n",
                              path.c_str());
                 ++differing;
             }
-        } else if (!platform::save_file(path, bytes)) {
-            std::fprintf(stderr, "helpgen: cannot write %s\n", path.c_str());
-            ++differing;
+        } else {
+            tools::write_output(path, bytes);
         }
     }
     return differing ? 1 : 0;

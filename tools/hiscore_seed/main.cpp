@@ -6,36 +6,34 @@
 // number n - 1). Cells are board cells; the offset is the board's growth at
 // the window size the game will run with (0 at 480 x 480).
 #include "foundation/utf.hpp"
-#include "platform/safe_file.hpp"
 #include "player_data/hiscore_table.hpp"
 
-#include <charconv>
 #include <cstdio>
-#include <string_view>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include "tools/tool_main/tool_main.hpp"
 
+namespace {
+
+constexpr char usage[] = "usage: hiscore_seed FILE [BOARD_OFFSET] < entries\n";
+
+} // namespace
+
 static int tool_main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: hiscore_seed FILE [BOARD_OFFSET] < entries\n");
+        std::fputs(usage, stderr);
         return 2;
     }
-    std::int32_t offset = 0;
-    if (argc == 3) {
-        const std::string_view text = argv[2];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
-        if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-            std::fprintf(stderr, "hiscore_seed: the board offset \"%s\" is not a whole number\n", argv[2]);
-            return 1;
-        }
-    }
+    // The board grows at most three times.
+    const std::int32_t offset =
+        argc == 3 ? tools::command_line_number<std::int32_t>("the board offset", argv[2], 0, 3) : 0;
+    // As much as a hiscore file may hold: more are no records of one table.
+    std::istringstream entries(tools::read_standard_input(max_hiscore_file_bytes));
     hiscore_table table;
     std::string line;
     std::int32_t index = 0;
-    while (std::getline(std::cin, line)) {
+    while (std::getline(entries, line)) {
         std::istringstream in(line);
         std::int32_t score = 0;
         std::string name;
@@ -60,14 +58,12 @@ static int tool_main(int argc, char** argv)
         }
         table.insert(score, entry);
     }
-    if (!platform::save_file(argv[1], table.write(offset))) {
-        std::fprintf(stderr, "hiscore_seed: cannot write %s\n", argv[1]);
-        return 1;
-    }
+    tools::write_output(argv[1], table.write(offset));
     return 0;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("hiscore_seed", [&] { return tool_main(argc, argv); });
+    return tools::run_tool(
+        "hiscore_seed", [&] { return tool_main(argc, argv); }, usage);
 }

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -19,7 +17,6 @@
 #include "graphics/fonts.hpp"
 #include "graphics/primitives.hpp"
 #include "platform/folders.hpp"
-#include "platform/safe_file.hpp"
 #include "tools/tool_main/svg_tool_main.hpp"
 
 namespace {
@@ -73,12 +70,6 @@ std::string draw_icon()
     return bytes;
 }
 
-std::string read_file(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
 
 static int tool_main(int argc, char** argv)
@@ -103,17 +94,14 @@ static int tool_main(int argc, char** argv)
         return 1;
     }
     if (check) {
-        if (read_file(file) != bytes) {
+        if (tools::read_input(file) != bytes) {
             std::fprintf(stderr, "icongen: %s differs from what the generator makes (run icongen %s)\n", file.c_str(),
                          file.c_str());
             return 1;
         }
         return 0;
     }
-    if (!platform::save_file(file, bytes)) {
-        std::fprintf(stderr, "icongen: cannot write %s\n", file.c_str());
-        return 1;
-    }
+    tools::write_output(file, bytes);
     return 0;
 }
 

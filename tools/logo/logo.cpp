@@ -4,7 +4,6 @@
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/primitives.hpp"
-#include "platform/folders.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -180,46 +179,40 @@ void draw_word(const char* word, int w, int h)
     title(word, left, top, scale, stroke_width, agg::rgba8(236, 188, 72));
 }
 
+constexpr char usage[] = "usage: varnholt_logo <out.bmp> [width height]\n"
+                         "       varnholt_logo --word TEXT <out.bmp> width height\n";
+
+int side(const char* name, const char* text)
+{
+    return tools::command_line_number(name, text, 16, 4096);
+}
+
 } // namespace
 
 static int tool_main(int argc, char** argv)
 {
     if (argc == 6 && std::strcmp(argv[1], "--word") == 0) {
-        const int width = std::atoi(argv[4]);
-        const int height = std::atoi(argv[5]);
-        if (width < 16 || height < 16 || width > 4096 || height > 4096) {
-            std::fprintf(stderr, "size out of range\n");
-            return 2;
-        }
+        const int width = side("the width", argv[4]);
+        const int height = side("the height", argv[5]);
         notus::impl::details::replace_screen_device(width, height);
         draw_word(argv[2], width, height);
-        if (!save_bitmap_file(platform::from_path(argv[3]), *notus::impl::details::screen_device())) {
-            std::fprintf(stderr, "%s: cannot write\n", argv[3]);
-            return 1;
-        }
+        tools::write_output(argv[3], encode_bitmap(*notus::impl::details::screen_device()));
         return 0;
     }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <out.bmp> [width height]\n       %s --word TEXT <out.bmp> width height\n",
-                     argv[0], argv[0]);
+        std::fputs(usage, stderr);
         return 2;
     }
-    const int width = argc == 4 ? std::atoi(argv[2]) : 480;
-    const int height = argc == 4 ? std::atoi(argv[3]) : 480;
-    if (width < 16 || height < 16 || width > 4096 || height > 4096) {
-        std::fprintf(stderr, "size out of range\n");
-        return 2;
-    }
+    const int width = argc == 4 ? side("the width", argv[2]) : 480;
+    const int height = argc == 4 ? side("the height", argv[3]) : 480;
     notus::impl::details::replace_screen_device(width, height);
     draw_logo(width, height);
-    if (!save_bitmap_file(platform::from_path(argv[1]), *notus::impl::details::screen_device())) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[1]);
-        return 1;
-    }
+    tools::write_output(argv[1], encode_bitmap(*notus::impl::details::screen_device()));
     return 0;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("varnholt_logo", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool(
+        "varnholt_logo", [&] { return tool_main(argc, argv); }, usage);
 }

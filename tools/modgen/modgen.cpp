@@ -16,11 +16,10 @@
 // parameter); *N makes the token last N rows. (tokens)xN repeats a group.
 // Only what the game's player supports is accepted.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -61,6 +60,29 @@ struct pattern {
 [[noreturn]] void fail(int line, const std::string& what)
 {
     throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+}
+
+// A whole number written in the score (`base` 16 for a command's digits),
+// from `lo` to `hi`; anything else fails at its line instead of wrapping.
+unsigned whole(const std::string& text, unsigned lo, unsigned hi, int line, const char* what, int base = 10)
+{
+    unsigned v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        fail(line, std::string(what) + " must be " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " + text);
+    return v;
+}
+
+// A length in seconds: no longer than a sample of the format may be (65535
+// words), so that an absurd one is refused before it is made.
+double seconds_of(const std::string& text, int line, const char* what)
+{
+    constexpr double longest = 2 * 65535.0 / c2_rate;
+    double v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(v >= 0 && v <= longest))
+        fail(line, std::string(what) + " must be 0.." + std::to_string(longest) + " seconds, not " + text);
+    return v;
 }
 
 // Loop length (even, in bytes) holding a whole number of cycles of middle C,
@@ -220,7 +242,7 @@ void add_token(pattern& p, unsigned track, const std::string& token, int line)
     std::string t = token;
     unsigned rows = 1;
     if (auto star = t.find('*'); star != std::string::npos) {
-        rows = static_cast<unsigned>(std::stoul(t.substr(star + 1)));
+        rows = whole(t.substr(star + 1), 1, 64, line, "rows after *");
         t = t.substr(0, star);
     }
     cell c;
@@ -232,21 +254,19 @@ void add_token(pattern& p, unsigned track, const std::string& token, int line)
         t = t.substr(1);
     }
     if (auto at = t.find('@'); at != std::string::npos)
-        c.sample = static_cast<unsigned>(std::stoul(t.substr(at + 1)));
+        c.sample = whole(t.substr(at + 1, t.find('#', at) - at - 1), 0, 31, line, "the sample after @");
     if (auto hash = t.find('#'); hash != std::string::npos) {
         const std::string cmd = t.substr(hash + 1, 3);
         if (cmd.size() != 3)
             fail(line, "command needs three hex digits: " + token);
-        c.command = static_cast<unsigned>(std::stoul(cmd.substr(0, 1), nullptr, 16));
-        c.parameter = static_cast<unsigned>(std::stoul(cmd.substr(1), nullptr, 16));
+        c.command = whole(cmd.substr(0, 1), 0, 15, line, "a command", 16);
+        c.parameter = whole(cmd.substr(1), 0, 255, line, "a command's parameter", 16);
         check_command(c.command, c.parameter, line);
     }
     // The player takes no note from a cell that slides toward the target and
     // fades: the glide would go to whatever note the last #3 set.
     if (c.period != 0 && c.command == 5)
         fail(line, "a note on #5 is ignored: write the note with #3, then continue with #5: " + token);
-    if (c.sample > 31)
-        fail(line, "sample number above 31");
     if (p.cursor[track] + rows > 64)
         fail(line, "track runs past row 63");
     p.cells[p.cursor[track]][track] = c;
@@ -279,13 +299,13 @@ song parse(std::istream& in)
                 const auto eq = word.find('=');
                 opt[word.substr(0, eq)] = eq == std::string::npos ? "" : word.substr(eq + 1);
             }
-            instrument ins = make_instrument(opt["kind"], opt.count("seconds") ? std::stod(opt["seconds"]) : 0.5,
-                                             opt.count("attack") ? std::stod(opt["attack"]) : 0.0, line);
+            instrument ins =
+                make_instrument(opt["kind"], opt.count("seconds") ? seconds_of(opt["seconds"], line, "seconds") : 0.5,
+                                opt.count("attack") ? seconds_of(opt["attack"], line, "attack") : 0.0, line);
             ins.name = name;
-            ins.volume = opt.count("volume") ? static_cast<unsigned>(std::stoul(opt["volume"])) : 64;
-            ins.finetune = opt.count("finetune") ? static_cast<unsigned>(std::stoul(opt["finetune"])) : 0;
-            if (ins.volume > 64 || ins.finetune > 7)
-                fail(line, "volume 0..64, finetune 0..7 (lower finetunes leave the period range)");
+            ins.volume = opt.count("volume") ? whole(opt["volume"], 0, 64, line, "volume") : 64;
+            // Lower finetunes leave the period range.
+            ins.finetune = opt.count("finetune") ? whole(opt["finetune"], 0, 7, line, "finetune") : 0;
             s.samples[n] = ins;
         } else if (word == "pattern") {
             unsigned n, from;
@@ -315,7 +335,7 @@ song parse(std::istream& in)
                 if (grouping) {
                     group.push_back(close == std::string::npos ? word : word.substr(0, close));
                     if (close != std::string::npos) {
-                        const unsigned times = static_cast<unsigned>(std::stoul(word.substr(close + 2)));
+                        const unsigned times = whole(word.substr(close + 2), 1, 64, line, "a group's repeat");
                         for (unsigned k = 0; k < times; ++k)
                             for (const std::string& g : group)
                                 add_token(*current, track, g, line);
@@ -431,9 +451,8 @@ static int tool_main(int argc, char** argv)
             }
             return 0;
         }
-        std::ofstream out(argv[argc - 1], std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return out ? 0 : 1;
+        tools::write_output(argv[argc - 1], bytes);
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "modgen: %s\n", e.what());
         return 1;

@@ -17,9 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include "tools/tool_main/tool_main.hpp"
@@ -33,12 +31,17 @@ void on_signal(int)
     stop = true;
 }
 
-std::string read_all(const std::string& path)
+// A reply with the whole file, read anew for each request (a script may write
+// the version file once the server's port is known); a file that cannot be
+// read is said on stderr and answered with 500.
+test_online::reply file_reply(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    try {
+        return test_online::http_reply(200, tools::read_input(path));
+    } catch (const std::exception& e) {
+        tools::report_failure("varnholt_test_server", e.what());
+        return test_online::http_reply(500, "<html>cannot be read</html>");
+    }
 }
 
 bool asks_for(const std::string& request, const std::string& method, const std::string& path)
@@ -75,19 +78,19 @@ static int tool_main(int argc, char** argv)
 
     int count = 0;
     test_online::loopback_server server([&](const std::string& request) {
-        std::ofstream(log_dir + "/request_" + std::to_string(++count) + ".txt", std::ios::binary) << request;
+        std::string error;
+        if (!tools::write_output(log_dir + "/request_" + std::to_string(++count) + ".txt", request, error))
+            tools::report_failure("varnholt_test_server", error);
         if (asks_for(request, "GET", "/products/varnholt/statistics.php?guid="))
-            return test_online::http_reply(200, read_all(version_file));
+            return file_reply(version_file);
         if (asks_for(request, "GET", "/products/varnholt/web_logo.svg "))
-            return test_online::http_reply(200, read_all(logo_file));
+            return file_reply(logo_file);
         if (asks_for(request, "POST", "/products/varnholt/hiscore_record.php "))
             return stall_upload ? test_online::reply{"", true} : test_online::http_reply(200, "ok\n");
         return test_online::http_reply(404, "<html>not here</html>");
     });
-    {
-        std::ofstream(port_file + ".tmp") << server.port() << "\n";
-        std::filesystem::rename(port_file + ".tmp", port_file);
-    }
+    // Written whole at once: a script waits for the file to be there.
+    tools::write_output(port_file, std::to_string(server.port()) + "\n");
     while (!stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return 0;

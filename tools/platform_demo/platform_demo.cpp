@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sys/resource.h>
 #include <string>
 #include <vector>
@@ -31,6 +30,8 @@ namespace {
 constexpr int size = 480;
 std::vector<std::uint8_t> g_buffer;
 bool g_quiet = false;
+
+constexpr char usage[] = "usage: platform_demo [--seconds N] [--type TEXT] [--screenshot FILE.bmp] [--quiet] [--cpu]\n";
 
 double cpu_seconds()
 {
@@ -155,16 +156,20 @@ void inject_typing(window_handle main, const std::u16string& text)
     }
 }
 
-bool write_bmp(const char* path, const std::vector<std::uint8_t>& bgra, int w, int h)
+// An ordinary top-down BMP, for any viewer.
+std::string encode_bmp(const std::vector<std::uint8_t>& bgra, int w, int h)
 {
-    std::ofstream out(path, std::ios::binary);
-    auto u16 = [&](std::uint16_t v) { out.put(char(v & 0xFF)).put(char(v >> 8)); };
+    std::string out;
+    auto u16 = [&](std::uint16_t v) {
+        out += char(v & 0xFF);
+        out += char(v >> 8);
+    };
     auto u32 = [&](std::uint32_t v) {
         u16(std::uint16_t(v & 0xFFFF));
         u16(std::uint16_t(v >> 16));
     };
     const std::uint32_t bytes = static_cast<std::uint32_t>(bgra.size());
-    out.write("BM", 2);
+    out += "BM";
     u32(54 + bytes);
     u32(0);
     u32(54);
@@ -179,21 +184,22 @@ bool write_bmp(const char* path, const std::vector<std::uint8_t>& bgra, int w, i
     u32(2835);
     u32(0);
     u32(0);
-    out.write(reinterpret_cast<const char*>(bgra.data()), static_cast<std::streamsize>(bgra.size()));
-    return out.good();
+    out.append(reinterpret_cast<const char*>(bgra.data()), bgra.size());
+    return out;
 }
 
 } // namespace
 
 static int tool_main(int argc, char** argv)
 {
-    double seconds = 0;
+    int seconds = 0;
+    int status = 0;
     std::u16string to_type;
     const char* screenshot = nullptr;
     bool report_cpu = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
+            seconds = tools::command_line_number("--seconds", argv[++i], 0, 3600);
         else if (!std::strcmp(argv[i], "--type") && i + 1 < argc)
             to_type = utf8_to_wstring(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
@@ -203,8 +209,7 @@ static int tool_main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--cpu"))
             report_cpu = true;
         else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--type TEXT] [--screenshot FILE.bmp] [--quiet] [--cpu]\n",
-                         argv[0]);
+            std::fputs(usage, stderr);
             return 2;
         }
     }
@@ -237,7 +242,7 @@ static int tool_main(int argc, char** argv)
             continue;
         }
         const std::uint32_t now = tick_count();
-        if (seconds > 0 && now - start >= static_cast<std::uint32_t>(seconds * 1000))
+        if (seconds > 0 && now - start >= static_cast<std::uint32_t>(seconds) * 1000u)
             break;
         const auto since = static_cast<std::int32_t>(now - last_frame);
         if (since >= 40) {
@@ -253,17 +258,23 @@ static int tool_main(int argc, char** argv)
     if (screenshot) {
         int w = 0, h = 0;
         const std::vector<std::uint8_t> shown = read_window_pixels(main, w, h);
-        if (shown.empty() || !write_bmp(screenshot, shown, w, h))
-            std::fprintf(stderr, "could not write %s\n", screenshot);
+        std::string error;
+        if (shown.empty())
+            error = "the window's pixels cannot be read";
+        else
+            tools::write_output(screenshot, encode_bmp(shown, w, h), error);
+        if (!error.empty())
+            status = tools::report_failure("platform_demo", error);
     }
     if (!g_quiet)
         std::printf("text: %s\n", wstring_to_utf8(get_window_text(edit)).c_str());
     destroy_window(main);
     SDL_Quit();
-    return 0;
+    return status;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("platform_demo", [&] { return tool_main(argc, argv); });
+    return tools::run_tool(
+        "platform_demo", [&] { return tool_main(argc, argv); }, usage);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/safe_file.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 namespace png_io {
 
@@ -61,7 +62,7 @@ std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem
 bool write_png(const std::filesystem::path& path, const graphics::surface& surface, std::string& error)
 {
     if (surface.width() <= 0 || surface.height() <= 0) {
-        error = "empty picture";
+        error = "cannot write " + path.string() + ": the picture is empty";
         return false;
     }
     std::vector<std::uint8_t> straight(surface.pixels(), surface.pixels() + surface.byte_size());
@@ -78,11 +79,20 @@ bool write_png(const std::filesystem::path& path, const graphics::surface& surfa
     image.width = static_cast<png_uint_32>(surface.width());
     image.height = static_cast<png_uint_32>(surface.height());
     image.format = PNG_FORMAT_BGRA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, straight.data(), surface.stride(), nullptr)) {
-        error = image.message;
+    // Made in memory first, then written as every tool writes: a FIFO or a
+    // device at `path` is refused, and a failed write leaves the old file.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, straight.data(), surface.stride(), nullptr)) {
+        error = "cannot write " + path.string() + ": " + image.message;
         return false;
     }
-    return true;
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, straight.data(), surface.stride(), nullptr)) {
+        error = "cannot write " + path.string() + ": " + image.message;
+        return false;
+    }
+    bytes.resize(size);
+    return tools::write_output(path, bytes, error);
 }
 
 } // namespace png_io

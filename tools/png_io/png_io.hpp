@@ -15,7 +15,8 @@ namespace png_io {
 // Null with a reason in `error` when the file cannot be read.
 std::unique_ptr<notus::traits::device::offscreen> read_png(const std::filesystem::path& path, std::string& error);
 
-// Writes the surface as an 8-bit RGBA PNG; false with a reason on failure.
+// Writes the surface as an 8-bit RGBA PNG, as tools::write_output writes;
+// false with "cannot write PATH: why" in `error` on failure.
 bool write_png(const std::filesystem::path& path, const graphics::surface& surface, std::string& error);
 
 } // namespace png_io

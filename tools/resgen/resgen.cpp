@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -373,12 +372,7 @@ static int tool_main(int argc, char** argv)
         }
         return 0;
     }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out << made;
-    if (!out.flush()) {
-        std::fprintf(stderr, "resgen: cannot write %s\n", target.string().c_str());
-        return 1;
-    }
+    tools::write_output(target, made);
     return 0;
 }
 

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -311,12 +309,7 @@ static int tool_main(int argc, char** argv)
     for (const effect& e : effects) {
         const std::string bytes = render(e);
         if (!check) {
-            std::ofstream out(folder / e.file, std::ios::binary);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!out) {
-                std::fprintf(stderr, "sfxgen: cannot write %s\n", e.file);
-                return 1;
-            }
+            tools::write_output(folder / e.file, bytes);
             continue;
         }
         // Another maths library may round a sample differently; allow one step.

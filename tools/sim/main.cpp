@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -28,20 +29,15 @@
 
 namespace {
 
+constexpr char usage_text[] = "usage: varnholt_sim [--difficulty 0-3] [--seed S] [--ticks N] "
+                              "[--script FILE] [--area WxH] [--quiet] [--record FILE]\n"
+                              "       varnholt_sim --replay FILE [--fast] [--difficulty 0-3] [--ticks N] "
+                              "[--area WxH] [--quiet]\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: varnholt_sim [--difficulty 0-3] [--seed S] [--ticks N] "
-                         "[--script FILE] [--area WxH] [--quiet] [--record FILE]\n"
-                         "       varnholt_sim --replay FILE [--fast] [--difficulty 0-3] [--ticks N] "
-                         "[--area WxH] [--quiet]\n");
+    std::fputs(usage_text, stderr);
     return 2;
-}
-
-bool number(const char* s, long& out)
-{
-    char* end = nullptr;
-    out = std::strtol(s, &end, 10);
-    return end != s && *end == '\0';
 }
 
 } // namespace
@@ -58,7 +54,6 @@ static int tool_main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
-        long v = 0;
         if (a == "--quiet") {
             quiet = true;
         } else if (a == "--fast") {
@@ -67,20 +62,18 @@ static int tool_main(int argc, char** argv)
             record_path = argv[++i];
         } else if (a == "--replay" && has_value) {
             replay_path = argv[++i];
-        } else if (a == "--difficulty" && has_value && number(argv[++i], v) && v >= 0 && v <= 3) {
-            o.difficulty = static_cast<int>(v);
+        } else if (a == "--difficulty" && has_value) {
+            o.difficulty = tools::command_line_number("--difficulty", argv[++i], 0, 3);
             difficulty_given = true;
-        } else if (a == "--seed" && has_value && number(argv[++i], v)) {
-            o.seed = static_cast<std::uint32_t>(v);
-        } else if (a == "--ticks" && has_value && number(argv[++i], v) && v >= 0) {
-            o.max_ticks = v;
+        } else if (a == "--seed" && has_value) {
+            o.seed = tools::command_line_number<std::uint32_t>("--seed", argv[++i], 0, UINT32_MAX);
+        } else if (a == "--ticks" && has_value) {
+            o.max_ticks = tools::command_line_number<long>("--ticks", argv[++i], 0, std::numeric_limits<long>::max());
         } else if (a == "--area" && has_value) {
             bare_area = true;
             std::string error;
-            if (!sim::parse_area(argv[++i], o, error)) {
-                std::fprintf(stderr, "varnholt_sim: %s\n", error.c_str());
-                return 1;
-            }
+            if (!sim::parse_area(argv[++i], o, error))
+                throw tools::bad_command_line(error);
         } else if (a == "--script" && has_value) {
             try {
                 std::istringstream in(tools::read_input(argv[++i]));
@@ -153,5 +146,6 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("varnholt_sim", [&] { return tool_main(argc, argv); });
+    return tools::run_tool(
+        "varnholt_sim", [&] { return tool_main(argc, argv); }, usage_text);
 }

@@ -6,6 +6,7 @@
 #include "game/replay.hpp"
 #include "game/state_hash.hpp"
 #include "platform/folders.hpp"
+#include "tools/tool_main/tool_main.hpp"
 
 #include <filesystem>
 
@@ -99,10 +100,11 @@ bool run_recorded(const options& o, const std::vector<command>& script, const st
                     apply(s.g, script[next++], true);
             },
             per_frame);
-        if (!processor::serialize(platform::from_path(replay_path), board_state().margin)) {
-            error = "cannot write " + replay_path;
+        const processor::processor_state& recorded = processor::state();
+        if (!tools::write_output(
+                replay_path,
+                processor::write_commands(recorded.record_list, recorded.file_header, board_state().margin), error))
             r = {};
-        }
     }
     game_object::reset_game_statics();
     return error.empty();

@@ -23,21 +23,19 @@ struct row {
 constexpr int max_width = 1400;
 constexpr int gap = 6;
 
+constexpr char usage[] = "usage: skin_sheet <out.png> [cell size] [--cached]\n";
+
 } // namespace
 
 static int tool_main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: skin_sheet <out.png> [cell size] [--cached]\n";
+    if (argc < 2 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--cached")) {
+        std::cerr << usage;
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    const int cell = argc > 2 ? std::atoi(argv[2]) : 20;
-    const bool cached = argc > 3 && std::string(argv[3]) == "--cached";
-    if (cell < 2 || cell > 200) {
-        std::cerr << "cell size out of range\n";
-        return 2;
-    }
+    const int cell = argc > 2 ? tools::command_line_number("the cell size", argv[2], 2, 200) : 20;
+    const bool cached = argc > 3;
     std::filesystem::path temp;
     // The scratch caches go whichever way the program ends, a damaged skin
     // included.
@@ -118,7 +116,7 @@ static int tool_main(int argc, char** argv)
     }
     std::string error;
     if (!png_io::write_png(out, sheet, error)) {
-        std::cerr << "skin_sheet: " << out.string() << ": " << error << "\n";
+        std::cerr << "skin_sheet: " << error << "\n";
         return 1;
     }
     return 0;
@@ -126,5 +124,6 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("skin_sheet", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool(
+        "skin_sheet", [&] { return tool_main(argc, argv); }, usage);
 }

@@ -99,7 +99,7 @@ static int tool_main(int argc, char** argv)
 
     std::string error;
     if (!png_io::write_png(out, sheet, error)) {
-        std::cerr << "text_sheet: " << out << ": " << error << "\n";
+        std::cerr << "text_sheet: " << error << "\n";
         return 1;
     }
     std::cout << "wrote " << out << "\n";

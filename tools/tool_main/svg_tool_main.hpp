@@ -9,15 +9,18 @@
 namespace tools {
 
 template <class Body>
-int run_svg_tool(const char* tool, Body body)
+int run_svg_tool(const char* tool, Body body, const char* usage = nullptr)
 {
-    return run_tool(tool, [&] {
-        try {
-            return body();
-        } catch (const agg::svg::exception& e) {
-            throw std::runtime_error(e.msg());
-        }
-    });
+    return run_tool(
+        tool,
+        [&] {
+            try {
+                return body();
+            } catch (const agg::svg::exception& e) {
+                throw std::runtime_error(e.msg());
+            }
+        },
+        usage);
 }
 
 } // namespace tools

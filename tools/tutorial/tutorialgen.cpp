@@ -8,12 +8,10 @@
 
 #include "game/game.hpp"
 #include "platform/folders.hpp"
-#include "platform/safe_file.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include "tools/tool_main/tool_main.hpp"
@@ -93,10 +91,7 @@ static int tool_main(int argc, char** argv)
         }
         return 0;
     }
-    if (!platform::save_file(out_path, r.text)) {
-        std::fprintf(stderr, "tutorialgen: cannot write %s\n", out_path.c_str());
-        return 1;
-    }
+    tools::write_output(out_path, r.text);
     return 0;
 }
 

@@ -86,7 +86,7 @@ static int tool_main(int argc, char** argv)
 
     std::string error;
     if (!png_io::write_png(argv[1], screen, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "varnholt_vector_sheet: %s\n", error.c_str());
         return 1;
     }
     return 0;
