@@ -2,7 +2,10 @@
 # Starts the real game under Xvfb, waits for its menu and reads the window's
 # properties as a window manager does: the icon (_NET_WM_ICON) must be there,
 # 48 x 48 as resources/icon.bmp draws it, and the class (WM_CLASS) must be
-# the executable's name, which desktop files match.
+# the executable's name, which desktop files match. Then a copy of the install
+# whose icon.bmp is a valid 2048 x 2048 picture, more than one request to the
+# X server carries: the game starts all the same, shows its menu without an
+# icon, and says on stderr that icon.bmp was left out.
 #
 #   tools/varnholt_run/window_icon.sh [BIN_DIR] [OUT_DIR]
 #
@@ -16,19 +19,39 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
-varnholt_launch_game
-wait_until menu_icon 30 is_menu
+bin=$2; out=$3; work=$4; run=$5
+varnholt_launch_game "game_$run.log"
+wait_until "menu_$run" 30 is_menu
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | head -n1)
 class=$(xprop -id "$wid" -notype WM_CLASS)
 echo "$icon" | cut -c1-60
 echo "$class"
-case $icon in
-  "_NET_WM_ICON = 48, 48, "*) ;;
-  *) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
+case $run:$icon in
+  shipped:"_NET_WM_ICON = 48, 48, "*) ;;
+  shipped:*) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
+  oversized:*"not found"*) ;;
+  oversized:*) echo "the window has an icon the window system cannot take: $icon" >&2; exit 1 ;;
 esac
 [ "$class" = 'WM_CLASS = "varnholt", "varnholt"' ] || { echo "the window's class is not varnholt: $class" >&2; exit 1; }
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the run failed" >&2; exit 1; }
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" shipped || { echo "the run failed" >&2; exit 1; }
+
+# The game reads its resources beside its executable: a copy of the install
+# whose icon.bmp is 2048 x 2048, 32 bits a pixel, opaque white (16 MiB, well
+# inside what the bitmap reader takes).
+install=$work/install
+mkdir -p "$install"
+cp "$bin/varnholt" "$install/"
+cp -r "$bin/resources" "$install/"
+{
+  printf 'BM\066\000\000\001\000\000\000\000\066\000\000\000'
+  printf '\050\000\000\000\000\010\000\000\000\010\000\000\001\000\040\000'
+  printf '\000\000\000\000\000\000\000\001'
+  head -c 16 /dev/zero
+  head -c $((2048 * 2048 * 4)) /dev/zero | tr '\000' '\377'
+} > "$install/resources/icon.bmp"
+xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" oversized || { echo "the oversized run failed" >&2; exit 1; }
+grep -q 'resources/icon.bmp: the icon is 2048 x 2048 pixels' "$work/game_oversized.log" ||
+  { echo "stderr does not name the icon left out:" >&2; cat "$work/game_oversized.log" >&2; exit 1; }
