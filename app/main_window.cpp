@@ -6,6 +6,9 @@
 #include "gui/window_procedure.hpp"
 #include "platform/folders.hpp"
 #include "platform/gui_font.hpp"
+#include "platform/window.hpp"
+
+#include <cstdio>
 
 namespace app {
 
@@ -21,8 +24,18 @@ platform::window_handle create_main_window()
         platform::create_main_window(window_title, start_window_size, start_window_size, &main_window_proc);
     notus::impl::details::application().set_main_window(window);
     // Without its picture the window has no icon, and the game goes on.
-    if (const auto icon = load_bitmap_file(get_resources_folder() + u"icon.bmp"))
-        platform::set_window_icon(window, icon->pixels(), icon->width(), icon->height(), icon->stride());
+    const std::u16string icon_file = get_resources_folder() + u"icon.bmp";
+    if (const auto icon = load_bitmap_file(icon_file)) {
+        if (!platform::window_icon_fits(icon->width(), icon->height()))
+            std::fprintf(stderr,
+                         "varnholt: %s: the icon is %d x %d pixels, more than the window system takes (%ld at "
+                         "most, 255 x 255); the window has no icon\n",
+                         platform::to_path(icon_file).string().c_str(), icon->width(), icon->height(),
+                         platform::max_window_icon_pixels);
+        else if (!platform::set_window_icon(window, icon->pixels(), icon->width(), icon->height(), icon->stride()))
+            std::fprintf(stderr, "varnholt: %s: the window system took no icon from it; the window has none\n",
+                         platform::to_path(icon_file).string().c_str());
+    }
     // The first size message makes the first back buffer.
     platform::resize_client(window, start_window_size, start_window_size);
 

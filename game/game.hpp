@@ -36,6 +36,10 @@ public:
     void tick();
     bool build_waves();
     bool start_next_wave();
+    // How many waves went out, for the player to read: the call after the
+    // last wave moves wave_index one past the table (the state and the
+    // replays keep that step), which is no wave.
+    int waves_launched() const;
     void build_tower_models();
 
     // Board part.

@@ -23,7 +23,7 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
 {
     game_over_result result;
     result.points = g.points.total - g.bonus;
-    result.wave_index = g.wave_index;
+    result.waves_launched = g.waves_launched();
     result.bonus = g.bonus;
     result.life_bonus = std::max(0, 10 * g.lives);
 

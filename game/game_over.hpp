@@ -14,7 +14,7 @@ struct game_over_result {
     int hiscore_row = -1; // place in the table, 0 for the top; -1 outside the first ten or not entered
     bool won = false;
     int points = 0; // score minus the early-wave bonus
-    int wave_index = 0;
+    int waves_launched = 0;
     int bonus = 0;
     int life_bonus = 0;              // 10 per life left, never below 0
     std::vector<tower_entry> towers; // filled only when the game entered the first ten

@@ -4,6 +4,8 @@
 #include "game/board_geometry.hpp"
 #include "game/game.hpp"
 
+#include <algorithm>
+
 namespace game_object {
 
 namespace {
@@ -274,6 +276,13 @@ bool game::build_waves()
     for (const auto& r : wave_tables::hard())
         hard_waves.push_back(wave_tables::make(r, board_state().cell_size));
     return true;
+}
+
+int game::waves_launched() const
+{
+    if (!current_waves)
+        return 0;
+    return std::clamp(wave_index, 0, static_cast<int>(current_waves->size()));
 }
 
 bool game::start_next_wave()

@@ -157,7 +157,7 @@ bool shift_held()
 bool set_window_icon(window_handle window, const std::uint8_t* pixels, int width, int height, int stride)
 {
     window_rec* rec = find(window);
-    if (!rec || !rec->sdl || !pixels || width <= 0 || height <= 0 || stride < 4 * width)
+    if (!rec || !rec->sdl || !pixels || !window_icon_fits(width, height) || stride < 4 * width)
         return false;
     // SDL wants straight colour; ARGB8888 lies in memory as B, G, R, A.
     std::vector<std::uint8_t> straight(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

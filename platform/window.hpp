@@ -210,8 +210,20 @@ window_handle main_window();
 // Gives the main window the icon a window manager shows in task bars and
 // switchers (on X11 the _NET_WM_ICON property): width x height pixels, rows
 // top-down `stride` bytes apart, each B, G, R, A with the colour premultiplied,
-// as the back buffer holds them. False for another window or a picture SDL refuses.
+// as the back buffer holds them. False for another window, a picture SDL
+// refuses or one larger than window_icon_fits takes; the window then keeps
+// the icon it had.
 bool set_window_icon(window_handle window, const std::uint8_t* pixels, int width, int height, int stride);
+// Whether an icon of this size goes to the window system in one request that
+// every X server takes: the core protocol's 65535 four-byte units, less the
+// request's own 6 and the property's width and height, leave 65527 pixels
+// (255 x 255 fits, 256 x 256 does not). Servers with the big-requests
+// extension take more, but a refused request would end the game.
+constexpr long max_window_icon_pixels = 65535 - 6 - 2;
+constexpr bool window_icon_fits(int width, int height)
+{
+    return width > 0 && height > 0 && static_cast<long>(width) * height <= max_window_icon_pixels;
+}
 // SDL's id of the main window, for code that makes SDL events of its own
 // (tests and the demo inject input this way); 0 for other windows.
 std::uint32_t native_window_id(window_handle window);

@@ -21,7 +21,7 @@ result_texts texts_for(const game_over_result& r)
     t.title = ResourceManager::GetString(r.won ? res::text::you_won : res::text::game_over);
     t.difficulty = ResourceManager::GetString(
         res::text::nth(res::text::difficulty_easy, res::text::difficulty_expert, r.difficulty));
-    t.waves = decimal(r.wave_index);
+    t.waves = decimal(r.waves_launched);
     t.points = decimal(r.points);
     t.bonus = decimal(r.bonus);
     t.life_bonus = decimal(r.life_bonus);

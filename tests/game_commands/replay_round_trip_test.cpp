@@ -88,7 +88,7 @@ TEST_F(replay_round_trip, a_recorded_game_replays_to_the_same_end)
     const game_over_result played = *catcher_.result;
     EXPECT_EQ(catcher_.hash, live_hash);
     EXPECT_EQ(played.points, live.points);
-    EXPECT_EQ(played.wave_index, live.wave_index);
+    EXPECT_EQ(played.waves_launched, live.waves_launched);
     EXPECT_EQ(played.bonus, live.bonus);
     EXPECT_EQ(played.life_bonus, live.life_bonus);
     EXPECT_EQ(played.won, live.won);

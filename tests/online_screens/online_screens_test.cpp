@@ -96,7 +96,7 @@ public:
         r.points = 500;
         r.bonus = 20;
         r.life_bonus = 30;
-        r.wave_index = 20;
+        r.waves_launched = 20;
         r.towers = {{3, 4, 1, 2}};
         return r;
     }

@@ -346,14 +346,13 @@ TEST_F(game_screen_flow, each_difficulty_is_played_to_its_end)
                                  {207, u"Expert"},
                                  {411, u"Bonus:"}});
     // The wave tables' lengths; one more call after the last wave finds none
-    // and leaves the counter one past the table, which the game over screen
-    // shows.
+    // and moves the counter one past the table, yet the game over screen
+    // counts only the waves that went out.
     const struct {
         int difficulty;
         std::u16string name;
         int waves;
-        std::string shown_waves;
-    } rows[] = {{0, u"Easy", 30, "31"}, {1, u"Normal", 80, "81"}, {2, u"Hard", 80, "81"}, {3, u"Expert", 80, "81"}};
+    } rows[] = {{0, u"Easy", 30}, {1, u"Normal", 80}, {2, u"Hard", 80}, {3, u"Expert", 80}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.difficulty);
         commands::ShowNewGameFormCommand().execute();
@@ -370,6 +369,7 @@ TEST_F(game_screen_flow, each_difficulty_is_played_to_its_end)
             key('N');
         EXPECT_EQ(game->wave_index, r.waves) << "every wave launched";
         key('N');
+        EXPECT_EQ(game->wave_index, r.waves + 1) << "the call past the last wave";
         // Ticks alone move the game; a repaint now and then keeps the board's
         // paint in the run without making the test slow.
         auto* scope = notus::impl::details::display_scope::current();
@@ -385,7 +385,7 @@ TEST_F(game_screen_flow, each_difficulty_is_played_to_its_end)
         EXPECT_EQ(over.title->model().text, u"Game over");
         EXPECT_EQ(over.values[0]->model().text, r.name);
         const std::string shown_waves(over.values[1]->model().text.begin(), over.values[1]->model().text.end());
-        EXPECT_EQ(shown_waves, r.shown_waves);
+        EXPECT_EQ(shown_waves, std::to_string(r.waves));
         EXPECT_EQ(over.values[4]->model().text, u"0") << "no life is left";
 
         key(platform::vk::return_key);

@@ -151,7 +151,7 @@ TEST_F(game_over_texts, values_title_and_publishing)
     lost.hiscore_row = -1;
     lost.won = false;
     lost.points = 1250;
-    lost.wave_index = 17;
+    lost.waves_launched = 17;
     lost.bonus = 40;
     lost.life_bonus = 0;
     lost.difficulty = 0;

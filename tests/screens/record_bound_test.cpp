@@ -69,7 +69,7 @@ TEST_F(record_bound, a_game_of_the_fastest_input_writes_a_replay_that_reads_and_
     ASSERT_EQ(catcher_.posts, 2);
     EXPECT_EQ(catcher_.hash, live_hash);
     EXPECT_EQ(catcher_.result->points, live.points);
-    EXPECT_EQ(catcher_.result->wave_index, live.wave_index);
+    EXPECT_EQ(catcher_.result->waves_launched, live.waves_launched);
 }
 
 } // namespace

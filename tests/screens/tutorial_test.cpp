@@ -249,7 +249,7 @@ TEST_F(tutorial_run, it_plays_to_its_end_with_every_hint_answered_and_enters_not
     // It is the game the script records with this build (which makes a game
     // of its own).
     const bool won = hooks.result.won;
-    const int wave_index = hooks.result.wave_index;
+    const int waves_launched = hooks.result.waves_launched;
     game.reset();
     draw_list.reset();
     game_object::reset_game_statics();
@@ -257,7 +257,7 @@ TEST_F(tutorial_run, it_plays_to_its_end_with_every_hint_answered_and_enters_not
     const tutorial::result recorded = tutorial::record(tutorial::parse(in));
     EXPECT_EQ(frames, recorded.frames);
     EXPECT_EQ(won, recorded.won);
-    EXPECT_EQ(wave_index, recorded.wave_index);
+    EXPECT_EQ(waves_launched, recorded.wave_index);
 }
 
 // Where a hint's arrow points: the middle of the edge its head is on.

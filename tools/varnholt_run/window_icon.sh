@@ -2,7 +2,10 @@
 # Starts the real game under Xvfb, waits for its menu and reads the window's
 # properties as a window manager does: the icon (_NET_WM_ICON) must be there,
 # 48 x 48 and pixel for pixel as resources/icon.bmp draws it, and the class
-# (WM_CLASS) must be the executable's name, which desktop files match.
+# (WM_CLASS) must be the executable's name, which desktop files match. Then a
+# copy of the install whose icon.bmp is a valid 2048 x 2048 picture, more than
+# one request to the X server carries: the game starts all the same, shows its
+# menu without an icon, and says on stderr that icon.bmp was left out.
 #
 #   tools/varnholt_run/window_icon.sh [BIN_DIR] [OUT_DIR]
 #
@@ -16,44 +19,66 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
-varnholt_launch_game
-wait_until menu_icon 30 is_menu
+bin=$2; out=$3; work=$4; run=$5
+varnholt_launch_game "game_$run.log"
+wait_until "menu_$run" 30 is_menu
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | head -n1)
 class=$(xprop -id "$wid" -notype WM_CLASS)
 echo "$icon" | cut -c1-60
 echo "$class"
-case $icon in
-  "_NET_WM_ICON = 48, 48, "*) ;;
-  *) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
+case $run:$icon in
+  shipped:"_NET_WM_ICON = 48, 48, "*) ;;
+  shipped:*) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
+  oversized:*"not found"*) ;;
+  oversized:*) echo "the window has an icon the window system cannot take: $icon" >&2; exit 1 ;;
 esac
 [ "$class" = 'WM_CLASS = "varnholt", "varnholt"' ] || { echo "the window's class is not varnholt: $class" >&2; exit 1; }
-# Each pixel against the icon file the game read: the game's 32-bit variant,
-# the rows top first after a 54-byte header, each pixel B, G, R, A with the
-# colour multiplied by alpha. The window carries each as one number, A, R, G,
-# B from the highest byte, the colour straight: multiplied by alpha again it
-# lies within one of the file's.
-xprop -id "$wid" -notype 32c _NET_WM_ICON | tr -d '\n' | sed 's/^[^=]*= //' | tr ',' '\n' > "$work/icon_window.txt"
-od -An -v -tu1 -j54 "$bin/resources/icon.bmp" | tr -s ' ' '\n' | sed '/^$/d' > "$work/icon_file.txt"
-awk 'NR == FNR { file[NR - 1] = $1; next }
-  FNR > 2 {
-    i = FNR - 3; v = $1 + 0
-    a = int(v / 16777216) % 256; r = int(v / 65536) % 256; g = int(v / 256) % 256; b = v % 256
-    split(file[4 * i] " " file[4 * i + 1] " " file[4 * i + 2] " " file[4 * i + 3], f, " ")
-    off = a != f[4]
-    if (a > 0) {
-      n = split(b " " g " " r, c, " ")
-      for (k = 1; k <= 3; ++k) { d = int(c[k] * a / 255 + 0.5) - f[k]; if (d > 1 || d < -1) off = 1 }
+if [ "$run" = shipped ]; then
+  # Each pixel against the icon file the game read: the game's 32-bit variant,
+  # the rows top first after a 54-byte header, each pixel B, G, R, A with the
+  # colour multiplied by alpha. The window carries each as one number, A, R, G,
+  # B from the highest byte, the colour straight: multiplied by alpha again it
+  # lies within one of the file's.
+  xprop -id "$wid" -notype 32c _NET_WM_ICON | tr -d '\n' | sed 's/^[^=]*= //' | tr ',' '\n' > "$work/icon_window.txt"
+  od -An -v -tu1 -j54 "$bin/resources/icon.bmp" | tr -s ' ' '\n' | sed '/^$/d' > "$work/icon_file.txt"
+  awk 'NR == FNR { file[NR - 1] = $1; next }
+    FNR > 2 {
+      i = FNR - 3; v = $1 + 0
+      a = int(v / 16777216) % 256; r = int(v / 65536) % 256; g = int(v / 256) % 256; b = v % 256
+      split(file[4 * i] " " file[4 * i + 1] " " file[4 * i + 2] " " file[4 * i + 3], f, " ")
+      off = a != f[4]
+      if (a > 0) {
+        n = split(b " " g " " r, c, " ")
+        for (k = 1; k <= 3; ++k) { d = int(c[k] * a / 255 + 0.5) - f[k]; if (d > 1 || d < -1) off = 1 }
+      }
+      if (off && !shown++)
+        printf "pixel %d (row %d, column %d): the window has A R G B %d %d %d %d, the file B G R A %d %d %d %d\n",
+          i, int(i / 48), i % 48, a, r, g, b, f[1], f[2], f[3], f[4] > "/dev/stderr"
+      bad += off; ++pixels
     }
-    if (off && !shown++)
-      printf "pixel %d (row %d, column %d): the window has A R G B %d %d %d %d, the file B G R A %d %d %d %d\n",
-        i, int(i / 48), i % 48, a, r, g, b, f[1], f[2], f[3], f[4] > "/dev/stderr"
-    bad += off; ++pixels
-  }
-  END { if (pixels != 48 * 48 || 4 * pixels != length(file) || bad) {
-          printf "%d of %d pixels differ from icon.bmp (%d bytes of pixels)\n", bad, pixels, length(file) > "/dev/stderr"; exit 1 } }' \
-  "$work/icon_file.txt" "$work/icon_window.txt" || { echo "the window's icon is not icon.bmp" >&2; exit 1; }
+    END { if (pixels != 48 * 48 || 4 * pixels != length(file) || bad) {
+            printf "%d of %d pixels differ from icon.bmp (%d bytes of pixels)\n", bad, pixels, length(file) > "/dev/stderr"; exit 1 } }' \
+    "$work/icon_file.txt" "$work/icon_window.txt" || { echo "the window's icon is not icon.bmp" >&2; exit 1; }
+fi
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the run failed" >&2; exit 1; }
+xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" shipped || { echo "the run failed" >&2; exit 1; }
+
+# The game reads its resources beside its executable: a copy of the install
+# whose icon.bmp is 2048 x 2048, 32 bits a pixel, opaque white (16 MiB, well
+# inside what the bitmap reader takes).
+install=$work/install
+mkdir -p "$install"
+cp "$bin/varnholt" "$install/"
+cp -r "$bin/resources" "$install/"
+{
+  printf 'BM\066\000\000\001\000\000\000\000\066\000\000\000'
+  printf '\050\000\000\000\000\010\000\000\000\010\000\000\001\000\040\000'
+  printf '\000\000\000\000\000\000\000\001'
+  head -c 16 /dev/zero
+  head -c $((2048 * 2048 * 4)) /dev/zero | tr '\000' '\377'
+} > "$install/resources/icon.bmp"
+xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" oversized || { echo "the oversized run failed" >&2; exit 1; }
+grep -q 'resources/icon.bmp: the icon is 2048 x 2048 pixels' "$work/game_oversized.log" ||
+  { echo "stderr does not name the icon left out:" >&2; cat "$work/game_oversized.log" >&2; exit 1; }
