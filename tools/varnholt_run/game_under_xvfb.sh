@@ -17,7 +17,8 @@
 #   Every wait below fails at once, with the game's output, when the game has
 #   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
-#   there through the layout, never through coordinates of its own.
+#   there through the layout, never through coordinates of its own;
+#   overlap_xy FORM ITEM FORM ITEM the middle of two items' overlap.
 #   click X Y [REST] clicks a window point and waits until the picture has
 #   changed and come to rest (REST: "moving" takes any change, a crop
 #   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
@@ -29,8 +30,9 @@
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
 #   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots.
-#   The probes is_menu, is_new_game, is_game, is_over and has_go_on read the
-#   last shot (or the one named); is_hint NAME FORM finds a tutorial hint.
+#   The probes is_menu, is_new_game, is_game, has_tower (the sniper tower
+#   built at 250, 300), is_over and has_go_on read the last shot (or the one
+#   named); is_hint NAME FORM finds a tutorial hint.
 #   lose_with_a_score plays a new easy game to its end with a score.
 #   grab FILE saves the window; wait_rest waits for two grabs alike
 #   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
@@ -152,6 +154,22 @@ item_xy() {
   local xy
   xy=$(awk -v f="$1" -v i="$2" '$1 == f && $2 == i { print int(($6 + $8) / 2), int(($7 + $9) / 2); exit }' "$varnholt_layout")
   [ -n "$xy" ] || { echo "the layout has no item $2 on form $1" >&2; return 1; }
+  echo "$xy"
+}
+
+# The middle of where two items of the layout overlap, on two screens:
+# overlap_xy FORM ITEM FORM ITEM (a click there lands on either screen's item).
+overlap_xy() {
+  local xy
+  xy=$(awk -v f="$1" -v i="$2" -v g="$3" -v j="$4" '
+    $1 == f && $2 == i { a = 1; l1 = $6; t1 = $7; r1 = $8; b1 = $9 }
+    $1 == g && $2 == j { b = 1; l2 = $6; t2 = $7; r2 = $8; b2 = $9 }
+    END {
+      if (!a || !b) exit
+      l = l1 > l2 ? l1 : l2; t = t1 > t2 ? t1 : t2; r = r1 < r2 ? r1 : r2; bo = b1 < b2 ? b1 : b2
+      if (l < r && t < bo) print int((l + r) / 2), int((t + bo) / 2)
+    }' "$varnholt_layout")
+  [ -n "$xy" ] || { echo "items $2 of form $1 and $4 of form $3 do not overlap" >&2; return 1; }
   echo "$xy"
 }
 
@@ -280,6 +298,9 @@ is_hint() {
   read -r left top right bottom < <(awk -v f="$2" '$1 == f && $2 == 1 { print $6, $7, $8, $9 }' "$varnholt_layout")
   above "$(mean "$1" 20 6 $(((left + right) / 2 - 10)) $((bottom - 14)) "r>0.8 && r<0.9 && g>0.9 && b>0.87 && b<0.95")" 0.9
 }
+# The sniper tower that scripts build on the game screen at (250, 300)
+# stands: its cells are no longer the board's beige.
+has_tower() { below "$(mean "${1:-$last_shot}" 8 8 246 296 "$beige")" 0.5; }
 # The game over screen: its band covers the middle of the board.
 is_over() { below "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.2; }
 # The game over screen's go-on button holds the focus once the band is open.
