@@ -27,7 +27,9 @@ varnholt_start_game
 double_click() {
   local x y
   read -r x y < <(overlap_xy "$1" "$2" "$3" "$4")
+  past_double_click
   xdotool mousemove $((X + x)) $((Y + y)) click --repeat 2 --delay "$5" 1
+  last_click_ms=$(date +%s%3N)
 }
 
 # The game in progress: an easy game with a sniper tower built.

@@ -22,7 +22,8 @@
 #   click X Y [REST] clicks a window point and waits until the picture has
 #   changed and come to rest (REST: "moving" takes any change, a crop
 #   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
-#   key KEY [REST] presses a key so; click_only X Y clicks without waiting;
+#   key KEY [REST] presses a key so; click_only X Y clicks without waiting
+#   (each of these clicks comes past the double-click time of the last);
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
 #   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
 #   box_shown FORM looks for one in the last picture.
@@ -204,7 +205,22 @@ wait_change() {
 
 # act COMMAND...: runs it and waits for what it changes on the screen.
 act() { grab "$work/now.png"; "$@"; wait_change; }
-click_only() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+# A click of a script is a single click: SDL counts a press within half a
+# second of the last one, near it, as the second of a double click, which the
+# game drops when the first one changed the screen. So past_double_click
+# waits until 600 ms have passed since the script's last click, and every
+# click notes its time in last_click_ms.
+past_double_click() {
+  local since
+  [ -n "${last_click_ms:-}" ] || return 0
+  since=$(($(date +%s%3N) - last_click_ms))
+  [ "$since" -ge 600 ] || sleep "0.$(printf '%03d' $((600 - since)))"
+}
+click_only() {
+  past_double_click
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  last_click_ms=$(date +%s%3N)
+}
 click() {
   grab "$work/now.png"
   click_only "$1" "$2"

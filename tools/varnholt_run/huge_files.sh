@@ -36,9 +36,11 @@ source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; name=$5
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # timed MOMENT COMMAND...: runs it and writes how long it took to times.txt.
+# The clicks' pause past the double-click time comes before the clock starts.
 timed() {
   local moment=$1 start
   shift
+  past_double_click
   start=$(now_ms)
   "$@"
   echo "$moment $(($(now_ms) - start))" >> "$work/times_$name.txt"
