@@ -7,6 +7,7 @@
 #include "audio/engine.hpp"
 #include "audio/sound_files.hpp"
 #include "game/game.hpp"
+#include "platform/window.hpp"
 #include "player_data/user_management.hpp"
 #include "screens/game_hooks.hpp"
 #include "screens/hint_dialog.hpp"
@@ -62,6 +63,9 @@ public:
     {
         // The new screen is complete; the old one goes only now.
         domain::instance()->screen = std::move(screen);
+        // A click still to come of a double click begun on the old screen
+        // is not this one's.
+        platform::new_screen_shown();
     }
 
     void post(std::function<void()> command) override

@@ -38,10 +38,17 @@ display_scope g_root_scope;
 display_scope::display_scope() : previous_(g_current)
 {
     g_current = this;
+    // Input goes to other views from now on, and again when this scope
+    // leaves: a double click whose first click opened or closed a dialog must
+    // not have its second act on what the window shows then.
+    if (previous_)
+        platform::new_screen_shown();
 }
 
 display_scope::~display_scope()
 {
+    if (previous_)
+        platform::new_screen_shown();
     // Strict nesting is the rule; should a scope go out of order, the chain is
     // still repaired so that no pointer to it stays current.
     if (g_current == this) {

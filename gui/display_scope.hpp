@@ -20,7 +20,9 @@ class winobj_virtual_window;
 
 class display_scope {
 public:
-    // Remembers the current scope and becomes current.
+    // Remembers the current scope and becomes current. Made over another
+    // scope (a dialog), it and its end are new screens to the platform, so
+    // the second click of a double click never acts across them.
     display_scope();
     // Makes the remembered scope current again.
     ~display_scope();

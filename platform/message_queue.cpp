@@ -16,20 +16,20 @@ namespace platform {
 
 namespace detail {
 
-void push_message(const message& m)
+void push_message(const message& m, std::uint8_t clicks)
 {
     auto& s = state();
     std::lock_guard lock(s.queue_mutex);
     // Moves of the mouse coalesce like the desktop's: only the latest
     // position of an unbroken run of moves stays waiting.
     if (m.id == msg::mouse_move && !s.queue.empty()) {
-        message& last = s.queue.back();
+        message& last = s.queue.back().m;
         if (last.id == msg::mouse_move && last.window == m.window && last.w == m.w) {
             last = m;
             return;
         }
     }
-    s.queue.push_back(m);
+    s.queue.push_back({m, clicks});
 }
 
 message make(window_handle h, std::uint32_t id, wparam w, lparam l)
@@ -57,6 +57,57 @@ bool on_main_thread()
     return state().main_thread == std::this_thread::get_id();
 }
 
+// The button of a press or release: 0 left, 1 right, 2 middle; -1 for any
+// other message.
+int button_of(std::uint32_t id)
+{
+    switch (id) {
+    case msg::lbutton_down:
+    case msg::lbutton_up:
+        return 0;
+    case msg::rbutton_down:
+    case msg::rbutton_up:
+        return 1;
+    case msg::mbutton_down:
+    case msg::mbutton_up:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// Whether a message taken from the queue goes on to its window. SDL counts
+// the presses of a double click whatever happened in between, so the second
+// press of a double click whose first one opened another screen would act on
+// that screen, on whatever button of it lies under the pointer. A press that
+// continues a run of clicks begun before the last new screen was shown is
+// dropped, with its release. Decided here, when the message is taken and not
+// when SDL delivered it, because the first click's release may still be
+// waiting behind the second press when the program is busy.
+bool goes_on(const queued_message& q)
+{
+    const int b = button_of(q.m.id);
+    if (b < 0)
+        return true;
+    auto& s = state();
+    click_runs& runs = s.clicks;
+    const bool press = q.m.id == msg::lbutton_down || q.m.id == msg::rbutton_down || q.m.id == msg::mbutton_down;
+    if (!press) {
+        const bool drop = runs.drop_release[b];
+        runs.drop_release[b] = false;
+        return !drop;
+    }
+    if (q.clicks > 1 && runs.begun_on[b] && *runs.begun_on[b] != s.screens_shown) {
+        runs.drop_release[b] = true;
+        return false;
+    }
+    if (q.clicks <= 1 || !runs.begun_on[b])
+        runs.begun_on[b] = s.screens_shown;
+    // A press taken means any release still owed to a dropped one went astray.
+    runs.drop_release[b] = false;
+    return true;
+}
+
 } // namespace
 
 // ---- messages ------------------------------------------------------------
@@ -73,7 +124,7 @@ bool post_message(window_handle window, std::uint32_t id, wparam w, lparam l)
             m.w = w;
             m.l = l;
             m.time = tick_count();
-            s.queue.push_back(m);
+            s.queue.push_back({m});
         }
         s.queue_filled.notify_all();
         SDL_Event wake{};
@@ -124,9 +175,12 @@ bool peek_message(message& out)
         pump_input();
     {
         std::lock_guard lock(s.queue_mutex);
-        if (!s.queue.empty()) {
-            out = s.queue.front();
+        while (!s.queue.empty()) {
+            const queued_message q = s.queue.front();
             s.queue.pop_front();
+            if (!goes_on(q))
+                continue;
+            out = q.m;
             if ((out.id == msg::key_down || out.id == msg::key_up) && out.w == vk::shift)
                 s.shift_held = out.id == msg::key_down;
             return true;
@@ -137,6 +191,11 @@ bool peek_message(message& out)
         return true;
     }
     return false;
+}
+
+void new_screen_shown()
+{
+    ++state().screens_shown;
 }
 
 void translate_message(const message&) {}

@@ -285,6 +285,7 @@ void destroy_window(window_handle window)
         s.focus = window_handle::none;
         s.quit_pending = false;
         s.closing = false;
+        s.clicks = {};
         std::lock_guard lock(s.queue_mutex);
         s.queue.clear();
     }

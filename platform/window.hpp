@@ -65,7 +65,9 @@
 // | msg::user + 5      | 0x0405 | event code (posted)            | the receiving window object      |
 // | msg::user + 6      | 0x0406 | 0 (sent: size event)           | the window object                |
 //
-// There are no double-click messages: every press is a button-down. An
+// There are no double-click messages: every press is a button-down. A press
+// that continues a double click begun on another screen (see
+// new_screen_shown) is dropped with its release before any window sees it. An
 // unbroken run of moves waiting in the queue keeps only its latest position.
 // The application losing and regaining the keyboard (another program's window
 // in front) queues msg::kill_focus and msg::set_focus with wparam 0 for the
@@ -282,6 +284,15 @@ lresult dispatch_message(const message& m);
 // spinning; true when something arrived. Returns at once when a message,
 // a paint or a quit is already waiting.
 bool wait_message(std::uint32_t timeout_ms);
+
+// Tells the layer that the window shows another screen from now on: a new
+// screen, or a dialog opened or closed. A press taken from the queue after
+// this that continues a run of clicks begun before it (SDL's click count for
+// it above one) is dropped, and so is that button's release, so that the
+// second click of a double click never acts on the screen the first opened.
+// Single clicks, clicks of a run begun on the screen shown, moves and keys
+// are not touched.
+void new_screen_shown();
 
 // Whether a Shift key is down as of the key messages taken from the queue so
 // far (not the keyboard's state at this moment), so that a key reads the

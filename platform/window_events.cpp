@@ -177,7 +177,7 @@ void convert(const SDL_Event& e)
             id = down ? msg::mbutton_down : msg::mbutton_up;
         int lx, ly;
         const window_handle target = mouse_target(e.button.x, e.button.y, lx, ly);
-        push_message(make(target, id, s.buttons | modifier_flags(), make_lparam(lx, ly)));
+        push_message(make(target, id, s.buttons | modifier_flags(), make_lparam(lx, ly)), down ? e.button.clicks : 0);
         break;
     }
     default:

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -46,6 +47,23 @@ struct window_rec {
     std::size_t limit = 0;     // most UTF-16 units typing may reach; 0 for no limit
 };
 
+// A message waiting in the queue; a press also carries the number of clicks
+// SDL counted for it (2 for the second press of a double click, 0 for
+// anything else), which only the queue looks at.
+struct queued_message {
+    message m;
+    std::uint8_t clicks = 0;
+};
+
+// The mouse buttons' runs of clicks as the queue has handed them out, for
+// left, right and middle (see goes_on in message_queue.cpp).
+struct click_runs {
+    // The count of new screens shown when the run of the button's last press
+    // taken began; none before its first press.
+    std::optional<std::uint32_t> begun_on[3];
+    bool drop_release[3] = {}; // its press was dropped, so its release goes too
+};
+
 struct layer_state {
     std::map<std::uint32_t, std::unique_ptr<window_rec>> windows; // ordered by creation
     std::uint32_t next_id = 1;
@@ -53,7 +71,7 @@ struct layer_state {
     window_handle focus = window_handle::none;
 
     std::mutex queue_mutex; // guards `queue` only: posts may come from other threads
-    std::deque<message> queue;
+    std::deque<queued_message> queue;
     std::condition_variable queue_filled; // wakes a headless wait on posts from other threads
 
     bool quit_pending = false;
@@ -65,7 +83,9 @@ struct layer_state {
     int mouse_y = 0;
     wparam buttons = 0;
     std::uint16_t key_mods = 0;
-    bool shift_held = false; // as of the key messages taken from the queue so far
+    bool shift_held = false;         // as of the key messages taken from the queue so far
+    std::uint32_t screens_shown = 0; // calls of new_screen_shown so far
+    click_runs clicks;
 
     std::thread::id main_thread;
     std::uint32_t wake_event = 0;
@@ -82,7 +102,7 @@ bool headless_driver(const char* name);
 // The queue (message_queue.cpp): a message stamped with the time and the
 // mouse position, and its place at the end of the queue.
 message make(window_handle h, std::uint32_t id, wparam w, lparam l);
-void push_message(const message& m);
+void push_message(const message& m, std::uint8_t clicks = 0);
 
 // SDL's pending events into the queue (window_events.cpp).
 void pump_input();

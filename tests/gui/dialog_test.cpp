@@ -3,6 +3,8 @@
 #include "gui/dialog.hpp"
 #include "gui_fixture.hpp"
 
+#include <SDL.h>
+
 using namespace gui_test;
 using notus::impl::details::display_scope;
 
@@ -36,6 +38,45 @@ public:
     }
     std::shared_ptr<dialog_button> ok, cancel;
 };
+
+// Asks the test dialog's question on its release, as a button that opens a
+// dialog does; the dialog's buttons leave the answer in *quitting_button::result.
+struct asking_button {
+    template <class V>
+    void on_event(V&, notus::impl::ev_mouse& m)
+    {
+        if (m.action != notus::impl::mouse_action::up)
+            return;
+        test_dialog d;
+        d.create();
+        d.run_modal();
+    }
+};
+
+using asking_view = notus::view<notus::displays::virtual_window, std::tuple<asking_button>, record_model>;
+
+// A press or release of the left button as the display server delivers it,
+// with SDL's count of the clicks in its run.
+void sdl_left(platform::window_handle main, int x, int y, bool down, int clicks = 1)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = platform::native_window_id(main);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<std::uint8_t>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void sdl_double_click(platform::window_handle main, int x, int y)
+{
+    for (int clicks : {1, 2}) {
+        sdl_left(main, x, y, true, clicks);
+        sdl_left(main, x, y, false);
+    }
+}
 
 struct user_events {
     template <class V>
@@ -145,4 +186,41 @@ TEST_F(Gui, ADialogClosedInsideAnotherRepaintsEveryScopeBelowItRootFirst)
         journal().clear();
     }
     EXPECT_EQ(journal(), std::vector<std::string>{"behind:paint"});
+}
+
+TEST_F(Gui, TheSecondClickOfADoubleClickNeverActsAcrossADialogItsFirstOpenedOrClosed)
+{
+    bool confirmed = false;
+    quitting_button::result = &confirmed;
+
+    // A button under the dialog's OK asks the question: the double click's
+    // second click does not answer it; a single click on Cancel does.
+    {
+        auto asking = std::make_shared<asking_view>();
+        place(*asking, 10, 10, 40, 30, "asking");
+        sdl_double_click(main, 15, 15);
+        sdl_left(main, 55, 15, true);
+        sdl_left(main, 55, 15, false);
+        drain();
+        EXPECT_FALSE(confirmed) << "the second click answered the question the first one asked";
+    }
+
+    // A double click on OK: the first answers, the second does not reach the
+    // button under OK once the dialog is gone.
+    auto behind = std::make_shared<button_view>();
+    place(*behind, 10, 10, 40, 30, "behind");
+    journal().clear();
+    {
+        test_dialog d;
+        d.create();
+        sdl_double_click(main, 15, 15);
+        d.run_modal();
+    }
+    EXPECT_TRUE(confirmed);
+    drain();
+    std::vector<std::string> heard;
+    for (const std::string& j : journal())
+        if (j.find(":mouse") != std::string::npos)
+            heard.push_back(j);
+    EXPECT_EQ(heard, std::vector<std::string>{});
 }

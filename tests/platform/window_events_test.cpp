@@ -2,6 +2,7 @@
 #include "tests/platform/window_fixture.hpp"
 
 #include <functional>
+#include <vector>
 #include <utility>
 
 using namespace window_testing;
@@ -71,5 +72,58 @@ TEST_F(WindowEvents, TypedTextArrivesAsUtf16CharactersInOrderWithKeys)
     for (std::size_t i = 0; i < in.size(); ++i) {
         EXPECT_EQ(in[i].id, expected[i].first) << i;
         EXPECT_EQ(in[i].w, expected[i].second) << i;
+    }
+}
+
+TEST_F(WindowEvents, APressContinuingADoubleClickBegunOnAnotherScreenIsDroppedWithItsRelease)
+{
+    // Each press and release is told apart by its x; the screen changes when
+    // the window handles the left release at x == change_at (0 for never),
+    // as a button that opens another screen does.
+    struct step {
+        int x;
+        std::uint8_t button;
+        int clicks; // SDL's count for the press
+    };
+    struct click_case {
+        const char* what;
+        std::vector<step> clicks;
+        int change_at;
+        bool one_batch;            // all input waits in the queue before any is handled
+        std::vector<int> reaching; // x of the presses and releases the window gets
+    };
+    constexpr std::uint8_t L = SDL_BUTTON_LEFT, R = SDL_BUTTON_RIGHT;
+    // clang-format off
+    const click_case cases[] = {
+        {"a double click on a screen that stays", {{1, L, 1}, {2, L, 2}}, 0, false, {1, 1, 2, 2}},
+        {"the first click opened another screen", {{1, L, 1}, {2, L, 2}}, 1, false, {1, 1}},
+        {"the second click waited behind the first's release", {{1, L, 1}, {2, L, 2}}, 1, true, {1, 1}},
+        {"a triple click's third press too", {{1, L, 1}, {2, L, 2}, {3, L, 3}}, 1, false, {1, 1}},
+        {"a single click on the new screen", {{1, L, 1}, {2, L, 1}}, 1, false, {1, 1, 2, 2}},
+        {"a double click begun on the new screen", {{1, L, 1}, {2, L, 1}, {3, L, 2}}, 1, false, {1, 1, 2, 2, 3, 3}},
+        {"the second click opened it", {{1, L, 1}, {2, L, 2}, {3, L, 3}}, 2, false, {1, 1, 2, 2}},
+        {"another button's run is its own", {{1, L, 1}, {2, R, 1}, {3, R, 2}}, 1, false, {1, 1, 2, 2, 3, 3}},
+        {"a run the window never saw begin", {{1, L, 2}}, 0, false, {1, 1}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        // The layer forgets the runs of clicks with its main window.
+        TearDown();
+        SetUp();
+        g_hook = [&](const seen& s) {
+            if (s.id == msg::lbutton_up && get_x(s.l) == c.change_at)
+                new_screen_shown();
+        };
+        for (const step& s : c.clicks) {
+            button(s.x, 5, s.button, true, s.clicks);
+            button(s.x, 5, s.button, false);
+            if (!c.one_batch)
+                drain();
+        }
+        drain();
+        std::vector<int> reaching;
+        for (const seen& s : only(g_seen, {msg::lbutton_down, msg::lbutton_up, msg::rbutton_down, msg::rbutton_up}))
+            reaching.push_back(get_x(s.l));
+        EXPECT_EQ(reaching, c.reaching) << c.what;
     }
 }

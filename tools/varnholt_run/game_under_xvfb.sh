@@ -17,11 +17,13 @@
 #   Every wait below fails at once, with the game's output, when the game has
 #   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
-#   there through the layout, never through coordinates of its own.
+#   there through the layout, never through coordinates of its own;
+#   overlap_xy FORM ITEM FORM ITEM the middle of two items' overlap.
 #   click X Y [REST] clicks a window point and waits until the picture has
 #   changed and come to rest (REST: "moving" takes any change, a crop
 #   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
-#   key KEY [REST] presses a key so; click_only X Y clicks without waiting;
+#   key KEY [REST] presses a key so; click_only X Y clicks without waiting
+#   (each of these clicks comes past the double-click time of the last);
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
 #   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
 #   box_shown FORM looks for one in the last picture.
@@ -29,8 +31,9 @@
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
 #   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots.
-#   The probes is_menu, is_new_game, is_game, is_over and has_go_on read the
-#   last shot (or the one named); is_hint NAME FORM finds a tutorial hint.
+#   The probes is_menu, is_new_game, is_game, has_tower (the sniper tower
+#   built at 250, 300), is_over and has_go_on read the last shot (or the one
+#   named); is_hint NAME FORM finds a tutorial hint.
 #   lose_with_a_score plays a new easy game to its end with a score.
 #   grab FILE saves the window; wait_rest waits for two grabs alike
 #   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
@@ -155,6 +158,22 @@ item_xy() {
   echo "$xy"
 }
 
+# The middle of where two items of the layout overlap, on two screens:
+# overlap_xy FORM ITEM FORM ITEM (a click there lands on either screen's item).
+overlap_xy() {
+  local xy
+  xy=$(awk -v f="$1" -v i="$2" -v g="$3" -v j="$4" '
+    $1 == f && $2 == i { a = 1; l1 = $6; t1 = $7; r1 = $8; b1 = $9 }
+    $1 == g && $2 == j { b = 1; l2 = $6; t2 = $7; r2 = $8; b2 = $9 }
+    END {
+      if (!a || !b) exit
+      l = l1 > l2 ? l1 : l2; t = t1 > t2 ? t1 : t2; r = r1 < r2 ? r1 : r2; bo = b1 < b2 ? b1 : b2
+      if (l < r && t < bo) print int((l + r) / 2), int((t + bo) / 2)
+    }' "$varnholt_layout")
+  [ -n "$xy" ] || { echo "items $2 of form $1 and $4 of form $3 do not overlap" >&2; return 1; }
+  echo "$xy"
+}
+
 # wait_change [moving|GEOMETRY]: waits until the window shows something else
 # than $work/now.png and has come to rest (two grabs alike), the new picture
 # left in $work/now.png. With "moving" a changed picture is enough; with a
@@ -186,7 +205,22 @@ wait_change() {
 
 # act COMMAND...: runs it and waits for what it changes on the screen.
 act() { grab "$work/now.png"; "$@"; wait_change; }
-click_only() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+# A click of a script is a single click: SDL counts a press within half a
+# second of the last one, near it, as the second of a double click, which the
+# game drops when the first one changed the screen. So past_double_click
+# waits until 600 ms have passed since the script's last click, and every
+# click notes its time in last_click_ms.
+past_double_click() {
+  local since
+  [ -n "${last_click_ms:-}" ] || return 0
+  since=$(($(date +%s%3N) - last_click_ms))
+  [ "$since" -ge 600 ] || sleep "0.$(printf '%03d' $((600 - since)))"
+}
+click_only() {
+  past_double_click
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  last_click_ms=$(date +%s%3N)
+}
 click() {
   grab "$work/now.png"
   click_only "$1" "$2"
@@ -280,6 +314,9 @@ is_hint() {
   read -r left top right bottom < <(awk -v f="$2" '$1 == f && $2 == 1 { print $6, $7, $8, $9 }' "$varnholt_layout")
   above "$(mean "$1" 20 6 $(((left + right) / 2 - 10)) $((bottom - 14)) "r>0.8 && r<0.9 && g>0.9 && b>0.87 && b<0.95")" 0.9
 }
+# The sniper tower that scripts build on the game screen at (250, 300)
+# stands: its cells are no longer the board's beige.
+has_tower() { below "$(mean "${1:-$last_shot}" 8 8 246 296 "$beige")" 0.5; }
 # The game over screen: its band covers the middle of the board.
 is_over() { below "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.2; }
 # The game over screen's go-on button holds the focus once the band is open.

@@ -56,10 +56,11 @@ waited_ms() {
     printf "%d\n", n }' "$1"
 }
 # timed MOMENT COMMAND...: runs it and writes the game's CPU time meanwhile
-# to times.txt.
+# to times.txt. The clicks' pause past the double-click time comes first.
 timed() {
   local moment=$1 before
   shift
+  past_double_click
   before=$(cpu_ms)
   "$@"
   echo "$moment $(($(cpu_ms) - before))" >> "$work/times_$name.txt"

@@ -29,9 +29,6 @@ wait_until game 60 is_game
 xdotool key 1
 click_only 250 300   # a sniper tower on a free cell of the board
 xdotool key n
-# The sniper tower stands where the board was clicked: its cells are no longer
-# the board's beige.
-has_tower() { below "$(mean game 8 8 246 296 "$beige")" 0.5; }
 wait_until game 60 has_tower
 # Call every wave at once; the creatures walk through and the lives run out.
 xdotool key --delay 40 --repeat 45 n
