@@ -34,7 +34,7 @@
 #include "gui/theme.hpp"
 #include "platform/folders.hpp"
 #include "player_data/user_settings.hpp"
-#include "player_data/users.hpp"
+#include "player_data/user_management.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,17 +107,6 @@ private:
     bool closed_ = false;
 };
 
-// The active user's settings record (the defaults when there is no user
-// yet), read without writing anything.
-user_settings read_active_user_settings(const data_objects::users& list)
-{
-    if (list.empty())
-        return user_settings(u"");
-    user_settings record(list.active_user_name());
-    load_user_settings(record, list.active_id());
-    return record;
-}
-
 // No resource cache yet: the first start for this settings folder is not
 // over. The cache is written only once its questions are answered.
 bool resource_cache_missing()
@@ -173,10 +162,10 @@ answered_name ask_first_start_questions(const user_settings& record)
 // The answers go to the users list ("Player 1" first when there was nobody,
 // then replaced by the player's name) and the resource cache is written last:
 // from now on a start is a later start.
-void record_first_start(answered_name& answer, data_objects::users& list)
+void record_first_start(answered_name& answer, const player_data::start_files& files)
 {
-    const bool default_created = player_data::create_default_user(list);
-    player_data::first_start_user(answer, default_created, domain::instance()->user, nullptr);
+    player_data::write_default_user(files);
+    player_data::first_start_user(answer, files.default_user_added, domain::instance()->user, nullptr);
     ResourceManager::ReleaseCacheWrites();
 }
 
@@ -249,11 +238,11 @@ std::u16string check_install(const user_settings& saved)
     return language;
 }
 
-// A later start settles its users at once ("Player 1" when there are none)
+// A later start settles its users at once ("Player 1" when there were none)
 // and writes the resource cache held back by the install's check.
-void settle_later_start(data_objects::users& list)
+void settle_later_start(const player_data::start_files& files)
 {
-    player_data::create_default_user(list);
+    player_data::write_default_user(files);
     ResourceManager::ReleaseCacheWrites();
 }
 
@@ -467,11 +456,11 @@ bool main_run(platform::window_handle window)
     // The users list and the active user's settings are read once, here: a
     // large file then costs the start one read, and what the start shows and
     // applies is what it read.
-    data_objects::users users;
-    const user_settings saved_settings = read_active_user_settings(users);
+    const player_data::start_files files = player_data::read_start_files();
+    const user_settings& saved_settings = files.settings;
     const std::u16string language = check_install(saved_settings);
     if (!first_start_flag)
-        settle_later_start(users);
+        settle_later_start(files);
 
     auto draw_list = std::make_unique<draw::scoped_draw_list>();
     set_theme_colours();
@@ -488,7 +477,7 @@ bool main_run(platform::window_handle window)
             ResourceManager::ReleaseCacheWrites(false);
             return shut_down(draw_list, false);
         }
-        record_first_start(answer, users);
+        record_first_start(answer, files);
     }
 
     // A close from here on ends the start at once; the first start's answers

@@ -42,19 +42,82 @@ void report_once(const std::filesystem::path& path, const std::string& why)
         problem() = path.string() + ": " + why;
 }
 
-// Puts the file aside under "<name>.bad" without reading it (it may be
-// unreadable, a FIFO or huge): a second name for the same file, which the
-// save then takes the original name from. Where the folder gives no second
-// name, the bytes, when they could be read, are copied instead; failing that
-// the file is renamed, which leaves no file under its name until the save.
-bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std::string& why)
+// The names copies are kept under: "<name>.bad", the first, which stays;
+// then "<name>.bad.1" up to this many more, of which the oldest goes once
+// all are taken, so that damage met again and again cannot fill the disk.
+constexpr int later_copies = 3;
+
+std::filesystem::path copy_name(const std::filesystem::path& path, int n)
 {
-    auto kept = path;
-    kept += ".bad";
+    auto name = path;
+    name += ".bad";
+    if (n > 0)
+        name += "." + std::to_string(n);
+    return name;
+}
+
+bool is_taken(const std::filesystem::path& path)
+{
+    const std::filesystem::file_type kind = kind_at(path);
+    return kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none;
+}
+
+// The name the copy of the file at `path` is kept under: the one it already
+// has when it was kept before (a save that failed after the copy was made),
+// else the first free one, else the last.
+std::filesystem::path copy_name_for(const std::filesystem::path& path)
+{
+    const std::string identity = platform::file_identity(path);
+    for (int n = 0; n <= later_copies; ++n)
+        if (!identity.empty() && platform::file_identity(copy_name(path, n)) == identity)
+            return copy_name(path, n);
+    for (int n = 0; n <= later_copies; ++n)
+        if (!is_taken(copy_name(path, n)))
+            return copy_name(path, n);
+    return copy_name(path, later_copies);
+}
+
+// Frees the last of the later names by letting the oldest later copy go and
+// moving the others down by one. A folder there is no copy of ours: it
+// stays, and nothing is kept.
+bool make_room(const std::filesystem::path& path, int& error)
+{
+    for (int n = 1; n <= later_copies; ++n)
+        if (kind_at(copy_name(path, n)) == std::filesystem::file_type::directory) {
+            error = EISDIR;
+            return false;
+        }
+    std::error_code failed;
+    std::filesystem::remove(copy_name(path, 1), failed);
+    for (int n = 2; n <= later_copies && !failed; ++n)
+        std::filesystem::rename(copy_name(path, n), copy_name(path, n - 1), failed);
+    error = failed.value();
+    return !failed;
+}
+
+// Puts the file aside under the name copy_name_for gives, without reading it
+// (it may be unreadable, a FIFO or huge): a second name for the same file,
+// which the save then takes the original name from. Where the folder gives
+// no second name, the bytes, when they could be read, are copied instead;
+// failing that the file is renamed, which leaves no file under its name
+// until the save.
+bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std::filesystem::path& kept,
+                std::string& why)
+{
+    kept = copy_name_for(path);
+    const std::string identity = platform::file_identity(path);
+    if (!identity.empty() && platform::file_identity(kept) == identity)
+        return true;
+    int error = 0;
+    if (is_taken(kept) && !make_room(path, error)) {
+        why += "; it could not be kept as " + kept.filename().string() + " (" + std::strerror(error) +
+               "), so it is left as it is and nothing was saved";
+        return false;
+    }
     errno = 0;
     if (platform::link_aside(path, kept))
         return true;
-    const int error = errno;
+    error = errno;
     if (bytes && platform::save_file(kept, *bytes))
         return true;
     // A failure of the save itself (a full disk) is no refusal to link.
@@ -89,14 +152,14 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
     if (kind_at(path) == std::filesystem::file_type::not_found)
         return player_file::missing;
     report_once(path, platform::why_not_loaded(path, limit) + "; it is not read, and kept as " +
-                          path.filename().string() + ".bad before it is written again");
+                          copy_name_for(path).filename().string() + " before it is written again");
     return player_file::unreadable;
 }
 
 void report_passed_over(const std::filesystem::path& path, const std::string& what)
 {
-    report_once(path, what + " is passed over; the file is kept as " + path.filename().string() +
-                          ".bad before it is written again");
+    report_once(path, what + " is passed over; the file is kept as " + copy_name_for(path).filename().string() +
+                          " before it is written again");
 }
 
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
@@ -120,12 +183,11 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
         const bool loaded = platform::load_file(path, old, limit);
         if (!loaded || (!old.empty() && !reads_whole(old))) {
             std::string why = loaded ? "it does not read whole" : platform::why_not_loaded(path, limit);
-            if (!keep_aside(path, loaded ? &old : nullptr, why)) {
+            std::filesystem::path kept;
+            if (!keep_aside(path, loaded ? &old : nullptr, kept, why)) {
                 report(path, why);
                 return false;
             }
-            auto kept = path;
-            kept += ".bad";
             std::fprintf(stderr, "%s: %s; it is kept as %s\n", path.string().c_str(), why.c_str(),
                          kept.filename().string().c_str());
         }

@@ -2,8 +2,10 @@
 // A player's file that cannot be read whole (damaged, cut short, unreadable,
 // a FIFO or device in its place, larger than anything the game writes) may
 // still hold data that someone can recover by hand: it is kept beside the new
-// one as "<name>.bad" rather than written over, and the player is told which
-// file and why on stderr.
+// one rather than written over, and the player is told which file, why and
+// under which name on stderr. The first copy is "<name>.bad" and stays;
+// later ones are "<name>.bad.1" to "<name>.bad.3", the oldest of them going
+// when a fifth is kept.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -26,7 +28,8 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
 void report_passed_over(const std::filesystem::path& path, const std::string& what);
 
 // Writes `bytes` as the player's file at `path`. Whatever is there and cannot
-// be read whole first goes aside to "<name>.bad": a file that does not load
+// be read whole first goes aside under the next of those names (its own when
+// it is there already, from a save that failed): a file that does not load
 // within `limit` bytes, or one whose bytes `reads_whole` calls damaged. When
 // that fails, when `bytes` are more than `limit` (the next start would not
 // read them), or when the write itself fails, nothing is written over, stderr

@@ -58,8 +58,8 @@ public:
     // Writes the first ten records to the table's file; false when the file
     // could not be written (the old one is then left as it was). A file there
     // that does not read whole (damaged, unreadable, not a regular file, over
-    // the cap) is first kept as hiscore_<difficulty>.xml.bad, and nothing is
-    // written when that fails.
+    // the cap) is first kept as hiscore_<difficulty>.xml.bad (.bad.1 and on
+    // when that is taken), and nothing is written when that fails.
     bool save(std::int32_t board_offset) const;
 
     // The document of the file, and its reader, apart from the file.

@@ -52,6 +52,30 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     throw std::invalid_argument("Cannot write the users list! " + path.string() + " " + why + ".");
 }
 
+// "Player 1", made active, when the list holds nobody; in memory only.
+bool add_default_user(data_objects::users& list)
+{
+    if (!list.empty())
+        return false;
+    // With nobody left, a counter that cannot go on (a hand-edited header)
+    // may start again: there are no files it could meet.
+    if (list.next_id() < 0 || list.next_id() == INT32_MAX)
+        list = data_objects::users(data_objects::users::empty_tag{});
+    list.add_user(player_data::default_user_name);
+    // The header of a damaged file may name an active id that the new user
+    // does not have.
+    set_active_user(list, player_data::default_user_name);
+    return true;
+}
+
+// A users list that is there but gave no user may still hold every user to
+// someone who can read it: the save keeps it aside first.
+void save_default_user(const data_objects::users& list)
+{
+    if (!list.save())
+        refuse_users_list(platform::to_path(player_data::users_file_path()));
+}
+
 } // namespace
 
 void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine)
@@ -153,22 +177,26 @@ bool create_default_user()
 
 bool create_default_user(data_objects::users& list)
 {
-    if (!list.empty())
+    if (!add_default_user(list))
         return false;
-    const auto path = platform::to_path(users_file_path());
-    // With nobody left, a counter that cannot go on (a hand-edited header)
-    // may start again: there are no files it could meet.
-    if (list.next_id() < 0 || list.next_id() == INT32_MAX)
-        list = data_objects::users(data_objects::users::empty_tag{});
-    list.add_user(default_user_name);
-    // The header of a damaged file may name an active id that the new user
-    // does not have.
-    set_active_user(list, default_user_name);
-    // A users list that is there but gave no user may still hold every user
-    // to someone who can read it: the save keeps it aside first.
-    if (!list.save())
-        refuse_users_list(path);
+    save_default_user(list);
     return true;
+}
+
+start_files read_start_files()
+{
+    start_files files;
+    files.list.load();
+    files.default_user_added = add_default_user(files.list);
+    files.settings = user_settings(files.list.active_user_name());
+    load_user_settings(files.settings, files.list.active_id());
+    return files;
+}
+
+void write_default_user(const start_files& files)
+{
+    if (files.default_user_added)
+        save_default_user(files.list);
 }
 
 void cut_user_name(std::u16string& name)

@@ -3,13 +3,10 @@
 // user's options and statistics live in the application state while the game
 // runs and are written at shut-down and before a switch of user.
 #include "player_data/user_settings.hpp"
+#include "player_data/users.hpp"
 
 #include <cstdint>
 #include <string>
-
-namespace data_objects {
-class users;
-}
 
 // The active user's current options and statistics, as the application state
 // object keeps them.
@@ -113,13 +110,29 @@ namespace player_data {
 
 // Start-up: when the users list is empty, adds the default user "Player 1",
 // makes it active and saves the list. True when it was created now. A
-// users.txt that is there but holds no readable user is first copied to
-// users.txt.bad. Throws std::invalid_argument "Cannot write the users list!"
+// users.txt that is there but holds no readable user is first kept aside as
+// users.txt.bad (.bad.1 and on when that is taken). Throws std::invalid_argument "Cannot write the users list!"
 // followed by the file and why when the settings folder takes neither; the
 // old file is then left as it was.
 bool create_default_user();
 // The same on the list as the caller read it, which then holds the new user.
 bool create_default_user(data_objects::users& list);
+
+// What a start reads of the player's files, each once: the users list and the
+// active user's settings (the defaults when that user has no file). A list
+// that holds nobody gets "Player 1" first, in memory only, and the settings
+// read are that user's own: a settings file whose list is gone is then
+// applied, and the close writes it back instead of the defaults over it.
+struct start_files {
+    data_objects::users list{data_objects::users::empty_tag{}};
+    user_settings settings;
+    bool default_user_added = false;
+};
+start_files read_start_files();
+
+// Writes the list when read_start_files added "Player 1" to it (nothing
+// otherwise); throws as create_default_user does when it cannot.
+void write_default_user(const start_files& files);
 
 // Cuts a name from the editor to the longest a user name may be, never
 // keeping half of a surrogate pair.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <tinyxml.h>
+#include <unordered_map>
 
 namespace {
 
@@ -122,20 +123,29 @@ void write_user_statistics(const statistics_table& table, TiXmlElement& parent)
 bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
 {
     bool all_read = true;
+    // Where each difficulty's row stands, so that a file of many rows costs
+    // a look-up per row rather than a walk of the table.
+    std::unordered_map<std::int32_t, std::size_t> place;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        place.emplace(table[i].difficulty, i);
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         statistic_record row;
-        // A row without a difficulty the game has is damaged: taken as
-        // difficulty 0 it would replace the real row of that difficulty. So
-        // the table never holds more rows than there are difficulties.
-        if (!player_data::read_decimal(e->Attribute("difficulty"), row.difficulty) || row.difficulty < 0 ||
-            row.difficulty >= difficulty_count) {
+        // A row whose difficulty cannot be read is damaged: taken as
+        // difficulty 0 it would replace the real row of that difficulty. A
+        // difficulty the game does not have is still the row's own; it is
+        // kept and written back as it was.
+        if (!player_data::read_decimal(e->Attribute("difficulty"), row.difficulty)) {
             all_read = false;
             continue;
         }
         row.average_level = read_statistic_value(*e, "average_level");
         row.games_started = read_statistic_value(*e, "games_started");
         row.finished_games = read_statistic_value(*e, "finished_games");
-        put_statistic_record(table, row);
+        const auto [it, added] = place.emplace(row.difficulty, table.size());
+        if (added)
+            table.push_back(row);
+        else
+            table[it->second] = row;
     }
     return all_read;
 }
@@ -216,11 +226,15 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
     if (player_data::load_player_file(platform::to_path(user_settings_path(id)), bytes, max_user_settings_bytes) !=
         player_data::player_file::read)
         return false;
-    if (read_user_settings_document(record, bytes, options_read))
-        return true;
-    player_data::report_passed_over(platform::to_path(user_settings_path(id)),
-                                    "what does not read whole (a damaged option or statistics row)");
-    return false;
+    bool whole = false;
+    const bool read = read_user_settings_document(record, bytes, options_read, &whole);
+    // What the next write keeps aside is named now, where the player meets
+    // it, not only when the file is written.
+    if (!read || !whole)
+        player_data::report_passed_over(
+            platform::to_path(user_settings_path(id)),
+            "what does not read whole (a damaged option or statistics row, or the file cut short)");
+    return read;
 }
 
 void delete_user_files(std::int32_t id)

@@ -63,7 +63,8 @@ std::u16string user_data_path(std::int32_t id);
 // Replaces the settings file of the id; false when it cannot be written (the
 // old file is then left as it was). A file there that does not read whole
 // (damaged, unreadable, not a regular file, over the cap) is first kept as
-// UserSettings<id>.xml.bad, and nothing is written when that fails.
+// UserSettings<id>.xml.bad (.bad.1 and on when that is taken), and nothing
+// is written when that fails.
 bool write_user_settings(const user_settings& record, std::int32_t id);
 
 // Reads the settings file of the id into the record. True only when both the
@@ -86,8 +87,10 @@ void write_user_options(const user_options& options, TiXmlElement& parent);
 // default is used), so the file is kept aside before it is written over.
 bool read_user_options(user_options& options, const TiXmlElement& parent);
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
-// Rows without a difficulty the game has are passed over (false then); the
-// counts of a row that cannot be read are 0.
+// A later row replaces an earlier one of the same difficulty, whatever the
+// difficulty: a row of one the game does not have is kept as it is. A row
+// whose difficulty cannot be read is passed over (false then); a count that
+// cannot be read is 0.
 bool read_user_statistics(const TiXmlElement& parent, statistics_table& table);
 
 // Replaces the first row of the same difficulty, or appends the row.

@@ -40,7 +40,8 @@ public:
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
     // whole (damaged, unreadable, not a regular file, over the cap) is first
-    // kept as users.txt.bad; when that fails nothing is written.
+    // kept as users.txt.bad (.bad.1 and on when that is taken); when that
+    // fails nothing is written.
     bool save() const;
 
     // The list from the bytes of a users.txt, and back. A damaged file gives

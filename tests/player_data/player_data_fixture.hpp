@@ -27,6 +27,13 @@ protected:
         test_support::write_file(settings(name), bytes);
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(settings(name)); }
+    // Folders in the way of every name a copy of the file is kept under, so
+    // that no copy can be made.
+    void block_copies(const std::string& name) const
+    {
+        for (const char* copy : {".bad", ".bad.1", ".bad.2", ".bad.3"})
+            std::filesystem::create_directory(settings(name + copy));
+    }
 
     test_support::scoped_data_home home_;
 };

@@ -1,5 +1,6 @@
 // A player's file that is there but cannot be read whole is never written
-// over unseen: it goes aside as "<name>.bad" first, and stderr names it.
+// over unseen: it goes aside as "<name>.bad" (or a later copy's name) first,
+// and stderr names it.
 #include "player_data/damaged_files.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_management.hpp"
@@ -177,8 +178,7 @@ TEST_F(unreadable_file, that_cannot_be_kept_aside_is_left_alone_and_the_save_fai
         SCOPED_TRACE(kind.name);
         const fs::path file = settings(kind.name);
         ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-        // A folder in the way of the ".bad" name.
-        fs::create_directory(settings(std::string(kind.name) + ".bad"));
+        block_copies(kind.name);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(kind.write());
         const std::string message = testing::internal::GetCapturedStderr();
@@ -282,4 +282,130 @@ TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
     EXPECT_EQ(read("users.txt.bad"), users_bytes);
     message = read("stderr.txt");
     EXPECT_NE(message.find(settings("users.txt").string() + ": it cannot be read"), std::string::npos) << message;
+}
+
+TEST_F(unreadable_file, a_later_start_without_a_readable_list_keeps_the_settings_of_its_user)
+{
+    // Another player's options and statistics, under the id the default
+    // user is given when the list has nobody.
+    user_settings own;
+    own.options.language = u"de";
+    own.options.group_name = u"Tafelrunde";
+    own.statistics = {{1, 5, 7, 2}};
+    const std::string own_bytes = user_settings_document(own);
+    // A list whose header cannot be read either, so its counter starts at 0.
+    const player_file_kind list{"users.txt", player_data::max_users_file_bytes, {}, {}, {}, "x\ny\nz"};
+    const struct {
+        const char* name;
+        const fault_case* fault; // none: no list at all
+    } cases[] = {
+        {"no list", nullptr},
+        {"a damaged list", &faults[3]},
+        {"a FIFO", &faults[0]},
+        {"a link to a device", &faults[1]},
+        {"a list over its cap", &faults[2]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"users.txt", "users.txt.bad", "UserSettings0.xml.bad"})
+            fs::remove(settings(name));
+        write("UserSettings0.xml", own_bytes);
+        if (c.fault)
+            plant(settings("users.txt"), *c.fault, list);
+
+        // The start as the game runs it, then the close.
+        testing::internal::CaptureStderr();
+        const player_data::start_files files = player_data::read_start_files();
+        player_data::write_default_user(files);
+        user_state state;
+        apply_user_settings(files.settings, state, nullptr);
+        EXPECT_TRUE(save_user_settings(state));
+        const std::string message = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(files.list.active_id(), 0);
+        EXPECT_EQ(read("UserSettings0.xml"), own_bytes) << "the user's own settings are written back";
+        EXPECT_FALSE(exists("UserSettings0.xml.bad"));
+        if (c.fault) {
+            EXPECT_NE(message.find(settings("users.txt").string() + ": " + c.fault->why), std::string::npos) << message;
+            EXPECT_NE(message.find("it is kept as users.txt.bad"), std::string::npos) << message;
+            expect_kept(settings("users.txt.bad"), *c.fault, list);
+        } else {
+            EXPECT_EQ(message, "") << "a missing list is no loss to name";
+        }
+    }
+}
+
+TEST_F(unreadable_file, a_file_partly_passed_over_is_named_at_its_first_read_only)
+{
+    user_settings record;
+    record.statistics = {{0, 3, 9, 4}, {2, 7, 10, 3}};
+    const std::string whole = user_settings_document(record);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::function<void()> read;
+    } cases[] = {
+        {"users.txt", kinds()[0].damaged, kinds()[0].read},
+        {"UserSettings0.xml", kinds()[1].damaged, kinds()[1].read},
+        {"UserSettings1.xml", whole.substr(0, whole.find("</root>")),
+         [] {
+             user_settings back;
+             load_user_settings(back, 1);
+         }},
+        {"hiscore_0.xml", kinds()[2].damaged, kinds()[2].read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.bytes);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i)
+            c.read();
+        const std::string message = testing::internal::GetCapturedStderr();
+        std::size_t lines = 0;
+        for (std::size_t at = message.find(settings(c.name).string() + ": "); at != std::string::npos;
+             at = message.find(settings(c.name).string() + ": ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << message;
+        EXPECT_NE(message.find(std::string(c.name) + ".bad before it is written again"), std::string::npos) << message;
+    }
+}
+
+TEST_F(unreadable_file, damaged_again_keeps_the_first_copy_and_the_latest)
+{
+    for (const auto& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string name = kind.name;
+        // Each round's damage told apart by the spaces behind it.
+        const auto damage = [&](int round) { return kind.damaged + std::string(static_cast<std::size_t>(round), ' '); };
+        const std::string kept_as[] = {".bad", ".bad.1", ".bad.2", ".bad.3", ".bad.3", ".bad.3"};
+        for (int round = 0; round < 6; ++round) {
+            write(name, damage(round));
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(kind.write());
+            const std::string message = testing::internal::GetCapturedStderr();
+            EXPECT_NE(message.find("it is kept as " + name + kept_as[round] + "\n"), std::string::npos)
+                << "round " << round << ": " << message;
+        }
+        // The first copy stays; the later names hold the last three, oldest
+        // first; no more are made.
+        EXPECT_EQ(read(name + ".bad"), damage(0));
+        EXPECT_EQ(read(name + ".bad.1"), damage(3));
+        EXPECT_EQ(read(name + ".bad.2"), damage(4));
+        EXPECT_EQ(read(name + ".bad.3"), damage(5));
+        EXPECT_FALSE(exists(name + ".bad.4"));
+
+        // A save that failed once its copy was made keeps no second copy of
+        // the same file at the next try.
+        for (const char* copy : {".bad", ".bad.1", ".bad.2", ".bad.3"})
+            fs::remove(settings(name + copy));
+        write(name, damage(0));
+        platform::fail_next_save_at(4);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kind.write());
+        EXPECT_TRUE(kind.write());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read(name + ".bad"), damage(0));
+        EXPECT_FALSE(exists(name + ".bad.1"));
+        EXPECT_TRUE(kind.read_back_new());
+    }
 }

@@ -1,4 +1,6 @@
+#include "player_data/user_management.hpp"
 #include "player_data/user_settings.hpp"
+#include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 namespace {
@@ -128,29 +130,60 @@ TEST(settings_reader, statistics_keep_one_row_per_difficulty)
     EXPECT_EQ(record.statistics, expected);
 }
 
-TEST(settings_reader, a_row_without_a_difficulty_the_game_has_is_passed_over)
+TEST(settings_reader, a_row_is_kept_whenever_its_difficulty_can_be_read)
 {
     const std::string genuine = "<statistic difficulty=\"0\" average_level=\"4\" games_started=\"9\" "
                                 "finished_games=\"2\" />";
+    const statistic_record genuine_row{0, 4, 9, 2};
     const struct {
         const char* name;
         std::string row;
+        statistics_table expected; // behind the genuine row
+        bool whole;
     } cases[] = {
-        {"no difficulty", "<statistic average_level=\"1\" games_started=\"1\" finished_games=\"1\" />"},
-        {"a difficulty that is no number", "<statistic difficulty=\"x\" average_level=\"1\" />"},
-        {"a difficulty out of 32 bits", "<statistic difficulty=\"99999999999\" average_level=\"1\" />"},
-        {"a difficulty the game does not have", "<statistic difficulty=\"4\" average_level=\"1\" />"},
-        {"a negative difficulty", "<statistic difficulty=\"-1\" average_level=\"1\" />"},
+        {"no difficulty", "<statistic average_level=\"1\" games_started=\"1\" finished_games=\"1\" />", {}, false},
+        {"a difficulty that is no number", "<statistic difficulty=\"x\" average_level=\"1\" />", {}, false},
+        {"a difficulty out of 32 bits", "<statistic difficulty=\"99999999999\" average_level=\"1\" />", {}, false},
+        {"a difficulty the game does not have",
+         "<statistic difficulty=\"7\" average_level=\"1\" />",
+         {{7, 1, 0, 0}},
+         true},
+        {"a negative difficulty", "<statistic difficulty=\"-1\" games_started=\"3\" />", {{-1, 0, 3, 0}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         user_settings record;
-        bool whole = true;
+        bool whole = !c.whole;
         ASSERT_TRUE(read_user_settings_document(
             record, document("", "<statistics>" + genuine + c.row + "</statistics>"), nullptr, &whole));
-        EXPECT_EQ(record.statistics, (statistics_table{{0, 4, 9, 2}})) << "the genuine row stays";
-        EXPECT_FALSE(whole) << "the file is kept aside before it is next written";
+        statistics_table expected{genuine_row};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(record.statistics, expected) << "the genuine row stays, never replaced by another";
+        EXPECT_EQ(whole, c.whole) << "a file passed over in part is kept aside before it is next written";
     }
+}
+
+TEST_F(settings_file, a_row_of_a_difficulty_the_game_does_not_have_is_written_back_as_it_was)
+{
+    user_settings record;
+    record.statistics = {{7, 1, 2, 3}, {0, 4, 9, 2}, {-2, 5, 5, 5}};
+    write("UserSettings0.xml", user_settings_document(record));
+    data_objects::users list;
+    list.add_user(u"Ada");
+    ASSERT_TRUE(list.save());
+
+    // Read, a game of difficulty 0 counted in the state, and the close.
+    user_state state;
+    testing::internal::CaptureStderr();
+    apply_user_settings(state, nullptr);
+    ASSERT_EQ(state.statistics, record.statistics);
+    state.statistics[1].games_started = 10;
+    EXPECT_TRUE(save_user_settings(state));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was passed over";
+
+    record.statistics[1].games_started = 10;
+    EXPECT_EQ(read("UserSettings0.xml"), user_settings_document(record));
+    EXPECT_FALSE(exists("UserSettings0.xml.bad"));
 }
 
 TEST(settings_reader, many_rows_give_one_per_difficulty)
@@ -163,8 +196,13 @@ TEST(settings_reader, many_rows_give_one_per_difficulty)
             "<statistic difficulty=\"" + std::to_string(i % 7) + "\" average_level=\"" + std::to_string(i) + "\" />";
     user_settings record;
     ASSERT_TRUE(read_user_settings_document(record, document("", "<statistics>" + rows + "</statistics>")));
-    EXPECT_EQ(record.statistics,
-              (statistics_table{{0, 1995, 0, 0}, {1, 1996, 0, 0}, {2, 1997, 0, 0}, {3, 1998, 0, 0}}));
+    EXPECT_EQ(record.statistics, (statistics_table{{0, 1995, 0, 0},
+                                                   {1, 1996, 0, 0},
+                                                   {2, 1997, 0, 0},
+                                                   {3, 1998, 0, 0},
+                                                   {4, 1999, 0, 0},
+                                                   {5, 1993, 0, 0},
+                                                   {6, 1994, 0, 0}}));
 }
 
 TEST(settings_writer, a_group_name_that_is_not_utf16_is_stored_as_its_default)

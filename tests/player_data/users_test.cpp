@@ -352,8 +352,8 @@ TEST_F(users_file, a_damaged_list_that_cannot_be_kept_aside_is_not_written_over)
     const std::string a = "\n1\n" + utf16le(u"a") + "\n0";
     const std::string cut = "2\n0" + a + "\n5\n" + utf16le(u"bo");
     write("users.txt", cut);
-    // A folder in the copy's place: the copy cannot be written.
-    std::filesystem::create_directory(settings("users.txt.bad"));
+    // Folders in the copies' places: no copy can be written.
+    block_copies("users.txt");
     users list;
     ASSERT_TRUE(list.add_user(u"c"));
     EXPECT_FALSE(list.save());
