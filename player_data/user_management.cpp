@@ -172,11 +172,6 @@ namespace player_data {
 bool create_default_user()
 {
     data_objects::users list;
-    return create_default_user(list);
-}
-
-bool create_default_user(data_objects::users& list)
-{
     if (!add_default_user(list))
         return false;
     save_default_user(list);

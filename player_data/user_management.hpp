@@ -111,12 +111,11 @@ namespace player_data {
 // Start-up: when the users list is empty, adds the default user "Player 1",
 // makes it active and saves the list. True when it was created now. A
 // users.txt that is there but holds no readable user is first kept aside as
-// users.txt.bad (.bad.1 and on when that is taken). Throws std::invalid_argument "Cannot write the users list!"
-// followed by the file and why when the settings folder takes neither; the
-// old file is then left as it was.
+// users.txt.bad (.bad.1 and on when that is taken). Throws
+// std::invalid_argument "Cannot write the users list!" followed by the file
+// and why when the settings folder takes neither; the old file is then left
+// as it was.
 bool create_default_user();
-// The same on the list as the caller read it, which then holds the new user.
-bool create_default_user(data_objects::users& list);
 
 // What a start reads of the player's files, each once: the users list and the
 // active user's settings (the defaults when that user has no file). A list
