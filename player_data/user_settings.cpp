@@ -126,8 +126,12 @@ bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
     // Where each difficulty's row stands, so that a file of many rows costs
     // a look-up per row rather than a walk of the table.
     std::unordered_map<std::int32_t, std::size_t> place;
-    for (std::size_t i = 0; i < table.size(); ++i)
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
         place.emplace(table[i].difficulty, i);
+        if (table[i].difficulty < 0 || table[i].difficulty >= difficulty_count)
+            ++others;
+    }
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         statistic_record row;
         // A row whose difficulty cannot be read is damaged: taken as
@@ -141,11 +145,19 @@ bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
         row.average_level = read_statistic_value(*e, "average_level");
         row.games_started = read_statistic_value(*e, "games_started");
         row.finished_games = read_statistic_value(*e, "finished_games");
-        const auto [it, added] = place.emplace(row.difficulty, table.size());
-        if (added)
-            table.push_back(row);
-        else
+        const auto it = place.find(row.difficulty);
+        if (it != place.end()) {
             table[it->second] = row;
+        } else if (row.difficulty >= 0 && row.difficulty < difficulty_count) {
+            place.emplace(row.difficulty, table.size());
+            table.push_back(row);
+        } else if (others < max_statistics_rows - static_cast<std::size_t>(difficulty_count)) {
+            ++others;
+            place.emplace(row.difficulty, table.size());
+            table.push_back(row);
+        } else {
+            all_read = false; // more than the game writes back
+        }
     }
     return all_read;
 }

@@ -56,6 +56,12 @@ constexpr std::size_t max_language_code_length = 64;
 // kilobyte (six options and a row per difficulty), never more than about
 // 25 KiB.
 constexpr std::size_t max_user_settings_bytes = 64 * 1024;
+// The most statistics rows a settings file is read with: a row per
+// difficulty the game has, and rows of other difficulties (kept as they are)
+// up to this many in all; one more is passed over as damaged. Written at
+// their widest (123 bytes each) they stay under the cap beside the longest
+// texts, so such a file too is always one the game can write back.
+constexpr std::size_t max_statistics_rows = 256;
 
 std::u16string user_settings_path(std::int32_t id);
 std::u16string user_data_path(std::int32_t id);
@@ -88,9 +94,9 @@ void write_user_options(const user_options& options, TiXmlElement& parent);
 bool read_user_options(user_options& options, const TiXmlElement& parent);
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
 // A later row replaces an earlier one of the same difficulty, whatever the
-// difficulty: a row of one the game does not have is kept as it is. A row
-// whose difficulty cannot be read is passed over (false then); a count that
-// cannot be read is 0.
+// difficulty: a row of one the game does not have is kept as it is, up to
+// max_statistics_rows. A row whose difficulty cannot be read, or one past
+// that bound, is passed over (false then); a count that cannot be read is 0.
 bool read_user_statistics(const TiXmlElement& parent, statistics_table& table);
 
 // Replaces the first row of the same difficulty, or appends the row.

@@ -163,6 +163,24 @@ TEST(settings_reader, a_row_is_kept_whenever_its_difficulty_can_be_read)
     }
 }
 
+TEST(settings_reader, rows_of_other_difficulties_are_kept_up_to_the_bound)
+{
+    // More rows of difficulties the game does not have than a file is read
+    // with, then a row of one it has: that one is always kept.
+    std::string rows;
+    for (std::size_t i = 0; i < max_statistics_rows + 10; ++i)
+        rows += "<s difficulty=\"" + std::to_string(100 + i) + "\" />";
+    rows += "<s difficulty=\"2\" games_started=\"5\" />";
+    user_settings record;
+    bool whole = true;
+    ASSERT_TRUE(
+        read_user_settings_document(record, document("", "<statistics>" + rows + "</statistics>"), nullptr, &whole));
+    ASSERT_EQ(record.statistics.size(), max_statistics_rows - difficulty_count + 1);
+    EXPECT_EQ(record.statistics.front(), (statistic_record{100, 0, 0, 0}));
+    EXPECT_EQ(record.statistics.back(), (statistic_record{2, 0, 5, 0}));
+    EXPECT_FALSE(whole) << "the rows past the bound are kept in the file's copy";
+}
+
 TEST_F(settings_file, a_row_of_a_difficulty_the_game_does_not_have_is_written_back_as_it_was)
 {
     user_settings record;
@@ -343,6 +361,10 @@ TEST_F(settings_file, the_longest_texts_of_the_worst_characters_write_a_file_the
     record.options.language = std::u16string(max_language_code_length, u'\'');
     for (std::int32_t d = 0; d < difficulty_count; ++d)
         record.statistics.push_back({d, INT32_MIN, INT32_MIN, INT32_MIN});
+    // And as many rows of other difficulties as a file is read with.
+    while (record.statistics.size() < max_statistics_rows)
+        record.statistics.push_back(
+            {INT32_MIN + static_cast<std::int32_t>(record.statistics.size()), INT32_MIN, INT32_MIN, INT32_MIN});
     ASSERT_TRUE(write_user_settings(record, 2));
     EXPECT_LE(std::filesystem::file_size(settings("UserSettings2.xml")), max_user_settings_bytes);
 
