@@ -5,6 +5,7 @@
 // is that start-up and reset_board_geometry() undoes it, so tools and tests
 // that draw a board set it up as the game does.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -13,6 +14,10 @@
 // The board image's wash: the theme's board colour as stored, which start-up
 // (set_up_board) premultiplies to (202, 190, 162, 229).
 inline const agg::rgba8 stored_board_wash_colour{226, 213, 182, 229};
+
+// The head-up counters on the board, in the order of their corners in
+// board_context::hud_corners (items 2/11 to 2/14).
+enum class hud_counter : std::size_t { money, score, time, lives };
 
 // Everything start-up fixes about the board, as it stands before start-up.
 // A tool that sets a board up for a while copies the object and puts the copy
@@ -32,8 +37,12 @@ struct board_context {
     // 2 * cell_size / 3: the height of the digits drawn on the board and panels.
     std::int32_t digit_cell_size = 0;
     // Top-left corners of the money, score, time and lives counters (items
-    // 2/11 to 2/14), relative to the board origin.
+    // 2/11 to 2/14), relative to the board origin: hud_corner() reads one.
     std::array<std::pair<std::int32_t, std::int32_t>, 4> hud_corners{};
+    const std::pair<std::int32_t, std::int32_t>& hud_corner(hud_counter c) const
+    {
+        return hud_corners[static_cast<std::size_t>(c)];
+    }
     // The game screen's coming-waves panel (item 2/15), window pixels.
     std::int32_t panel_left = 0;
     std::int32_t panel_top = 0;

@@ -7,7 +7,6 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game/board_layout.hpp"
 #include "game/look_digest.hpp"
@@ -89,8 +88,8 @@ bool contains(const std::shared_ptr<base>& d);
 
 // ---- kinds, with the state the game world keeps in them ----
 
-// The board image, made over the game's wall cells and segments. Its paint
-// copies the image; the image changes only by render and stroke, which count.
+// The board image, made over the game's wall segments. Its paint copies the
+// image; the image changes only by render and stroke, which count.
 struct board_drawn {
     std::shared_ptr<notus::traits::device::offscreen> image;
     int renders = 0;
@@ -99,11 +98,7 @@ struct board_drawn {
 void paint_at(const place& at, const board_drawn& b);
 
 struct board : drawable<board_drawn> {
-    board(const game_object::cell_list* walls_, const game_object::segment_list* segments_)
-        : drawable(11)
-        , walls(walls_)
-        , segments(segments_)
-    {}
+    explicit board(const game_object::segment_list* segments_) : drawable(11), segments(segments_) {}
     // A fresh image without walls.
     virtual void render();
     // The current wall segments onto the image.
@@ -111,7 +106,6 @@ struct board : drawable<board_drawn> {
     // Outlines every segment moved by (dx, dy) in the wall colour.
     static void stroke_segments(graphics::renderer_primitives_type& ren, const game_object::segment_list& list, int dx,
                                 int dy);
-    const game_object::cell_list* walls;
     const game_object::segment_list* segments;
 };
 
@@ -251,8 +245,7 @@ struct demage_area_drawn {
 void paint_at(const place& at, const demage_area_drawn& a);
 
 struct demage_area : drawable<demage_area_drawn> {
-    explicit demage_area(const std::vector<path_algorithm::matrix_coord_type>* cells_) : drawable(1), cells(cells_) {}
-    const std::vector<path_algorithm::matrix_coord_type>* cells;
+    demage_area() : drawable(1) {}
 };
 
 struct points_drawn {

@@ -1,9 +1,10 @@
-// How every drawable puts itself on the screen device. Paints only read the
-// state the game world keeps, except the few animation counters named below
-// (turning frames, the spinning slow-down shot and mark, the fading spot and
-// popup). Without a screen device, or before the skin is loaded, a paint
-// draws nothing: the game also runs headless.
+// How every drawable puts itself on the screen device, and the frame clock's
+// step of those that animate (the spinning slow-down shot and mark, the
+// fading spot and popup). Paints only read: they change no drawable, so a
+// repaint shows the same. Without a screen device, or before the skin is
+// loaded, a paint draws nothing: the game also runs headless.
 #include <cstdint>
+#include <utility>
 
 #include "game/board_geometry.hpp"
 #include "game/draw_list.hpp"
@@ -415,15 +416,17 @@ void board::render()
     image->ren_prim.fill_color(board_state().wash);
     image->ren_prim.solid_rectangle(0, 0, w, h);
 
-    const skin::image_ptr* icons[] = {&skin::tables().money_icon, &skin::tables().score_icon, &skin::tables().time_icon,
-                                      &skin::tables().life_icon};
-    const int corner_of[] = {0, 1, 2, 3};
-    for (int i = 0; i < 4; ++i) {
-        const auto& icon = *icons[i];
+    // Each counter's icon stands one cell left of its digits.
+    const std::pair<const skin::image_ptr*, hud_counter> icons[] = {{&skin::tables().money_icon, hud_counter::money},
+                                                                    {&skin::tables().score_icon, hud_counter::score},
+                                                                    {&skin::tables().time_icon, hud_counter::time},
+                                                                    {&skin::tables().life_icon, hud_counter::lives}};
+    for (const auto& [icon_ptr, counter] : icons) {
+        const auto& icon = *icon_ptr;
         if (!icon) {
             continue;
         }
-        const auto& corner = board_state().hud_corners[static_cast<std::size_t>(corner_of[i])];
+        const auto& corner = board_state().hud_corner(counter);
         const agg::rect_i src(0, 0, board_state().cell_size, board_state().cell_size);
         image->blend_from(*icon, &src, corner.first - board_state().cell_size, corner.second, 255);
     }

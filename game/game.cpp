@@ -61,8 +61,7 @@ game::game()
     , creatures(board_state().rows, board_state().columns)
     , current_waves(&easy_waves)
 {
-    board_drawable = std::make_shared<draw::board>(&wall_cells, &wall_segments);
-    board_ptr = board_drawable.get();
+    board_drawable = std::make_shared<draw::board>(&wall_segments);
     draw::insert(board_drawable);
 
     layout.entrances = 1;

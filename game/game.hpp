@@ -61,7 +61,6 @@ public:
     void set_hooks(game_hooks* h) { hooks_ = h ? h : &no_hooks_; }
 
     std::shared_ptr<draw::board> board_drawable;
-    draw::board* board_ptr;
     path_algorithm::wave_matrix board_matrix;
     std::vector<path_algorithm::wave_matrix> routes;
     cell_list wall_cells;

@@ -28,9 +28,18 @@ enum : int {
 };
 }
 
-// Codes posted to the game screen.
+// The game screen's notices: the game world posts 0, 4, 5 and 6; the
+// screen's own views raise 1 and 2; nothing raises 3.
 namespace screen_code {
-enum : int { board_click = 0, creature_selected = 4, tower_selected = 5, tower_sold = 6 };
+enum : int {
+    board_click = 0,
+    creature_gone = 1,   // the creature info found no living selected creature
+    right_click = 2,     // on the board: the selection is cleared
+    show_tower_info = 3, // the tower info in place of the other panels
+    creature_selected = 4,
+    tower_selected = 5,
+    tower_sold = 6,
+};
 }
 
 class game_hooks {

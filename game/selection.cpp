@@ -8,7 +8,6 @@ namespace game_object {
 
 selection::selection() : picture(std::make_shared<draw::selection>())
 {
-    picture_ptr = picture.get();
     picture->x = -65000.0;
     picture->y = -65000.0;
 }
@@ -20,6 +19,8 @@ selection::~selection()
 
 void selection::centre_on_block()
 {
+    if (!pointed)
+        return;
     picture->x = board_state().cell_size * (column + 1) + board_state().origin_x;
     picture->y = board_state().cell_size * (row + 1) + board_state().origin_y;
 }
@@ -28,6 +29,7 @@ void selection::set_cell(const matrix_coord_type& p)
 {
     row = p.row;
     column = p.column;
+    pointed = true;
     centre_on_block();
 }
 
@@ -43,6 +45,7 @@ void selection::follow_point(int x, int y)
     const matrix_coord_type p = cell_from_point(x, y);
     row = p.row;
     column = p.column;
+    pointed = true;
     if (shown)
         centre_on_block();
 }

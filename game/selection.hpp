@@ -40,10 +40,13 @@ public:
     const creature_ptr& selected_creature() const { return creature; }
 
     bool focused = false;
-    draw::selection* picture_ptr;
     std::shared_ptr<draw::selection> picture;
     int row = 0;
     int column = 0;
+    // The player has pointed at a cell (the mouse over the board, or the
+    // arrow keys). Until then the build cursor stays off the board: row and
+    // column 0 are nobody's choice, and the counters stand there.
+    bool pointed = false;
     tower_ptr tower;
     creature_ptr creature;
     bool shown = false;

@@ -1,7 +1,7 @@
 // The sprite tables and what reads them whole. Drawing the sprites is in
 // skin_render.cpp, the bitmap cache in skin_cache.cpp, the skin document in
 // skin_document.cpp and reading the file on the loader thread in
-// skin_loader.cpp.
+// skin_file.cpp.
 #include "game/skin.hpp"
 
 #include "game/game_hooks.hpp"

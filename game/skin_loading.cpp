@@ -1,3 +1,6 @@
+// The main thread's side of loading the skin: the worker thread, the wait
+// with its progress row and first-start texts. What the worker reads is in
+// skin_file.cpp.
 #include "game/skin_loading.hpp"
 
 #include "game/skin.hpp"

@@ -14,13 +14,11 @@ namespace game_object {
 // ---- covered cells ----
 
 cell_area::cell_area(int row_limit_, int column_limit_, const matrix_coord_type& centre_)
-    : picture(std::make_shared<draw::demage_area>(&covered))
+    : picture(std::make_shared<draw::demage_area>())
     , centre(centre_)
     , row_limit(row_limit_)
     , column_limit(column_limit_)
-{
-    picture_ptr = picture.get();
-}
+{}
 
 void cell_area::set(const std::vector<bool>& mask_, int side_)
 {
@@ -404,47 +402,58 @@ bool radar_strike(const strike_order& o)
     return counted;
 }
 
-tower_ptr make_tower(int kind, const matrix_coord_type& cell, const tower_levels* levels,
-                     std::shared_ptr<draw::tower_base>& picture)
+std::shared_ptr<draw::tower_base> make_tower_picture(int kind, int strip)
 {
-    const int rows = board_state().rows, columns = board_state().columns;
     const sprite_metrics& sm = sprites();
+    std::shared_ptr<draw::tower_base> d;
     switch (kind) {
     case sniper:
     case rocket:
     case range_kind:
-    case slowdown: {
-        auto d = std::make_shared<draw::tower>((*levels)[0]->kind);
+    case slowdown:
+        d = std::make_shared<draw::tower>(strip);
         d->frame_count = sm.rotating_tower_frames;
-        picture = d;
-        if (kind == sniper)
-            return std::make_shared<tower<sniper>>(rows, columns, cell, levels);
-        if (kind == rocket)
-            return std::make_shared<tower<rocket>>(rows, columns, cell, levels);
-        if (kind == range_kind)
-            return std::make_shared<tower<range_kind>>(rows, columns, cell, levels);
-        return std::make_shared<tower_speed_demage>(rows, columns, cell, levels);
-    }
-    case air: {
-        auto d = std::make_shared<draw::targetless_tower>();
+        break;
+    case air:
+        d = std::make_shared<draw::targetless_tower>();
         d->frame_count = sm.air_tower_frames;
-        picture = d;
-        return std::make_shared<targetless_tower<air>>(rows, columns, cell, levels);
-    }
-    case earthquake: {
-        auto d = std::make_shared<draw::earthquake_tower>();
+        break;
+    case earthquake:
+        d = std::make_shared<draw::earthquake_tower>();
         d->frame_count = sm.earthquake_tower_frames;
-        picture = d;
-        return std::make_shared<targetless_tower<earthquake>>(rows, columns, cell, levels);
-    }
-    case radar: {
-        auto d = std::make_shared<draw::radar_tower>();
+        break;
+    case radar:
+        d = std::make_shared<draw::radar_tower>();
         d->frame_count = sm.radar_tower_frames;
-        picture = d;
-        return std::make_shared<targetless_tower<radar>>(rows, columns, cell, levels);
-    }
+        break;
     default:
+        break;
+    }
+    return d;
+}
+
+tower_ptr make_tower(int kind, const matrix_coord_type& cell, const tower_levels* levels,
+                     std::shared_ptr<draw::tower_base>& picture)
+{
+    if (kind < 0 || kind >= tower_kind_count)
         return {};
+    picture = make_tower_picture(kind, (*levels)[0]->kind);
+    const int rows = board_state().rows, columns = board_state().columns;
+    switch (kind) {
+    case sniper:
+        return std::make_shared<tower<sniper>>(rows, columns, cell, levels);
+    case rocket:
+        return std::make_shared<tower<rocket>>(rows, columns, cell, levels);
+    case range_kind:
+        return std::make_shared<tower<range_kind>>(rows, columns, cell, levels);
+    case slowdown:
+        return std::make_shared<tower_speed_demage>(rows, columns, cell, levels);
+    case air:
+        return std::make_shared<targetless_tower<air>>(rows, columns, cell, levels);
+    case earthquake:
+        return std::make_shared<targetless_tower<earthquake>>(rows, columns, cell, levels);
+    default:
+        return std::make_shared<targetless_tower<radar>>(rows, columns, cell, levels);
     }
 }
 

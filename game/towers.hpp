@@ -20,7 +20,6 @@ public:
     void set(const std::vector<bool>& mask_, int side_);
     bool contains(const matrix_coord_type& cell) const;
 
-    draw::demage_area* picture_ptr;
     std::shared_ptr<draw::demage_area> picture;
     cell_list covered;
     matrix_coord_type centre;
@@ -122,6 +121,11 @@ double direction(double x, double y, double tx, double ty, double fallback);
 bool air_strike(const strike_order& o);
 bool earthquake_strike(const strike_order& o);
 bool radar_strike(const strike_order& o);
+
+// The picture of a tower of a kind (tower_kind), not yet placed, with the
+// kind's frame count; `strip` is the rotating kinds' turning strip. Null for
+// a number that is no kind.
+std::shared_ptr<draw::tower_base> make_tower_picture(int kind, int strip);
 
 // Makes a tower of a kind 0-6 with its picture (not yet set on it).
 tower_ptr make_tower(int kind, const matrix_coord_type& cell, const tower_levels* levels,

@@ -20,7 +20,7 @@ shortcut_action shortcut_for(int virtual_key, int key_code)
         return {shortcut::menu};
     if (virtual_key == '0')
         return {shortcut::clear_selection};
-    if (virtual_key >= '1' && virtual_key <= '7')
+    if (virtual_key >= '1' && virtual_key < '1' + game_object::tower_kind_count)
         return {shortcut::choose_kind, virtual_key - '1'};
     if (virtual_key == 'U')
         return {shortcut::upgrade};

@@ -36,7 +36,7 @@ using notus::ownerdraw::mouse_up;
 struct board_overlay {
     struct counter {
         const digit_images* digits;
-        int corner; // in board_state().hud_corners
+        hud_counter corner;
         int value;
     };
     // In the order they are painted.
@@ -53,7 +53,7 @@ void draw_counter(const board_overlay::counter& c)
 {
     if (!c.digits)
         return;
-    const auto& corner = board_state().hud_corners[static_cast<std::size_t>(c.corner)];
+    const auto& corner = board_state().hud_corner(c.corner);
     const int x = board_state().origin_x + corner.first;
     const int y =
         board_state().origin_y + corner.second + (board_state().cell_size - board_state().digit_cell_size) / 2;
@@ -82,7 +82,11 @@ board_overlay overlay_of(const game_object::game& g)
     const int seconds = clock_seconds(g);
     const digit_images* black = game_object::black_digits.get();
     const digit_images* clock = seconds < 6 ? game_object::orange_digits.get() : black;
-    board_overlay o{{{{clock, 2, seconds}, {black, 3, g.lives}, {black, 0, g.money}, {black, 1, g.points.total}}}, {}};
+    board_overlay o{{{{clock, hud_counter::time, seconds},
+                      {black, hud_counter::lives, g.lives},
+                      {black, hud_counter::money, g.money},
+                      {black, hud_counter::score, g.points.total}}},
+                    {}};
     if (g.cursor.focused)
         o.cursor = {true, g.cursor.cell_rect()};
     return o;

@@ -123,8 +123,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
     const int sw = strip.right - strip.left;
     const int sh = strip.bottom - strip.top;
     const bool across = sw > sh;
-    const int step = across ? sw / 7 : sh / 7;
-    for (int i = 0; i < 7; ++i) {
+    const int step = across ? sw / game_object::tower_kind_count : sh / game_object::tower_kind_count;
+    for (int i = 0; i < game_object::tower_kind_count; ++i) {
         auto tab = m.template create_child<tower_tab_view>();
         auto& w = tab->window_object();
         if (across) {
@@ -146,8 +146,8 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>&)
 
     m.menu_button = m.template create_child<menu_button_view>();
     screens::place_item(res::item::game_menu, *m.menu_button);
-    m.menu_button->model().glyph = screens::glyph::menu;
-    m.menu_button->model().pressed_glyph = screens::glyph::menu_pressed;
+    m.menu_button->model().glyph = screens::glyph::menu.face;
+    m.menu_button->model().pressed_glyph = screens::glyph::menu.pressed;
     m.focus(&m.menu_button->window_object());
 
     m.next_level_button = m.template create_child<next_level_view>();
@@ -207,32 +207,31 @@ void SelectionChanged::on_event(M& m, notus::impl::ev_selection& s)
 template <class M>
 void on_common_event::on_event(M& m, notus::impl::ev_user& u)
 {
+    namespace code = game_object::screen_code;
     switch (u.code) {
-    case 0:
+    case code::board_click:
         refresh_from_selection(m);
         break;
-    case 1:
-        hide(m.creature_info);
-        show(m.under_object_info);
-        m.name_strip->model().mode = 2;
-        m.name_strip->window_object().dirty = 1;
+    case code::creature_gone:
+        // The creature info was up, so the tower info is hidden already.
+        show_under_object_panel(m);
         the_game().cursor.clear_creature();
         break;
-    case 2:
+    case code::right_click:
         m.clear_selection();
         break;
-    case 3:
+    case code::show_tower_info:
         show(m.tower_info);
         hide(m.creature_info);
         hide(m.under_object_info);
         break;
-    case 4:
+    case code::creature_selected:
         m.untick_tower_tabs();
         break;
-    case 5:
+    case code::tower_selected:
         tower_selected(m);
         break;
-    case 6:
+    case code::tower_sold:
         m.hide_tower_buttons();
         break;
     default:

@@ -6,6 +6,7 @@
 // singleton and outlives the screen: leaving pauses it, building the screen
 // again resumes it. Each part's views stand in their own file beside this
 // one; here are the screen's model and how the parts are wired to it.
+#include "game/tower_data.hpp"
 #include "gui/display.hpp"
 #include "gui/events.hpp"
 #include "gui/view.hpp"
@@ -68,7 +69,7 @@ public:
     std::shared_ptr<under_object_info_view> under_object_info;
     std::shared_ptr<name_strip_view> name_strip;
     std::shared_ptr<tab_strip_view> tab_strip;
-    std::array<std::shared_ptr<tower_tab_view>, 7> tabs;
+    std::array<std::shared_ptr<tower_tab_view>, game_object::tower_kind_count> tabs;
     std::shared_ptr<message_view> message_window;
 };
 

@@ -39,7 +39,7 @@ void board_state_stategy::on_event(V& v, ev_state& s)
         the_game().cursor.focused = false;
     else
         return;
-    v.window_object().dirty = 1;
+    show_input(v);
 }
 
 template <class V>
@@ -61,10 +61,15 @@ void action_strategy::on_event(V& v, ev_tick&)
         v.window_object().dirty = 1;
         return;
     }
-    const std::uint64_t look = board_look(g);
+    repaint_if_changed(v.window_object());
+}
+
+void action_strategy::repaint_if_changed(notus::impl::details::winobj_virtual_window& w)
+{
+    const std::uint64_t look = board_look(the_game());
     if (shown != look) {
         shown = look;
-        v.window_object().dirty = 1;
+        w.dirty = 1;
     }
 }
 

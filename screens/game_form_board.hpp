@@ -32,14 +32,39 @@ struct board_paint_strategy {
     }
 };
 
-// Input shows at the next frame, without waiting for the tick to notice it.
+// The frame tick: the music fades one frame, the animations advance and the
+// game (or the replay) steps on; the board is marked for repainting only when
+// what it shows has changed (its look), so a still board costs no paint.
+struct action_strategy {
+    std::optional<music_fade> fade;
+    std::optional<std::uint64_t> shown; // the look last marked for painting
+    template <class V>
+    void on_view_constructed(V&)
+    {
+        start_music_fade(fade);
+    }
+    template <class V>
+    void on_event(V& v, ev_tick&);
+    // Marks the board for repainting when its look differs from the one last
+    // marked.
+    void repaint_if_changed(notus::impl::details::winobj_virtual_window& w);
+};
+
+// Input shows at the next frame without waiting for the tick: the board asks
+// its look at once, as the tick would, and repaints only when that changed.
+template <class V>
+void show_input(V& v)
+{
+    v.template strategy<action_strategy>().repaint_if_changed(v.window_object());
+}
+
 struct board_mouse_strategy {
     template <class V>
     bool on_event(V& v, ev_mouse& m)
     {
         if (board_mouse(the_game(), m.action, m.button, m.x, m.y))
-            raise_common_event(v, 2);
-        v.window_object().dirty = 1;
+            raise_common_event(v, game_object::screen_code::right_click);
+        show_input(v);
         return true;
     }
 };
@@ -55,25 +80,10 @@ struct board_key_strategy {
     {
         if (k.action == notus::impl::key_action::down) {
             move_focus(board_key(the_game(), k.code));
-            v.window_object().dirty = 1;
+            show_input(v);
         }
         return true;
     }
-};
-
-// The frame tick: the music fades one frame, the animations advance and the
-// game (or the replay) steps on; the board is marked for repainting only when
-// what it shows has changed, so a still board costs no paint.
-struct action_strategy {
-    std::optional<music_fade> fade;
-    std::optional<std::uint64_t> shown; // the look last marked for painting
-    template <class V>
-    void on_view_constructed(V&)
-    {
-        start_music_fade(fade);
-    }
-    template <class V>
-    void on_event(V& v, ev_tick&);
 };
 
 // ---- the strip of coming waves ----

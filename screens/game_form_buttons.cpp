@@ -63,11 +63,7 @@ void sell(Model& m)
 {
     sell_selected_tower(the_game());
     m.hide_tower_buttons();
-    hide(m.tower_info);
-    hide(m.creature_info);
-    show(m.under_object_info);
-    m.name_strip->model().mode = 2;
-    m.name_strip->window_object().dirty = 1;
+    show_under_object_panel(m);
 }
 
 } // namespace GameForm

@@ -4,6 +4,7 @@
 // answers it), and the placing, layering, showing and hiding of the
 // screen's children.
 #include "foundation/item_config.hpp"
+#include "game/game_hooks.hpp"
 #include "gui/common_strategies.hpp"
 #include "gui/controls/button_models.hpp"
 #include "gui/controls/list_box.hpp"
@@ -32,7 +33,8 @@ using notus::ownerdraw::push_button_model;
 
 game_object::game& the_game();
 area area_of(const ev_paint& p, const notus::impl::details::winobj_virtual_window& w);
-// Hands a common event with the code to the view's own display: it rises to the screen.
+// Hands a common event with the code (a game_object::screen_code) to the
+// view's own display: it rises to the screen.
 template <class V>
 void raise_common_event(V& v, int code)
 {

@@ -14,13 +14,18 @@ void Model::clear_selection()
     cursor.clear_creature();
     cursor.show(false);
     untick_tower_tabs();
-    hide(tower_info);
-    hide(creature_info);
-    name_strip->model().mode = 2;
-    name_strip->window_object().dirty = 1;
-    show(under_object_info);
+    show_under_object_panel(*this);
     hide_tower_buttons();
     focus(board_window());
+}
+
+void show_under_object_panel(Model& m)
+{
+    hide(m.tower_info);
+    hide(m.creature_info);
+    show(m.under_object_info);
+    m.name_strip->model().mode = name_mode::none;
+    m.name_strip->window_object().dirty = 1;
 }
 
 void show_tower_kind(Model& m, int kind)
@@ -30,7 +35,7 @@ void show_tower_kind(Model& m, int kind)
     hide(m.creature_info);
     hide(m.under_object_info);
     auto& strip = m.name_strip->model();
-    strip.mode = 0;
+    strip.mode = name_mode::tower;
     strip.text_number = res::text::nth(res::text::first_tower_name, res::text::last_tower_name, kind);
     strip.name = ResourceManager::GetString(strip.text_number);
     m.name_strip->window_object().dirty = 1;
@@ -47,7 +52,7 @@ void refresh_from_selection(Model& m)
         hide(m.tower_info);
         show(m.creature_info);
         hide(m.under_object_info);
-        strip.mode = 1;
+        strip.mode = name_mode::creature;
         strip.text_number = cr->visible && cr->picture
                                 ? res::text::nth(res::text::first_creature_name, res::text::last_creature_name,
                                                  cr->picture->creature_type)
@@ -55,11 +60,7 @@ void refresh_from_selection(Model& m)
         strip.name = ResourceManager::GetString(strip.text_number);
         m.name_strip->window_object().dirty = 1;
     } else {
-        hide(m.tower_info);
-        hide(m.creature_info);
-        show(m.under_object_info);
-        strip.mode = 2;
-        m.name_strip->window_object().dirty = 1;
+        show_under_object_panel(m);
     }
 }
 

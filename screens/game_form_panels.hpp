@@ -35,7 +35,7 @@ struct creature_info_paint_strategy {
         if (paint_creature_info(the_game(), area_of(p, v.window_object())))
             v.window_object().dirty = 1; // the numbers follow the creature
         else
-            raise_common_event(v, 1);
+            raise_common_event(v, game_object::screen_code::creature_gone);
     }
 };
 
@@ -68,6 +68,9 @@ using tab_strip_view = notus::view<notus::displays::virtual_window_label, std::t
 
 // The tower info and the kind's name in the strip, in place of the others.
 void show_tower_kind(Model& m, int kind);
+// Nothing chosen or selected: the under-object info in place of the others,
+// and no name in the strip.
+void show_under_object_panel(Model& m);
 void refresh_from_selection(Model& m);
 void tower_selected(Model& m);
 // The cursor outlives the screen (the menu comes between): a kind armed

@@ -290,7 +290,7 @@ void paint_name_strip(const towers_creatures_model& m, const area& a)
     if (!s)
         return;
     copy_background_under(*s, a);
-    if (m.mode == 2)
+    if (m.mode == name_mode::none)
         return;
     if (a.landscape()) {
         // Some capitals reach left of the pen (the J): the name starts a

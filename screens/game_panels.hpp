@@ -25,10 +25,13 @@ struct area {
     bool landscape() const { return width > height; }
 };
 
-// The name strip: a tower kind's name (mode 0), a creature's (1) or nothing (2).
+// What the name strip names.
+enum class name_mode : std::int32_t { tower, creature, none };
+
+// The name strip: a tower kind's name, a creature's, or nothing.
 struct towers_creatures_model {
     std::u16string name;
-    std::int32_t mode = 2;
+    name_mode mode = name_mode::none;
     std::int32_t text_number = 0;
 };
 

@@ -1,23 +1,24 @@
 #pragma once
 // The glyphs of glyphs.dat that the screens draw, by name: the one table of
 // their numbers (the install check asks for every one of them).
+#include "game/tower_data.hpp"
 #include "resource_manager/resource_names.hpp"
 
 #include <array>
+#include <cstddef>
 
 namespace screens::glyph {
-
-inline constexpr int menu = 100;
-inline constexpr int menu_pressed = 101;
-
-// The tower tabs, in the order of the tower kinds.
-inline constexpr std::array<int, 7> tower_tabs = {150, 170, 180, 190, 200, 210, 220};
 
 // A glyph button's face and its pressed face.
 struct button_faces {
     int face;
     int pressed;
 };
+
+inline constexpr button_faces menu{100, 101};
+
+// The tower tabs, in the order of the tower kinds.
+inline constexpr std::array<int, game_object::tower_kind_count> tower_tabs = {150, 170, 180, 190, 200, 210, 220};
 
 // The replay's buttons (the hiscore map's too), left to right.
 inline constexpr button_faces replay_pause{250, 251};
@@ -31,21 +32,20 @@ inline constexpr std::array<placed_button, 3> replay_buttons = {{{res::item::rep
                                                                  {res::item::replay_play, replay_play},
                                                                  {res::item::replay_fast, replay_fast}}};
 
-// Every glyph above.
-inline constexpr std::array<int, 15> all = {menu,
-                                            menu_pressed,
-                                            tower_tabs[0],
-                                            tower_tabs[1],
-                                            tower_tabs[2],
-                                            tower_tabs[3],
-                                            tower_tabs[4],
-                                            tower_tabs[5],
-                                            tower_tabs[6],
-                                            replay_pause.face,
-                                            replay_pause.pressed,
-                                            replay_play.face,
-                                            replay_play.pressed,
-                                            replay_fast.face,
-                                            replay_fast.pressed};
+// Every glyph above, gathered from the tables themselves.
+inline constexpr auto all = [] {
+    std::array<int, 2 + tower_tabs.size() + 2 * replay_buttons.size()> ids{};
+    std::size_t n = 0;
+    auto add = [&](button_faces b) {
+        ids[n++] = b.face;
+        ids[n++] = b.pressed;
+    };
+    add(menu);
+    for (const int tab : tower_tabs)
+        ids[n++] = tab;
+    for (const placed_button& b : replay_buttons)
+        add(b.faces);
+    return ids;
+}();
 
 } // namespace screens::glyph

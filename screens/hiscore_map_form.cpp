@@ -3,7 +3,7 @@
 #include "game/board_geometry.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "game/game.hpp"
-#include "game/game_hooks.hpp"
+#include "game/towers.hpp"
 #include "graphics/devices.hpp"
 #include "graphics/primitives.hpp"
 #include "gui/theme.hpp"
@@ -60,33 +60,12 @@ void paint_board(const notus::gdi::paint_origin& d, int w, int h, int difficulty
 
 std::shared_ptr<draw::tower_base> make_stored_tower(const tower_entry& t, int angle)
 {
-    const game_object::sprite_metrics& sm = game_object::sprites();
-    std::shared_ptr<draw::tower_base> d;
-    switch (t.type) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        d = std::make_shared<draw::tower>(rotating_strip(t.type));
-        d->frame_count = sm.rotating_tower_frames;
-        break;
-    case 4:
-        d = std::make_shared<draw::targetless_tower>();
-        d->frame_count = sm.air_tower_frames;
-        break;
-    case 5:
-        d = std::make_shared<draw::earthquake_tower>();
-        d->frame_count = sm.earthquake_tower_frames;
-        // Standing still: the settled picture.
-        d->frame = d->frame_count - 1;
-        break;
-    case 6:
-        d = std::make_shared<draw::radar_tower>();
-        d->frame_count = sm.radar_tower_frames;
-        break;
-    default:
+    std::shared_ptr<draw::tower_base> d = game_object::make_tower_picture(t.type, rotating_strip(t.type));
+    if (!d)
         return nullptr;
-    }
+    // Standing still: the settled picture.
+    if (t.type == game_object::earthquake)
+        d->frame = d->frame_count - 1;
     // A hand-edited table may put a tower anywhere; one off the board has no
     // place to be drawn (and far off it, no pixel position that fits).
     if (t.row < 0 || t.row >= board_state().rows || t.col < 0 || t.col >= board_state().columns)

@@ -116,8 +116,7 @@ void busy_board_paint(benchmark::State& state)
         keep.push_back(d);
     };
     game_object::segment_list walls = {{0, 0, 351, 0}, {0, 415, 351, 415}, {0, 0, 0, 415}, {351, 0, 351, 415}};
-    game_object::cell_list wall_cells;
-    auto board = std::make_shared<draw::board>(&wall_cells, &walls);
+    auto board = std::make_shared<draw::board>(&walls);
     board->render();
     board->stroke();
     add(board, 0, 0);

@@ -21,7 +21,6 @@ protected:
     }
     pixel image_px(const draw::board& b, int x, int y) { return at(*b.image, x, y); }
 
-    game_object::cell_list cells;
     game_object::segment_list segments;
 };
 
@@ -29,7 +28,7 @@ protected:
 
 TEST_F(board_image, has_one_pixel_more_than_its_cells_and_a_cross_of_four_cells_at_the_centre)
 {
-    draw::board b(&cells, &segments);
+    draw::board b(&segments);
     b.render();
     ASSERT_TRUE(b.image);
     EXPECT_EQ(b.image->width(), 353);
@@ -61,7 +60,7 @@ TEST_F(board_image, starts_from_the_background_it_covers_and_puts_the_icons_left
     skin::tables().time_icon = solid(16, 16, agg::rgba8(7, 8, 9, 255));
     skin::tables().life_icon = solid(20, 20, agg::rgba8(10, 11, 12, 255));
 
-    draw::board b(&cells, &segments);
+    draw::board b(&segments);
     b.render();
     EXPECT_GT(image_px(b, 0, 300 + 0).r - image_px(b, 0, 300).b, 0) << "red background under the wash";
     EXPECT_GT(image_px(b, 0, 0).b, image_px(b, 1, 300).b) << "the board's corner pixel comes from the origin";
@@ -86,7 +85,7 @@ TEST_F(board_image, starts_from_the_background_it_covers_and_puts_the_icons_left
 TEST_F(board_image, walls_fill_their_segments_and_the_paint_copies_the_image_to_the_origin)
 {
     segments = {{17, 95, 31, 96}, {0, 0, 0, 10}};
-    draw::board b(&cells, &segments);
+    draw::board b(&segments);
     b.render();
     b.stroke();
     const pixel wall{126, 152, 161, 255};

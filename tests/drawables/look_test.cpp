@@ -89,11 +89,10 @@ row field(std::string name, Make make, Change change)
             [change](draw::base& d) { change(static_cast<kind&>(d)); }};
 }
 
-game_object::cell_list no_cells;
 game_object::segment_list one_wall{{10, 10, 60, 14}};
 
 auto rendered_board = [] {
-    auto b = std::make_shared<draw::board>(&no_cells, &one_wall);
+    auto b = std::make_shared<draw::board>(&one_wall);
     b->render();
     return b;
 };
@@ -136,7 +135,7 @@ auto air_rocket = [] { return std::make_shared<draw::bullet<4>>(); };
 auto spot = [] { return std::make_shared<draw::range_bullet_effect>(); };
 auto mark = [] { return std::make_shared<draw::slowdown_bullet_effect>(); };
 auto explosion = [] { return std::make_shared<draw::explosion_effect>(); };
-auto area = [] { return std::make_shared<draw::demage_area>(nullptr); };
+auto area = [] { return std::make_shared<draw::demage_area>(); };
 auto popup = [] {
     auto p = std::make_shared<draw::points>();
     p->value = 25;
@@ -155,7 +154,7 @@ std::vector<row> rows()
 {
     std::vector<row> r = {
         field(
-            "board image made", [] { return std::make_shared<draw::board>(&no_cells, &one_wall); },
+            "board image made", [] { return std::make_shared<draw::board>(&one_wall); },
             [](draw::board& b) { b.render(); }),
         field("board walls stroked", rendered_board, [](draw::board& b) { b.stroke(); }),
         field("selection valid", selection, [](draw::selection& s) { s.valid = true; }),

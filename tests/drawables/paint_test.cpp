@@ -376,7 +376,7 @@ TEST_F(paints, the_selection_shows_range_and_block_and_an_area_its_disc)
         EXPECT_EQ(px(117, 100) == px(100, 135), true) << "outside the block only the range";
     }
     screen().clear(agg::rgba8(0, 0, 0, 0));
-    draw::demage_area area(nullptr);
+    draw::demage_area area;
     area.x = 100;
     area.y = 100;
     area.paint();

@@ -187,6 +187,6 @@ TEST_F(board_game, two_entrance_routes_target_the_gate_middles)
     EXPECT_EQ(game().routes[1].target_column, 10);
     EXPECT_EQ(game().wall_cells.size(), 58u);
     // Reset rendered the board image and stroked the new walls.
-    EXPECT_GE(game().board_ptr->renders, 2);
-    EXPECT_GE(game().board_ptr->strokes, 2);
+    EXPECT_GE(game().board_drawable->renders, 2);
+    EXPECT_GE(game().board_drawable->strokes, 2);
 }

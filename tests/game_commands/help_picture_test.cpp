@@ -68,9 +68,8 @@ TEST(help_pictures, the_board_picture_has_the_colour_of_the_games_board)
     const int h = board_state().rows * board_state().cell_size + 1;
     background_surface() = std::make_shared<notus::traits::device::offscreen>(480, 480);
     background_surface()->clear(board_paint::backdrop);
-    game_object::cell_list cells;
     game_object::segment_list segments;
-    draw::board board(&cells, &segments);
+    draw::board board(&segments);
     board.render();
     // A spot of bare board: no icon, away from the centre cross.
     const colour game = pixel_at(*board.image, board_state().cell_size / 2, h - board_state().cell_size / 2);

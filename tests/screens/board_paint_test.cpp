@@ -124,7 +124,7 @@ TEST_F(board_paint, the_time_to_the_next_wave_turns_red_under_six_seconds)
     // Red above green: the board's pale wash has little, the black digits none.
     auto reddest = [&] {
         int best = 0;
-        const int x0 = board_state().hud_corners[2].first, y0 = board_state().hud_corners[2].second;
+        const auto [x0, y0] = board_state().hud_corner(hud_counter::time);
         for (int y = y0; y < y0 + 16; ++y)
             for (int x = x0; x < x0 + 12; ++x)
                 best = std::max(best, at(screen(), x, y).r - at(screen(), x, y).g);

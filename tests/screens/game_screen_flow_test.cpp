@@ -119,6 +119,76 @@ TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
     EXPECT_EQ(game->wave_index, 1);
 }
 
+// A kind picked by key before anyone pointed at the board shows no build
+// cursor: row and column 0 are nobody's choice, and the money counter stands
+// there. The cursor comes where the mouse or the arrow keys point.
+TEST_F(game_screen_flow, the_build_cursor_shows_only_where_the_player_points)
+{
+    struct row {
+        const char* how;
+        std::function<void()> point;
+        int row, column; // where the cursor shows; -1: nowhere
+    };
+    const row rows[] = {
+        {"a key alone", [] {}, -1, -1},
+        {"the mouse", [this] { move_mouse(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4); }, 10, 8},
+        {"the arrow keys",
+         [this] {
+             auto& s = current<GameForm::screen>();
+             s.focus(s.board_window());
+             for (int i = 0; i < 4; ++i)
+                 key(platform::vk::down);
+             for (int i = 0; i < 6; ++i)
+                 key(platform::vk::right);
+         },
+         4, 6},
+    };
+    // The board: 22 x 26 cells of 14 pixels from (8, 8). Its pixels that
+    // differ from `before` inside the rectangle of cells.
+    const auto board_pixels = [&] {
+        std::vector<paint_test::pixel> p;
+        for (int y = 8; y < 8 + 26 * 14; ++y)
+            for (int x = 8; x < 8 + 22 * 14; ++x)
+                p.push_back(at(screen(), x, y));
+        return p;
+    };
+    const auto changed = [](const auto& before, const auto& after, int first_row, int first_column, int rows,
+                            int columns) {
+        int n = 0;
+        for (int y = first_row * 14; y < (first_row + rows) * 14; ++y)
+            for (int x = first_column * 14; x < (first_column + columns) * 14; ++x) {
+                const auto i = static_cast<std::size_t>(y * 22 * 14 + x);
+                n += after[i] == before[i] ? 0 : 1;
+            }
+        return n;
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.how);
+        new_game();
+        start_game();
+        game->countdown_step = 0; // the counters hold still
+        for (int i = 0; i < 14; ++i)
+            frame();
+        const auto before = board_pixels();
+
+        key('1');
+        r.point();
+        // The tick after the key sees the board's new look; the next frame paints it.
+        frame();
+        frame();
+        ASSERT_TRUE(game->cursor.shown);
+        const auto after = board_pixels();
+        // The top-left block, where the money counter stands, is as it was.
+        EXPECT_EQ(changed(before, after, 0, 0, 2, 2), 0);
+        if (r.row < 0) {
+            EXPECT_EQ(changed(before, after, 0, 0, 26, 22), 0) << "a cursor drawn where nobody pointed";
+            continue;
+        }
+        // The cursor covers the block pointed at.
+        EXPECT_EQ(changed(before, after, r.row, r.column, 2, 2), 2 * 14 * 2 * 14);
+    }
+}
+
 // The cursor outlives the screen: what a click or a key would act on after
 // the menu is what the screen made again shows.
 TEST_F(game_screen_flow, a_kind_armed_before_the_menu_is_shown_armed_after_it)
@@ -132,9 +202,7 @@ TEST_F(game_screen_flow, a_kind_armed_before_the_menu_is_shown_armed_after_it)
     for (const row& r : rows) {
         SCOPED_TRACE(r.how);
         new_game();
-        commands::ShowMenuFormCommand().execute();
-        key(platform::vk::return_key);
-        run_pending();
+        start_game();
         if (r.by_tab) {
             const auto& w = current<GameForm::screen>().tabs[static_cast<std::size_t>(r.kind)]->window_object();
             click((w.left + w.right) / 2, (w.top + w.bottom) / 2);
@@ -147,7 +215,7 @@ TEST_F(game_screen_flow, a_kind_armed_before_the_menu_is_shown_armed_after_it)
         run_pending();
 
         auto& s = current<GameForm::screen>();
-        for (int k = 0; k < 7; ++k)
+        for (int k = 0; k < game_object::tower_kind_count; ++k)
             EXPECT_EQ(s.tabs[static_cast<std::size_t>(k)]->model().selected, k == r.kind) << "tab " << k;
         EXPECT_TRUE(s.tower_info->window_object().visible);
         EXPECT_FALSE(s.under_object_info->window_object().visible);
@@ -296,7 +364,7 @@ TEST_F(game_screen_flow, keypad_keys_arrive_raw_and_act_as_the_main_row_digits)
     auto& s = current<GameForm::screen>();
     auto selected_tabs = [&] {
         std::vector<int> on;
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < game_object::tower_kind_count; ++i)
             if (s.tabs[static_cast<std::size_t>(i)]->model().selected)
                 on.push_back(i);
         return on;
@@ -538,7 +606,7 @@ TEST_F(game_screen_flow, the_u_and_s_keys_refresh_the_panels_as_the_buttons_do)
     EXPECT_FALSE(s.tower_info->window_object().visible);
     EXPECT_FALSE(s.creature_info->window_object().visible);
     EXPECT_TRUE(s.under_object_info->window_object().visible);
-    EXPECT_EQ(s.name_strip->model().mode, 2);
+    EXPECT_EQ(s.name_strip->model().mode, GameForm::name_mode::none);
     EXPECT_FALSE(s.upgrade_button->window_object().visible);
     EXPECT_FALSE(s.sell_button->window_object().visible);
     key('S'); // the tower on its way out is not sold twice

@@ -155,7 +155,7 @@ TEST_P(shipped_texts_fit, tower_and_creature_names_fit_the_name_strip_with_their
         if (text > res::text::first_tower_name + 6 && text < res::text::first_creature_name)
             continue;
         GameForm::towers_creatures_model m;
-        m.mode = text < res::text::first_creature_name ? 0 : 1;
+        m.mode = text < res::text::first_creature_name ? GameForm::name_mode::tower : GameForm::name_mode::creature;
         m.name = ResourceManager::GetString(text);
         clear();
         GameForm::paint_name_strip(m, a);

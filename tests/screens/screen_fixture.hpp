@@ -224,6 +224,11 @@ protected:
         platform::post_message(main, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
         drain();
     }
+    void move_mouse(int x, int y)
+    {
+        platform::post_message(main, platform::msg::mouse_move, 0, platform::make_lparam(x, y));
+        drain();
+    }
     std::vector<int> recorded_kinds() const
     {
         std::vector<int> k;
@@ -239,12 +244,17 @@ protected:
     }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
 
-    // From the menu's Play to a game screen with a sniper built at (10, 8).
-    void start_and_build()
+    // From the menu's Play to the game screen.
+    void start_game()
     {
         commands::ShowMenuFormCommand().execute();
         key(platform::vk::return_key);
         run_pending();
+    }
+    // From the menu's Play to a game screen with a sniper built at (10, 8).
+    void start_and_build()
+    {
+        start_game();
         key('1');
         const int x = 8 + 8 * 14 + 7 + 26 / 4;
         const int y = 8 + 10 * 14 + 7 + 26 / 4;

@@ -45,7 +45,7 @@ bool load_skin()
 // Empty when the skin cannot be drawn.
 std::string draw_icon()
 {
-    board_state().cell_size = tower_cell;
+    set_up_fixed_board({.cell_size = tower_cell});
     if (!load_skin())
         return {};
     std::string bytes;

@@ -1,6 +1,7 @@
-// The loader thread's side of the skin: the skin file read from the resources
-// folder, its errors named with the file, and the request to stop a load. The
-// main thread's wait for it is in skin_loading.cpp.
+// The skin file: read from the resources folder by the loader thread (or
+// checked whole at start-up), its errors named with the file, and the request
+// that stops a load. The main thread's wait for the loader, with its progress
+// row, is in skin_loading.cpp.
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
