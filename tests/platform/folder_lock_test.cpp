@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <spawn.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -118,7 +120,17 @@ TEST(FolderLock, AProgramStartedByTheHolderDoesNotKeepTheLock)
     char* argv[] = {sleep_name, seconds, nullptr};
     ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
     lock.release();
-    EXPECT_EQ(platform::folder_lock(dir.path()).result(), outcome::held);
+    // The kernel lets the spawn return a moment before the child has closed
+    // its close-on-exec copies, so the lock may take that moment to come
+    // free; a descriptor the child inherited would keep it its whole minute.
+    outcome relocked = outcome::in_use;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (relocked == outcome::in_use && std::chrono::steady_clock::now() < give_up) {
+        relocked = platform::folder_lock(dir.path()).result();
+        if (relocked == outcome::in_use)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(relocked, outcome::held);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 }
