@@ -62,19 +62,24 @@ bool is_taken(const std::filesystem::path& path)
     return kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none;
 }
 
-// The name the copy of the file at `path` is kept under: the one it already
+// Where the copy of the file at `path` is kept: under the name it already
 // has when it was kept before (a save that failed after the copy was made),
-// else the first free one, else the last.
-std::filesystem::path copy_name_for(const std::filesystem::path& path)
+// else under the first free name, else the last.
+struct copy_place {
+    std::filesystem::path name;
+    bool kept_already = false;
+};
+
+copy_place copy_place_for(const std::filesystem::path& path)
 {
     const std::string identity = platform::file_identity(path);
     for (int n = 0; n <= later_copies; ++n)
         if (!identity.empty() && platform::file_identity(copy_name(path, n)) == identity)
-            return copy_name(path, n);
+            return {copy_name(path, n), true};
     for (int n = 0; n <= later_copies; ++n)
         if (!is_taken(copy_name(path, n)))
-            return copy_name(path, n);
-    return copy_name(path, later_copies);
+            return {copy_name(path, n)};
+    return {copy_name(path, later_copies)};
 }
 
 // Frees the last of the later names by letting the oldest later copy go and
@@ -95,7 +100,7 @@ bool make_room(const std::filesystem::path& path, int& error)
     return !failed;
 }
 
-// Puts the file aside under the name copy_name_for gives, without reading it
+// Puts the file aside under the name copy_place_for gives, without reading it
 // (it may be unreadable, a FIFO or huge): a second name for the same file,
 // which the save then takes the original name from. Where the folder gives
 // no second name, the bytes, when they could be read, are copied instead;
@@ -104,9 +109,9 @@ bool make_room(const std::filesystem::path& path, int& error)
 bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std::filesystem::path& kept,
                 std::string& why)
 {
-    kept = copy_name_for(path);
-    const std::string identity = platform::file_identity(path);
-    if (!identity.empty() && platform::file_identity(kept) == identity)
+    const copy_place place = copy_place_for(path);
+    kept = place.name;
+    if (place.kept_already)
         return true;
     int error = 0;
     if (is_taken(kept) && !make_room(path, error)) {
@@ -152,13 +157,13 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
     if (kind_at(path) == std::filesystem::file_type::not_found)
         return player_file::missing;
     report_once(path, platform::why_not_loaded(path, limit) + "; it is not read, and kept as " +
-                          copy_name_for(path).filename().string() + " before it is written again");
+                          copy_place_for(path).name.filename().string() + " before it is written again");
     return player_file::unreadable;
 }
 
 void report_passed_over(const std::filesystem::path& path, const std::string& what)
 {
-    report_once(path, what + " is passed over; the file is kept as " + copy_name_for(path).filename().string() +
+    report_once(path, what + " is passed over; the file is kept as " + copy_place_for(path).name.filename().string() +
                           " before it is written again");
 }
 
