@@ -70,12 +70,12 @@ TEST_F(safe_save, temporary_files_left_by_a_crash_go_at_the_next_start)
         bool old;
         bool stays;
     } files[] = {
-        {".users.txt.Ab12Cd", true, false},
-        {".UserSettings0.xml.zz99ZZ", true, false},
-        {".hiscore_1.xml.q1w2e3", false, true}, // perhaps another run saving right now
+        {".users.txt.saving-Ab12Cd", true, false},
+        {".UserSettings0.xml.saving-zz99ZZ", true, false},
+        {".hiscore_1.xml.saving-q1w2e3", false, true}, // perhaps another run saving right now
         {"users.txt", true, true},
-        {".users.txt.ab-12c", true, true},
-        {".users.txt.Ab12C", true, true},
+        {".users.txt.saving-ab-12c", true, true},
+        {".users.txt.saving-Ab12C", true, true},
         {".hidden", true, true},
     };
     for (const auto& f : files) {

@@ -37,8 +37,8 @@ varnholt_start_game
 windows=$(game_windows)
 # A save of the running copy's, under way (its temporary file, old enough
 # for a start's sweep of a crash's leftovers).
-printf 'half a users list' > "$folder/.users.txt.Ab12Cd"
-touch -d '2 hours ago' "$folder/.users.txt.Ab12Cd"
+printf 'half a users list' > "$folder/.users.txt.saving-Ab12Cd"
+touch -d '2 hours ago' "$folder/.users.txt.saving-Ab12Cd"
 before=$(folder_state)
 
 second_log=$work/second.log
