@@ -1,57 +1,179 @@
 #include "platform/folder_lock.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-// Not blocking, so that a FIFO in the lock file's place cannot hold the
-// start; close-on-exec, so that a browser opened from the game does not keep
-// the folder locked after the game has ended.
-constexpr int open_flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+// Not blocking, so that a FIFO put in the lock file's place after the look
+// cannot hold the start; close-on-exec, so that a browser opened from the
+// game does not keep the folder locked after the game has ended; never
+// through a link, which could make or lock a file outside the folder.
+constexpr int open_flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+
+// How often a lock file replaced while it was being locked is taken again.
+constexpr int attempts = 5;
+
+// 0, or why the lock was refused.
+int lock_now(int fd)
+{
+    int status = 0;
+    do {
+        status = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (status != 0 && errno == EINTR);
+    return status == 0 ? 0 : errno;
+}
+
+std::string kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+std::string system_words(int error)
+{
+    return std::string(" (") + std::strerror(error) + ")";
+}
+
+struct file_step {
+    enum { locked, in_use, not_plain, failed } what;
+    int fd = -1;
+    // Why it failed, what is there instead of a file, or, locked, what was
+    // done at the name.
+    std::string said;
+};
+
+// Opens and locks the lock file `name` of the folder `at` (AT_FDCWD when
+// `name` is the whole path); `shown` names it in messages.
+file_step lock_file(int at, const char* name, const std::string& shown)
+{
+    std::string said;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        struct stat there {};
+        const bool exists = ::fstatat(at, name, &there, AT_SYMLINK_NOFOLLOW) == 0;
+        int fd = -1;
+        int error = 0;
+        if (exists && S_ISLNK(there.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t length = ::readlinkat(at, name, target, sizeof target);
+            // The link itself goes, never what it points to.
+            if (::unlinkat(at, name, 0) != 0 && errno != ENOENT)
+                return {file_step::not_plain, -1,
+                        shown + " is a symbolic link that cannot be removed" + system_words(errno) +
+                            "; it is left as it is"};
+            said = shown + " was a symbolic link" +
+                   (length > 0 ? " to " + std::string(target, static_cast<std::size_t>(length)) : std::string()) +
+                   "; it is replaced by a plain file";
+            fd = ::openat(at, name, O_RDWR | O_CREAT | O_EXCL | open_flags, 0644);
+            error = errno;
+            // Another start made the file in the meantime.
+            if (fd < 0 && error == EEXIST)
+                continue;
+        } else if (exists && !S_ISREG(there.st_mode)) {
+            return {file_step::not_plain, -1,
+                    shown + " is " + kind_of(there.st_mode) + ", not a file; it is left as it is"};
+        } else {
+            // A folder that may be read but not written still locks with the
+            // file a writable one made before.
+            fd = ::openat(at, name, O_RDWR | O_CREAT | open_flags, 0644);
+            error = errno;
+            if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM)) {
+                fd = ::openat(at, name, O_RDONLY | open_flags);
+                // No file there: why it could not be made says more.
+                if (fd < 0 && errno != ENOENT)
+                    error = errno;
+            }
+            // A link put there since the look.
+            if (fd < 0 && error == ELOOP)
+                continue;
+        }
+        if (fd < 0)
+            return {file_step::failed, -1, shown + " cannot be opened" + system_words(error)};
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            continue;
+        }
+        error = lock_now(fd);
+        if (error != 0) {
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return {file_step::in_use, -1, {}};
+            return {file_step::failed, -1, shown + " cannot be locked" + system_words(error)};
+        }
+        // A file deleted or replaced between its open and its lock would lock
+        // no one out: the lock counts only on the file the name still gives.
+        struct stat now {};
+        if (::fstatat(at, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == held.st_dev &&
+            now.st_ino == held.st_ino)
+            return {file_step::locked, fd, said};
+        ::close(fd);
+    }
+    return {file_step::failed, -1, shown + " was replaced each time it was locked"};
+}
 } // namespace
 
 folder_lock::folder_lock(const std::filesystem::path& folder)
 {
     const std::filesystem::path file = folder / folder_lock_file_name;
-    // A folder that may be read but not written still locks with the file a
-    // writable one made before.
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | open_flags, 0644);
-    int error = errno;
-    if (fd_ < 0 && (error == EACCES || error == EROFS || error == EPERM)) {
-        fd_ = ::open(file.c_str(), O_RDONLY | open_flags);
-        // No file there: why it could not be made says more.
-        if (fd_ < 0 && errno != ENOENT)
-            error = errno;
+    // A player folder that is a link is the folder every save goes to, so it
+    // is the one locked: the link is followed here.
+    folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    bool folder_held = false;
+    if (folder_fd_ >= 0) {
+        const int error = lock_now(folder_fd_);
+        if (error == EWOULDBLOCK) {
+            release();
+            result_ = outcome::in_use;
+            return;
+        }
+        // Any other refusal (NFS takes no exclusive lock on a folder opened
+        // for reading) leaves the file's lock to hold alone.
+        folder_held = error == 0;
     }
-    if (fd_ < 0) {
-        result_ = outcome::unavailable;
-        problem_ = file.string() + " cannot be opened (" + std::strerror(error) + ")";
-        return;
+    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, file.string())
+                                           : lock_file(AT_FDCWD, file.c_str(), file.string());
+    if (!folder_held && folder_fd_ >= 0) {
+        ::close(folder_fd_);
+        folder_fd_ = -1;
     }
-    int status = 0;
-    do {
-        status = ::flock(fd_, LOCK_EX | LOCK_NB);
-    } while (status != 0 && errno == EINTR);
-    if (status == 0) {
+    switch (step.what) {
+    case file_step::locked:
+        fd_ = step.fd;
         result_ = outcome::held;
+        problem_ = step.said;
         return;
-    }
-    error = errno;
-    ::close(fd_);
-    fd_ = -1;
-    if (error == EWOULDBLOCK) {
+    case file_step::in_use:
+        release();
         result_ = outcome::in_use;
         return;
+    case file_step::not_plain:
+    case file_step::failed:
+        if (folder_held) {
+            // The folder's lock is whole without the file's (a read-only
+            // folder without the file has nothing to say).
+            result_ = outcome::held;
+            if (step.what == file_step::not_plain)
+                problem_ = step.said + "; the folder itself is locked";
+            return;
+        }
+        result_ = outcome::unavailable;
+        problem_ = step.said;
+        return;
     }
-    result_ = outcome::unavailable;
-    problem_ = file.string() + " cannot be locked (" + std::strerror(error) + ")";
 }
 
 folder_lock::~folder_lock()
@@ -60,7 +182,8 @@ folder_lock::~folder_lock()
 }
 
 folder_lock::folder_lock(folder_lock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1))
+    : folder_fd_(std::exchange(other.folder_fd_, -1))
+    , fd_(std::exchange(other.fd_, -1))
     , result_(std::exchange(other.result_, outcome::none))
     , problem_(std::move(other.problem_))
 {}
@@ -69,6 +192,7 @@ folder_lock& folder_lock::operator=(folder_lock&& other) noexcept
 {
     if (this != &other) {
         release();
+        folder_fd_ = std::exchange(other.folder_fd_, -1);
         fd_ = std::exchange(other.fd_, -1);
         result_ = std::exchange(other.result_, outcome::none);
         problem_ = std::move(other.problem_);
@@ -78,10 +202,12 @@ folder_lock& folder_lock::operator=(folder_lock&& other) noexcept
 
 void folder_lock::release()
 {
-    // Closing the file's only descriptor drops the lock.
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    // Closing a file's only descriptor drops its lock.
+    for (int* fd : {&folder_fd_, &fd_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
     result_ = outcome::none;
     problem_.clear();
 }

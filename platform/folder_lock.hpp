@@ -1,16 +1,23 @@
 #pragma once
 // A lock on a folder that one process holds at a time, for as long as it runs.
-// It is an flock on a file inside the folder: the system drops it when the
-// process ends, however it ends (kill -9 and crashes included), so a lock
-// left behind never locks anyone out. Programs started from the game do not
-// inherit it.
+// It is two flocks, one on the folder itself and one on a file inside it: the
+// system drops them when the process ends, however it ends (kill -9 and
+// crashes included), so a lock left behind never locks anyone out. Programs
+// started from the game do not inherit it.
+//
+// The folder's lock holds whatever becomes of the file (deleted or renamed by
+// a clean-up or a sync tool while the game runs); the file's lock holds where
+// a folder cannot be locked (NFS refuses an exclusive lock on a folder). A
+// second holder must get both.
 #include <filesystem>
 #include <string>
 
 namespace platform {
 
 // The lock file's name inside the locked folder. It stays there, empty, and
-// is made by the first lock; a later lock writes nothing.
+// is made by the first lock; a later lock writes nothing. A link in its
+// place is never followed: it is replaced by a plain file. Anything else
+// there (a folder, a FIFO) is left as it is and the folder's lock holds alone.
 inline constexpr char folder_lock_file_name[] = "varnholt.lock";
 
 class folder_lock {
@@ -33,13 +40,15 @@ public:
     folder_lock& operator=(const folder_lock&) = delete;
 
     outcome result() const { return result_; }
-    // Why the lock could not be taken (unavailable): the lock file and the
-    // system's reason.
+    // Unavailable: why the lock could not be taken (the lock file and the
+    // system's reason). Held: what stood in the lock file's place and what
+    // was done about it, or empty when nothing did.
     const std::string& problem() const { return problem_; }
     // Gives the lock up at once.
     void release();
 
 private:
+    int folder_fd_ = -1;
     int fd_ = -1;
     outcome result_ = outcome::none;
     std::string problem_;

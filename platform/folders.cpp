@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <optional>
 #include <system_error>
 
@@ -185,11 +186,63 @@ void choose_settings_folder()
     k.settings_folder = folder;
 }
 
+// The names of the files the game saves in the player folder, '#' standing
+// for a number as the game writes it (no leading zero, "-" when negative).
+// clang-format off
+constexpr std::string_view game_file_names[] = {
+    // The player's files (player_data/), and kept aside when damaged.
+    "users.txt", "UserSettings#.xml", "hiscore_#.xml",
+    // The replays (game/game_over.cpp).
+    "replay_#_#.txt",
+    // The caches: the resource tables, the skin's strips (game/skin_document.cpp).
+    "cached_resources.dat",
+    "bullet#.bmp", "_creature#.bmp", "unvisible_creature.bmp", "rodating_towers#.bmp", "radar_tawer.bmp",
+    "slowdown_bullet.bmp", "explosion_effect.bmp", "spot_effect.bmp",
+    // What the online services keep (online/).
+    "version.dat", "web_logo.svg", "remote.dat",
+};
+// Those a damaged copy is kept aside of, as "<name>.bad" and "<name>.bad.<n>".
+constexpr std::size_t kept_aside_names = 3;
+// clang-format on
+
+// How much of `name` a number as the game writes it takes from `at`; 0 when
+// there is none.
+std::size_t number_length(std::string_view name, std::size_t at)
+{
+    const std::size_t sign = at < name.size() && name[at] == '-' ? 1 : 0;
+    std::size_t end = at + sign;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    const std::size_t digits = end - at - sign;
+    if (digits == 0 || (name[at + sign] == '0' && (digits > 1 || sign)))
+        return 0;
+    return end - at;
+}
+
+// How much of `name` the pattern takes from its start; npos when it does not.
+std::size_t pattern_length(std::string_view pattern, std::string_view name)
+{
+    std::size_t at = 0;
+    for (const char c : pattern) {
+        if (c == '#') {
+            const std::size_t n = number_length(name, at);
+            if (n == 0)
+                return std::string_view::npos;
+            at += n;
+        } else if (at < name.size() && name[at] == c) {
+            ++at;
+        } else {
+            return std::string_view::npos;
+        }
+    }
+    return at;
+}
+
 // A save cut short by a crash leaves its temporary file; at the first use of
-// the folder in a run the leftovers of earlier runs go.
+// the folder in a run the leftovers of earlier runs go, and nothing else.
 void sweep_settings_folder()
 {
-    platform::remove_stale_temporary_files(platform::to_path(kept().settings_folder));
+    platform::remove_stale_temporary_files(platform::to_path(kept().settings_folder), platform::is_game_file_name);
 }
 
 // Held for the rest of the process: the kept paths are emptied at shut-down,
@@ -226,6 +279,23 @@ const platform::folder_lock& platform::claim_settings_folder()
     if (first_use && lock.result() != folder_lock::outcome::in_use)
         sweep_settings_folder();
     return lock;
+}
+
+bool platform::is_game_file_name(std::string_view name)
+{
+    for (std::size_t i = 0; i < std::size(game_file_names); ++i) {
+        const std::size_t length = pattern_length(game_file_names[i], name);
+        if (length == std::string_view::npos)
+            continue;
+        const std::string_view rest = name.substr(length);
+        if (rest.empty())
+            return true;
+        if (i < kept_aside_names && rest.starts_with(".bad") &&
+            (rest.size() == 4 || (rest.size() > 5 && rest[4] == '.' && rest[5] >= '1' && rest[5] <= '9' &&
+                                  number_length(rest, 5) == rest.size() - 5)))
+            return true;
+    }
+    return false;
 }
 
 const std::string& platform::settings_folder_fallback_reason()

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 const std::u16string& get_executable_folder();
 const std::u16string& get_resources_folder();
@@ -31,6 +32,11 @@ class folder_lock;
 // is read or written, not even the leftover temporary files of a crash, which
 // may be that process's save in progress.
 const folder_lock& claim_settings_folder();
+// Whether the game saves a file of that name in the settings folder (a
+// player's file, a copy of a damaged one kept aside, a replay, a cache, what
+// the online services keep). The start's sweep removes only the leftover
+// temporary files of those: anything else there is the player's.
+bool is_game_file_name(std::string_view name);
 } // namespace platform
 // Empties every kept path at shut-down.
 void free_cached_paths();

@@ -25,6 +25,20 @@ bool should_fail(int step)
     return false;
 }
 
+// What follows the saved file's name in its temporary file's name, before
+// mkstemp's six letters and digits: a word a player's own hidden file
+// (".hiscore_0.xml.export") does not have, so that the sweep can tell them.
+constexpr std::string_view temporary_mark = ".saving-";
+constexpr std::size_t random_letters = 6;
+
+// mkstemp's template for the temporary file of a save of `path`, beside it:
+// "." + its name + ".saving-" + six letters and digits.
+std::string temporary_template(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    return (folder / ("." + path.filename().string() + std::string(temporary_mark) + "XXXXXX")).string();
+}
+
 bool write_all(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
@@ -58,7 +72,7 @@ void fail_every_save_at(int step)
 bool save_file(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = temporary_template(path);
     if (should_fail(1))
         return false;
     const int fd = ::mkstemp(tmpl.data());
@@ -91,11 +105,10 @@ bool link_aside(const std::filesystem::path& path, const std::filesystem::path& 
         errno = ENOSPC;
         return false;
     }
-    const std::filesystem::path folder = aside.has_parent_path() ? aside.parent_path() : ".";
     // A second name made under a temporary name first, then renamed over
     // `aside`: an old copy there is replaced at once, never half.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tmpl = (folder / ("." + aside.filename().string() + ".XXXXXX")).string();
+        std::string tmpl = temporary_template(aside);
         const int fd = ::mkstemp(tmpl.data());
         if (fd < 0)
             return false;
@@ -120,23 +133,22 @@ bool link_aside(const std::filesystem::path& path, const std::filesystem::path& 
     return false;
 }
 
-namespace {
-// "." + the saved file's name + "." + mkstemp's six letters and digits.
-bool is_temporary_name(const std::string& name)
+std::string_view saved_name_of_temporary(std::string_view name)
 {
-    constexpr std::size_t suffix = 7;
-    if (name.size() < 2 + suffix || name[0] != '.' || name[name.size() - suffix] != '.')
-        return false;
-    for (std::size_t i = name.size() - suffix + 1; i < name.size(); ++i) {
+    const std::size_t suffix = temporary_mark.size() + random_letters;
+    if (name.size() < 2 + suffix || name[0] != '.' ||
+        name.substr(name.size() - suffix, temporary_mark.size()) != temporary_mark)
+        return {};
+    for (std::size_t i = name.size() - random_letters; i < name.size(); ++i) {
         const char c = name[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
+            return {};
     }
-    return true;
+    return name.substr(1, name.size() - 1 - suffix);
 }
-} // namespace
 
-int remove_stale_temporary_files(const std::filesystem::path& folder)
+int remove_stale_temporary_files(const std::filesystem::path& folder,
+                                 const std::function<bool(std::string_view saved_name)>& saved_here)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -144,7 +156,12 @@ int remove_stale_temporary_files(const std::filesystem::path& folder)
     int removed = 0;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code e;
-        if (!it->is_regular_file(e) || !is_temporary_name(it->path().filename().string()))
+        // A link is never a save's temporary file, whatever it points to.
+        if (it->symlink_status(e).type() != fs::file_type::regular)
+            continue;
+        const std::string name = it->path().filename().native();
+        const std::string_view saved = saved_name_of_temporary(name);
+        if (saved.empty() || !saved_here(saved))
             continue;
         const auto written = fs::last_write_time(it->path(), e);
         if (e || written > cutoff)

@@ -4,6 +4,7 @@
 // renamed over the old one. A crash or a full disk leaves either the old file
 // or the new one, never half of one.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,18 @@ std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit 
 // its place; empty when nothing is there.
 std::string file_identity(const std::filesystem::path& path);
 
+// The name of the file whose save a temporary file of that name was for
+// ("users.txt" for ".users.txt.saving-Ab12Cd"); empty when `name` does not
+// have the shape of save_file's (and link_aside's) temporary files: "." +
+// the name + ".saving-" + six letters and digits.
+std::string_view saved_name_of_temporary(std::string_view name);
+
 // Removes what saves that never finished (a crash, a kill) left in the
-// folder: files named as save_file names its temporary files and not
-// touched for a minute, so a save in progress in another run is spared.
-// Returns how many went.
-int remove_stale_temporary_files(const std::filesystem::path& folder);
+// folder: regular files named as save_file names its temporary files, for a
+// saved name `saved_here` accepts, and not touched for a minute, so that a
+// save in progress in another run is spared. Returns how many went.
+int remove_stale_temporary_files(const std::filesystem::path& folder,
+                                 const std::function<bool(std::string_view saved_name)>& saved_here);
 
 // For tests: make the next save fail at the given step (1 = create the
 // temporary file, 2 = write, 3 = flush, 4 = rename); 0 turns it off, and

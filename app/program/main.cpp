@@ -43,8 +43,9 @@ constexpr int status_folder_in_use = 3;
 // Two copies on one player folder would each save their own options over the
 // other's at their end. The folder is claimed before anything in it is read
 // or written; false when another running copy holds it (the player is told).
-// A folder that cannot hold a lock at all (read-only, or a file system
-// without locks) is played on as before, with a line on stderr.
+// A folder that cannot hold a lock at all (a file system without locks) is
+// played on as before, with a line on stderr; so is one where something not
+// of the game's stood in the lock file's place.
 bool claim_player_folder()
 {
     using outcome = platform::folder_lock::outcome;
@@ -52,6 +53,8 @@ bool claim_player_folder()
     if (lock.result() == outcome::unavailable)
         std::fprintf(stderr, "varnholt: %s; a second copy of the game on this player folder is not stopped\n",
                      lock.problem().c_str());
+    else if (lock.result() == outcome::held && !lock.problem().empty())
+        std::fprintf(stderr, "varnholt: %s\n", lock.problem().c_str());
     if (lock.result() != outcome::in_use)
         return true;
     // The folder on a line of its own: a long path would push the rest out

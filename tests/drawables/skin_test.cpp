@@ -299,6 +299,10 @@ TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
         EXPECT_EQ(skin::tables().rotating_tower_strips.size(), 4u);
         EXPECT_GE(skin::tables().explosion_frame_count, 2);
         EXPECT_LE(skin::tables().earthquake_frames.size(), 9u);
+        // A crash during the save of any of its strips leaves a temporary
+        // file the next start's sweep must know as the game's own.
+        for (const auto& entry : std::filesystem::directory_iterator(platform::to_path(get_settings_folder())))
+            EXPECT_TRUE(platform::is_game_file_name(entry.path().filename().string())) << entry.path().filename();
         // Every creature type draws something in each of its facings.
         for (const auto& strip : skin::tables().creature_strips) {
             const int h = strip->height();

@@ -9,6 +9,7 @@
 #include "online/version_offer.hpp"
 #include "online/web_downloads.hpp"
 #include "online/web_logo.hpp"
+#include "platform/folders.hpp"
 #include "platform/http.hpp"
 #include "tests/online/online_fixture.hpp"
 
@@ -149,9 +150,13 @@ TEST(WebDownloads, PingAndLogoAreKeptForTheNextStart)
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->version, "1.2");
     // No temporary files are left beside them.
+    // All three are names the start's sweep knows as the game's, whose
+    // temporary files a crash may leave.
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(settings.settings()))
+    for (const auto& e : std::filesystem::directory_iterator(settings.settings())) {
         ++files;
+        EXPECT_TRUE(platform::is_game_file_name(e.path().filename().string())) << e.path().filename();
+    }
     EXPECT_EQ(files, 3u); // remote.dat, version.dat, web_logo.svg
 }
 

@@ -5,10 +5,18 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <ostream>
 #include <spawn.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +71,75 @@ struct other_holder {
         pid = -1;
     }
     ~other_holder() { kill_hard(); }
+};
+
+// A process of its own in which the system refuses every flock with
+// `error`, or only the one on the descriptor the next open gives (the
+// folder's, which the lock opens first) when `only_the_folder`: a folder on
+// a file system without locks, or on one (NFS) that locks no folder. It
+// takes the lock on `folder` and keeps it until it is killed.
+struct holder_without_locks {
+    pid_t pid = -1;
+    bool filtered = false;
+    outcome result = outcome::none;
+    std::string problem;
+
+    holder_without_locks(const fs::path& folder, int error, bool only_the_folder)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            const int next_fd = dup(0);
+            close(next_fd);
+            const sock_filter any_flock[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            const sock_filter folder_flock[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 3),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(next_fd), 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            sock_fprog program{};
+            program.len = only_the_folder ? std::size(folder_flock) : std::size(any_flock);
+            program.filter = const_cast<sock_filter*>(only_the_folder ? folder_flock : any_flock);
+            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+                _exit(0);
+            platform::folder_lock lock(folder);
+            const std::string answer = std::to_string(static_cast<int>(lock.result())) + lock.problem();
+            (void)!write(ready[1], answer.data(), answer.size());
+            close(ready[1]);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t n; pid > 0 && (n = read(ready[0], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        close(ready[0]);
+        filtered = !answer.empty();
+        if (filtered) {
+            result = static_cast<outcome>(answer[0] - '0');
+            problem = answer.substr(1);
+        }
+    }
+    ~holder_without_locks()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 };
 
 } // namespace
@@ -135,29 +212,146 @@ TEST(FolderLock, AProgramStartedByTheHolderDoesNotKeepTheLock)
     waitpid(child, nullptr, 0);
 }
 
+// A clean-up or a sync tool deletes or renames the lock file while the game
+// runs: a second copy must still be refused, or both save over each other.
+TEST(FolderLock, TheLockHoldsWhateverBecomesOfItsFile)
+{
+    const struct {
+        const char* what;
+        void (*change)(const fs::path& file);
+    } rows[] = {
+        {"deleted", [](const fs::path& file) { fs::remove(file); }},
+        {"renamed", [](const fs::path& file) { fs::rename(file, file.string() + ".old"); }},
+        {"replaced by a new file",
+         [](const fs::path& file) {
+             fs::remove(file);
+             test_support::write_file(file, "");
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::temp_dir dir;
+        const fs::path file = dir.path() / platform::folder_lock_file_name;
+        platform::folder_lock first(dir.path());
+        ASSERT_EQ(first.result(), outcome::held);
+        r.change(file);
+        const platform::folder_lock second(dir.path());
+        EXPECT_EQ(second.result(), outcome::in_use);
+        {
+            other_holder other(dir.path());
+            EXPECT_FALSE(other.held) << "another process took the folder beside its holder";
+        }
+        first.release();
+        EXPECT_EQ(platform::folder_lock(dir.path()).result(), outcome::held) << "once let go, it is free";
+    }
+}
+
+// A link in the lock file's place, to a missing path or to someone's file,
+// would make or lock a file outside the player folder.
+TEST(FolderLock, ALinkInTheLocksPlaceIsReplacedAndNothingOutsideIsMadeOrLocked)
+{
+    const struct {
+        const char* what;
+        bool target_exists;
+    } rows[] = {{"a link to a missing path", false}, {"a link to a file outside", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::temp_dir dir;
+        const fs::path folder = dir.path() / "player", outside = dir.path() / "outside" / "notes.txt";
+        fs::create_directories(folder);
+        fs::create_directories(outside.parent_path());
+        if (r.target_exists)
+            test_support::write_file(outside, "the player's notes");
+        const fs::path file = folder / platform::folder_lock_file_name;
+        fs::create_symlink(outside, file);
+
+        platform::folder_lock lock(folder);
+        EXPECT_EQ(lock.result(), outcome::held);
+        EXPECT_EQ(lock.problem(),
+                  file.string() + " was a symbolic link to " + outside.string() + "; it is replaced by a plain file");
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+        EXPECT_EQ(fs::file_size(file), 0u);
+        if (r.target_exists) {
+            EXPECT_EQ(test_support::read_file(outside), "the player's notes");
+            const int fd = open(outside.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the file outside was locked";
+            close(fd);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside.parent_path()), fs::directory_iterator()),
+                  r.target_exists ? 1 : 0)
+            << "something was made outside the folder";
+        EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use);
+    }
+}
+
+// Something else in the lock file's place is not the game's to remove: it
+// stays, and the folder's own lock keeps a second copy out.
+TEST(FolderLock, SomethingElseInTheLocksPlaceStaysAndTheFolderIsLockedAllTheSame)
+{
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& file);
+        fs::file_type kind;
+    } rows[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, fs::file_type::directory},
+        {"a FIFO", [](const fs::path& file) { mkfifo(file.c_str(), 0644); }, fs::file_type::fifo},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::temp_dir dir;
+        const fs::path file = dir.path() / platform::folder_lock_file_name;
+        r.make(file);
+        platform::folder_lock lock(dir.path());
+        EXPECT_EQ(lock.result(), outcome::held);
+        EXPECT_EQ(lock.problem(),
+                  file.string() + " is " + r.what + ", not a file; it is left as it is; the folder itself is locked");
+        EXPECT_EQ(fs::symlink_status(file).type(), r.kind);
+        EXPECT_EQ(platform::folder_lock(dir.path()).result(), outcome::in_use);
+        other_holder other(dir.path());
+        EXPECT_FALSE(other.held);
+    }
+}
+
 TEST(FolderLock, AFolderThatCannotHoldALockIsSaidNamingTheFileAndWhy)
 {
     test_support::temp_dir dir;
-    fs::create_directory(dir.path() / "taken" / "");
-    fs::create_directory(dir.path() / "taken" / platform::folder_lock_file_name);
-    const struct {
-        fs::path folder;
-        const char* why;
-    } rows[] = {
-        {dir.path() / "missing", "cannot be opened (No such file or directory)"},
-        {dir.path() / "taken", "cannot be opened (Is a directory)"},
-    };
-    for (const auto& r : rows) {
-        const platform::folder_lock lock(r.folder);
-        EXPECT_EQ(lock.result(), outcome::unavailable) << r.folder;
-        EXPECT_EQ(lock.problem(), (r.folder / platform::folder_lock_file_name).string() + " " + r.why);
-    }
+    const fs::path missing = dir.path() / "missing";
+    const platform::folder_lock lock(missing);
+    EXPECT_EQ(lock.result(), outcome::unavailable);
+    EXPECT_EQ(lock.problem(),
+              (missing / platform::folder_lock_file_name).string() + " cannot be opened (No such file or directory)");
+}
+
+// On a file system without locks the game goes on unlocked: "in use" there
+// would lock the player out of a game that no one else runs.
+TEST(FolderLock, AFileSystemWithoutLocksIsUnavailableNotInUse)
+{
+    test_support::temp_dir dir;
+    const holder_without_locks none(dir.path(), ENOLCK, false);
+    if (!none.filtered)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(none.result, outcome::unavailable);
+    EXPECT_EQ(none.problem,
+              (dir.path() / platform::folder_lock_file_name).string() + " cannot be locked (No locks available)");
+}
+
+// NFS takes no exclusive lock on a folder opened for reading: the file's lock
+// holds there alone, and keeps a second copy out.
+TEST(FolderLock, WhereAFolderCannotBeLockedTheFilesLockHolds)
+{
+    test_support::temp_dir dir;
+    const holder_without_locks holder(dir.path(), EBADF, true);
+    if (!holder.filtered)
+        GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(holder.result, outcome::held);
+    EXPECT_EQ(holder.problem, "");
+    EXPECT_EQ(platform::folder_lock(dir.path()).result(), outcome::in_use);
 }
 
 // A player folder on a read-only disk was played from before there was a
 // lock, and still is: with the lock file a writable run left there the lock
-// works as anywhere; without it the game goes on unlocked and says why.
-TEST(FolderLock, AReadOnlyFolderLocksWithTheFileItHasAndGoesOnWithoutOne)
+// works as anywhere; without it the folder's lock holds alone.
+TEST(FolderLock, AReadOnlyFolderLocksWithTheFileItHasAndWithoutOne)
 {
     test_support::temp_dir dir;
     const fs::path with = dir.path() / "with", without = dir.path() / "without";
@@ -183,10 +377,12 @@ TEST(FolderLock, AReadOnlyFolderLocksWithTheFileItHasAndGoesOnWithoutOne)
         platform::folder_lock first(with);
         EXPECT_EQ(first.result(), outcome::held);
         EXPECT_EQ(platform::folder_lock(with).result(), outcome::in_use);
-        const platform::folder_lock none(without);
-        EXPECT_EQ(none.result(), outcome::unavailable);
-        EXPECT_EQ(none.problem(),
-                  (without / platform::folder_lock_file_name).string() + " cannot be opened (Read-only file system)");
+        // The folder's own lock holds where no file can be made.
+        const platform::folder_lock only_the_folder(without);
+        EXPECT_EQ(only_the_folder.result(), outcome::held);
+        EXPECT_EQ(only_the_folder.problem(), "");
+        EXPECT_EQ(platform::folder_lock(without).result(), outcome::in_use);
+        EXPECT_FALSE(fs::exists(without / platform::folder_lock_file_name));
     }
     unmount();
 }

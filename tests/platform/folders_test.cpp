@@ -100,7 +100,7 @@ TEST(Folders, ClaimingTheSettingsFolderSweepsLeftoversOnlyForItsOnlyUser)
     test_support::scoped_data_home home;
     const fs::path folder = home.path() / name_of_this_program();
     fs::create_directories(folder);
-    const fs::path leftover = folder / ".users.txt.Ab12Cd";
+    const fs::path leftover = folder / ".users.txt.saving-Ab12Cd";
     test_support::write_file(leftover, "a save in progress");
     fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(2));
 
@@ -121,6 +121,98 @@ TEST(Folders, ClaimingTheSettingsFolderSweepsLeftoversOnlyForItsOnlyUser)
     platform::reset_folders();
     EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use);
     EXPECT_EQ(platform::claim_settings_folder().result(), outcome::held);
+    platform::reset_folders();
+}
+
+// The sweep of a crash's leftovers at the start: the temporary files of the
+// game's own saves go, everything else in the folder is the player's and
+// stays as it is, whatever its name looks like.
+TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
+{
+    test_support::scoped_data_home home;
+    const fs::path folder = home.path() / name_of_this_program();
+    fs::create_directories(folder);
+    const char* const swept[] = {
+        ".users.txt.saving-Ab12Cd",
+        ".UserSettings0.xml.saving-x9Y8z7",
+        ".UserSettings-2.xml.saving-abcdef",
+        ".UserSettings12.xml.saving-Q1w2E3",
+        ".hiscore_3.xml.saving-000000",
+        ".replay_2_17.txt.saving-zZzZzZ",
+        ".cached_resources.dat.saving-AbCdEf",
+        ".rodating_towers0.bmp.saving-abc123",
+        "._creature7.bmp.saving-a1b2c3",
+        ".radar_tawer.bmp.saving-ABCDEF",
+        ".explosion_effect.bmp.saving-Xy12Zw",
+        ".version.dat.saving-123456",
+        ".web_logo.svg.saving-aaaaaa",
+        ".remote.dat.saving-bbbbbb",
+        ".users.txt.bad.saving-Ab12Cd",
+        ".hiscore_0.xml.bad.2.saving-Ab12Cd",
+        ".UserSettings3.xml.bad.13.saving-Ab12Cd",
+    };
+    const char* const kept[] = {
+        // Names of the player's own, some of the shape the temporary files
+        // had before they were marked.
+        ".mynotes.backup",
+        ".hiscore_0.xml.export",
+        ".users.txt.Ab12Cd",
+        ".notes.txt.saving-Ab12Cd",
+        "users.txt.saving-Ab12Cd",
+        ".users.txt.saving-Ab12Cd.old",
+        // Near the shape, not of it.
+        ".users.txt.saving-Ab12C",
+        ".users.txt.saving-Ab12Cde",
+        ".users.txt.saving-Ab-2Cd",
+        ".users.txt.savingAb12Cd",
+        ".users.txt.saving.Ab12Cd",
+        ".users.txtsaving-Ab12Cd",
+        "..users.txt.saving-Ab12Cd",
+        // Near a name the game saves under, not one.
+        ".UserSettings01.xml.saving-Ab12Cd",
+        ".UserSettings-0.xml.saving-Ab12Cd",
+        ".UserSettingsX.xml.saving-Ab12Cd",
+        ".UserSettings.xml.saving-Ab12Cd",
+        ".hiscore_0.xml.bad.0.saving-Ab12Cd",
+        ".hiscore_0.xml.bad.x.saving-Ab12Cd",
+        ".hiscore_0.xml.bad..saving-Ab12Cd",
+        ".hiscore_0.xml.backup.saving-Ab12Cd",
+        ".replay_1.txt.saving-Ab12Cd",
+        ".bullet.bmp.saving-Ab12Cd",
+        ".version.dat.bad.saving-Ab12Cd",
+        ".replay_2_17.txt.bad.saving-Ab12Cd",
+        ".Users.txt.saving-Ab12Cd",
+    };
+    const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : swept) {
+        test_support::write_file(folder / name, name);
+        fs::last_write_time(folder / name, two_hours_ago);
+    }
+    for (const char* name : kept) {
+        test_support::write_file(folder / name, std::string("the player's ") + name);
+        fs::last_write_time(folder / name, two_hours_ago);
+    }
+    // A save of the game's under way (written a moment ago), a folder and a
+    // link of the shape: none of them a crash's leftover.
+    test_support::write_file(folder / ".users.txt.saving-Nw12Sv", "a save in progress");
+    fs::create_directory(folder / ".hiscore_1.xml.saving-Fo12Ld");
+    test_support::write_file(home.path() / "elsewhere.txt", "someone's file");
+    fs::create_symlink(home.path() / "elsewhere.txt", folder / ".users.txt.saving-Ln12Ks");
+    fs::last_write_time(home.path() / "elsewhere.txt", two_hours_ago);
+
+    platform::reset_folders();
+    ASSERT_EQ(platform::claim_settings_folder().result(), platform::folder_lock::outcome::held);
+    for (const char* name : swept)
+        EXPECT_FALSE(fs::exists(folder / name)) << name << " was left";
+    for (const char* name : kept) {
+        ASSERT_TRUE(fs::exists(folder / name)) << name << " was swept";
+        EXPECT_EQ(test_support::read_file(folder / name), std::string("the player's ") + name);
+        EXPECT_EQ(fs::last_write_time(folder / name), two_hours_ago) << name;
+    }
+    EXPECT_EQ(test_support::read_file(folder / ".users.txt.saving-Nw12Sv"), "a save in progress");
+    EXPECT_TRUE(fs::is_directory(folder / ".hiscore_1.xml.saving-Fo12Ld"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".users.txt.saving-Ln12Ks"));
+    EXPECT_EQ(test_support::read_file(home.path() / "elsewhere.txt"), "someone's file");
     platform::reset_folders();
 }
 

@@ -1,6 +1,7 @@
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
+#include "platform/folders.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <functional>
@@ -70,12 +71,12 @@ TEST_F(safe_save, temporary_files_left_by_a_crash_go_at_the_next_start)
         bool old;
         bool stays;
     } files[] = {
-        {".users.txt.Ab12Cd", true, false},
-        {".UserSettings0.xml.zz99ZZ", true, false},
-        {".hiscore_1.xml.q1w2e3", false, true}, // perhaps another run saving right now
+        {".users.txt.saving-Ab12Cd", true, false},
+        {".UserSettings0.xml.saving-zz99ZZ", true, false},
+        {".hiscore_1.xml.saving-q1w2e3", false, true}, // perhaps another run saving right now
         {"users.txt", true, true},
-        {".users.txt.ab-12c", true, true},
-        {".users.txt.Ab12C", true, true},
+        {".users.txt.saving-ab-12c", true, true},
+        {".users.txt.saving-Ab12C", true, true},
         {".hidden", true, true},
     };
     for (const auto& f : files) {
@@ -87,4 +88,31 @@ TEST_F(safe_save, temporary_files_left_by_a_crash_go_at_the_next_start)
     get_settings_folder();
     for (const auto& f : files)
         EXPECT_EQ(exists(f.name), f.stays) << f.name;
+}
+
+// The start's sweep removes the leftovers of saves under the names it knows
+// as the game's: each name a player's save writes, copies of damaged files
+// kept aside among them, must be one of those.
+TEST_F(safe_save, every_name_the_players_saves_write_is_known_to_the_sweep)
+{
+    data_objects::users list{data_objects::users::empty_tag{}};
+    list.add_user(u"x");
+    ASSERT_TRUE(list.save());
+    ASSERT_TRUE(write_user_settings(user_settings{}, 0));
+    ASSERT_TRUE(write_user_settings(user_settings{}, 17));
+    for (int round = 0; round < 6; ++round) {
+        // Damaged each time, so that every copy name is used.
+        write("hiscore_2.xml", "not a hiscore table " + std::to_string(round));
+        hiscore_table t(2);
+        t.insert(round, hiscore_entry{});
+        t.save(0);
+    }
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(settings(""))) {
+        ++names;
+        EXPECT_TRUE(platform::is_game_file_name(entry.path().filename().string())) << entry.path().filename();
+    }
+    EXPECT_GE(names, 5u) << "the files and the copies";
+    for (const std::u16string& name : {replay_file_name(2, 17), replay_file_name(0, 0)})
+        EXPECT_TRUE(platform::is_game_file_name(platform::to_path(name).string()));
 }

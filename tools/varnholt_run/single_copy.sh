@@ -4,9 +4,14 @@
 # on stderr and in its error box (naming the folder; the box is answered as a
 # player would), open no game window, end with status 3 and leave every file
 # of the folder as it was (a save of the running copy in progress included).
-# The first copy plays on: an option changed after that is saved at its
-# close. Then a game is killed outright (kill -9) at its menu, and the next
-# start must run to its menu all the same.
+# The same holds for a second copy with no display at all (so the claim comes
+# before any window) and for one started after the running game's lock file
+# was deleted. The first copy plays on: an option changed after that is saved
+# at its close. A link in the lock file's place is replaced by a plain file
+# and nothing is made outside the folder; a folder that cannot hold a lock
+# (strace refusing every lock, where strace can trace) is played on with a
+# line on stderr. Then a game is killed outright (kill -9) at its menu, and
+# the next start must run to its menu all the same.
 #
 #   tools/varnholt_run/single_copy.sh [BIN_DIR] [OUT_DIR]
 #
@@ -37,8 +42,8 @@ varnholt_start_game
 windows=$(game_windows)
 # A save of the running copy's, under way (its temporary file, old enough
 # for a start's sweep of a crash's leftovers).
-printf 'half a users list' > "$folder/.users.txt.Ab12Cd"
-touch -d '2 hours ago' "$folder/.users.txt.Ab12Cd"
+printf 'half a users list' > "$folder/.users.txt.saving-Ab12Cd"
+touch -d '2 hours ago' "$folder/.users.txt.saving-Ab12Cd"
 before=$(folder_state)
 
 second_log=$work/second.log
@@ -74,6 +79,29 @@ after=$(folder_state)
 [ "$after" = "$before" ] || fail "the second copy changed the folder: $(diff <(echo "$before") <(echo "$after"))"
 echo "second copy: status 3, the folder named on stderr, the folder untouched${shot_box:+, its box in $shot_box}"
 
+# second_without_display LOG: a second copy with no display at all, where no
+# window can open: the claim comes before any window, so it still ends with
+# status 3 (not 1, as a window that failed would), says why and writes
+# nothing. A window that only flashed would escape the look above.
+second_without_display() {
+  local log=$work/$1 status=0
+  timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin/varnholt" --no-splash-hold > "$log" 2>&1 ||
+    status=$?
+  [ "$status" = 3 ] || fail "a second copy with no display ended with status $status, not 3:" "$log"
+  grep -qxF "$folder" "$log" || fail "a second copy with no display did not name the folder:" "$log"
+  [ "$(folder_state)" = "$before" ] ||
+    fail "a second copy with no display changed the folder: $(diff <(echo "$before") <(folder_state))"
+}
+second_without_display no_display.log
+echo "second copy with no display: status 3 before any window"
+
+# A clean-up deletes the running game's lock file: the folder stays locked,
+# and the second copy makes no new lock file either.
+rm "$folder/varnholt.lock"
+before=$(folder_state)
+second_without_display lock_deleted.log
+echo "second copy after the lock file was deleted: status 3, nothing made"
+
 # The first copy plays on: the sound switched off in its options is saved at
 # its close.
 tap 1 7
@@ -83,6 +111,36 @@ varnholt_stop_game
 grep -q 'sound value="false"' "$folder/UserSettings0.xml" ||
   fail "the first copy's option was not saved: $(cat "$folder/UserSettings0.xml")" "$game_log"
 echo "first copy: played on and saved its options at its close"
+
+# A link in the lock file's place, to a path outside that does not exist:
+# replaced by a plain file, said on stderr, and nothing is made outside.
+mkdir "$work/outside"
+rm -f "$folder/varnholt.lock"
+ln -s "$work/outside/made.lock" "$folder/varnholt.lock"
+varnholt_start_game
+[ -z "$(ls -A "$work/outside")" ] || fail "the link in the lock's place made $(ls -A "$work/outside") outside the folder"
+[ -f "$folder/varnholt.lock" ] && [ ! -L "$folder/varnholt.lock" ] ||
+  fail "the link in the lock's place is still there: $(ls -l "$folder/varnholt.lock")"
+grep -qF "varnholt: $folder/varnholt.lock was a symbolic link to $work/outside/made.lock; it is replaced by a plain file" \
+  "$game_log" || fail "the link replaced was not said:" "$game_log"
+varnholt_stop_game
+echo "a link in the lock's place: replaced by a plain file, said, nothing made outside"
+
+# A folder that cannot hold a lock (every lock refused, as on a file system
+# without locks) is played on, with a line on stderr: never taken for a
+# folder in use.
+if strace -o /dev/null true 2> /dev/null; then
+  status=0
+  timeout 120 env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none \
+    strace -f -o /dev/null -e trace=flock -e inject=flock:error=ENOLCK \
+    "$bin/varnholt" --no-splash-hold --quit-after-frames 60 > "$work/no_locks.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "a folder without locks ended the game with status $status:" "$work/no_locks.log"
+  grep -qF "varnholt: $folder/varnholt.lock cannot be locked (No locks available); a second copy of the game on this player folder is not stopped" \
+    "$work/no_locks.log" || fail "a folder without locks was not said:" "$work/no_locks.log"
+  echo "a folder that cannot hold a lock: played on, said on stderr"
+else
+  echo "no strace that can trace here: the folder without locks is left out"
+fi
 
 # A game killed outright leaves no lock behind.
 varnholt_start_game
