@@ -45,6 +45,7 @@ shot "failed_save_menu_$lang"
 
 # Play as this user cannot save the switch: the notice says so under its own
 # caption, and Back leads to the menu all the same.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
 tap 1 3
 wait_until "failed_save_users_$lang" 10 is_users
 tap_only 11 4
