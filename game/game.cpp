@@ -100,10 +100,7 @@ void game::reset()
     lives = 50;
     money = 100;
     empty_bullet_pools();
-    cursor.focused = false;
-    cursor.clear_tower();
-    cursor.clear_creature();
-    cursor.show(false);
+    cursor.reset();
     bullets.clear();
     reset_board();
     towers.clear();

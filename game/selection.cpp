@@ -6,10 +6,18 @@
 
 namespace game_object {
 
+namespace {
+// Off the board, where a build cursor nobody has pointed with stands.
+void park(draw::selection& picture)
+{
+    picture.x = -65000.0;
+    picture.y = -65000.0;
+}
+} // namespace
+
 selection::selection() : picture(std::make_shared<draw::selection>())
 {
-    picture->x = -65000.0;
-    picture->y = -65000.0;
+    park(*picture);
 }
 
 selection::~selection()
@@ -60,6 +68,22 @@ void selection::show(bool flag)
         clear_creature();
     }
     centre_on_block();
+}
+
+void selection::reset()
+{
+    focused = false;
+    clear_tower();
+    clear_creature();
+    show(false);
+    row = 0;
+    column = 0;
+    pointed = false;
+    park(*picture);
+    picture->valid = false;
+    chosen_kind = 0;
+    price = unchosen_price;
+    damage = 0;
 }
 
 void selection::select_tower(const tower_ptr& t)

@@ -36,6 +36,9 @@ public:
     void clear_creature();
     cell_rect_type cell_rect() const;
     void update_validity();
+    // As a new game's cursor: hidden, nothing selected or chosen, and no cell
+    // pointed at, so the build cursor waits for this game's player to point.
+    void reset();
     const tower_ptr& selected_tower() const { return tower; }
     const creature_ptr& selected_creature() const { return creature; }
 
@@ -51,7 +54,9 @@ public:
     creature_ptr creature;
     bool shown = false;
     int chosen_kind = 0;
-    int price = 1000000;
+    // Until a kind is chosen, more than any player has.
+    static constexpr int unchosen_price = 1000000;
+    int price = unchosen_price;
     int damage = 0;
 
 private:

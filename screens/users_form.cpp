@@ -47,12 +47,24 @@ bool has_selection(const notus::ownerdraw::single_listbox_model& list)
     return list.selected >= 0 && list.selected < list.count();
 }
 
-// A change the users list could not take (a full disk, a folder that refuses
-// writing) is told where the player made it; stderr names the file and why.
-void tell_not_saved()
+// The delete question's caption, which the notices about deleting share.
+std::u16string delete_caption()
 {
-    if (auto& tell = users_dialogs().tell)
-        tell(users_not_saved_text);
+    return ResourceManager::GetItemConfig(res::item::question_box).text;
+}
+
+void tell(const std::u16string& caption, int text)
+{
+    if (auto& t = users_dialogs().tell)
+        t(caption, text);
+}
+
+// A change the users list could not take (a full disk, a folder that refuses
+// writing) is told where the player made it, under a caption that names what
+// the player did; stderr names the file and why.
+void tell_not_saved(const std::u16string& caption)
+{
+    tell(caption, users_not_saved_text);
 }
 
 // The button shows its release before a dialog covers the screen.
@@ -80,9 +92,9 @@ dialogs real_dialogs()
         return screens::ask_ok_cancel(ResourceManager::GetItemConfig(res::item::question_box).text,
                                       ResourceManager::GetItemConfig(res::item::question_text).text);
     };
-    d.tell = [](int text) {
+    d.tell = [](const std::u16string& caption, int text) {
         ok_cancel_dialog notice;
-        notice.caption = ResourceManager::GetItemConfig(res::item::question_box).text;
+        notice.caption = caption;
         notice.message = ResourceManager::GetString(text);
         notice.offer_cancel = false;
         notice.create();
@@ -117,8 +129,8 @@ void remove_list_item(notus::ownerdraw::single_listbox_model& list, int i)
 
 namespace {
 // The buttons, in the order of Model::buttons.
-constexpr res::item_ref button_items[4] = {res::item::users_new_user, res::item::users_rename, res::item::users_delete,
-                                           res::item::users_play_as};
+constexpr res::item_ref button_items[5] = {res::item::users_new_user, res::item::users_rename, res::item::users_delete,
+                                           res::item::users_play_as, res::item::users_back};
 } // namespace
 
 Model::Model() : background(std::make_shared<screens::form_background>()) {}
@@ -160,7 +172,8 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     std::size_t pressed = 0;
     while (pressed < m.buttons.size() && button_items[pressed].item() != c.id)
         ++pressed;
-    if (pressed == m.buttons.size() || (c.id != res::item::users_new_user.item() && !has_selection(list)))
+    const bool needs_selection = c.id != res::item::users_new_user.item() && c.id != res::item::users_back.item();
+    if (pressed == m.buttons.size() || (needs_selection && !has_selection(list)))
         return true;
     auto& button = *m.buttons[pressed];
     switch (c.id) {
@@ -173,7 +186,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
             list.items.push_back(std::make_shared<std::u16string>(added));
             m.users->list->update_model();
         } else if (not_saved) {
-            tell_not_saved();
+            tell_not_saved(ResourceManager::GetString(new_user_caption_text));
         }
         break;
     }
@@ -186,7 +199,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
             *list.items[static_cast<std::size_t>(list.selected)] = renamed;
             m.users->list->update_model();
         } else if (not_saved) {
-            tell_not_saved();
+            tell_not_saved(ResourceManager::GetString(rename_caption_text));
         }
         break;
     }
@@ -194,8 +207,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         repaint_now(button);
         // Nothing to ask when the answer could only be no.
         if (data_objects::users().size() <= 1) {
-            if (auto& tell = users_dialogs().tell)
-                tell(last_user_text);
+            tell(delete_caption(), last_user_text);
             break;
         }
         delete_question question;
@@ -205,17 +217,21 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
             remove_list_item(list, list.selected);
             m.users->list->update_model();
         } else if (request.not_saved) {
-            tell_not_saved();
+            tell_not_saved(delete_caption());
         }
         break;
     }
     case res::item::users_play_as.item():
         // The player stays here when the switch could not be saved: the menu
-        // would show the old user as if the new one played.
+        // would show the old user as if the new one played. Back leaves.
         if (!select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio())) {
-            tell_not_saved();
+            tell_not_saved(ResourceManager::GetString(choose_user_caption_text));
             break;
         }
+        screens::post_show_menu();
+        break;
+    case res::item::users_back.item():
+        // Nothing to save: every change was written when it was made.
         screens::post_show_menu();
         break;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The users screen (form 11): every user of the users file in a list with the
 // active one selected; new, rename, delete (after a question) and select,
-// which makes the chosen user active and goes back to the menu. Each change
-// is written to the users file at once; the list on the screen follows it.
+// which makes the chosen user active and goes back to the menu, and Back,
+// which goes back with the active user as it is. Each change is written to
+// the users file at once; the list on the screen follows it.
 #include "gui/controls/buttons.hpp"
 #include "resource_manager/resource_names.hpp"
 #include "gui/controls/list_box.hpp"
@@ -21,8 +22,8 @@ public:
     Model();
     virtual ~Model() = default;
     std::shared_ptr<notus::ownerdraw::form_label> caption;
-    // New, rename, delete, select.
-    std::array<std::shared_ptr<notus::ownerdraw::push_button>, 4> buttons;
+    // New, rename, delete, select, back.
+    std::array<std::shared_ptr<notus::ownerdraw::push_button>, 5> buttons;
     // Made on the main frame, not a child: its events stay its own.
     std::shared_ptr<notus::ownerdraw::listbox_manager> users;
     std::shared_ptr<screens::form_background> background;
@@ -46,12 +47,12 @@ using name_refusal = std::function<int(const std::u16string& name)>;
 // The modal questions the screen asks: a name (starting from `name`, with the
 // prompt of text `prompt`, refusing what `refuse` refuses; true and the
 // entered text on OK), whether to delete (true on OK) and a notice of text
-// `text` that only OK closes: the user-name editor and the ok/cancel dialog
-// unless something else is put in their place.
+// `text` under `caption` that only OK closes: the user-name editor and the
+// ok/cancel dialog unless something else is put in their place.
 struct dialogs {
     std::function<bool(std::u16string& name, int prompt, const name_refusal& refuse)> edit_name;
     std::function<bool()> confirm_delete;
-    std::function<void(int text)> tell;
+    std::function<void(const std::u16string& caption, int text)> tell;
 };
 dialogs real_dialogs();
 dialogs& users_dialogs();
@@ -62,6 +63,11 @@ constexpr int new_user_prompt_text = res::text::new_user_prompt;
 constexpr int last_user_text = res::text::last_user_kept;
 constexpr int name_taken_text = res::text::name_taken;
 constexpr int users_not_saved_text = res::text::users_not_saved;
+// Captions of the notices after a new user, a rename and a choice of user;
+// those about deleting bear the delete question's own caption.
+constexpr int new_user_caption_text = res::text::new_user_caption;
+constexpr int rename_caption_text = res::text::rename_caption;
+constexpr int choose_user_caption_text = res::text::choose_user_caption;
 
 // The selected entry's text; the caller has checked the selection.
 std::u16string selected_list_item(const notus::ownerdraw::single_listbox_model& list);

@@ -57,6 +57,7 @@ const caption named_captions[] = {
     {res::item::users_rename, u"Rename"},
     {res::item::users_delete, u"Delete"},
     {res::item::users_play_as, u"Play as this user"},
+    {res::item::users_back, u"Back"},
     {res::item::help_topics_title, u"Help"},
     {res::item::help_topics_play, u"How to play"},
     {res::item::help_topics_towers, u"Towers"},

@@ -37,7 +37,7 @@ protected:
         screen_flow::SetUp();
         ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480)) << ResourceManager::LoadError();
         set_up_board();
-        new_game();
+        new_game_for_board();
         // A background no screen looks like: stripes in every channel.
         auto background = std::make_shared<notus::traits::device::offscreen>(480, 480);
         for (int y = 0; y < 480; ++y)

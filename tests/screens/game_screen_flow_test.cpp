@@ -47,6 +47,33 @@ protected:
         notus::impl::event click(notus::impl::make_clicked_event(7, 0));
         s.tutorial->display().handle_event(click);
     }
+
+    // The board: 22 x 26 cells of 14 pixels from (8, 8). The window point
+    // that gets a tower's top-left cell at the column or row given: the
+    // cursor reads the point a quarter of the rows up and left.
+    static int cell_x(int column) { return 8 + column * 14 + 7 + 26 / 4; }
+    static int cell_y(int row) { return 8 + row * 14 + 7 + 26 / 4; }
+    // The board's pixels, row by row.
+    std::vector<paint_test::pixel> board_pixels()
+    {
+        std::vector<paint_test::pixel> p;
+        for (int y = 8; y < 8 + 26 * 14; ++y)
+            for (int x = 8; x < 8 + 22 * 14; ++x)
+                p.push_back(at(screen(), x, y));
+        return p;
+    }
+    // How many pixels differ between the two inside the rectangle of cells.
+    static int changed(const std::vector<paint_test::pixel>& before, const std::vector<paint_test::pixel>& after,
+                       int first_row, int first_column, int rows, int columns)
+    {
+        int n = 0;
+        for (int y = first_row * 14; y < (first_row + rows) * 14; ++y)
+            for (int x = first_column * 14; x < (first_column + columns) * 14; ++x) {
+                const auto i = static_cast<std::size_t>(y * 22 * 14 + x);
+                n += after[i] == before[i] ? 0 : 1;
+            }
+        return n;
+    }
 };
 
 TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
@@ -121,46 +148,34 @@ TEST_F(game_screen_flow, play_build_call_a_wave_leave_and_come_back)
 
 // A kind picked by key before anyone pointed at the board shows no build
 // cursor: row and column 0 are nobody's choice, and the money counter stands
-// there. The cursor comes where the mouse or the arrow keys point.
+// there. The cursor comes where the mouse or the arrow keys point, before the
+// key or after it; a pointer of the last game points nowhere in the next.
 TEST_F(game_screen_flow, the_build_cursor_shows_only_where_the_player_points)
 {
     struct row {
         const char* how;
+        bool point_first;
         std::function<void()> point;
         int row, column; // where the cursor shows; -1: nowhere
     };
+    const auto mouse = [this] { move_mouse(cell_x(8), cell_y(10)); };
+    const auto arrows = [this] {
+        auto& s = current<GameForm::screen>();
+        s.focus(s.board_window());
+        for (int i = 0; i < 4; ++i)
+            key(platform::vk::down);
+        for (int i = 0; i < 6; ++i)
+            key(platform::vk::right);
+    };
+    // Each row is the next game on the one game object; the last one follows
+    // a game the player pointed in.
     const row rows[] = {
-        {"a key alone", [] {}, -1, -1},
-        {"the mouse", [this] { move_mouse(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4); }, 10, 8},
-        {"the arrow keys",
-         [this] {
-             auto& s = current<GameForm::screen>();
-             s.focus(s.board_window());
-             for (int i = 0; i < 4; ++i)
-                 key(platform::vk::down);
-             for (int i = 0; i < 6; ++i)
-                 key(platform::vk::right);
-         },
-         4, 6},
-    };
-    // The board: 22 x 26 cells of 14 pixels from (8, 8). Its pixels that
-    // differ from `before` inside the rectangle of cells.
-    const auto board_pixels = [&] {
-        std::vector<paint_test::pixel> p;
-        for (int y = 8; y < 8 + 26 * 14; ++y)
-            for (int x = 8; x < 8 + 22 * 14; ++x)
-                p.push_back(at(screen(), x, y));
-        return p;
-    };
-    const auto changed = [](const auto& before, const auto& after, int first_row, int first_column, int rows,
-                            int columns) {
-        int n = 0;
-        for (int y = first_row * 14; y < (first_row + rows) * 14; ++y)
-            for (int x = first_column * 14; x < (first_column + columns) * 14; ++x) {
-                const auto i = static_cast<std::size_t>(y * 22 * 14 + x);
-                n += after[i] == before[i] ? 0 : 1;
-            }
-        return n;
+        {"a key alone", false, [] {}, -1, -1},
+        {"the mouse", false, mouse, 10, 8},
+        {"the mouse, then the key", true, mouse, 10, 8},
+        {"the arrow keys", false, arrows, 4, 6},
+        {"the arrow keys, then the key", true, arrows, 4, 6},
+        {"a key alone, in the game after one pointed in", false, [] {}, -1, -1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.how);
@@ -171,8 +186,11 @@ TEST_F(game_screen_flow, the_build_cursor_shows_only_where_the_player_points)
             frame();
         const auto before = board_pixels();
 
+        if (r.point_first)
+            r.point();
         key('1');
-        r.point();
+        if (!r.point_first)
+            r.point();
         // The tick after the key sees the board's new look; the next frame paints it.
         frame();
         frame();
@@ -187,6 +205,30 @@ TEST_F(game_screen_flow, the_build_cursor_shows_only_where_the_player_points)
         // The cursor covers the block pointed at.
         EXPECT_EQ(changed(before, after, r.row, r.column, 2, 2), 2 * 14 * 2 * 14);
     }
+}
+
+// The build cursor follows the mouse in the frame of the move: the move marks
+// the board for the repaint that comes first in the next frame, not for the
+// tick after it.
+TEST_F(game_screen_flow, a_mouse_move_shows_the_build_cursor_in_the_next_frame)
+{
+    start_game();
+    game->countdown_step = 0; // the counters hold still
+    for (int i = 0; i < 14; ++i)
+        frame();
+    const auto empty = board_pixels();
+    key('1');
+    move_mouse(cell_x(8), cell_y(10));
+    frame();
+    frame();
+    const auto at_first = board_pixels();
+    ASSERT_EQ(changed(empty, at_first, 10, 8, 2, 2), 2 * 14 * 2 * 14);
+
+    move_mouse(cell_x(3), cell_y(18));
+    frame();
+    const auto moved = board_pixels();
+    EXPECT_EQ(changed(empty, moved, 18, 3, 2, 2), 2 * 14 * 2 * 14) << "the cursor is not where the mouse is";
+    EXPECT_EQ(changed(empty, moved, 10, 8, 2, 2), 0) << "the cursor still stands where the mouse was";
 }
 
 // The cursor outlives the screen: what a click or a key would act on after

@@ -3,6 +3,7 @@
 // and the files in the settings folder.
 #include <gtest/gtest.h>
 
+#include "foundation/utf.hpp"
 #include "resource_manager/resource_manager.hpp"
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
@@ -35,6 +36,7 @@ std::vector<ItemConfig> options_and_users_layout()
     add(res::item::users_rename, 2, 2, 246, 290, 390, 324, u"Rename");
     add(res::item::users_delete, 2, 3, 90, 336, 234, 370, u"Delete");
     add(res::item::users_play_as, 2, 4, 140, 400, 340, 434, u"Select");
+    add(res::item::users_back, 2, 5, 246, 336, 390, 370, u"Back");
     add(res::item::options_background, 0, 0, 60, 30, 420, 450);
     add(res::item::options_title, 0, 0, 80, 44, 400, 76, u"Options");
     add(res::item::options_sound, 1, 1, 100, 96, 380, 126, u"Sound");
@@ -258,7 +260,9 @@ struct scripted_dialogs {
             asked.push_back("delete?");
             return take(nullptr);
         };
-        UsersForm::users_dialogs().tell = [this](int text) { asked.push_back("told " + std::to_string(text)); };
+        UsersForm::users_dialogs().tell = [this](const std::u16string& caption, int text) {
+            asked.push_back("told " + std::to_string(text) + " under " + wstring_to_utf8(caption));
+        };
     }
     bool take(std::u16string* name)
     {
@@ -292,11 +296,13 @@ protected:
     }
     // A press on row i of the list at item (11, 5).
     void pick_row(int i) { click(110, 74 + 25 * i + 12); }
+    // A press on the button of item (11, item).
     void press_button(int item)
     {
         notus::impl::event record(notus::impl::make_clicked_event(item, 0));
-        auto& s = current<UsersForm::screen>();
-        s.buttons[static_cast<std::size_t>(item - 1)]->display().handle_event(record);
+        for (const auto& b : current<UsersForm::screen>().buttons)
+            if (b->model().item_id == item)
+                b->display().handle_event(record);
         drain();
     }
 
@@ -388,7 +394,7 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
         {"delete down to the last user", [&] { pick_row(0); answer(true); press_button(3); }, {u"Cy"}, -1,
          {u"Cy"}, u"Cy", {"delete?"}},
         {"the last user: told so, not asked", [&] { pick_row(0); press_button(3); }, {u"Cy"}, 0, {u"Cy"}, u"Cy",
-         {"told 421"}},
+         {"told 421 under question"}},
     };
     // clang-format on
     for (const step& s : steps) {
@@ -457,27 +463,70 @@ TEST_F(UsersScreen, TheLastUserCannotBeDeleted)
 }
 
 // On a full disk no change goes through, and the player is told on this
-// screen rather than left to find the old user playing.
-TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStays)
+// screen, under a caption that names what they did, rather than left to find
+// the old user playing. Back leaves all the same, the old user still active.
+TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStaysUntilBack)
 {
+    ResourceManager::SetStrings({{UsersForm::new_user_caption_text, u"New user"},
+                                 {UsersForm::rename_caption_text, u"Rename user"},
+                                 {UsersForm::choose_user_caption_text, u"Choose user"}});
     write_users({u"Ada", u"Bo"});
     dialogs.install();
     commands::ShowUsersFormCommand().execute();
     host.pending = nullptr;
     platform::fail_every_save_at(1);
-    const std::string told = "told " + std::to_string(UsersForm::users_not_saved_text);
-
-    dialogs.answers.push_back({true, u"Cy"});
-    press_button(1);
-    EXPECT_EQ(dialogs.asked,
-              (std::vector<std::string>{"name " + std::to_string(UsersForm::new_user_prompt_text), told}));
-    EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
+    const auto told = [](const std::string& caption) {
+        return "told " + std::to_string(UsersForm::users_not_saved_text) + " under " + caption;
+    };
+    struct row {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> asked;
+    };
+    const std::string new_prompt = "name " + std::to_string(UsersForm::new_user_prompt_text);
+    const std::string rename_prompt = "name " + std::to_string(UsersForm::rename_prompt_text);
+    const row rows[] = {
+        {"a new user",
+         [&] {
+             dialogs.answers.push_back({true, u"Cy"});
+             press_button(1);
+         },
+         {new_prompt, told("New user")}},
+        {"a rename",
+         [&] {
+             pick_row(1);
+             dialogs.answers.push_back({true, u"Cy"});
+             press_button(2);
+         },
+         {rename_prompt, told("Rename user")}},
+        // The question box's own caption, as in the fixture's layout.
+        {"a delete",
+         [&] {
+             pick_row(1);
+             dialogs.answers.push_back({true, {}});
+             press_button(3);
+         },
+         {"delete?", told("question")}},
+        {"a choice of user",
+         [&] {
+             pick_row(1);
+             press_button(4);
+         },
+         {told("Choose user")}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        dialogs.asked.clear();
+        r.act();
+        EXPECT_EQ(dialogs.asked, r.asked);
+        EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
+        EXPECT_FALSE(host.pending) << "the menu is not shown as if Bo played";
+    }
 
     dialogs.asked.clear();
-    pick_row(1);
-    press_button(4);
-    EXPECT_EQ(dialogs.asked, (std::vector<std::string>{told}));
-    EXPECT_FALSE(host.pending) << "the menu is not shown as if Bo played";
+    press_button(res::item::users_back.item());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(host.pending) << "no way back to the menu";
     platform::fail_every_save_at(0);
     EXPECT_EQ(data_objects::users().active_user_name(), u"Ada");
     EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada", u"Bo"}));

@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes));
         game_object::sprites().explosion_frames = skin::explosion_frames_of_document(skin_bytes);
         ASSERT_GT(game_object::sprites().explosion_frames, 0);
-        new_game();
+        new_game_for_board();
         game->set_hooks(&watching);
 
         std::string error;

@@ -182,8 +182,20 @@ protected:
         game->set_hooks(&hooks);
         processor::reset();
     }
-    // A fresh game singleton and draw list in place of the old, no screen.
+    // The next game on the same game object, as the program plays one game
+    // after another: the screen goes and the game in progress ends with the
+    // reset its game over (or a new game over it) gives, so what the reset
+    // leaves behind meets the next game.
     void new_game()
+    {
+        host.current.reset();
+        host.pending = nullptr;
+        if (game->game_started)
+            game->reset();
+    }
+    // A fresh game singleton and draw list in place of the old, no screen:
+    // the game object is made for the board, so a board fixed anew needs one.
+    void new_game_for_board()
     {
         host.current.reset();
         host.pending = nullptr;

@@ -24,8 +24,6 @@ is_open() { above "$(mean "$1" 30 10 100 245 "$box")" 0.9; }
 wait_until menu 40 is_menu
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 tap 1 3                                         # the menu's Users
-# The users list: a light panel where the menu has its band.
-is_users() { above "$(mean users 60 20 250 220 "g>0.85 && b>0.82")" 0.9; }
 wait_until users 10 is_users
 wait_rest; cp "$work/now.png" "$work/users.png" # the band has opened
 tap_only 11 1                                   # New user

@@ -9,7 +9,13 @@
 #
 #   tools/varnholt_run/failed_saves_shots.sh [BIN_DIR] [OUT_DIR]
 #
-# Saves failed_save_menu_<en|de>.png, the menu before the close, in OUT_DIR.
+# On the way, the users screen's Play as this user cannot save the switch
+# either: its notice is shot, and Back must lead to the menu.
+#
+# Saves failed_save_menu_<en|de>.png (the menu before the close),
+# failed_save_notice_<en|de>.png (the users screen's notice) and
+# failed_save_back_<en|de>.png (the menu after Back) in OUT_DIR, and the
+# users screen before and after the notice (failed_save_users*).
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/);
 # without them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +43,19 @@ shots=$out
 wait_until step 40 is_menu
 shot "failed_save_menu_$lang"
 
+# Play as this user cannot save the switch: the notice says so under its own
+# caption, and Back leads to the menu all the same.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+tap 1 3
+wait_until "failed_save_users_$lang" 10 is_users
+tap_only 11 4
+wait_notice
+shot "failed_save_notice_$lang"
+tap_notice_ok
+wait_until "failed_save_users_after_$lang" 10 is_users
+tap 11 8
+wait_until "failed_save_back_$lang" 40 is_menu
+
 # Closing the window: the shut-down cannot save the options. Its report may
 # also open an error box; the player would answer it, so the run does too.
 varnholt_close_game answer_error_box
@@ -58,4 +77,4 @@ for lang in en de; do
   ls "$folder"/hiscore_* "$folder"/replay_* > /dev/null 2>&1 && { echo "a table or replay was left:" >&2; ls "$folder" >&2; exit 1; }
   [ "$(cat "$folder/UserSettings0.xml")" = "$settings" ] || { echo "the settings file changed" >&2; exit 1; }
 done
-echo "screenshots: $out/failed_save_menu_en.png $out/failed_save_menu_de.png"
+echo "screenshots: $out/failed_save_{menu,notice,back}_{en,de}.png"

@@ -302,6 +302,8 @@ is_menu() {
   read -r x y < <(item_xy 1 4)
   above "$(mean "${1:-$last_shot}" 120 6 $((x - 60)) $((y - 3)) "g>0.7 && r<0.75 && g>r")" 0.5
 }
+# The users screen: its list, a light panel where the menu has its band.
+is_users() { above "$(mean "${1:-$last_shot}" 60 20 250 220 "g>0.85 && b>0.82")" 0.9; }
 # The new game screen: its back button, low on the band, holds the focus and
 # wears the orange ring.
 is_new_game() { above "$(mean "${1:-$last_shot}" 200 36 140 389 "$orange")" 0.05; }
