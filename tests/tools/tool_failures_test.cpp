@@ -341,8 +341,8 @@ TEST(tool_failures, an_output_that_is_a_link_to_a_file_is_written_through_and_st
             command = "timeout -k 2 60 " + command;
         const outcome o = run_in(dir.path(), command);
         EXPECT_EQ(o.status, 0) << o.said;
-        EXPECT_TRUE(fs::is_symlink(dir.path() / t.output));
-        EXPECT_EQ(fs::read_symlink(dir.path() / t.output), target);
+        std::error_code no_link;
+        EXPECT_EQ(fs::read_symlink(dir.path() / t.output, no_link), target) << "still the link";
         const std::string written = test_support::read_file(target);
         EXPECT_TRUE(written != "old" && !written.empty()) << "the target holds the output";
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "elsewhere"), fs::directory_iterator()), 1)
