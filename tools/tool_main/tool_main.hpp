@@ -33,8 +33,7 @@
 namespace tools {
 
 // A command line the tool cannot read: run_tool says it, then the usage, and
-// ends with status 2.
-// Without a message, the usage alone says it.
+// ends with status 2. Without a message, the usage alone says it.
 struct bad_command_line : std::runtime_error {
     using std::runtime_error::runtime_error;
     bad_command_line() : std::runtime_error("") {}
@@ -163,9 +162,9 @@ inline std::string why_not_writable(const std::filesystem::path& path)
             return "it is a folder";
         if (!S_ISREG(st.st_mode))
             return "it is not a regular file";
-        // The rename of the safe save needs only the folder's leave: a file
-        // its owner made read-only is refused as cp refuses it, root's
-        // leave to write anything notwithstanding.
+        // The safe save's rename needs write access to the folder alone: a
+        // file its owner made read-only is refused as cp refuses it, also
+        // when root could write it.
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return "it is read-only";
         return ::access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
