@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,19 +21,29 @@ namespace {
 struct outcome {
     int status = -1;
     std::string said; // stdout and stderr together
+    std::string out, err;
 };
 
-// Runs a shell command line in `dir`; a program ended by a signal reads as
-// 128 + the signal, as a shell reports it.
-outcome run_in(const fs::path& dir, const std::string& command)
+// Runs a shell command line in `dir`, its output kept in `logs`; a program
+// ended by a signal reads as 128 + the signal, as a shell reports it.
+outcome run_in(const fs::path& dir, const std::string& command, const fs::path& logs)
 {
-    const fs::path log = dir / "said.log";
-    const std::string line = "cd '" + dir.string() + "' && { " + command + " ; } > '" + log.string() + "' 2>&1";
+    const fs::path log = logs / "said.log", out = logs / "out.log", err = logs / "err.log";
+    const std::string line = "cd '" + dir.string() + "' && { { " + command + " ; } > '" + out.string() + "' 2> '" +
+                             err.string() + "' ; } ; s=$? ; cat '" + out.string() + "' '" + err.string() + "' > '" +
+                             log.string() + "' ; exit $s";
     const int raw = std::system(line.c_str());
     outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     o.said = test_support::read_file(log);
+    o.out = test_support::read_file(out);
+    o.err = test_support::read_file(err);
     return o;
+}
+
+outcome run_in(const fs::path& dir, const std::string& command)
+{
+    return run_in(dir, command, dir);
 }
 
 // `text` with its first `word` (a placeholder of a table) put as `by`.
@@ -181,38 +192,54 @@ TEST(tool_failures, a_number_a_tool_cannot_take_ends_it_with_status_2_and_its_us
     }
 }
 
-TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_was)
+namespace {
+
+// A tool that writes a file, and a command line that makes it write one.
+// OUTPUT stands for the path given to the tool; `output` is the file it
+// writes first.
+struct output_tool {
+    const char* tool;
+    std::string args;
+    const char* output;
+    bool makes_its_folder; // so a missing folder is no fault for it
+    bool serves;           // runs until it is stopped, once its output is there
+};
+
+std::vector<output_tool> output_tools()
 {
-    // OUTPUT stands for the path given to the tool; `output` is the file it
-    // writes first. The tools used to open a FIFO and wait, turn a device
-    // into a regular file by renaming over it, or fail without a word.
-    struct tool_row {
-        const char* tool;
-        std::string args;
-        const char* output;
-        bool makes_its_folder; // so a missing folder is no fault for it
-    };
     const std::string tables = "'" + (test_support::source_dir() / "tools" / "resgen").string() + "'";
     const std::string score = "'" + (test_support::source_dir() / "tools" / "modgen" / "menu_bg.score").string() + "'";
     const std::string script = "'" + (test_support::source_dir() / "tools" / "tutorial" / "script.txt").string() + "'";
     const std::string icon = "'" + (test_support::source_dir() / "resources" / "icon.bmp").string() + "'";
     // clang-format off
-    const tool_row tools[] = {
-        {"hiscore_seed", "OUTPUT < /dev/null", "out/hiscore_0.xml", false},
-        {"modgen", score + " OUTPUT", "out/menu_bg.mod", false},
-        {"resgen", tables + " OUTPUT", "out/resources.dat", false},
-        {"sfxgen", "out", "out/creature_die.wav", false},
-        {"helpgen", "out", "out/help_board.bmp", false},
-        {"icongen", "OUTPUT", "out/icon.bmp", false},
-        {"tutorialgen", script + " OUTPUT", "out/tutorial.txt", false},
-        {"varnholt_logo", "OUTPUT", "out/logo.bmp", false},
-        {"varnholt_bmp_png", icon + " OUTPUT", "out/icon.png", false},
-        {"varnholt_sheet", "OUTPUT", "out/sheet.png", false},
-        {"board_frames", "--out out --at 5", "out/tick_00005.png", true},
-        {"varnholt_sim", "--area 308x364 --ticks 10 --quiet --record OUTPUT", "out/replay_0_0.txt", false},
-        {"varnholt_test_server", "--version v.txt --logo l.svg --log logs --port-file OUTPUT", "out/port", false},
+    return {
+        {"hiscore_seed", "OUTPUT < /dev/null", "out/hiscore_0.xml", false, false},
+        {"modgen", score + " OUTPUT", "out/menu_bg.mod", false, false},
+        {"resgen", tables + " OUTPUT", "out/resources.dat", false, false},
+        {"sfxgen", "out", "out/creature_die.wav", false, false},
+        {"helpgen", "out", "out/help_board.bmp", false, false},
+        {"icongen", "OUTPUT", "out/icon.bmp", false, false},
+        {"tutorialgen", script + " OUTPUT", "out/tutorial.txt", false, false},
+        {"varnholt_logo", "OUTPUT", "out/logo.bmp", false, false},
+        {"varnholt_bmp_png", icon + " OUTPUT", "out/icon.png", false, false},
+        {"varnholt_sheet", "OUTPUT", "out/sheet.png", false, false},
+        {"varnholt_vector_sheet", "OUTPUT", "out/vector_sheet.png", false, false},
+        {"text_sheet", "OUTPUT", "out/text_sheet.png", false, false},
+        {"skin_sheet", "OUTPUT 8", "out/skin_sheet.png", false, false},
+        {"board_frames", "--out out --at 5", "out/tick_00005.png", true, false},
+        {"varnholt_sim", "--area 308x364 --ticks 10 --quiet --record OUTPUT", "out/replay_0_0.txt", false, false},
+        {"varnholt_test_server", "--version v.txt --logo l.svg --log logs --port-file OUTPUT", "out/port", false, true},
     };
     // clang-format on
+}
+
+} // namespace
+
+TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_was)
+{
+    // The tools used to open a FIFO and wait, turn a device into a regular
+    // file by renaming over it, fail without a word, or rename a writable
+    // copy over a read-only file.
     // A device is made in the test's folder, never taken from /dev: a tool
     // that renamed over it would otherwise replace the system's own node
     // (when run as root). Where nodes cannot be made, those rows are skipped.
@@ -244,10 +271,24 @@ TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_
          }},
         {"a folder", [](const fs::path& f) { return fs::create_directory(f); }, "it is a folder",
          [](const fs::path& f) { EXPECT_TRUE(fs::is_directory(f) && fs::is_empty(f)); }},
+        // Root may write any file: the tools refuse it all the same.
+        {"a read-only file",
+         [](const fs::path& f) {
+             test_support::write_file(f, "kept");
+             fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return true;
+         },
+         "it is read-only",
+         [](const fs::path& f) {
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f)));
+             EXPECT_EQ(test_support::read_file(f), "kept");
+             EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+                       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
         {"in a missing folder", nullptr, "its folder is missing",
          [](const fs::path& f) { EXPECT_FALSE(fs::exists(f.parent_path())); }},
     };
-    for (const tool_row& t : tools) {
+    for (const output_tool& t : output_tools()) {
         for (const fault_row& f : faults) {
             if (!f.make && t.makes_its_folder)
                 continue;
@@ -276,6 +317,109 @@ TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_
             }
         }
     }
+}
+
+TEST(tool_failures, an_output_that_is_a_link_to_a_file_is_written_through_and_stays_a_link)
+{
+    // As cp writes through it: the link is where the user keeps the file. A
+    // rename over the link would put a plain file in its place.
+    for (const output_tool& t : output_tools()) {
+        SCOPED_TRACE(t.tool);
+        test_support::temp_dir dir;
+        test_support::write_file(dir.path() / "v.txt", "1.0\n");
+        test_support::write_file(dir.path() / "l.svg", "");
+        fs::create_directory(dir.path() / "out");
+        fs::create_directory(dir.path() / "elsewhere");
+        const fs::path target = dir.path() / "elsewhere" / "file";
+        test_support::write_file(target, "old");
+        fs::create_symlink(target, dir.path() / t.output);
+        std::string command = program(t.tool) + " " + replaced(t.args, "OUTPUT", t.output);
+        if (t.serves)
+            command = "{ " + command + " & } ; pid=$! ; i=0 ; while [ \"$(cat " + t.output +
+                      ")\" = old ] && [ $i -lt 300 ] ; do sleep 0.1 ; i=$((i + 1)) ; done ; kill $pid ; wait $pid";
+        else
+            command = "timeout -k 2 60 " + command;
+        const outcome o = run_in(dir.path(), command);
+        EXPECT_EQ(o.status, 0) << o.said;
+        std::error_code no_link;
+        EXPECT_EQ(fs::read_symlink(dir.path() / t.output, no_link), target) << "still the link";
+        const std::string written = test_support::read_file(target);
+        EXPECT_TRUE(written != "old" && !written.empty()) << "the target holds the output";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "elsewhere"), fs::directory_iterator()), 1)
+            << "no temporary file left beside the target";
+    }
+}
+
+TEST(tool_failures, help_prints_the_usage_and_no_option_is_ever_taken_for_a_file)
+{
+    // Six tools took --help for the name of their output: they wrote a file
+    // of that name and ended with status 0. Each word is given alone and
+    // after a command line that would write a file.
+    std::vector<std::pair<std::string, std::string>> tools;
+    for (const output_tool& t : output_tools())
+        tools.emplace_back(t.tool, replaced(t.args, "OUTPUT", t.output));
+#ifdef VARNHOLT_TEST_DEMOS
+    tools.emplace_back("audio_demo", "--render menu 1 out/menu.wav");
+    tools.emplace_back("gui_gallery", "--shot out/gallery.png");
+    tools.emplace_back("platform_demo", "--screenshot out/demo.bmp");
+#endif
+    struct word_row {
+        const char* word;
+        bool help;
+    };
+    const word_row words[] = {{"--help", true}, {"-h", true}, {"--bogus", false}, {"-x", false}, {"-", false}};
+    for (const auto& [tool, args] : tools) {
+        for (const word_row& w : words) {
+            for (const std::string& line : {std::string(w.word), args + " " + w.word}) {
+                SCOPED_TRACE(tool + " " + line);
+                test_support::temp_dir dir;
+                const fs::path here = dir.path() / "here";
+                fs::create_directories(here / "out");
+                const outcome o =
+                    run_in(here, "timeout -k 2 30 " + program(tool.c_str()) + " " + line + " < /dev/null", dir.path());
+                if (w.help) {
+                    EXPECT_EQ(o.status, 0) << o.said;
+                    EXPECT_EQ(o.out.rfind("usage: " + tool, 0), 0u) << o.said;
+                    EXPECT_EQ(o.err, "");
+                } else {
+                    EXPECT_EQ(o.status, 2) << o.said;
+                    EXPECT_NE(o.err.find(tool + ": unknown option " + w.word + "\nusage: "), std::string::npos)
+                        << o.said;
+                    EXPECT_EQ(o.out, "");
+                }
+                EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1)
+                    << "nothing written";
+                EXPECT_TRUE(fs::is_empty(here / "out")) << "nothing written";
+            }
+        }
+    }
+}
+
+TEST(tool_failures, a_folder_on_standard_input_is_no_empty_table)
+{
+    // Read as nothing, it wrote an empty hiscore table with status 0.
+    test_support::temp_dir dir;
+    fs::create_directory(dir.path() / "folder");
+    const outcome o = run_in(dir.path(), program("hiscore_seed") + " out.xml < folder");
+    EXPECT_EQ(o.status, 1) << o.said;
+    EXPECT_NE(o.said.find("hiscore_seed: the standard input cannot be read (Is a directory)"), std::string::npos)
+        << o.said;
+    EXPECT_FALSE(fs::exists(dir.path() / "out.xml"));
+}
+
+TEST(tool_failures, board_frames_asked_for_a_tick_the_game_never_reaches_says_so)
+{
+    // It used to write nothing, say "0 frames written" and end with status 0.
+    // The scripted game is won long before the tick asked for.
+    test_support::temp_dir dir;
+    const std::string script = "'" + (test_support::source_dir() / "tests/game/data/easy_win.txt").string() + "'";
+    const outcome o =
+        run_in(dir.path(), program("board_frames") + " --script " + script + " --out frames --at 5,99999999");
+    EXPECT_EQ(o.status, 1) << o.said;
+    EXPECT_NE(o.err.find("board_frames: the game ended at tick "), std::string::npos) << o.said;
+    EXPECT_NE(o.err.find(" and never reached tick 99999999\n"), std::string::npos) << o.said;
+    // The tick it reached is written all the same.
+    EXPECT_TRUE(fs::exists(dir.path() / "frames" / "tick_00005.png"));
 }
 
 TEST(tool_failures, an_input_that_is_no_regular_file_ends_the_tool_at_once_saying_why)

@@ -86,14 +86,21 @@ int render_to_file(const std::string& what, double seconds, const std::string& o
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    if (argc < 2) {
-        std::fputs(usage, stderr);
-        return 2;
+    const auto& operands = args.operands;
+    if (args.has("--render")) {
+        if (operands.size() < 2 || operands.size() > 3)
+            throw tools::bad_command_line();
+        music::load_sounds();
+        const unsigned volume = operands.size() > 2 ? tools::command_line_number("volume", operands[2], 0u, 64u) : 48;
+        return render_to_file(args.options.back().second,
+                              tools::command_line_number("seconds", operands[0], 0, max_seconds), operands[1], volume);
     }
+    if (operands.empty())
+        throw tools::bad_command_line();
     music::load_sounds();
-    const std::string first = argv[1];
+    const std::string& first = operands[0];
     if (first == "list") {
         for (int i = 0; i < music::sound_count; ++i)
             std::printf("%2d %-24s %s\n", i, music::sound_file_names[i],
@@ -103,14 +110,6 @@ static int tool_main(int argc, char** argv)
                     music::state().game_music.loaded ? "" : "(not loaded)");
         return 0;
     }
-    if (first == "--render") {
-        if (argc < 5 || argc > 6) {
-            std::fputs(usage, stderr);
-            return 2;
-        }
-        const unsigned volume = argc > 5 ? tools::command_line_number("volume", argv[5], 0u, 64u) : 48;
-        return render_to_file(argv[2], tools::command_line_number("seconds", argv[3], 0, max_seconds), argv[4], volume);
-    }
 
     if (!music::start_engine()) {
         std::fprintf(stderr, "audio_demo: no audio device\n");
@@ -119,17 +118,18 @@ static int tool_main(int argc, char** argv)
     }
     int status = 0;
     if (module_named(first)) {
-        const int seconds = argc > 2 ? tools::command_line_number("seconds", argv[2], 0, max_seconds) : 30;
-        const unsigned volume = argc > 3 ? tools::command_line_number("volume", argv[3], 0u, 64u) : 48;
+        const int seconds =
+            operands.size() > 1 ? tools::command_line_number("seconds", operands[1], 0, max_seconds) : 30;
+        const unsigned volume = operands.size() > 2 ? tools::command_line_number("volume", operands[2], 0u, 64u) : 48;
         if (start(*music::state().engine, first, volume))
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         else
             status = 1;
     } else {
-        for (int i = 1; i < argc; ++i) {
-            std::printf("%s\n", argv[i]);
-            if (!start(*music::state().engine, argv[i], 48)) {
-                std::fprintf(stderr, "audio_demo: cannot play %s\n", argv[i]);
+        for (const std::string& what : operands) {
+            std::printf("%s\n", what.c_str());
+            if (!start(*music::state().engine, what, 48)) {
+                std::fprintf(stderr, "audio_demo: cannot play %s\n", what.c_str());
                 status = 1;
                 continue;
             }
@@ -145,6 +145,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool(
-        "audio_demo", [&] { return tool_main(argc, argv); }, usage);
+    return tools::run_tool("audio_demo", usage, "--render=", argc, argv, tool_main);
 }

@@ -23,16 +23,16 @@ bool has_extension(const std::filesystem::path& p, const char* ext)
     return e == ext;
 }
 
+constexpr char usage[] = "usage: varnholt_bmp_png <in.png> <out.bmp> | <in.bmp> <out.png>\n";
+
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: varnholt_bmp_png <in.png> <out.bmp> | <in.bmp> <out.png>\n");
-        return 2;
-    }
-    const std::filesystem::path in = argv[1];
-    const std::filesystem::path out = argv[2];
+    if (args.operands.size() != 2)
+        throw tools::bad_command_line();
+    const std::filesystem::path in = args.operands[0];
+    const std::filesystem::path out = args.operands[1];
     if (has_extension(in, ".png") && has_extension(out, ".bmp")) {
         std::string error;
         auto picture = png_io::read_png(in, error);
@@ -54,11 +54,10 @@ static int tool_main(int argc, char** argv)
             throw std::runtime_error(error);
         return 0;
     }
-    std::fprintf(stderr, "varnholt_bmp_png: convert .png to .bmp or .bmp to .png\n");
-    return 2;
+    throw tools::bad_command_line("convert .png to .bmp or .bmp to .png");
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("varnholt_bmp_png", [&] { return tool_main(argc, argv); });
+    return tools::run_tool("varnholt_bmp_png", usage, "", argc, argv, tool_main);
 }

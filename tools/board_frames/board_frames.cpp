@@ -32,49 +32,41 @@ namespace {
 constexpr char usage_text[] = "usage: board_frames --out DIR --at T1,T2,... [--difficulty 0-3] [--seed S] "
                               "[--script FILE] [--area WxH]\n";
 
-int usage()
-{
-    std::fputs(usage_text, stderr);
-    return 2;
-}
-
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
     sim::options o;
     std::vector<sim::command> script;
     std::filesystem::path out_dir;
     std::set<long> at;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--out" && has_value) {
-            out_dir = argv[++i];
-        } else if (a == "--at" && has_value) {
-            std::stringstream list(argv[++i]);
+    if (!args.operands.empty())
+        throw tools::bad_command_line();
+    for (const auto& [a, value] : args.options) {
+        if (a == "--out") {
+            out_dir = value;
+        } else if (a == "--at") {
+            std::stringstream list(value);
             std::string item;
             while (std::getline(list, item, ',')) {
                 at.insert(tools::command_line_number<long>("--at", item, 0, std::numeric_limits<long>::max()));
             }
-        } else if (a == "--difficulty" && has_value) {
-            o.difficulty = tools::command_line_number("--difficulty", argv[++i], 0, 3);
-        } else if (a == "--seed" && has_value) {
-            o.seed = tools::command_line_number<std::uint32_t>("--seed", argv[++i], 0, UINT32_MAX);
-        } else if (a == "--area" && has_value) {
+        } else if (a == "--difficulty") {
+            o.difficulty = tools::command_line_number("--difficulty", value, 0, 3);
+        } else if (a == "--seed") {
+            o.seed = tools::command_line_number<std::uint32_t>("--seed", value, 0, UINT32_MAX);
+        } else if (a == "--area") {
             std::string error;
-            if (!sim::parse_area(argv[++i], o, error)) {
+            if (!sim::parse_area(value, o, error)) {
                 throw tools::bad_command_line(error);
             }
-        } else if (a == "--script" && has_value) {
-            std::istringstream in(tools::read_input(argv[++i]));
+        } else if (a == "--script") {
+            std::istringstream in(tools::read_input(value));
             script = sim::parse_script(in);
-        } else {
-            return usage();
         }
     }
     if (out_dir.empty() || at.empty()) {
-        return usage();
+        throw tools::bad_command_line();
     }
     std::filesystem::create_directories(out_dir);
     o.max_ticks = *at.rbegin();
@@ -95,8 +87,9 @@ static int tool_main(int argc, char** argv)
     skin::publish_sprite_metrics();
 
     int written = 0, failed = 0;
-    sim::run(o, script, [&](long tick, std::uint64_t) {
-        if (!at.count(tick)) {
+    std::set<long> unreached = at;
+    const sim::result played = sim::run(o, script, [&](long tick, std::uint64_t) {
+        if (!unreached.erase(tick)) {
             return;
         }
         auto& screen = *notus::impl::details::screen_device();
@@ -127,11 +120,21 @@ static int tool_main(int argc, char** argv)
     skin::free_skin_images();
     std::filesystem::remove_all(temp);
     std::printf("%d frames written to %s\n", written, out_dir.c_str());
+    // A tick past the game's end has no board to show: asked for, it is a
+    // mistake to say, not a frame to pass over.
+    if (!unreached.empty()) {
+        std::string ticks;
+        for (const long tick : unreached)
+            ticks += (ticks.empty() ? "" : ",") + std::to_string(tick);
+        std::fprintf(stderr, "board_frames: the game ended at tick %ld and never reached tick %s\n", played.ticks,
+                     ticks.c_str());
+        return 1;
+    }
     return failed == 0 ? 0 : 1;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool(
-        "board_frames", [&] { return tool_main(argc, argv); }, usage_text);
+    return tools::run_svg_tool("board_frames", usage_text, "--out= --at= --difficulty= --seed= --area= --script=", argc,
+                               argv, tool_main);
 }

@@ -20,47 +20,39 @@ namespace {
 constexpr char usage_text[] = "usage: gui_gallery [--page NAME] [--moves \"x,y ...\"] [--clicks \"x,y ...\"] "
                               "[--keys \"Tab Return ...\"] [--shot out.png] [--frames N] [--list]\n";
 
-int usage()
-{
-    std::fputs(usage_text, stderr);
-    return 2;
-}
-
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
+    if (!args.operands.empty())
+        throw tools::bad_command_line();
     gallery::register_all_pages();
     notus::set_item_config_source(&gallery::items());
     std::string page_name = "framework";
     std::string shot;
     std::uint64_t frames = 0;
     gallery::input_script& script = gallery::script();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
+    for (const auto& [arg, value] : args.options) {
         if (arg == "--list") {
             for (const auto& p : gallery::pages())
                 std::printf("%-16s %s\n", p.name.c_str(), p.description.c_str());
             return 0;
-        } else if (arg == "--page" && has_value) {
-            page_name = argv[++i];
-        } else if (arg == "--clicks" && has_value) {
-            if (!script.add_clicks(argv[++i]))
+        } else if (arg == "--page") {
+            page_name = value;
+        } else if (arg == "--clicks") {
+            if (!script.add_clicks(value))
                 return std::fprintf(stderr, "gui_gallery: %s\n", script.error().c_str()), 2;
-        } else if (arg == "--moves" && has_value) {
-            if (!script.add_moves(argv[++i]))
+        } else if (arg == "--moves") {
+            if (!script.add_moves(value))
                 return std::fprintf(stderr, "gui_gallery: %s\n", script.error().c_str()), 2;
-        } else if (arg == "--keys" && has_value) {
-            if (!script.add_keys(argv[++i]))
+        } else if (arg == "--keys") {
+            if (!script.add_keys(value))
                 return std::fprintf(stderr, "gui_gallery: %s\n", script.error().c_str()), 2;
-        } else if (arg == "--shot" && has_value) {
-            shot = argv[++i];
-        } else if (arg == "--frames" && has_value) {
+        } else if (arg == "--shot") {
+            shot = value;
+        } else if (arg == "--frames") {
             // An hour of frames is more than any shot waits.
-            frames = tools::command_line_number<std::uint64_t>("--frames", argv[++i], 0, 90000);
-        } else {
-            return usage();
+            frames = tools::command_line_number<std::uint64_t>("--frames", value, 0, 90000);
         }
     }
     const gallery::page* page = gallery::find_page(page_name);
@@ -78,6 +70,6 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool(
-        "gui_gallery", [&] { return tool_main(argc, argv); }, usage_text);
+    return tools::run_tool("gui_gallery", usage_text,
+                           "--list --page= --clicks= --moves= --keys= --shot= --frames=", argc, argv, tool_main);
 }

@@ -145,20 +145,16 @@ bool draw_portraits(picture_set& set)
     return set.size() == 1 + 7 + 9;
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: helpgen OUT_DIR | helpgen --check DIR\n");
-    return 2;
-}
+constexpr char usage[] = "usage: helpgen OUT_DIR | helpgen --check DIR\n";
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (!check && argc != 2)
-        return usage();
-    const std::filesystem::path dir = argv[argc - 1];
+    const bool check = args.has("--check");
+    if (args.operands.size() != 1)
+        throw tools::bad_command_line();
+    const std::filesystem::path dir = args.operands[0];
 
     // The skin's caches go to a folder of our own, removed at the end.
     const auto temp = std::filesystem::temp_directory_path() / ("helpgen_" + std::to_string(::getpid()));
@@ -193,5 +189,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("helpgen", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool("helpgen", usage, "--check", argc, argv, tool_main);
 }

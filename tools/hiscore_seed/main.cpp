@@ -19,15 +19,14 @@ constexpr char usage[] = "usage: hiscore_seed FILE [BOARD_OFFSET] < entries\n";
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    if (argc < 2 || argc > 3) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    if (args.operands.empty() || args.operands.size() > 2)
+        throw tools::bad_command_line();
     // The board grows at most three times.
     const std::int32_t offset =
-        argc == 3 ? tools::command_line_number<std::int32_t>("the board offset", argv[2], 0, 3) : 0;
+        args.operands.size() == 2 ? tools::command_line_number<std::int32_t>("the board offset", args.operands[1], 0, 3)
+                                  : 0;
     // As much as a hiscore file may hold: more are no records of one table.
     std::istringstream entries(tools::read_standard_input(max_hiscore_file_bytes));
     hiscore_table table;
@@ -58,12 +57,11 @@ static int tool_main(int argc, char** argv)
         }
         table.insert(score, entry);
     }
-    tools::write_output(argv[1], table.write(offset));
+    tools::write_output(args.operands[0], table.write(offset));
     return 0;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool(
-        "hiscore_seed", [&] { return tool_main(argc, argv); }, usage);
+    return tools::run_tool("hiscore_seed", usage, "", argc, argv, tool_main);
 }

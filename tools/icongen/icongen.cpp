@@ -70,16 +70,16 @@ std::string draw_icon()
     return bytes;
 }
 
+constexpr char usage[] = "usage: icongen OUT.bmp | icongen --check FILE.bmp\n";
+
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (!check && argc != 2) {
-        std::fprintf(stderr, "usage: icongen OUT.bmp | icongen --check FILE.bmp\n");
-        return 2;
-    }
-    const std::filesystem::path file = argv[argc - 1];
+    const bool check = args.has("--check");
+    if (args.operands.size() != 1)
+        throw tools::bad_command_line();
+    const std::filesystem::path file = args.operands[0];
 
     // The skin's caches go to a folder of our own, removed at the end.
     const auto temp = std::filesystem::temp_directory_path() / ("icongen_" + std::to_string(::getpid()));
@@ -107,5 +107,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("icongen", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool("icongen", usage, "--check", argc, argv, tool_main);
 }

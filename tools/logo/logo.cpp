@@ -182,37 +182,37 @@ void draw_word(const char* word, int w, int h)
 constexpr char usage[] = "usage: varnholt_logo <out.bmp> [width height]\n"
                          "       varnholt_logo --word TEXT <out.bmp> width height\n";
 
-int side(const char* name, const char* text)
+int side(const char* name, const std::string& text)
 {
     return tools::command_line_number(name, text, 16, 4096);
 }
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    if (argc == 6 && std::strcmp(argv[1], "--word") == 0) {
-        const int width = side("the width", argv[4]);
-        const int height = side("the height", argv[5]);
+    const auto& operands = args.operands;
+    if (!args.options.empty()) {
+        if (operands.size() != 3)
+            throw tools::bad_command_line();
+        const int width = side("the width", operands[1]);
+        const int height = side("the height", operands[2]);
         notus::impl::details::replace_screen_device(width, height);
-        draw_word(argv[2], width, height);
-        tools::write_output(argv[3], encode_bitmap(*notus::impl::details::screen_device()));
+        draw_word(args.options.back().second.c_str(), width, height);
+        tools::write_output(operands[0], encode_bitmap(*notus::impl::details::screen_device()));
         return 0;
     }
-    if (argc != 2 && argc != 4) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    const int width = argc == 4 ? side("the width", argv[2]) : 480;
-    const int height = argc == 4 ? side("the height", argv[3]) : 480;
+    if (operands.size() != 1 && operands.size() != 3)
+        throw tools::bad_command_line();
+    const int width = operands.size() == 3 ? side("the width", operands[1]) : 480;
+    const int height = operands.size() == 3 ? side("the height", operands[2]) : 480;
     notus::impl::details::replace_screen_device(width, height);
     draw_logo(width, height);
-    tools::write_output(argv[1], encode_bitmap(*notus::impl::details::screen_device()));
+    tools::write_output(operands[0], encode_bitmap(*notus::impl::details::screen_device()));
     return 0;
 }
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool(
-        "varnholt_logo", [&] { return tool_main(argc, argv); }, usage);
+    return tools::run_svg_tool("varnholt_logo", usage, "--word=", argc, argv, tool_main);
 }

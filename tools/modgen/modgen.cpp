@@ -428,30 +428,31 @@ std::string read(const std::string& path)
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+constexpr char usage[] = "usage: modgen <score> <out.mod> | modgen --check <score> <file.mod>\n";
+
+static int tool_main(const tools::arguments& args)
 {
-    const bool check = argc == 4 && std::string(argv[1]) == "--check";
-    if (argc != 3 && !check) {
-        std::fprintf(stderr, "usage: modgen <score> <out.mod> | modgen --check <score> <file.mod>\n");
-        return 2;
-    }
+    const bool check = args.has("--check");
+    if (args.operands.size() != 2)
+        throw tools::bad_command_line();
+    const std::string& file = args.operands[1];
     try {
-        std::istringstream score(read(argv[argc - 2]));
+        std::istringstream score(read(args.operands[0]));
         const std::string bytes = build(parse(score));
         if (check) {
-            const std::string have = read(argv[argc - 1]);
+            const std::string have = read(file);
             bool same = have.size() == bytes.size();
             // Samples come from floating point; another maths library may round one step apart.
             for (std::size_t i = 0; same && i < have.size(); ++i)
                 same = i >= 1084 ? std::abs(static_cast<signed char>(have[i]) - static_cast<signed char>(bytes[i])) <= 1
                                  : have[i] == bytes[i];
             if (!same) {
-                std::fprintf(stderr, "modgen: %s differs from its score\n", argv[argc - 1]);
+                std::fprintf(stderr, "modgen: %s differs from its score\n", file.c_str());
                 return 1;
             }
             return 0;
         }
-        tools::write_output(argv[argc - 1], bytes);
+        tools::write_output(file, bytes);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "modgen: %s\n", e.what());
@@ -461,5 +462,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("modgen", [&] { return tool_main(argc, argv); });
+    return tools::run_tool("modgen", usage, "--check", argc, argv, tool_main);
 }

@@ -49,29 +49,31 @@ bool asks_for(const std::string& request, const std::string& method, const std::
     return request.rfind(method + " " + path, 0) == 0;
 }
 
+constexpr char usage[] =
+    "usage: varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE [--stall-upload 1]\n";
+
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
     std::string version_file, logo_file, log_dir, port_file;
     bool stall_upload = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
+    if (!args.operands.empty())
+        throw tools::bad_command_line();
+    for (const auto& [key, value] : args.options) {
         if (key == "--version")
-            version_file = argv[i + 1];
+            version_file = value;
         else if (key == "--logo")
-            logo_file = argv[i + 1];
+            logo_file = value;
         else if (key == "--log")
-            log_dir = argv[i + 1];
+            log_dir = value;
         else if (key == "--port-file")
-            port_file = argv[i + 1];
+            port_file = value;
         else if (key == "--stall-upload")
-            stall_upload = std::string(argv[i + 1]) == "1";
+            stall_upload = value == "1";
     }
-    if (log_dir.empty() || port_file.empty()) {
-        std::cerr << "usage: varnholt_test_server --version FILE --logo FILE --log DIR --port-file FILE\n";
-        return 2;
-    }
+    if (log_dir.empty() || port_file.empty())
+        throw tools::bad_command_line();
     std::filesystem::create_directories(log_dir);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
@@ -98,5 +100,6 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("varnholt_test_server", [&] { return tool_main(argc, argv); });
+    return tools::run_tool("varnholt_test_server", usage,
+                           "--version= --logo= --log= --port-file= --stall-upload=", argc, argv, tool_main);
 }

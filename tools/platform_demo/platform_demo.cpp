@@ -190,28 +190,26 @@ std::string encode_bmp(const std::vector<std::uint8_t>& bgra, int w, int h)
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
     int seconds = 0;
     int status = 0;
     std::u16string to_type;
     const char* screenshot = nullptr;
     bool report_cpu = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
-            seconds = tools::command_line_number("--seconds", argv[++i], 0, 3600);
-        else if (!std::strcmp(argv[i], "--type") && i + 1 < argc)
-            to_type = utf8_to_wstring(argv[++i]);
-        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
-            screenshot = argv[++i];
-        else if (!std::strcmp(argv[i], "--quiet"))
+    if (!args.operands.empty())
+        throw tools::bad_command_line();
+    for (const auto& [option, value] : args.options) {
+        if (option == "--seconds")
+            seconds = tools::command_line_number("--seconds", value, 0, 3600);
+        else if (option == "--type")
+            to_type = utf8_to_wstring(value);
+        else if (option == "--screenshot")
+            screenshot = value.c_str();
+        else if (option == "--quiet")
             g_quiet = true;
-        else if (!std::strcmp(argv[i], "--cpu"))
+        else if (option == "--cpu")
             report_cpu = true;
-        else {
-            std::fputs(usage, stderr);
-            return 2;
-        }
     }
 
     window_handle main;
@@ -275,6 +273,6 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool(
-        "platform_demo", [&] { return tool_main(argc, argv); }, usage);
+    return tools::run_tool("platform_demo", usage, "--seconds= --type= --screenshot= --quiet --cpu", argc, argv,
+                           tool_main);
 }

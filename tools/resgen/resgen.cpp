@@ -352,16 +352,16 @@ std::string build(const fs::path& folder)
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+constexpr char usage[] = "usage: resgen <table folder> <out resources.dat>\n"
+                         "       resgen --check <table folder> <resources.dat>\n";
+
+static int tool_main(const tools::arguments& args)
 {
-    const bool check = argc == 4 && std::string(argv[1]) == "--check";
-    if (argc != 3 && !check) {
-        std::fprintf(stderr, "usage: resgen <table folder> <out resources.dat>\n"
-                             "       resgen --check <table folder> <resources.dat>\n");
-        return 2;
-    }
-    const fs::path folder = argv[check ? 2 : 1];
-    const fs::path target = argv[check ? 3 : 2];
+    const bool check = args.has("--check");
+    if (args.operands.size() != 2)
+        throw tools::bad_command_line();
+    const fs::path folder = args.operands[0];
+    const fs::path target = args.operands[1];
     const std::string made = build(folder);
     if (check) {
         if (tools::read_input(target) != made) {
@@ -378,5 +378,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("resgen", [&] { return tool_main(argc, argv); });
+    return tools::run_tool("resgen", usage, "--check", argc, argv, tool_main);
 }

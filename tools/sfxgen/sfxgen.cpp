@@ -297,14 +297,14 @@ std::string read(const std::filesystem::path& p)
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+constexpr char usage[] = "usage: sfxgen <folder> | sfxgen --check <folder>\n";
+
+static int tool_main(const tools::arguments& args)
 {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: sfxgen <folder> | sfxgen --check <folder>\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[argc - 1];
+    const bool check = args.has("--check");
+    if (args.operands.size() != 1)
+        throw tools::bad_command_line();
+    const std::filesystem::path folder = args.operands[0];
     int differ = 0;
     for (const effect& e : effects) {
         const std::string bytes = render(e);
@@ -327,5 +327,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("sfxgen", [&] { return tool_main(argc, argv); });
+    return tools::run_tool("sfxgen", usage, "--check", argc, argv, tool_main);
 }

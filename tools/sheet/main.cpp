@@ -18,12 +18,12 @@ constexpr int columns = 4;
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+constexpr char usage[] = "usage: varnholt_sheet <out.png>\n";
+
+static int tool_main(const tools::arguments& args)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
-        return 2;
-    }
+    if (args.operands.size() != 1)
+        throw tools::bad_command_line();
     std::vector<sheet::entry> entries;
     sheet::add_primitive_entries(entries);
 
@@ -49,7 +49,7 @@ static int tool_main(int argc, char** argv)
     screen.reset_clipping();
 
     std::string error;
-    if (!png_io::write_png(argv[1], screen, error)) {
+    if (!png_io::write_png(args.operands[0], screen, error)) {
         std::fprintf(stderr, "varnholt_sheet: %s\n", error.c_str());
         return 1;
     }
@@ -58,5 +58,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("varnholt_sheet", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool("varnholt_sheet", usage, "", argc, argv, tool_main);
 }

@@ -34,15 +34,9 @@ constexpr char usage_text[] = "usage: varnholt_sim [--difficulty 0-3] [--seed S]
                               "       varnholt_sim --replay FILE [--fast] [--difficulty 0-3] [--ticks N] "
                               "[--area WxH] [--quiet]\n";
 
-int usage()
-{
-    std::fputs(usage_text, stderr);
-    return 2;
-}
-
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
     sim::options o;
     std::vector<sim::command> script;
@@ -51,43 +45,41 @@ static int tool_main(int argc, char** argv)
     bool fast = false;
     bool bare_area = false;
     bool difficulty_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
+    if (!args.operands.empty())
+        throw tools::bad_command_line();
+    for (const auto& [a, value] : args.options) {
         if (a == "--quiet") {
             quiet = true;
         } else if (a == "--fast") {
             fast = true;
-        } else if (a == "--record" && has_value) {
-            record_path = argv[++i];
-        } else if (a == "--replay" && has_value) {
-            replay_path = argv[++i];
-        } else if (a == "--difficulty" && has_value) {
-            o.difficulty = tools::command_line_number("--difficulty", argv[++i], 0, 3);
+        } else if (a == "--record") {
+            record_path = value;
+        } else if (a == "--replay") {
+            replay_path = value;
+        } else if (a == "--difficulty") {
+            o.difficulty = tools::command_line_number("--difficulty", value, 0, 3);
             difficulty_given = true;
-        } else if (a == "--seed" && has_value) {
-            o.seed = tools::command_line_number<std::uint32_t>("--seed", argv[++i], 0, UINT32_MAX);
-        } else if (a == "--ticks" && has_value) {
-            o.max_ticks = tools::command_line_number<long>("--ticks", argv[++i], 0, std::numeric_limits<long>::max());
-        } else if (a == "--area" && has_value) {
+        } else if (a == "--seed") {
+            o.seed = tools::command_line_number<std::uint32_t>("--seed", value, 0, UINT32_MAX);
+        } else if (a == "--ticks") {
+            o.max_ticks = tools::command_line_number<long>("--ticks", value, 0, std::numeric_limits<long>::max());
+        } else if (a == "--area") {
             bare_area = true;
             std::string error;
-            if (!sim::parse_area(argv[++i], o, error))
+            if (!sim::parse_area(value, o, error))
                 throw tools::bad_command_line(error);
-        } else if (a == "--script" && has_value) {
+        } else if (a == "--script") {
             try {
-                std::istringstream in(tools::read_input(argv[++i]));
+                std::istringstream in(tools::read_input(value));
                 script = sim::parse_script(in);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "varnholt_sim: %s\n", e.what());
                 return 1;
             }
-        } else {
-            return usage();
         }
     }
     if (!record_path.empty() && !replay_path.empty())
-        return usage();
+        throw tools::bad_command_line("--record and --replay do not go together");
     // A replay file does not hold its difficulty, and played at another one
     // it gives another game's score: never guess.
     if (!replay_path.empty() && !difficulty_given && !sim::difficulty_from_replay_name(replay_path, o.difficulty)) {
@@ -146,6 +138,7 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool(
-        "varnholt_sim", [&] { return tool_main(argc, argv); }, usage_text);
+    return tools::run_tool("varnholt_sim", usage_text,
+                           "--quiet --fast --record= --replay= --difficulty= --seed= --ticks= --area= --script=", argc,
+                           argv, tool_main);
 }

@@ -27,15 +27,14 @@ constexpr char usage[] = "usage: skin_sheet <out.png> [cell size] [--cached]\n";
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    if (argc < 2 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--cached")) {
-        std::cerr << usage;
-        return 2;
-    }
-    const std::filesystem::path out = argv[1];
-    const int cell = argc > 2 ? tools::command_line_number("the cell size", argv[2], 2, 200) : 20;
-    const bool cached = argc > 3;
+    if (args.operands.empty() || args.operands.size() > 2)
+        throw tools::bad_command_line();
+    const std::filesystem::path out = args.operands[0];
+    const int cell =
+        args.operands.size() > 1 ? tools::command_line_number("the cell size", args.operands[1], 2, 200) : 20;
+    const bool cached = args.has("--cached");
     std::filesystem::path temp;
     // The scratch caches go whichever way the program ends, a damaged skin
     // included.
@@ -124,6 +123,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool(
-        "skin_sheet", [&] { return tool_main(argc, argv); }, usage);
+    return tools::run_svg_tool("skin_sheet", usage, "--cached", argc, argv, tool_main);
 }

@@ -36,16 +36,14 @@ void paste_zoomed(graphics::surface& dest, const graphics::surface& image, int l
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+constexpr char usage[] = "usage: text_sheet [out.png]   (default text_sheet.png; run from the folder that holds "
+                         "resources/, e.g. build/bin)\n";
+
+static int tool_main(const tools::arguments& args)
 {
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        // An option is never taken for the name of the sheet.
-        const bool asked = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-        (asked ? std::cout : std::cerr) << "usage: text_sheet [out.png]   (default text_sheet.png; run from the "
-                                           "folder that holds resources/, e.g. build/bin)\n";
-        return asked ? 0 : 2;
-    }
-    const std::string out = argc > 1 ? argv[1] : "text_sheet.png";
+    if (args.operands.size() > 1)
+        throw tools::bad_command_line();
+    const std::string out = args.operands.empty() ? "text_sheet.png" : args.operands[0];
     // The default layout's sizes: a label box 40 high (13-pixel labels), a
     // 24-pixel name strip and 20-pixel board cells.
     try {
@@ -109,5 +107,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("text_sheet", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool("text_sheet", usage, "", argc, argv, tool_main);
 }

@@ -9,18 +9,15 @@
 namespace tools {
 
 template <class Body>
-int run_svg_tool(const char* tool, Body body, const char* usage = nullptr)
+int run_svg_tool(const char* tool, const char* usage, std::string_view options, int argc, char** argv, Body body)
 {
-    return run_tool(
-        tool,
-        [&] {
-            try {
-                return body();
-            } catch (const agg::svg::exception& e) {
-                throw std::runtime_error(e.msg());
-            }
-        },
-        usage);
+    return run_tool(tool, usage, options, argc, argv, [&](const arguments& args) {
+        try {
+            return body(args);
+        } catch (const agg::svg::exception& e) {
+            throw std::runtime_error(e.msg());
+        }
+    });
 }
 
 } // namespace tools

@@ -3,9 +3,12 @@
 // said on stderr with the tool's name, and the program ends with status 1,
 // never with an abort (status 134) that a script or a build step would read
 // as a crash. A command line the tool cannot read ends it with status 2 and
-// its usage. Every tool reads, writes and takes numbers through the helpers
-// here, so none waits on a FIFO, fills its memory, turns a device into a
-// file or takes a number it cannot hold.
+// its usage; --help or -h anywhere prints the usage on stdout and ends it
+// with status 0. Every tool reads its command line, reads, writes and takes
+// numbers through the helpers here, so none takes an option for a file name,
+// waits on a FIFO, fills its memory, turns a device into a file, replaces a
+// read-only file or takes a number it cannot hold.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -19,6 +22,8 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +33,74 @@
 namespace tools {
 
 // A command line the tool cannot read: run_tool says it, then the usage, and
-// ends with status 2.
+// ends with status 2. Without a message, the usage alone says it.
 struct bad_command_line : std::runtime_error {
     using std::runtime_error::runtime_error;
+    bad_command_line() : std::runtime_error("") {}
 };
+
+// A command line split into the tool's options and its operands (file names,
+// numbers, words), each in the order given.
+struct arguments {
+    std::vector<std::pair<std::string, std::string>> options; // name, value ("" for a flag)
+    std::vector<std::string> operands;
+
+    bool has(std::string_view name) const
+    {
+        for (const auto& option : options)
+            if (option.first == name)
+                return true;
+        return false;
+    }
+};
+
+// Splits argv[1..] by `known`, the tool's options separated by blanks, each
+// "--name" for a flag or "--name=" for one that takes the next argument as
+// its value. No argument that starts with '-' is ever an operand: one the
+// tool does not know, or an option without its value, throws
+// bad_command_line, so a mistyped option never becomes the name of a file the
+// tool writes. A value may start with '-' only as a negative number, which
+// the option's own range then judges.
+inline arguments read_command_line(int argc, char** argv, std::string_view known)
+{
+    const auto takes_value = [known](std::string_view name, bool& value) {
+        for (std::size_t at = 0; at < known.size();) {
+            const std::size_t end = std::min(known.find(' ', at), known.size());
+            std::string_view word = known.substr(at, end - at);
+            at = end + 1;
+            const bool with_value = !word.empty() && word.back() == '=';
+            if (with_value)
+                word.remove_suffix(1);
+            if (word == name) {
+                value = with_value;
+                return true;
+            }
+        }
+        return false;
+    };
+    arguments read;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a.empty() || a[0] != '-') {
+            read.operands.emplace_back(a);
+            continue;
+        }
+        bool with_value = false;
+        if (!takes_value(a, with_value))
+            throw bad_command_line("unknown option " + std::string(a));
+        std::string value;
+        if (with_value) {
+            const std::string_view next = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+            const bool number = next.size() > 1 && next[0] == '-' && next[1] >= '0' && next[1] <= '9';
+            if (i + 1 >= argc || (!next.empty() && next[0] == '-' && !number))
+                throw bad_command_line(std::string(a) + " takes a value");
+            value = next;
+            ++i;
+        }
+        read.options.emplace_back(a, std::move(value));
+    }
+    return read;
+}
 
 // A whole number given to `option` on the command line, from `lo` to `hi`.
 // Anything else (a word, a sign or blank where none belongs, a number past
@@ -83,15 +152,22 @@ inline std::string read_standard_input(std::size_t cap)
 }
 
 // Why a tool's output cannot go to `path`, empty when it can: only a regular
-// file is written over, or a new one made in a folder that is there. Looks
-// without opening.
+// file we may write is written over, or a new one made in a folder that is
+// there. Looks without opening.
 inline std::string why_not_writable(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return "it is a folder";
-        return S_ISREG(st.st_mode) ? std::string() : "it is not a regular file";
+        if (!S_ISREG(st.st_mode))
+            return "it is not a regular file";
+        // The safe save's rename needs write access to the folder alone: a
+        // file its owner made read-only is refused as cp refuses it, also
+        // when root could write it.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return "it is read-only";
+        return ::access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
     }
     if (errno != ENOENT && errno != ENOTDIR)
         return std::strerror(errno);
@@ -104,7 +180,8 @@ inline std::string why_not_writable(const std::filesystem::path& path)
 // Writes `bytes` as the whole of the file at `path` through the game's safe
 // save (a temporary file, then renamed over the old one), so a failed write
 // leaves the old file whole. A FIFO, a device or a folder at `path` is
-// refused untouched: the rename would put a regular file in its place. A link
+// refused untouched: the rename would put a regular file in its place; so is
+// a read-only file, which would come back writable. A link
 // to a regular file is written through, and stays a link. False with
 // "cannot write PATH: why" in `error` when anything fails.
 inline bool write_output(const std::filesystem::path& path, std::string_view bytes, std::string& error)
@@ -146,18 +223,26 @@ inline int report_failure(const char* tool, const std::string& message)
     return 1;
 }
 
-// Runs `body` (which returns the exit status) and turns an escaped exception
-// into a message and status 1; bad_command_line into its message, `usage`
-// (when given) and status 2.
+// Reads the command line by `options` (see read_command_line), then runs
+// `body` with it (it returns the exit status). --help or -h prints `usage`
+// on stdout and ends with status 0 before anything is done; bad_command_line
+// is said with `usage` on stderr and status 2; any other escaped exception
+// is said with status 1.
 template <class Body>
-int run_tool(const char* tool, Body body, const char* usage = nullptr)
+int run_tool(const char* tool, const char* usage, std::string_view options, int argc, char** argv, Body body)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
     try {
-        return body();
+        return body(read_command_line(argc, argv, options));
     } catch (const bad_command_line& e) {
-        report_failure(tool, e.what());
-        if (usage)
-            std::fputs(usage, stderr);
+        if (*e.what())
+            report_failure(tool, e.what());
+        std::fputs(usage, stderr);
         return 2;
     } catch (const std::bad_alloc&) {
         return report_failure(tool, "not enough memory");

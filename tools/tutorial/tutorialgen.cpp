@@ -18,22 +18,18 @@
 
 namespace {
 
-int usage()
-{
-    std::fprintf(stderr, "usage: tutorialgen [--trace] SCRIPT OUT\n       tutorialgen --check SCRIPT FILE\n");
-    return 2;
-}
+constexpr char usage[] = "usage: tutorialgen [--trace] SCRIPT OUT\n       tutorialgen --check SCRIPT FILE\n";
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+static int tool_main(const tools::arguments& args)
 {
-    const bool check = argc == 4 && std::string(argv[1]) == "--check";
-    const bool trace = argc == 4 && std::string(argv[1]) == "--trace";
-    if (argc != 3 && !check && !trace)
-        return usage();
-    const std::string script_path = argv[argc - 2];
-    const std::string out_path = argv[argc - 1];
+    const bool check = args.has("--check");
+    const bool trace = args.has("--trace");
+    if (args.operands.size() != 2 || args.options.size() > 1)
+        throw tools::bad_command_line();
+    const std::string& script_path = args.operands[0];
+    const std::string& out_path = args.operands[1];
 
     tutorial::script script;
     try {
@@ -97,5 +93,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_tool("tutorialgen", [&] { return tool_main(argc, argv); });
+    return tools::run_tool("tutorialgen", usage, "--check --trace", argc, argv, tool_main);
 }

@@ -28,12 +28,12 @@ void label(int x, int y, const std::string& s)
 
 } // namespace
 
-static int tool_main(int argc, char** argv)
+constexpr char usage[] = "usage: varnholt_vector_sheet <out.png>\n";
+
+static int tool_main(const tools::arguments& args)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
-        return 2;
-    }
+    if (args.operands.size() != 1)
+        throw tools::bad_command_line();
     constexpr int width = 1120;
     constexpr int height = 540;
     notus::impl::details::replace_screen_device(width, height);
@@ -85,7 +85,7 @@ static int tool_main(int argc, char** argv)
     }
 
     std::string error;
-    if (!png_io::write_png(argv[1], screen, error)) {
+    if (!png_io::write_png(args.operands[0], screen, error)) {
         std::fprintf(stderr, "varnholt_vector_sheet: %s\n", error.c_str());
         return 1;
     }
@@ -94,5 +94,5 @@ static int tool_main(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return tools::run_svg_tool("varnholt_vector_sheet", [&] { return tool_main(argc, argv); });
+    return tools::run_svg_tool("varnholt_vector_sheet", usage, "", argc, argv, tool_main);
 }
