@@ -76,6 +76,7 @@ TEST(settings_reader, option_values)
         const char* what;
         std::string options;
         user_options expected;
+        bool whole = true; // false: kept aside before it is written over
     };
     auto with = [](auto change) {
         user_options o;
@@ -88,12 +89,15 @@ TEST(settings_reader, option_values)
          "<language value=\"fr\" /><junk value=\"1\" /><sound_music value=\"12\" /><sound value=\"false\" />"
          "<sound_wav value=\"40\" />",
          with([](user_options& o) { o.language = u"fr"; o.effects_volume = 12; o.sound = false; o.music_volume = 40; })},
-        {"number followed by letters", "<sound_wav value=\"45abc\" />", with([](user_options& o) { o.music_volume = 45; })},
-        {"white space and sign", "<sound_wav value=\" +7\" />", with([](user_options& o) { o.music_volume = 7; })},
-        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}},
+        {"number followed by letters keeps the value", "<sound_wav value=\"45abc\" />", user_options{}, false},
+        {"white space and sign keep the value", "<sound_wav value=\" +7\" />", user_options{}, false},
+        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}, false},
+        {"a minus and leading zeros", "<sound_wav value=\"-007\" /><sound_music value=\"007\" />",
+         with([](user_options& o) { o.music_volume = 0; o.effects_volume = 7; })},
         {"volume above range is clamped", "<sound_wav value=\"100\" /><sound_music value=\"-5\" />",
          with([](user_options& o) { o.music_volume = 64; o.effects_volume = 0; })},
-        {"number beyond 32 bits keeps the value", "<sound_music value=\"99999999999\" />", user_options{}},
+        {"number beyond 32 bits keeps the value", "<sound_music value=\"99999999999\" />", user_options{}, false},
+        {"difficulty read in part keeps the value", "<quick_game_type value=\"2x\" />", user_options{}, false},
         {"difficulty out of range gives the default", "<quick_game_type value=\"4\" />", user_options{}},
         {"difficulty in range", "<quick_game_type value=\"3\" />", with([](user_options& o) { o.quick_game_type = 3; })},
         {"only exact true is on", "<sound value=\"TRUE\" />", with([](user_options& o) { o.sound = false; })},
@@ -113,8 +117,10 @@ TEST(settings_reader, option_values)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         user_settings record;
-        EXPECT_TRUE(read_user_settings_document(record, document(c.options)));
+        bool whole = !c.whole;
+        EXPECT_TRUE(read_user_settings_document(record, document(c.options), nullptr, &whole));
         EXPECT_EQ(record.options, c.expected);
+        EXPECT_EQ(whole, c.whole);
     }
 }
 
@@ -160,6 +166,69 @@ TEST(settings_reader, a_row_is_kept_whenever_its_difficulty_can_be_read)
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(record.statistics, expected) << "the genuine row stays, never replaced by another";
         EXPECT_EQ(whole, c.whole) << "a file passed over in part is kept aside before it is next written";
+    }
+}
+
+TEST_F(settings_file, a_number_read_in_part_never_stands_for_the_players_own)
+{
+    // The player's real rows and music volume, then a hand-edited row or
+    // option whose number begins with one the player has (or is no number at
+    // all). Read in part it would replace the real one at the close, with no
+    // copy kept.
+    const statistics_table real_rows = {{0, 4, 9, 2}, {1, 5, 8, 3}, {2, 6, 7, 4}, {3, 7, 6, 5}};
+    std::string real_statistics;
+    for (const statistic_record& r : real_rows)
+        real_statistics += "<statistic difficulty=\"" + std::to_string(r.difficulty) + "\" average_level=\"" +
+                           std::to_string(r.average_level) + "\" games_started=\"" + std::to_string(r.games_started) +
+                           "\" finished_games=\"" + std::to_string(r.finished_games) + "\" />";
+    const std::string real_options = "<sound value=\"true\" /><sound_wav value=\"40\" />";
+    const char* const texts[] = {
+        "1e3", "3abc",        "1.5", "2 ",         " 2",          "\t2", "+2",  "--2", "- 2",
+        "",    "99999999999", "0x2", "4294967298", "-2147483649", "x2",  "2,0", "٢",
+    };
+    std::int32_t id = 10;
+    for (const std::string text : texts) {
+        const struct {
+            const char* what;
+            std::string option, row; // behind the real ones
+        } places[] = {
+            {"a row's difficulty", "",
+             "<statistic difficulty=\"" + text +
+                 "\" average_level=\"99\" games_started=\"99\" finished_games=\"99\" />"},
+            {"a row's count", "",
+             "<statistic difficulty=\"2\" average_level=\"99\" games_started=\"" + text +
+                 "\" finished_games=\"99\" />"},
+            {"a volume", "<sound_wav value=\"" + text + "\" />", ""},
+        };
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(place.what) + " \"" + text + "\"");
+            const std::string bytes =
+                document(real_options + place.option, "<statistics>" + real_statistics + place.row + "</statistics>");
+            const std::string file = "UserSettings" + std::to_string(id) + ".xml";
+            write(file, bytes);
+
+            // The start.
+            user_settings record(u"Ada");
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(load_user_settings(record, id));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(record.statistics, real_rows) << "the real rows, none replaced";
+            EXPECT_EQ(record.options.music_volume, 40);
+            EXPECT_NE(said.find(file + ": "), std::string::npos) << said;
+            EXPECT_NE(said.find("passed over"), std::string::npos) << said;
+
+            // The close.
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(write_user_settings(record, id));
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(exists(file + ".bad") ? read(file + ".bad") : "(no copy)", bytes)
+                << "the file as it was is kept aside";
+            user_settings expected;
+            expected.options.music_volume = 40;
+            expected.statistics = real_rows;
+            EXPECT_EQ(read(file), user_settings_document(expected));
+            ++id;
+        }
     }
 }
 
