@@ -3,6 +3,8 @@
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <algorithm>
+
 namespace {
 
 const std::string default_document =
@@ -453,4 +455,72 @@ TEST_F(settings_file, a_document_larger_than_the_next_start_reads_is_not_written
     EXPECT_FALSE(write_user_settings(record, 5));
     EXPECT_TRUE(read("UserSettings5.xml") == default_document) << "the old file keeps the player's data";
     EXPECT_FALSE(exists("UserSettings5.xml.bad"));
+    // A user's first save as well: the next start would refuse the file whole.
+    EXPECT_FALSE(write_user_settings(record, 6));
+    EXPECT_FALSE(exists("UserSettings6.xml"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(settings("")))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "nothing is written, not even a temporary file";
+}
+
+TEST_F(settings_file, a_file_of_256_rows_is_read_and_written_whole_and_of_257_keeps_256)
+{
+    // Counted here in the files' own text against the figure the player is
+    // told: up to 256 rows in all, the game's four difficulties always.
+    const auto row = [](int difficulty) {
+        return "<statistic difficulty=\"" + std::to_string(difficulty) +
+               "\" average_level=\"1\" games_started=\"2\" finished_games=\"3\" />";
+    };
+    const auto rows_in = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("<statistic "); at != std::string::npos; at = text.find("<statistic ", at + 1))
+            ++count;
+        return count;
+    };
+    const struct {
+        const char* what;
+        int others;    // rows of difficulties 10 and on
+        bool own_last; // the game's four behind them
+    } cases[] = {
+        {"the game's four, then 252 others", 252, false},
+        {"the game's four, then 253 others", 253, false},
+        {"252 others, then the game's four", 252, true},
+        {"253 others, then the game's four", 253, true},
+    };
+    std::int32_t id = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string own, others;
+        for (int d = 0; d < 4; ++d)
+            own += row(d);
+        for (int i = 0; i < c.others; ++i)
+            others += row(10 + i);
+        const std::string bytes =
+            document("", "<statistics>" + (c.own_last ? others + own : own + others) + "</statistics>");
+        const std::size_t in_file = rows_in(bytes);
+        ASSERT_EQ(in_file, 4u + c.others);
+        const std::string file = "UserSettings" + std::to_string(id) + ".xml";
+        write(file, bytes);
+
+        user_settings record;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(load_user_settings(record, id));
+        EXPECT_EQ(record.statistics.size(), 256u);
+        for (int d = 0; d < 4; ++d)
+            EXPECT_NE(std::find_if(record.statistics.begin(), record.statistics.end(),
+                                   [&](const statistic_record& r) { return r.difficulty == d; }),
+                      record.statistics.end())
+                << "the game's difficulty " << d << " is always kept";
+        // Those passed over are the last others of the file.
+        EXPECT_EQ(std::count_if(record.statistics.begin(), record.statistics.end(),
+                                [](const statistic_record& r) { return r.difficulty >= 10 + 252; }),
+                  0);
+        EXPECT_TRUE(write_user_settings(record, id));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rows_in(read(file)), 256u);
+        EXPECT_EQ(exists(file + ".bad"), in_file > 256) << "the rows passed over stay in the copy";
+        EXPECT_EQ(said.find(file) != std::string::npos, in_file > 256) << said;
+        ++id;
+    }
 }
