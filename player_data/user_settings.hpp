@@ -53,8 +53,9 @@ constexpr std::size_t max_group_name_length = 30;
 constexpr std::size_t max_stored_group_name_length = 4096;
 constexpr std::size_t max_language_code_length = 64;
 // A settings file larger than this is not read: the game writes well under a
-// kilobyte (six options and a row per difficulty), never more than about
-// 25 KiB.
+// kilobyte (six options and a row per difficulty), never more than 56,623
+// bytes (the longest texts of the worst characters and max_statistics_rows
+// rows of the widest numbers).
 constexpr std::size_t max_user_settings_bytes = 64 * 1024;
 // The most statistics rows a settings file is read with: a row per
 // difficulty the game has, and rows of other difficulties (kept as they are)

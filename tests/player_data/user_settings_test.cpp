@@ -426,8 +426,9 @@ TEST(settings_reader, texts_longer_than_the_game_keeps_are_passed_over)
 TEST_F(settings_file, the_longest_texts_of_the_worst_characters_write_a_file_the_next_start_reads_whole)
 {
     // Quotes and apostrophes are each written as six bytes, as much as any
-    // character takes; the counts at their widest.
+    // character takes; the counts at their widest, and sound off ("false").
     user_settings record(u"x");
+    record.options.sound = false;
     record.options.group_name = std::u16string(max_stored_group_name_length, u'"');
     record.options.language = std::u16string(max_language_code_length, u'\'');
     for (std::int32_t d = 0; d < difficulty_count; ++d)
