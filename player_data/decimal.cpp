@@ -1,5 +1,6 @@
 #include "player_data/decimal.hpp"
 
+#include <charconv>
 #include <cstring>
 
 namespace player_data {
@@ -46,8 +47,13 @@ bool read_decimal(const char* text, std::int32_t& value)
 {
     if (!text)
         return false;
-    std::size_t pos = 0;
-    return read_decimal(std::string_view(text, std::strlen(text)), pos, value);
+    const char* const end = text + std::strlen(text);
+    std::int32_t read = 0;
+    const auto [stop, error] = std::from_chars(text, end, read);
+    if (error != std::errc{} || stop != end)
+        return false;
+    value = read;
+    return true;
 }
 
 std::string decimal(std::int32_t value)

@@ -21,13 +21,13 @@ void add_value(TiXmlElement& parent, const char* key, const std::string& value)
     parent.InsertEndChild(e);
 }
 
-// A missing or unreadable count reads as 0, as ever; a row has no meaning
-// without its difficulty, though.
-std::int32_t read_statistic_value(const TiXmlElement& e, const char* name)
+// A missing count reads as 0, as ever: there is nothing of it to lose. One
+// that is there but does not read whole damages its row.
+bool read_statistic_value(const TiXmlElement& e, const char* name, std::int32_t& value)
 {
-    std::int32_t v = 0;
-    player_data::read_decimal(e.Attribute(name), v);
-    return v;
+    const char* text = e.Attribute(name);
+    value = 0;
+    return !text || player_data::read_decimal(text, value);
 }
 
 } // namespace
@@ -93,16 +93,25 @@ bool read_user_options(user_options& options, const TiXmlElement& parent)
                 all_read = false;
             }
         } else if (key == "sound_wav") {
+            // A number that does not read whole keeps the value the option
+            // had, and the file is kept aside: written back, what its text
+            // says would be lost.
             if (player_data::read_decimal(value, options.music_volume))
                 options.music_volume = std::clamp(options.music_volume, 0, max_volume);
+            else
+                all_read = false;
         } else if (key == "sound_music") {
             if (player_data::read_decimal(value, options.effects_volume))
                 options.effects_volume = std::clamp(options.effects_volume, 0, max_volume);
+            else
+                all_read = false;
         } else if (key == "quick_game_type") {
             std::int32_t difficulty = 0;
             if (player_data::read_decimal(value, difficulty))
                 options.quick_game_type =
                     difficulty >= 0 && difficulty < difficulty_count ? difficulty : defaults.quick_game_type;
+            else
+                all_read = false;
         }
     }
     return all_read;
@@ -134,17 +143,18 @@ bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
     }
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         statistic_record row;
-        // A row whose difficulty cannot be read is damaged: taken as
-        // difficulty 0 it would replace the real row of that difficulty. A
-        // difficulty the game does not have is still the row's own; it is
-        // kept and written back as it was.
-        if (!player_data::read_decimal(e->Attribute("difficulty"), row.difficulty)) {
+        // A row whose difficulty does not read whole is damaged: taken as
+        // 0, or as the number its text begins with ("3abc"), it would replace
+        // the real row of that difficulty. So is a row with a count that does
+        // not read whole. A difficulty the game does not have is still the
+        // row's own; it is kept and written back as it was.
+        if (!player_data::read_decimal(e->Attribute("difficulty"), row.difficulty) ||
+            !read_statistic_value(*e, "average_level", row.average_level) ||
+            !read_statistic_value(*e, "games_started", row.games_started) ||
+            !read_statistic_value(*e, "finished_games", row.finished_games)) {
             all_read = false;
             continue;
         }
-        row.average_level = read_statistic_value(*e, "average_level");
-        row.games_started = read_statistic_value(*e, "games_started");
-        row.finished_games = read_statistic_value(*e, "finished_games");
         const auto it = place.find(row.difficulty);
         if (it != place.end()) {
             table[it->second] = row;

@@ -53,8 +53,9 @@ constexpr std::size_t max_group_name_length = 30;
 constexpr std::size_t max_stored_group_name_length = 4096;
 constexpr std::size_t max_language_code_length = 64;
 // A settings file larger than this is not read: the game writes well under a
-// kilobyte (six options and a row per difficulty), never more than about
-// 25 KiB.
+// kilobyte (six options and a row per difficulty), never more than 56,623
+// bytes (the longest texts of the worst characters and max_statistics_rows
+// rows of the widest numbers).
 constexpr std::size_t max_user_settings_bytes = 64 * 1024;
 // The most statistics rows a settings file is read with: a row per
 // difficulty the game has, and rows of other difficulties (kept as they are)
@@ -90,13 +91,15 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes, 
 
 void write_user_options(const user_options& options, TiXmlElement& parent);
 // False when a text longer than its stored bound was passed over (its
-// default is used), so the file is kept aside before it is written over.
+// default is used), or a number that does not read whole (the option keeps
+// its value), so the file is kept aside before it is written over.
 bool read_user_options(user_options& options, const TiXmlElement& parent);
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
 // A later row replaces an earlier one of the same difficulty, whatever the
 // difficulty: a row of one the game does not have is kept as it is, up to
-// max_statistics_rows. A row whose difficulty cannot be read, or one past
-// that bound, is passed over (false then); a count that cannot be read is 0.
+// max_statistics_rows. A row whose difficulty or a count of which does not
+// read whole, or one past that bound, is passed over (false then), and never
+// replaces another; a missing count is 0.
 bool read_user_statistics(const TiXmlElement& parent, statistics_table& table);
 
 // Replaces the first row of the same difficulty, or appends the row.

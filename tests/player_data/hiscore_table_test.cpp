@@ -108,7 +108,12 @@ TEST(hiscore_reader, a_damaged_record_costs_only_itself)
     const std::pair<const char*, std::string> damaged[] = {
         {"score not a number", "<record name=\"x\" score=\"lots\" file_index=\"1\" />"},
         {"file index missing", "<record name=\"x\" score=\"20\" />"},
+        // Read in part, 1000 would stand as 1, and the record would share b's replay.
+        {"score read in part", "<record name=\"x\" score=\"1e3\" file_index=\"1\" />"},
+        {"file index read in part", "<record name=\"x\" score=\"20\" file_index=\"2abc\" />"},
         {"name a reference to a surrogate", "<record name=\"&#xD800;\" score=\"20\" file_index=\"1\" />"},
+        {"tower level read in part", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" col=\"1\" "
+                                     "type=\"0\" upgrade=\" 0\" /></record>"},
         {"tower cell not a number", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"q\" col=\"1\" "
                                     "type=\"0\" upgrade=\"0\" /></record>"},
         {"tower kind that does not exist", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" "

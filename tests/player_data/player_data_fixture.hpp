@@ -2,10 +2,12 @@
 // Every player-data test runs in a settings folder of its own.
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "player_data/user_settings.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 class player_data_test : public ::testing::Test {
@@ -47,4 +49,12 @@ inline std::string utf16le(const std::u16string& text)
         out += static_cast<char>(c >> 8);
     }
     return out;
+}
+
+// Failures name statistics rows rather than their bytes. Every test of the
+// folder sees it, so each prints a table alike.
+inline void PrintTo(const statistic_record& r, std::ostream* out)
+{
+    *out << "{" << r.difficulty << ", " << r.average_level << ", " << r.games_started << ", " << r.finished_games
+         << "}";
 }

@@ -3,6 +3,8 @@
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <algorithm>
+
 namespace {
 
 const std::string default_document =
@@ -76,6 +78,7 @@ TEST(settings_reader, option_values)
         const char* what;
         std::string options;
         user_options expected;
+        bool whole = true; // false: kept aside before it is written over
     };
     auto with = [](auto change) {
         user_options o;
@@ -88,12 +91,15 @@ TEST(settings_reader, option_values)
          "<language value=\"fr\" /><junk value=\"1\" /><sound_music value=\"12\" /><sound value=\"false\" />"
          "<sound_wav value=\"40\" />",
          with([](user_options& o) { o.language = u"fr"; o.effects_volume = 12; o.sound = false; o.music_volume = 40; })},
-        {"number followed by letters", "<sound_wav value=\"45abc\" />", with([](user_options& o) { o.music_volume = 45; })},
-        {"white space and sign", "<sound_wav value=\" +7\" />", with([](user_options& o) { o.music_volume = 7; })},
-        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}},
+        {"number followed by letters keeps the value", "<sound_wav value=\"45abc\" />", user_options{}, false},
+        {"white space and sign keep the value", "<sound_wav value=\" +7\" />", user_options{}, false},
+        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}, false},
+        {"a minus and leading zeros", "<sound_wav value=\"-007\" /><sound_music value=\"007\" />",
+         with([](user_options& o) { o.music_volume = 0; o.effects_volume = 7; })},
         {"volume above range is clamped", "<sound_wav value=\"100\" /><sound_music value=\"-5\" />",
          with([](user_options& o) { o.music_volume = 64; o.effects_volume = 0; })},
-        {"number beyond 32 bits keeps the value", "<sound_music value=\"99999999999\" />", user_options{}},
+        {"number beyond 32 bits keeps the value", "<sound_music value=\"99999999999\" />", user_options{}, false},
+        {"difficulty read in part keeps the value", "<quick_game_type value=\"2x\" />", user_options{}, false},
         {"difficulty out of range gives the default", "<quick_game_type value=\"4\" />", user_options{}},
         {"difficulty in range", "<quick_game_type value=\"3\" />", with([](user_options& o) { o.quick_game_type = 3; })},
         {"only exact true is on", "<sound value=\"TRUE\" />", with([](user_options& o) { o.sound = false; })},
@@ -113,8 +119,10 @@ TEST(settings_reader, option_values)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         user_settings record;
-        EXPECT_TRUE(read_user_settings_document(record, document(c.options)));
+        bool whole = !c.whole;
+        EXPECT_TRUE(read_user_settings_document(record, document(c.options), nullptr, &whole));
         EXPECT_EQ(record.options, c.expected);
+        EXPECT_EQ(whole, c.whole);
     }
 }
 
@@ -160,6 +168,69 @@ TEST(settings_reader, a_row_is_kept_whenever_its_difficulty_can_be_read)
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(record.statistics, expected) << "the genuine row stays, never replaced by another";
         EXPECT_EQ(whole, c.whole) << "a file passed over in part is kept aside before it is next written";
+    }
+}
+
+TEST_F(settings_file, a_number_read_in_part_never_stands_for_the_players_own)
+{
+    // The player's real rows and music volume, then a hand-edited row or
+    // option whose number begins with one the player has (or is no number at
+    // all). Read in part it would replace the real one at the close, with no
+    // copy kept.
+    const statistics_table real_rows = {{0, 4, 9, 2}, {1, 5, 8, 3}, {2, 6, 7, 4}, {3, 7, 6, 5}};
+    std::string real_statistics;
+    for (const statistic_record& r : real_rows)
+        real_statistics += "<statistic difficulty=\"" + std::to_string(r.difficulty) + "\" average_level=\"" +
+                           std::to_string(r.average_level) + "\" games_started=\"" + std::to_string(r.games_started) +
+                           "\" finished_games=\"" + std::to_string(r.finished_games) + "\" />";
+    const std::string real_options = "<sound value=\"true\" /><sound_wav value=\"40\" />";
+    const char* const texts[] = {
+        "1e3", "3abc",        "1.5", "2 ",         " 2",          "\t2", "+2",  "--2", "- 2",
+        "",    "99999999999", "0x2", "4294967298", "-2147483649", "x2",  "2,0", "٢",
+    };
+    std::int32_t id = 10;
+    for (const std::string text : texts) {
+        const struct {
+            const char* what;
+            std::string option, row; // behind the real ones
+        } places[] = {
+            {"a row's difficulty", "",
+             "<statistic difficulty=\"" + text +
+                 "\" average_level=\"99\" games_started=\"99\" finished_games=\"99\" />"},
+            {"a row's count", "",
+             "<statistic difficulty=\"2\" average_level=\"99\" games_started=\"" + text +
+                 "\" finished_games=\"99\" />"},
+            {"a volume", "<sound_wav value=\"" + text + "\" />", ""},
+        };
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(place.what) + " \"" + text + "\"");
+            const std::string bytes =
+                document(real_options + place.option, "<statistics>" + real_statistics + place.row + "</statistics>");
+            const std::string file = "UserSettings" + std::to_string(id) + ".xml";
+            write(file, bytes);
+
+            // The start.
+            user_settings record(u"Ada");
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(load_user_settings(record, id));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(record.statistics, real_rows) << "the real rows, none replaced";
+            EXPECT_EQ(record.options.music_volume, 40);
+            EXPECT_NE(said.find(file + ": "), std::string::npos) << said;
+            EXPECT_NE(said.find("passed over"), std::string::npos) << said;
+
+            // The close.
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(write_user_settings(record, id));
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(exists(file + ".bad") ? read(file + ".bad") : "(no copy)", bytes)
+                << "the file as it was is kept aside";
+            user_settings expected;
+            expected.options.music_volume = 40;
+            expected.statistics = real_rows;
+            EXPECT_EQ(read(file), user_settings_document(expected));
+            ++id;
+        }
     }
 }
 
@@ -355,8 +426,9 @@ TEST(settings_reader, texts_longer_than_the_game_keeps_are_passed_over)
 TEST_F(settings_file, the_longest_texts_of_the_worst_characters_write_a_file_the_next_start_reads_whole)
 {
     // Quotes and apostrophes are each written as six bytes, as much as any
-    // character takes; the counts at their widest.
+    // character takes; the counts at their widest, and sound off ("false").
     user_settings record(u"x");
+    record.options.sound = false;
     record.options.group_name = std::u16string(max_stored_group_name_length, u'"');
     record.options.language = std::u16string(max_language_code_length, u'\'');
     for (std::int32_t d = 0; d < difficulty_count; ++d)
@@ -384,4 +456,72 @@ TEST_F(settings_file, a_document_larger_than_the_next_start_reads_is_not_written
     EXPECT_FALSE(write_user_settings(record, 5));
     EXPECT_TRUE(read("UserSettings5.xml") == default_document) << "the old file keeps the player's data";
     EXPECT_FALSE(exists("UserSettings5.xml.bad"));
+    // A user's first save as well: the next start would refuse the file whole.
+    EXPECT_FALSE(write_user_settings(record, 6));
+    EXPECT_FALSE(exists("UserSettings6.xml"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(settings("")))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "nothing is written, not even a temporary file";
+}
+
+TEST_F(settings_file, a_file_of_256_rows_is_read_and_written_whole_and_of_257_keeps_256)
+{
+    // Counted here in the files' own text against the figure the player is
+    // told: up to 256 rows in all, the game's four difficulties always.
+    const auto row = [](int difficulty) {
+        return "<statistic difficulty=\"" + std::to_string(difficulty) +
+               "\" average_level=\"1\" games_started=\"2\" finished_games=\"3\" />";
+    };
+    const auto rows_in = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("<statistic "); at != std::string::npos; at = text.find("<statistic ", at + 1))
+            ++count;
+        return count;
+    };
+    const struct {
+        const char* what;
+        int others;    // rows of difficulties 10 and on
+        bool own_last; // the game's four behind them
+    } cases[] = {
+        {"the game's four, then 252 others", 252, false},
+        {"the game's four, then 253 others", 253, false},
+        {"252 others, then the game's four", 252, true},
+        {"253 others, then the game's four", 253, true},
+    };
+    std::int32_t id = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string own, others;
+        for (int d = 0; d < 4; ++d)
+            own += row(d);
+        for (int i = 0; i < c.others; ++i)
+            others += row(10 + i);
+        const std::string bytes =
+            document("", "<statistics>" + (c.own_last ? others + own : own + others) + "</statistics>");
+        const std::size_t in_file = rows_in(bytes);
+        ASSERT_EQ(in_file, 4u + c.others);
+        const std::string file = "UserSettings" + std::to_string(id) + ".xml";
+        write(file, bytes);
+
+        user_settings record;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(load_user_settings(record, id));
+        EXPECT_EQ(record.statistics.size(), 256u);
+        for (int d = 0; d < 4; ++d)
+            EXPECT_NE(std::find_if(record.statistics.begin(), record.statistics.end(),
+                                   [&](const statistic_record& r) { return r.difficulty == d; }),
+                      record.statistics.end())
+                << "the game's difficulty " << d << " is always kept";
+        // Those passed over are the last others of the file.
+        EXPECT_EQ(std::count_if(record.statistics.begin(), record.statistics.end(),
+                                [](const statistic_record& r) { return r.difficulty >= 10 + 252; }),
+                  0);
+        EXPECT_TRUE(write_user_settings(record, id));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rows_in(read(file)), 256u);
+        EXPECT_EQ(exists(file + ".bad"), in_file > 256) << "the rows passed over stay in the copy";
+        EXPECT_EQ(said.find(file) != std::string::npos, in_file > 256) << said;
+        ++id;
+    }
 }

@@ -82,13 +82,24 @@ TEST_F(huge_player_files, a_hiscore_record_of_countless_towers_opens_its_map_at_
 
 TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at_once)
 {
+    const auto row = [](int difficulty) {
+        return "<statistic difficulty=\"" + std::to_string(difficulty) +
+               "\" average_level=\"1\" games_started=\"2\" finished_games=\"1\" />";
+    };
+    const std::string head = "<root version=\"1\"><options><sound value=\"true\" /></options><statistics>";
+    const std::string tail = "</statistics></root>";
     std::string rows;
     for (int i = 0; i < 200000; ++i)
-        rows += "<statistic difficulty=\"" + std::to_string(i) +
-                "\" average_level=\"1\" games_started=\"2\" "
-                "finished_games=\"1\" />";
-    const std::string huge_settings =
-        "<root version=\"1\"><options><sound value=\"true\" /></options><statistics>" + rows + "</statistics></root>";
+        rows += row(i);
+    const std::string huge_settings = head + rows + tail;
+    // Rows of difficulties 0, 1, 2 and on, as many as fit under the cap.
+    std::string fitting_rows;
+    int fitting_count = 0;
+    while (head.size() + fitting_rows.size() + row(fitting_count).size() + tail.size() <= max_user_settings_bytes)
+        fitting_rows += row(fitting_count++);
+    const std::string fitting_settings = head + fitting_rows + tail;
+    ASSERT_LE(fitting_settings.size(), max_user_settings_bytes);
+    ASSERT_GT(fitting_count, 256);
     // Users as many as fit under the list's cap, and a list far over it.
     std::string users = "60000\n0";
     for (int i = 0; users.size() + 40 < player_data::max_users_file_bytes; ++i) {
@@ -103,18 +114,20 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
     const struct {
         const char* what;
         std::function<void()> plant;
+        int rows_kept; // the rows of difficulties 0 and on
     } cases[] = {
         {"200,000 rows, users up to the cap",
          [&] {
              write_file(settings("UserSettings0.xml"), huge_settings);
              write_file(settings("users.txt"), users);
-         }},
+         },
+         0}, // the file is over its cap: not read at all
         {"as many rows as fit under the cap, a 250 MB users list",
          [&] {
-             write_file(settings("UserSettings0.xml"),
-                        huge_settings.substr(0, max_user_settings_bytes - 8) + "/>" + "</statistics></root>");
+             write_file(settings("UserSettings0.xml"), fitting_settings);
              write_sparse(settings("users.txt"), 250 * 1000 * 1000);
-         }},
+         },
+         256}, // the game's four and others up to 256 rows in all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,15 +140,20 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
                       apply_user_settings(state, nullptr);
                   }),
                   second);
-        EXPECT_LE(state.statistics.size(), static_cast<std::size_t>(difficulty_count));
+        statistics_table kept;
+        for (int d = 0; d < c.rows_kept; ++d)
+            kept.push_back({d, 1, 2, 1});
+        EXPECT_EQ(state.statistics.size(), kept.size());
+        EXPECT_TRUE(state.statistics == kept) << "the rows of difficulties 0 and on, in the file's order";
         // The users screen lists what the list holds.
         EXPECT_LT(cpu_seconds_of([] {
                       const data_objects::users list;
                       EXPECT_FALSE(list.empty());
                   }),
                   second);
-        // The close.
+        // The close; the rows passed over stay in the file's copy.
         EXPECT_LT(cpu_seconds_of([&] { save_user_settings(state); }), second);
+        EXPECT_TRUE(fs::exists(settings("UserSettings0.xml.bad")));
         fs::remove(settings("users.txt.bad"));
         fs::remove(settings("UserSettings0.xml.bad"));
     }
