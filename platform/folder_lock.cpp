@@ -1,4 +1,5 @@
 #include "platform/folder_lock.hpp"
+#include "platform/folders.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -32,7 +33,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
     }
     if (fd_ < 0) {
         result_ = outcome::unavailable;
-        problem_ = file.string() + " cannot be opened (" + std::strerror(error) + ")";
+        problem_ = shown_path(file) + " cannot be opened (" + std::strerror(error) + ")";
         return;
     }
     int status = 0;
@@ -51,7 +52,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
         return;
     }
     result_ = outcome::unavailable;
-    problem_ = file.string() + " cannot be locked (" + std::strerror(error) + ")";
+    problem_ = shown_path(file) + " cannot be locked (" + std::strerror(error) + ")";
 }
 
 folder_lock::~folder_lock()
