@@ -5,6 +5,7 @@
 #include "graphics/image_cache.hpp"
 #include "graphics/svg_path_renderer.hpp"
 #include "graphics/svg_reader.hpp"
+#include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "screens/glyph_ids.hpp"
 
@@ -22,7 +23,7 @@ namespace {
 // `kind` names the file for the player: "glyph", "digit".
 [[noreturn]] void refuse(const char* kind, const std::filesystem::path& file, const std::string& why)
 {
-    throw std::invalid_argument(std::string("The ") + kind + " file " + file.string() + " " + why);
+    throw std::invalid_argument(std::string("The ") + kind + " file " + platform::shown_path(file) + " " + why);
 }
 
 // The file's bytes as the game reads them (the one loader, with the game's

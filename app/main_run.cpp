@@ -205,7 +205,7 @@ std::u16string load_complete_resources(const std::u16string& saved)
     const std::string missing = load_resources_in(saved);
     if (missing.empty())
         return saved;
-    const std::string file = platform::to_path(get_resources_dat_path()).string();
+    const std::string file = platform::shown_path(platform::to_path(get_resources_dat_path()));
     std::vector<std::u16string> codes;
     ResourceManager::GetLanguages(codes);
     for (const std::u16string& code : codes) {
@@ -338,8 +338,8 @@ bool save_options_at_shut_down()
     // The file and why, so the player knows where to look.
     std::u16string message = ResourceManager::GetString(options_not_saved_text);
     const std::string& problem = player_data::last_file_problem();
-    if (!problem.empty() && is_legal_utf8(reinterpret_cast<const std::uint8_t*>(problem.data()), problem.size()))
-        message += u"\n" + utf8_to_wstring(problem);
+    if (!problem.empty())
+        message += u"\n" + widen_message(problem.c_str());
     platform::show_error_box(error_caption, message);
     return false;
 }

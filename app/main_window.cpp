@@ -30,11 +30,11 @@ platform::window_handle create_main_window()
             std::fprintf(stderr,
                          "varnholt: %s: the icon is %d x %d pixels, more than the window system takes (%ld at "
                          "most, 255 x 255); the window has no icon\n",
-                         platform::to_path(icon_file).string().c_str(), icon->width(), icon->height(),
+                         platform::shown_path(platform::to_path(icon_file)).c_str(), icon->width(), icon->height(),
                          platform::max_window_icon_pixels);
         else if (!platform::set_window_icon(window, icon->pixels(), icon->width(), icon->height(), icon->stride()))
             std::fprintf(stderr, "varnholt: %s: the window system took no icon from it; the window has none\n",
-                         platform::to_path(icon_file).string().c_str());
+                         platform::shown_path(platform::to_path(icon_file)).c_str());
     }
     // The first size message makes the first back buffer.
     platform::resize_client(window, start_window_size, start_window_size);

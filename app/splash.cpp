@@ -101,12 +101,7 @@ bool show_splash(platform::window_handle window)
     // one that is no picture is still thrown away.
     const bool shown = !online::server_address().empty();
     const std::u16string path = get_settings_folder() + u"web_logo.svg";
-    std::filesystem::path file;
-    try {
-        file = platform::to_path(path);
-    } catch (const std::invalid_argument&) {
-        return false;
-    }
+    const std::filesystem::path file = platform::to_path(path);
     std::string bytes;
     if (!platform::load_file(file, bytes, max_logo_bytes))
         return false;

@@ -58,13 +58,7 @@ std::uint32_t le32(const std::uint8_t* p)
 // `why` then says what is wrong with it.
 bool read_whole_file(const std::u16string& name, std::size_t cap, std::vector<std::uint8_t>& out, std::string& why)
 {
-    std::filesystem::path path;
-    try {
-        path = platform::to_path(name);
-    } catch (const std::invalid_argument&) {
-        why = "its name cannot be a file name";
-        return false;
-    }
+    const std::filesystem::path path = platform::to_path(name);
     std::string bytes;
     if (!platform::load_file(path, bytes, cap)) {
         why = platform::why_not_loaded(path, cap);
@@ -82,12 +76,7 @@ bool read_whole_file(const std::u16string& name, std::size_t cap, std::vector<st
 // One line on stderr for a sound the game goes on without.
 void say_not_loaded(const std::u16string& name, const std::string& why)
 {
-    std::string file;
-    try {
-        file = platform::to_path(name).string();
-    } catch (const std::invalid_argument&) {
-        file = "(a sound file)";
-    }
+    const std::string file = platform::shown_path(platform::to_path(name));
     std::fprintf(stderr, "varnholt: the sound file %s was not loaded (%s); the game goes on without it\n", file.c_str(),
                  why.c_str());
 }

@@ -27,13 +27,14 @@ std::string read_skin_file(const std::u16string& file_name, std::filesystem::pat
     file = platform::to_path(get_resources_folder() + file_name);
     std::string bytes;
     if (!platform::load_file(file, bytes))
-        throw std::invalid_argument("The game skin file " + file.string() + " is missing or cannot be read.");
+        throw std::invalid_argument("The game skin file " + platform::shown_path(file) +
+                                    " is missing or cannot be read.");
     return bytes;
 }
 
 [[noreturn]] void refuse_skin(const std::filesystem::path& file, const char* message)
 {
-    throw std::invalid_argument("The game skin file " + file.string() + " is damaged: " + message);
+    throw std::invalid_argument("The game skin file " + platform::shown_path(file) + " is damaged: " + message);
 }
 
 } // namespace

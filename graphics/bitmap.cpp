@@ -98,22 +98,14 @@ std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8
 
 bool save_bitmap_file(const std::u16string& path, const graphics::surface& surface)
 {
-    try {
-        return platform::save_file(platform::to_path(path), encode_bitmap(surface));
-    } catch (const std::invalid_argument&) {
-        return false; // a path that is not valid UTF-16 names no file
-    }
+    return platform::save_file(platform::to_path(path), encode_bitmap(surface));
 }
 
 std::unique_ptr<notus::traits::device::offscreen> load_bitmap_file(const std::u16string& path)
 {
     std::string bytes;
-    try {
-        if (!platform::load_file(platform::to_path(path), bytes))
-            return nullptr;
-    } catch (const std::invalid_argument&) {
+    if (!platform::load_file(platform::to_path(path), bytes))
         return nullptr;
-    }
     return decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 

@@ -13,13 +13,7 @@
 
 void load_digit_images(digit_images& images, const char* fill_colour, int cell)
 {
-    std::filesystem::path file;
-    try {
-        file = platform::to_path(get_resources_folder() + u"digits.dat");
-    } catch (const std::invalid_argument&) {
-        file.clear();
-    }
-    load_digit_images(images, fill_colour, cell, file);
+    load_digit_images(images, fill_colour, cell, platform::to_path(get_resources_folder() + u"digits.dat"));
 }
 
 void load_digit_images(digit_images& images, const char* fill_colour, int cell, const std::filesystem::path& file)

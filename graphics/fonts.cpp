@@ -60,7 +60,7 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     // must not hold the start, nor a folder be read as a huge file.
     std::string bytes;
     if (!platform::load_file(font_file, bytes, max_font_file))
-        throw std::invalid_argument("The font file " + font_file.string() +
+        throw std::invalid_argument("The font file " + platform::shown_path(font_file) +
                                     " cannot be read: " + platform::why_not_loaded(font_file, max_font_file) + ".");
     const std::streamoff size = static_cast<std::streamoff>(bytes.size());
     the_fonts.file_bytes.assign(std::size_t(size) + 1, 0);
@@ -89,7 +89,7 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     if (!draws_every_character(*text_renderer::dark(h, 2 * h, data, data_size),
                                u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) {
         unload_fonts();
-        throw std::invalid_argument("The font file " + font_file.string() +
+        throw std::invalid_argument("The font file " + platform::shown_path(font_file) +
                                     " is damaged: it is not a font the game can draw its texts with.");
     }
 }

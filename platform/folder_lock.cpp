@@ -1,4 +1,5 @@
 #include "platform/folder_lock.hpp"
+#include "platform/folders.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -75,7 +76,8 @@ file_step lock_file(int at, const char* name, const std::string& shown)
                         shown + " is a symbolic link that cannot be removed" + system_words(errno) +
                             "; it is left as it is"};
             said = shown + " was a symbolic link" +
-                   (length > 0 ? " to " + std::string(target, static_cast<std::size_t>(length)) : std::string()) +
+                   (length > 0 ? " to " + shown_path(std::string(target, static_cast<std::size_t>(length)))
+                               : std::string()) +
                    "; it is replaced by a plain file";
             fd = ::openat(at, name, O_RDWR | O_CREAT | O_EXCL | open_flags, 0644);
             error = errno;
@@ -144,8 +146,8 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
         // for reading) leaves the file's lock to hold alone.
         folder_held = error == 0;
     }
-    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, file.string())
-                                           : lock_file(AT_FDCWD, file.c_str(), file.string());
+    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, shown_path(file))
+                                           : lock_file(AT_FDCWD, file.c_str(), shown_path(file));
     if (!folder_held && folder_fd_ >= 0) {
         ::close(folder_fd_);
         folder_fd_ = -1;

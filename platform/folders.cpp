@@ -70,7 +70,7 @@ std::string why_no_folder(const std::filesystem::path& p)
     const fs::file_status own = fs::symlink_status(p, error);
     // A link to a drive that is not mounted.
     if (fs::is_symlink(own) && !fs::exists(p, error))
-        return "is a symbolic link to " + fs::read_symlink(p, error).string() + ", which does not exist";
+        return "is a symbolic link to " + platform::shown_path(fs::read_symlink(p, error)) + ", which does not exist";
     if (fs::exists(own) && !fs::is_directory(p, error))
         return "is a file, not a folder";
     fs::create_directories(p, error);
@@ -81,24 +81,71 @@ std::string why_no_folder(const std::filesystem::path& p)
 
 namespace platform {
 
+namespace {
+// The lone surrogates that stand for bytes that are not UTF-8.
+constexpr char16_t first_escaped_byte = 0xDC80;
+constexpr char16_t last_escaped_byte = 0xDCFF;
+
+// How long the UTF-8 character a byte leads would be (0: it leads none).
+std::size_t utf8_length(std::uint8_t lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+}
+} // namespace
+
 std::filesystem::path to_path(const std::u16string& path)
 {
-    const std::string utf8 = wstring_to_utf8(path);
-    return std::filesystem::path(utf8);
+    std::string bytes;
+    bytes.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        const utf16_char ch = read_utf16_char(path, i);
+        const char16_t unit = path[i];
+        if (unit == u'\0')
+            break;
+        if (ch.lone && unit >= first_escaped_byte && unit <= last_escaped_byte) {
+            bytes += static_cast<char>(unit - 0xDC00);
+        } else if (ch.lone) {
+            // Not one of ours (no path read gives it): written as the
+            // character it would be, rather than failing the open.
+            bytes += static_cast<char>(0xE0 | (unit >> 12));
+            bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += wstring_to_utf8(path.substr(i, static_cast<std::size_t>(ch.units)));
+        }
+        i += static_cast<std::size_t>(ch.units);
+    }
+    return std::filesystem::path(std::move(bytes));
 }
 
 std::u16string from_path(const std::filesystem::path& path)
 {
-    try {
-        return utf8_to_wstring(path.string());
-    } catch (const std::invalid_argument&) {
-        // A folder name that is not UTF-8 cannot be held as UTF-16 text;
-        // keep what can be said of it rather than failing start-up.
-        std::u16string out;
-        for (unsigned char c : path.string())
-            out += c < 0x80 ? static_cast<char16_t>(c) : u'_';
-        return out;
+    const std::string& bytes = path.native();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8_length(data[i]);
+        if (length == 0 || length > bytes.size() - i || !is_legal_utf8(data + i, length)) {
+            out += static_cast<char16_t>(0xDC00 + data[i]);
+            ++i;
+            continue;
+        }
+        char16_t units[2];
+        const std::uint8_t* source = data + i;
+        char16_t* target = units;
+        utf8_to_utf16(&source, data + i + length, &target, units + 2);
+        out.append(units, target);
+        i += length;
     }
+    return out;
+}
+
+std::string shown_path(const std::filesystem::path& path)
+{
+    // Every escaped byte is a lone surrogate, which the lossy form shows as
+    // U+FFFD.
+    return utf16_to_utf8_lossy(from_path(path));
 }
 
 std::filesystem::path executable_path()
@@ -179,9 +226,9 @@ void choose_settings_folder()
         folder = k.executable_folder + u"settings/";
         make_folder(platform::to_path(folder));
         if (!unusable.empty())
-            k.settings_fallback_reason = "The player folder " + candidate.string() + " " + unusable +
-                                         "; the game keeps its data in " + platform::to_path(folder).string() +
-                                         " instead.";
+            k.settings_fallback_reason = "The player folder " + platform::shown_path(candidate) + " " + unusable +
+                                         "; the game keeps its data in " +
+                                         platform::shown_path(platform::to_path(folder)) + " instead.";
     }
     k.settings_folder = folder;
 }
@@ -381,7 +428,7 @@ bool read_screen_size(int& width, int& height)
     width = choice.width;
     height = choice.height;
     if (!choice.complaint.empty())
-        std::fprintf(stderr, "varnholt: %s: %s\n", file.string().c_str(), choice.complaint.c_str());
+        std::fprintf(stderr, "varnholt: %s: %s\n", platform::shown_path(file).c_str(), choice.complaint.c_str());
     return choice.usable && w.value && h.value;
 }
 

@@ -109,9 +109,9 @@ public:
         constexpr std::size_t max_font_file = 64u << 20;
         std::string bytes;
         if (!load_file(file, bytes, max_font_file))
-            throw std::runtime_error("The font file " + file.string() +
+            throw std::runtime_error("The font file " + shown_path(file) +
                                      " cannot be read: " + why_not_loaded(file, max_font_file) + ".");
-        const std::string damaged = "The font file " + file.string() + " is damaged: it is not a font.";
+        const std::string damaged = "The font file " + shown_path(file) + " is damaged: it is not a font.";
         if (bytes.empty())
             throw std::runtime_error(damaged);
         FT_Library lib = nullptr;

@@ -1,5 +1,6 @@
 #include "player_data/damaged_files.hpp"
 
+#include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
 #include <cerrno>
@@ -20,7 +21,7 @@ std::string& problem()
 
 void report(const std::filesystem::path& path, const std::string& why)
 {
-    problem() = path.string() + ": " + why;
+    problem() = platform::shown_path(path) + ": " + why;
     std::fprintf(stderr, "%s\n", problem().c_str());
 }
 
@@ -39,7 +40,7 @@ void report_once(const std::filesystem::path& path, const std::string& why)
     if (told.insert(path.string() + '\n' + platform::file_identity(path) + '\n' + why).second)
         report(path, why);
     else
-        problem() = path.string() + ": " + why;
+        problem() = platform::shown_path(path) + ": " + why;
 }
 
 // The names copies are kept under: "<name>.bad", the first, which stays;
@@ -193,7 +194,7 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
                 report(path, why);
                 return false;
             }
-            std::fprintf(stderr, "%s: %s; it is kept as %s\n", path.string().c_str(), why.c_str(),
+            std::fprintf(stderr, "%s: %s; it is kept as %s\n", platform::shown_path(path).c_str(), why.c_str(),
                          kept.filename().string().c_str());
         }
     }

@@ -48,8 +48,8 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     if (std::filesystem::is_directory(path, error))
         why = "is a folder";
     else if (!std::filesystem::is_directory(path.parent_path(), error))
-        why = "cannot be written: its folder " + path.parent_path().string() + " does not exist";
-    throw std::invalid_argument("Cannot write the users list! " + path.string() + " " + why + ".");
+        why = "cannot be written: its folder " + platform::shown_path(path.parent_path()) + " does not exist";
+    throw std::invalid_argument("Cannot write the users list! " + platform::shown_path(path) + " " + why + ".");
 }
 
 // "Player 1", made active, when the list holds nobody; in memory only.

@@ -292,15 +292,6 @@ bool sealed_content(std::string& bytes)
     return true;
 }
 
-std::string narrow_path(const std::u16string& path)
-{
-    try {
-        return platform::to_path(path).string();
-    } catch (const std::invalid_argument&) {
-        return "resources.dat";
-    }
-}
-
 } // namespace
 
 namespace resources {
@@ -355,7 +346,7 @@ bool ResourceManager::Load(const std::u16string& language, std::int32_t width, s
     TiXmlBase::SetCondenseWhiteSpace(false);
     load_error().clear();
     const std::string code = wstring_to_utf8(language);
-    const std::string source_name = narrow_path(source_path);
+    const std::string source_name = platform::shown_path(platform::to_path(source_path));
 
     std::string source_bytes;
     if (!platform::load_file(platform::to_path(source_path), source_bytes, max_document_bytes)) {

@@ -155,10 +155,11 @@ bool commands::ShowReplayGameFormCommand::execute()
     auto replay = replay_game_form::read_stored_replay(difficulty, file_index);
     if (!replay.usable()) {
         if (!replay.status.error.empty())
-            std::fprintf(
-                stderr, "%s: %s\n",
-                platform::to_path(get_settings_folder() + replay_file_name(difficulty, file_index)).string().c_str(),
-                replay.status.error.c_str());
+            std::fprintf(stderr, "%s: %s\n",
+                         platform::shown_path(
+                             platform::to_path(get_settings_folder() + replay_file_name(difficulty, file_index)))
+                             .c_str(),
+                         replay.status.error.c_str());
         replay_game_form::ask(ResourceManager::GetString(replay_game_form::caption_text),
                               ResourceManager::GetString(replay_game_form::unreadable_text), false);
         return false;

@@ -16,6 +16,7 @@
 #include "app/entry_errors.hpp"
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
+#include "foundation/utf.hpp"
 #include "audio/engine.hpp"
 #include "foundation/game_random.hpp"
 #include "graphics/svg_reader.hpp"
@@ -59,9 +60,9 @@ bool claim_player_folder()
         return true;
     // The folder on a line of its own: a long path would push the rest out
     // of the box.
-    const std::string folder = platform::to_path(get_settings_folder()).parent_path().string();
+    const std::string folder = platform::shown_path(platform::to_path(get_settings_folder()).parent_path());
     platform::show_error_box(app::error_caption, u"The game is already running with the player folder:\n" +
-                                                     app::widen_message(folder.c_str()) + u"\nClose it first.");
+                                                     utf8_to_wstring(folder) + u"\nClose it first.");
     return false;
 }
 

@@ -111,16 +111,31 @@ TEST(BitmapFile, StoredRowsAreTakenTopFirstWhateverOtherToolsMeant)
     EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, 12), 0); // first stored row on top
 }
 
+// The skin's cache lives in the player folder, whose path may not be UTF-8:
+// the picture is written to and read from that very folder.
+TEST(BitmapFile, APictureInAFolderWhosePathIsNotUtf8IsWrittenAndReadThere)
+{
+    test_support::temp_dir dir;
+    const auto folder = dir.path() / "j\xFCrgen";
+    std::filesystem::create_directory(folder);
+    offscreen s(2, 1);
+    fill(s, bgra{1, 2, 3, 4});
+    ASSERT_TRUE(save_bitmap_file(wide(folder / "cache.bmp"), s));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "cache.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "j_rgen"));
+    const auto back = load_bitmap_file(wide(folder / "cache.bmp"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 2);
+}
+
 TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
 {
     test_support::temp_dir dir;
     EXPECT_FALSE(load_bitmap_file(wide(dir.path() / "missing.bmp")));
     EXPECT_FALSE(load_bitmap(wide(dir.path() / "missing.bmp")));
-    EXPECT_FALSE(load_bitmap_file(u"\xD800.bmp")); // not valid UTF-16: names no file
 
     offscreen s(2, 2);
     EXPECT_FALSE(save_bitmap_file(wide(dir.path() / "no-folder" / "x.bmp"), s));
-    EXPECT_FALSE(save_bitmap_file(u"\xDC00.bmp", s));
 
     // A write that fails half way leaves the earlier file as it was.
     const auto path = dir.path() / "kept.bmp";

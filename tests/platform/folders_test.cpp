@@ -1,3 +1,4 @@
+#include "foundation/utf.hpp"
 #include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
@@ -213,6 +214,127 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
     EXPECT_TRUE(fs::is_directory(folder / ".hiscore_1.xml.saving-Fo12Ld"));
     EXPECT_TRUE(fs::is_symlink(folder / ".users.txt.saving-Ln12Ks"));
     EXPECT_EQ(test_support::read_file(home.path() / "elsewhere.txt"), "someone's file");
+    platform::reset_folders();
+}
+
+// A path is bytes: every one must come back from its text as it was, and a
+// byte that is not UTF-8 must never be taken for a character, nor one
+// escaped byte for a surrogate written out in three bytes.
+TEST(PathText, EveryPathComesBackByteForByteAndIsShownAsValidText)
+{
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+        std::string shown;
+    } rows[] = {
+        {"plain ASCII", "/home/me/.local/share", u"/home/me/.local/share", "/home/me/.local/share"},
+        {"UTF-8 of two, three and four bytes", "/home/j\xC3\xBCrgen/\xE2\x82\xAC/\xF0\x9F\x8E\xAE",
+         u"/home/j\u00FCrgen/\u20AC/\U0001F3AE", "/home/j\xC3\xBCrgen/\xE2\x82\xAC/\xF0\x9F\x8E\xAE"},
+        {"a Latin-1 name", "/home/j\xFCrgen", u"/home/j\xDCFCrgen", "/home/j" + replacement + "rgen"},
+        {"a lone 0x80", "\x80", u"\xDC80", replacement},
+        {"0xFF before a valid character", "\xFF\xC3\xA9", u"\xDCFF\u00E9", replacement + "\xC3\xA9"},
+        {"an overlong '/' of two bytes",
+         "a\xC0\xAF"
+         "b",
+         u"a\xDCC0\xDCAF"
+         "b",
+         "a" + replacement + replacement + "b"},
+        {"an overlong '/' of three bytes", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF",
+         replacement + replacement + replacement},
+        {"a character cut short",
+         "\xE2\x82"
+         "x",
+         u"\xDCE2\xDC82"
+         "x",
+         replacement + replacement + "x"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80",
+         replacement + replacement + replacement + replacement},
+        {"a lead byte no character has", "\xF8\x88\x80\x80\x80", u"\xDCF8\xDC88\xDC80\xDC80\xDC80",
+         replacement + replacement + replacement + replacement + replacement},
+        // U+DC80 in UTF-8's three-byte form is three bytes that are not
+        // UTF-8, not the one escaped byte 0x80.
+        {"a surrogate written in three bytes", "\xED\xB2\x80", u"\xDCED\xDCB2\xDC80",
+         replacement + replacement + replacement},
+        {"a surrogate pair written in six bytes", "\xED\xA0\xBC\xED\xBE\xAE", u"\xDCED\xDCA0\xDCBC\xDCED\xDCBE\xDCAE",
+         replacement + replacement + replacement + replacement + replacement + replacement},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(platform::from_path(fs::path(r.bytes)), r.text);
+        EXPECT_EQ(platform::to_path(r.text).native(), r.bytes);
+        EXPECT_EQ(platform::shown_path(fs::path(r.bytes)), r.shown);
+    }
+}
+
+TEST(PathText, AnyBytesComeBackAndAreShownAsTextTheStrictConverterTakes)
+{
+    std::uint32_t state = 12345;
+    const auto next_byte = [&state] {
+        state = state * 1103515245u + 12345u;
+        const auto b = static_cast<std::uint8_t>(state >> 16);
+        // Mostly bytes of the upper half, where UTF-8 goes wrong.
+        return static_cast<char>(b < 0x30 ? 'a' + b % 26 : b | 0x80);
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string bytes(static_cast<std::size_t>(n % 9), '\0');
+        for (char& c : bytes)
+            c = next_byte();
+        const std::u16string text = platform::from_path(fs::path(bytes));
+        ASSERT_EQ(platform::to_path(text).native(), bytes);
+        const std::string shown = platform::shown_path(fs::path(bytes));
+        ASSERT_NO_THROW(utf8_to_wstring(shown)) << shown;
+    }
+}
+
+// No path read gives these, but a text may hold them: no open may fail
+// for it, and each is kept as a character of its own.
+TEST(PathText, ALoneSurrogateThatStandsForNoByteIsWrittenAsItsCharacter)
+{
+    EXPECT_EQ(platform::to_path(std::u16string(u"a") + char16_t(0xD800)).native(), "a\xED\xA0\x80");
+    EXPECT_EQ(platform::to_path(std::u16string(1, char16_t(0xDC7F))).native(), "\xED\xB1\xBF");
+    EXPECT_EQ(platform::to_path(std::u16string(1, char16_t(0xDD00))).native(), "\xED\xB4\x80");
+}
+
+// A home named in Latin-1: the folder made is the one read, locked and
+// written, and the name it would have if each such byte were '_' is never
+// touched.
+TEST(Folders, APlayerFolderWhosePathIsNotUtf8IsUsedAsItsBytes)
+{
+    test_support::scoped_data_home home;
+    const fs::path base = home.path() / "j\xFCrgen";
+    const fs::path underscored = home.path() / "j_rgen";
+    fs::create_directories(underscored / name_of_this_program());
+    setenv("XDG_DATA_HOME", base.c_str(), 1);
+    platform::reset_folders();
+
+    const fs::path folder = base / name_of_this_program();
+    EXPECT_EQ(platform::to_path(get_settings_folder()).native(), (folder / "").native());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(platform::settings_folder_fallback_reason(), "");
+    EXPECT_EQ(platform::claim_settings_folder().result(), platform::folder_lock::outcome::held);
+    EXPECT_TRUE(fs::exists(folder / "varnholt.lock"));
+    EXPECT_EQ(platform::folder_lock(folder).result(), platform::folder_lock::outcome::in_use);
+    EXPECT_TRUE(fs::is_empty(underscored / name_of_this_program()));
+    platform::reset_folders();
+}
+
+// The fallback's message names a folder whose path is not UTF-8 as well as
+// it can, in text that the error box takes.
+TEST(Folders, AnUnusablePlayerFolderWhosePathIsNotUtf8IsNamedWithReplacements)
+{
+    test_support::scoped_data_home home;
+    const fs::path base = home.path() / "j\xFCrgen";
+    fs::create_directories(base);
+    test_support::write_file(base / name_of_this_program(), "not a folder");
+    setenv("XDG_DATA_HOME", base.c_str(), 1);
+    platform::reset_folders();
+    get_settings_folder();
+    const std::string reason = platform::settings_folder_fallback_reason();
+    const std::string shown = home.path().string() + "/j\xEF\xBF\xBDrgen/" + name_of_this_program();
+    EXPECT_EQ(reason.substr(0, reason.find(" is a file")), "The player folder " + shown);
+    EXPECT_NO_THROW(utf8_to_wstring(reason));
     platform::reset_folders();
 }
 

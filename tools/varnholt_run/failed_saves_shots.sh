@@ -2,10 +2,10 @@
 # Plays the real game under Xvfb with xdotool in a settings folder that takes
 # no more bytes (a file-size limit of 0, as on a full disk; tests run as root,
 # where permissions stop no write): closing the window must report in the
-# player's language that the options were not saved (on stderr; the error box
-# cannot open under the limit, as the X client's shared memory is limited too)
-# and end with status 1, leaving the player's files as they were. Run once in
-# English and once in German.
+# player's language that the options were not saved, naming the file and why
+# (on stderr; the error box cannot open under the limit, as the X client's
+# shared memory is limited too) and end with status 1, leaving the player's
+# files as they were. Run once in English and once in German.
 #
 #   tools/varnholt_run/failed_saves_shots.sh [BIN_DIR] [OUT_DIR]
 #
@@ -74,6 +74,9 @@ for lang in en de; do
   xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" || { echo "the $lang run failed" >&2; exit 1; }
   want=$([ "$lang" = en ] && echo "Your options could not be saved." || echo "Deine Einstellungen konnten nicht gespeichert werden.")
   grep -qF "$want" "$work/game_$lang.log" || { echo "stderr lacks '$want':" >&2; cat "$work/game_$lang.log" >&2; exit 1; }
+  # The box (on stderr too) names the file and why on the line below.
+  grep -A1 -F "$want" "$work/game_$lang.log" | grep -qF "$folder/UserSettings0.xml: it could not be saved" ||
+    { echo "the box does not name the file and why:" >&2; cat "$work/game_$lang.log" >&2; exit 1; }
   ls "$folder"/hiscore_* "$folder"/replay_* > /dev/null 2>&1 && { echo "a table or replay was left:" >&2; ls "$folder" >&2; exit 1; }
   [ "$(cat "$folder/UserSettings0.xml")" = "$settings" ] || { echo "the settings file changed" >&2; exit 1; }
 done
