@@ -130,8 +130,8 @@ std::string kind_in_words(const std::filesystem::path& path)
 void tell_passed_over(const std::filesystem::path& path, const copy_place& place)
 {
     for (const auto& name : place.passed_over) {
-        const std::string why =
-            "it is " + kind_in_words(name) + ", so no copy of " + path.filename().string() + " is kept under this name";
+        const std::string why = "it is " + kind_in_words(name) + ", so it stays as it is and the copies of " +
+                                path.filename().string() + " go under the other names";
         if (first_telling(name, why))
             std::fprintf(stderr, "%s: %s\n", name.string().c_str(), why.c_str());
     }
