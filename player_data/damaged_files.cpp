@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <utility>
-#include <vector>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace player_data {
 
