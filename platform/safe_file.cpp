@@ -71,7 +71,6 @@ void fail_every_save_at(int step)
 
 bool save_file(const std::filesystem::path& path, std::string_view bytes)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::string tmpl = temporary_template(path);
     if (should_fail(1))
         return false;
@@ -98,6 +97,17 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
     return true;
 }
 
+std::filesystem::path unused_temporary_name(const std::filesystem::path& path)
+{
+    std::string tmpl = temporary_template(path);
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return tmpl;
+}
+
 bool link_aside(const std::filesystem::path& path, const std::filesystem::path& aside)
 {
     // A full disk refuses new names as it refuses new files.
@@ -108,25 +118,22 @@ bool link_aside(const std::filesystem::path& path, const std::filesystem::path& 
     // A second name made under a temporary name first, then renamed over
     // `aside`: an old copy there is replaced at once, never half.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tmpl = temporary_template(aside);
-        const int fd = ::mkstemp(tmpl.data());
-        if (fd < 0)
+        const std::filesystem::path temporary = unused_temporary_name(aside);
+        if (temporary.empty())
             return false;
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        if (::link(path.c_str(), tmpl.c_str()) != 0) {
+        if (::link(path.c_str(), temporary.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        if (::rename(tmpl.c_str(), aside.c_str()) != 0) {
+        if (::rename(temporary.c_str(), aside.c_str()) != 0) {
             const int error = errno;
-            ::unlink(tmpl.c_str());
+            ::unlink(temporary.c_str());
             errno = error;
             return false;
         }
         // When `aside` already was this very file, rename keeps both names.
-        ::unlink(tmpl.c_str());
+        ::unlink(temporary.c_str());
         return true;
     }
     errno = EEXIST;

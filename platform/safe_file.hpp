@@ -24,6 +24,11 @@ bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_
 // next save over `path`. False when the folder refuses (errno says why).
 bool link_aside(const std::filesystem::path& path, const std::filesystem::path& aside);
 
+// A name beside `path` of the temporary files' shape ("." + its name +
+// ".saving-" + six letters and digits) that nothing has now; empty when the folder takes
+// no new file (errno says why).
+std::filesystem::path unused_temporary_name(const std::filesystem::path& path);
+
 // Why load_file refuses the file, for a message that names it: "it is
 // missing", "it is a folder", "it is not a regular file", "it is larger than
 // N bytes" or "it cannot be read", with the system's reason where it gives

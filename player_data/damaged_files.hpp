@@ -5,7 +5,9 @@
 // one rather than written over, and the player is told which file, why and
 // under which name on stderr. The first copy is "<name>.bad" and stays;
 // later ones are "<name>.bad.1" to "<name>.bad.3", the oldest of them going
-// when a fifth is kept.
+// when a fifth is kept. A name that holds anything but a regular file (a
+// folder, a FIFO, a link) is passed over, with a line on stderr: it is never
+// moved, removed or followed.
 #include <cstddef>
 #include <filesystem>
 #include <functional>

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,5 +409,169 @@ TEST_F(unreadable_file, damaged_again_keeps_the_first_copy_and_the_latest)
         EXPECT_EQ(read(name + ".bad"), damage(0));
         EXPECT_FALSE(exists(name + ".bad.1"));
         EXPECT_TRUE(kind.read_back_new());
+    }
+}
+
+namespace {
+
+// Something the game did not put there, under one of the copies' names.
+enum class in_the_way { folder, fifo, link_out, dangling_link };
+
+void put_in_the_way(const fs::path& name, in_the_way what, const fs::path& outside)
+{
+    switch (what) {
+    case in_the_way::folder:
+        fs::create_directory(name);
+        test_support::write_file(name / "notes.txt", "the player's notes");
+        break;
+    case in_the_way::fifo:
+        ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+        break;
+    case in_the_way::link_out:
+        fs::create_symlink(outside / "letter.txt", name);
+        break;
+    case in_the_way::dangling_link:
+        fs::create_symlink(outside / "not_there.txt", name);
+        break;
+    }
+}
+
+// Every name under `top` outside `inside`, with its kind and its bytes or
+// target: what a run may not change.
+std::map<std::string, std::string> everything_outside(const fs::path& top, const fs::path& inside)
+{
+    std::map<std::string, std::string> seen;
+    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path() == inside) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const fs::file_status status = fs::symlink_status(it->path());
+        std::string& what = seen[it->path().string()];
+        what = std::to_string(static_cast<int>(status.type())) + ':';
+        if (fs::is_symlink(status))
+            what += fs::read_symlink(it->path()).string();
+        else if (fs::is_regular_file(status))
+            what += test_support::read_file(it->path());
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes_on)
+{
+    const fs::path folder = settings("").parent_path();
+    const fs::path outside = home_.path() / "elsewhere";
+    fs::create_directories(outside);
+    test_support::write_file(outside / "letter.txt", "a file outside the player folder");
+    const std::string damaged = "x\ny\nz"; // gives nobody: the start writes "Player 1" over it
+    const char* names[] = {".bad", ".bad.1", ".bad.2", ".bad.3"};
+    const struct {
+        in_the_way what;
+        const char* name;
+        const char* words;
+    } kinds[] = {
+        {in_the_way::folder, "a folder", "it is a folder"},
+        {in_the_way::fifo, "a FIFO", "it is not a regular file"},
+        {in_the_way::link_out, "a link out of the folder", "it is a symbolic link"},
+        {in_the_way::dangling_link, "a dangling link", "it is a symbolic link"},
+    };
+    for (const auto& kind : kinds) {
+        for (int blocked = 0; blocked < 4; ++blocked) {
+            SCOPED_TRACE(std::string(kind.name) + " as users.txt" + names[blocked]);
+            for (const auto& entry : fs::directory_iterator(folder))
+                fs::remove_all(entry.path());
+            // Every name taken: the first copy, three later ones oldest first,
+            // and the thing in the way in one's place.
+            std::vector<std::string> later, later_bytes; // the later names that hold copies, oldest first
+            for (int n = 0; n < 4; ++n) {
+                const std::string copy = "users.txt" + std::string(names[n]);
+                if (n == blocked) {
+                    put_in_the_way(settings(copy), kind.what, outside);
+                    continue;
+                }
+                write(copy, "copy " + std::to_string(n));
+                if (n > 0) {
+                    later.push_back(copy);
+                    later_bytes.push_back("copy " + std::to_string(n));
+                }
+            }
+            write("users.txt", damaged);
+            const auto outside_before = everything_outside(home_.path(), folder);
+            const fs::path blocker = settings(std::string("users.txt") + names[blocked]);
+            const std::string blocker_before = platform::file_identity(blocker);
+
+            // The start as the game runs it, then the close.
+            testing::internal::CaptureStderr();
+            player_data::start_files files;
+            bool saved = false;
+            EXPECT_NO_THROW({
+                files = player_data::read_start_files();
+                player_data::write_default_user(files);
+                user_state state;
+                apply_user_settings(files.settings, state, nullptr);
+                saved = save_user_settings(state);
+            });
+            const std::string message = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(saved);
+
+            const data_objects::users list;
+            EXPECT_EQ(list.size(), 1u);
+            EXPECT_NE(list.find_by_name(player_data::default_user_name), list.end());
+            EXPECT_EQ(everything_outside(home_.path(), folder), outside_before) << "nothing outside changes";
+            EXPECT_EQ(platform::file_identity(blocker), blocker_before) << "left as it was";
+            if (kind.what == in_the_way::folder) {
+                EXPECT_EQ(test_support::read_file(blocker / "notes.txt"), "the player's notes");
+            }
+            if (blocked > 0) {
+                // Named once, on a line of its own.
+                const std::string line = blocker.string() + ": " + kind.words + ", so it stays as it is";
+                EXPECT_NE(message.find(line), std::string::npos) << message;
+                EXPECT_EQ(message.find(line), message.rfind(line)) << message;
+            }
+
+            // The first copy stays; the oldest later one went, the rest moved
+            // down round the name in the way, and the damaged list is the last.
+            // (Read only where a regular file is: a FIFO moved there would
+            // hold the test.)
+            const auto held = [&](const std::string& name) {
+                return fs::is_regular_file(fs::symlink_status(settings(name))) ? read(name) : "no regular file";
+            };
+            if (blocked != 0) {
+                EXPECT_EQ(held("users.txt.bad"), "copy 0");
+            }
+            for (std::size_t i = 0; i + 1 < later.size(); ++i)
+                EXPECT_EQ(held(later[i]), later_bytes[i + 1]) << later[i];
+            EXPECT_EQ(held(later.back()), damaged) << later.back();
+            // No fifth copy, no temporary name left behind.
+            const std::set<std::string> allowed{"users.txt",       "UserSettings0.xml", "users.txt.bad",
+                                                "users.txt.bad.1", "users.txt.bad.2",   "users.txt.bad.3"};
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(allowed.count(entry.path().filename().string()), 1u) << entry.path();
+        }
+    }
+}
+
+TEST_F(unreadable_file, a_copy_that_cannot_be_made_costs_no_copy_kept_before)
+{
+    for (const auto& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string name = kind.name;
+        const char* copies[] = {".bad", ".bad.1", ".bad.2", ".bad.3"};
+        for (const char* copy : copies)
+            write(name + copy, std::string("kept as ") + copy);
+        write(name, kind.damaged);
+        // A full disk: neither a second name nor the bytes can be written.
+        platform::fail_every_save_at(1);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kind.write());
+        const std::string message = testing::internal::GetCapturedStderr();
+        platform::fail_every_save_at(0);
+        EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
+        for (const char* copy : copies)
+            EXPECT_EQ(read(name + copy), std::string("kept as ") + copy);
+        EXPECT_EQ(read(name), kind.damaged);
+        EXPECT_FALSE(exists(name + ".bad.4"));
     }
 }

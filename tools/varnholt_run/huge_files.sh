@@ -14,7 +14,11 @@
 #              than a board has cells, it is passed over), a record whose
 #              replay is a flood of 16 MB (more commands than a game records:
 #              refused with a notice), and one whose replay is a flood within
-#              that bound, which must play.
+#              that bound, which must play;
+#   copies     a damaged users list whose four copy names are all taken, one
+#              of them by a folder of the player's: the folder is passed over
+#              and stays, the start reaches the menu and ends well, and the
+#              copies go round the other names (not timed).
 #
 # What is measured is the CPU time the game itself spends (all its threads,
 # user and system), not the time on the clock: a machine busy with other
@@ -74,6 +78,11 @@ second_row() {
 : > "$work/times_$name.txt"
 varnholt_launch_game "game_$name.log"
 wait_menu
+if [ "$name" = copies ]; then
+  cp "$work/now.png" "$out/huge_${name}_menu.png"
+  varnholt_stop_game
+  exit 0
+fi
 echo "start $(cpu_ms)" >> "$work/times_$name.txt"
 timed hiscores tap 1 6
 case $name in
@@ -122,7 +131,7 @@ options='<options><sound value="true" /><sound_wav value="30" /><sound_music val
 # run_case NAME: the files of that case, the game on them, what it said.
 run_case() {
   local name=$1 file kept named
-  rm -f "$folder"/users.txt* "$folder"/UserSettings* "$folder"/hiscore_* "$folder"/replay_*
+  rm -rf "$folder"/users.txt* "$folder"/UserSettings* "$folder"/hiscore_* "$folder"/replay_*
   case $name in
     ordinary)
       write_one_user "$folder"
@@ -149,6 +158,14 @@ run_case() {
       write_flood 16000000 > "$folder/replay_0_1.txt"
       write_flood 262144 > "$folder/replay_0_2.txt"
       ;;
+    copies)
+      printf 'x\ny\nz' > "$folder/users.txt"
+      printf 'first' > "$folder/users.txt.bad"
+      mkdir "$folder/users.txt.bad.1"
+      printf 'notes' > "$folder/users.txt.bad.1/notes.txt"
+      printf 'second' > "$folder/users.txt.bad.2"
+      printf 'third' > "$folder/users.txt.bad.3"
+      ;;
   esac
   xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$name" || { echo "the $name run failed" >&2; exit 1; }
   # Each refusal names its file on stderr.
@@ -160,6 +177,17 @@ run_case() {
   for file in $named; do
     grep -q "$file" "$work/game_$name.log" || { echo "nothing on stderr named $file:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
   done
+  if [ "$name" = copies ]; then
+    # The folder named and left; the oldest copy gone, the damaged list the
+    # last, and the list the game wrote in its place is one it reads.
+    grep -q "users.txt.bad.1: it is a folder" "$work/game_$name.log" ||
+      { echo "nothing on stderr named the folder users.txt.bad.1:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+    write_one_user "$work"
+    [ "$(cat "$folder/users.txt.bad.1/notes.txt")" = notes ] && [ "$(cat "$folder/users.txt.bad")" = first ] &&
+      [ "$(cat "$folder/users.txt.bad.2")" = third ] && [ "$(cat "$folder/users.txt.bad.3")" = "$(printf 'x\ny\nz')" ] &&
+      cmp -s "$folder/users.txt" "$work/users.txt" ||
+      { echo "the copies did not go round the folder:" >&2; ls -la "$folder" >&2; exit 1; }
+  fi
   if [ "$name" = statistics ]; then
     # Written over at the close, but only once each was kept aside.
     for kept in users.txt.bad UserSettings0.xml.bad; do
@@ -202,4 +230,5 @@ for round in 1 2; do
   [ "$round" -lt 2 ] || exit 1
   echo "round $round: measured again" >&2
 done
+run_case copies
 echo "screenshots: $out/huge_*.png"
