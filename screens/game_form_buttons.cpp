@@ -61,7 +61,14 @@ void upgrade(Model& m)
 
 void sell(Model& m)
 {
-    sell_selected_tower(the_game());
+    // A refused sale (the record at its bound) leaves the tower standing,
+    // selected: its panel and buttons stay with it.
+    if (sell_selected_tower(the_game()))
+        show_sale(m);
+}
+
+void show_sale(Model& m)
+{
     m.hide_tower_buttons();
     show_under_object_panel(m);
 }
