@@ -39,8 +39,8 @@ enum : int {
     creature_selected = 4,
     tower_selected = 5,
     tower_sold = 6,
-    // A sale played back began on the selected tower: the screen clears it
-    // as the player's own sale does there and then.
+    // A sale of the selected tower played back: the screen clears the
+    // tower away as it does at the player's own sale, there and then.
     selected_tower_sale_played_back = 7,
 };
 }
