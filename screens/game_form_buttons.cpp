@@ -61,8 +61,8 @@ void upgrade(Model& m)
 
 void sell(Model& m)
 {
-    // A refused sale (the record at its bound) leaves the tower standing,
-    // selected: its panel and buttons stay with it.
+    // A refused sale (the record at its bound, the tower already on its way
+    // out) changes nothing: the panel and buttons stay as they are.
     if (sell_selected_tower(the_game()))
         show_sale(m);
 }
