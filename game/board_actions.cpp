@@ -122,6 +122,8 @@ void game::start_sell_tower(const matrix_coord_type& p)
         return;
     const int ticks = first_wave_started ? 0 : 5;
     t->start_sell(ticks);
+    if (replay_playing && cursor.selected_tower() == t)
+        hooks().post_code(screen_code::selected_tower_sale_played_back);
     hooks().play_effect(sound::sell_tower);
 }
 

@@ -28,7 +28,7 @@ enum : int {
 };
 }
 
-// The game screen's notices: the game world posts 0, 4, 5 and 6; the
+// The game screen's notices: the game world posts 0, 4, 5, 6 and 7; the
 // screen's own views raise 1 and 2; nothing raises 3.
 namespace screen_code {
 enum : int {
@@ -39,6 +39,9 @@ enum : int {
     creature_selected = 4,
     tower_selected = 5,
     tower_sold = 6,
+    // A sale of the selected tower played back: the screen clears the
+    // tower away as it does at the player's own sale, there and then.
+    selected_tower_sale_played_back = 7,
 };
 }
 

@@ -234,6 +234,9 @@ void on_common_event::on_event(M& m, notus::impl::ev_user& u)
     case code::tower_sold:
         m.hide_tower_buttons();
         break;
+    case code::selected_tower_sale_played_back:
+        show_sale(m);
+        break;
     default:
         break;
     }

@@ -61,7 +61,14 @@ void upgrade(Model& m)
 
 void sell(Model& m)
 {
-    sell_selected_tower(the_game());
+    // A refused sale (the record at its bound, the tower already on its way
+    // out) changes nothing: the panel and buttons stay as they are.
+    if (sell_selected_tower(the_game()))
+        show_sale(m);
+}
+
+void show_sale(Model& m)
+{
     m.hide_tower_buttons();
     show_under_object_panel(m);
 }

@@ -94,5 +94,8 @@ void upgrade(Model& m);
 // The sell button's work, which the S key shares: the sold tower leaves the
 // panels at once, before the sale completes on the board.
 void sell(Model& m);
+// What a sale of the selected tower does to the screen, the player's own or
+// one played back.
+void show_sale(Model& m);
 
 } // namespace GameForm

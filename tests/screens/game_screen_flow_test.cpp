@@ -5,6 +5,7 @@
 #include "resource_manager/resource_manager.hpp"
 #include "game/commands.hpp"
 #include "game/game.hpp"
+#include "game/replay.hpp"
 #include "game/skin.hpp"
 #include "graphics/image_cache.hpp"
 #include "gui/app.hpp"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -615,6 +617,132 @@ std::vector<std::uint32_t> pixels_of(const graphics::surface& s, const V& v)
             out.push_back(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
         }
     return out;
+}
+
+// What the game screen shows of the selection: the panels and buttons up,
+// the name in the strip, and the pixels of the tower info and the strip.
+struct selection_look {
+    bool tower_info, creature_info, under_object_info, upgrade, sell;
+    GameForm::name_mode strip;
+    std::u16string name;
+    std::vector<std::uint32_t> tower_pixels, strip_pixels;
+};
+
+// The parts of the look that differ, by name.
+std::string changes(const selection_look& a, const selection_look& b)
+{
+    std::string c;
+    const auto note = [&](bool same, const char* what) {
+        if (!same)
+            c += std::string(c.empty() ? "" : ", ") + what;
+    };
+    note(a.tower_info == b.tower_info, "tower info shown");
+    note(a.creature_info == b.creature_info, "creature info shown");
+    note(a.under_object_info == b.under_object_info, "under-object info shown");
+    note(a.upgrade == b.upgrade, "upgrade button shown");
+    note(a.sell == b.sell, "sell button shown");
+    note(a.strip == b.strip && a.name == b.name, "the strip's name");
+    note(a.tower_pixels == b.tower_pixels, "the tower info's pixels");
+    note(a.strip_pixels == b.strip_pixels, "the strip's pixels");
+    return c;
+}
+
+selection_look look_of(const GameForm::screen& s, const graphics::surface& screen)
+{
+    return {s.tower_info->window_object().visible != 0,
+            s.creature_info->window_object().visible != 0,
+            s.under_object_info->window_object().visible != 0,
+            s.upgrade_button->window_object().visible != 0,
+            s.sell_button->window_object().visible != 0,
+            s.name_strip->model().mode,
+            s.name_strip->model().name,
+            pixels_of(screen, s.tower_info),
+            pixels_of(screen, s.name_strip)};
+}
+
+// A sale the tutorial plays back clears the screen as the player's own S
+// does (see below): the panels and the name go at once and stay gone.
+TEST_F(game_screen_flow, a_sale_played_back_by_the_tutorial_clears_the_panels_and_the_name)
+{
+    commands::ShowNewGameFormCommand().execute();
+    click_tutorial();
+    run_pending();
+    auto& s = current<GameForm::screen>();
+    ASSERT_TRUE(s.replay_board);
+    // As the tutorial sells: a tower built, clicked, sold a tick later.
+    processor::state().playback_list = {commands::build_command{10, 8, 0},    commands::wait_command{300},
+                                        commands::board_click_command{10, 8}, commands::wait_command{0},
+                                        commands::sell_command{10, 8},        commands::wait_command{1000}};
+    for (int i = 0; i < 400 && !game->cursor.selected_tower(); ++i)
+        frame();
+    const auto tower = game->cursor.selected_tower();
+    ASSERT_TRUE(tower);
+    ASSERT_EQ(s.name_strip->model().mode, GameForm::name_mode::tower);
+    ASSERT_TRUE(s.tower_info->window_object().visible);
+    ASSERT_TRUE(s.sell_button->window_object().visible);
+
+    frame();
+    ASSERT_EQ(tower->state, 2) << "the sale was not played back";
+    for (const char* when : {"as the sale begins", "after the sale"}) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(s.tower_info->window_object().visible);
+        EXPECT_FALSE(s.creature_info->window_object().visible);
+        EXPECT_TRUE(s.under_object_info->window_object().visible);
+        EXPECT_EQ(s.name_strip->model().mode, GameForm::name_mode::none);
+        EXPECT_FALSE(s.upgrade_button->window_object().visible);
+        EXPECT_FALSE(s.sell_button->window_object().visible);
+        for (int i = 0; i < 100 && game->towers.find_first({{10, 8}}); ++i)
+            frame();
+        ASSERT_FALSE(game->towers.find_first({{10, 8}})) << "the sale never ended";
+    }
+}
+
+// A live game takes no action once its record is near its bound: a sale
+// refused there, by the S key or the sell button, leaves the tower standing,
+// selected, with its panel, its buttons and its name as they were.
+TEST_F(game_screen_flow, a_sale_refused_at_the_record_bound_changes_nothing_on_the_screen)
+{
+    start_and_build();
+    auto& s = current<GameForm::screen>();
+    auto tower = game->towers.find_first({{10, 8}});
+    ASSERT_TRUE(tower);
+    key('0');
+    for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
+        frame();
+    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
+    frame();
+    frame();
+    ASSERT_EQ(game->cursor.selected_tower(), tower);
+    const selection_look before = look_of(s, screen());
+    ASSERT_TRUE(before.sell);
+    ASSERT_EQ(before.strip, GameForm::name_mode::tower);
+
+    // One entry more than the last record that takes an action.
+    auto& record = processor::state().record_list;
+    const std::size_t taking = processor::max_command_count - record_reserved_commands - 3;
+    record.resize(taking + 1, commands::game_command{commands::wait_command{0}});
+    const auto& sell = s.sell_button->window_object();
+    const int sell_x = (sell.left + sell.right) / 2, sell_y = (sell.top + sell.bottom) / 2;
+    struct way {
+        const char* what;
+        std::function<void()> press;
+    };
+    for (const way& w : {way{"the S key", [&] { key('S'); }}, way{"the sell button", [&] { click(sell_x, sell_y); }}}) {
+        SCOPED_TRACE(w.what);
+        w.press();
+        frame();
+        frame();
+        EXPECT_EQ(record.size(), taking + 1);
+        EXPECT_EQ(tower->state, 0);
+        EXPECT_EQ(game->cursor.selected_tower(), tower);
+        EXPECT_EQ(changes(before, look_of(s, screen())), "");
+    }
+
+    // With room for it the same button sells.
+    record.resize(taking);
+    click(sell_x, sell_y);
+    EXPECT_EQ(tower->state, 2);
+    EXPECT_FALSE(s.sell_button->window_object().visible);
 }
 
 TEST_F(game_screen_flow, the_u_and_s_keys_refresh_the_panels_as_the_buttons_do)

@@ -62,6 +62,17 @@ protected:
     // The blue of the sprite one creature sprite (14 pixels) above the strip's
     // bottom, where the first of the coming waves stands.
     int first_coming_blue() { return at(screen(), strip_left + 7, strip_bottom - 7).b; }
+
+    // The pixels of the name strip, (330, 260) to (470, 290) in the fixture's
+    // layout, that differ from the backdrop under it.
+    int strip_ink()
+    {
+        int ink = 0;
+        for (int y = 260; y < 290; ++y)
+            for (int x = 330; x < 470; ++x)
+                ink += at(screen(), x, y) != backdrop;
+        return ink;
+    }
 };
 
 TEST_F(game_screen_paint, the_coming_waves_show_in_their_strip_and_go_with_the_last_wave)
@@ -79,6 +90,47 @@ TEST_F(game_screen_paint, the_coming_waves_show_in_their_strip_and_go_with_the_l
     frame();
     const agg::rgba8 face = GameForm::coming_waves_face;
     EXPECT_EQ(at(screen(), strip_left + 7, strip_bottom - 7), (pixel{face.b, face.g, face.r, 255}));
+}
+
+// The name strip says what the player points at: the tower kind chosen, the
+// creature clicked on the board, nothing once the selection is cleared.
+TEST_F(game_screen_paint, the_name_strip_shows_the_chosen_tower_and_the_clicked_creature)
+{
+    load_fonts_from(paint_test::test_support_font(), game_font_boxes());
+    for (int text = res::text::first_creature_name; text <= res::text::unseen_creature_name; ++text)
+        ResourceManager::strings()[text] = u"Grub";
+    open_game();
+    ASSERT_EQ(strip_ink(), 0) << "a name before anything was chosen";
+
+    key('1');
+    frame();
+    const int tower_ink = strip_ink();
+    EXPECT_GT(tower_ink, 40) << "no tower name in the strip";
+
+    // A creature of the first wave, clicked where it walks on the board.
+    key('0');
+    key('N');
+    game_object::creature_ptr walker;
+    for (int i = 0; i < 400 && !walker; ++i) {
+        frame();
+        for (const auto& cell : game->creatures.cells)
+            for (const auto& c : cell.creatures)
+                if (!walker && c->visible && !game->layout.outside_build_area(c->cell))
+                    walker = c;
+    }
+    ASSERT_TRUE(walker) << "no creature walked onto the board";
+    const auto cell = walker->cell;
+    click(8 + cell.column * 14 + 7, 8 + cell.row * 14 + 7);
+    ASSERT_EQ(game->cursor.selected_creature(), walker);
+    frame();
+    const int creature_ink = strip_ink();
+    EXPECT_GT(creature_ink, 40) << "no creature name in the strip";
+    // "Grub" is no "Sniper": another name, another picture.
+    EXPECT_NE(creature_ink, tower_ink);
+
+    key('0');
+    frame();
+    EXPECT_EQ(strip_ink(), 0) << "a name left over after the selection was cleared";
 }
 
 TEST_F(game_screen_paint, the_message_window_stands_in_front_of_the_board)
@@ -132,6 +184,26 @@ protected:
     void TearDown() override { ResourceManager::Unload(); }
     graphics::surface& screen() { return *notus::impl::details::screen_device(); }
     void clear() { screen().clear(agg::rgba8(key.r, key.g, key.b, 255)); }
+    // The bounds of every pixel no longer the key colour; empty (right < left)
+    // when nothing was drawn.
+    struct ink_box {
+        int left = 480, top = 480, right = -1, bottom = -1;
+        int width() const { return right - left + 1; }
+        int height() const { return bottom - top + 1; }
+    };
+    ink_box ink(const graphics::surface& s) const
+    {
+        ink_box b;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                if (at(s, x, y) != key) {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y);
+                }
+        return b;
+    }
     // The first pixel outside the box that is no longer the key colour, as text.
     std::string spill(const ItemConfig& box)
     {
@@ -160,6 +232,24 @@ TEST_P(shipped_texts_fit, tower_and_creature_names_fit_the_name_strip_with_their
         clear();
         GameForm::paint_name_strip(m, a);
         EXPECT_EQ(spill(strip), "") << "text " << text;
+
+        // The name is there: the strip holds the ink of the name's own
+        // glyphs, the size they have when the font writes them on a page of
+        // their own.
+        notus::traits::device::offscreen page(480, 480);
+        page.clear(agg::rgba8(key.r, key.g, key.b, 255));
+        if (a.landscape())
+            font_state().name_font->draw(m.name, page, 255, 40, 40);
+        else
+            font_state().name_font_rotated->draw(m.name, page, 255, 240, 400);
+        const ink_box own = ink(page), drawn = ink(screen());
+        ASSERT_GT(own.width(), 0) << "text " << text << " has no ink of its own";
+        if (drawn.width() <= 0) {
+            ADD_FAILURE() << "text " << text << " not drawn";
+            continue;
+        }
+        EXPECT_NEAR(drawn.width(), own.width(), 1) << "text " << text;
+        EXPECT_NEAR(drawn.height(), own.height(), 1) << "text " << text;
     }
 }
 
