@@ -71,6 +71,7 @@ void fail_every_save_at(int step)
 
 bool save_file(const std::filesystem::path& path, std::string_view bytes)
 {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::string tmpl = temporary_template(path);
     if (should_fail(1))
         return false;
