@@ -169,8 +169,8 @@ bool show_splash(platform::window_handle window)
 void play_title_intro(platform::window_handle window)
 {
     const std::uint32_t t0 = platform::tick_count();
-    const auto first_bitmap = load_bitmap(get_resources_folder() + u"varn.bmp");
-    const auto second_bitmap = load_bitmap(get_resources_folder() + u"holt.bmp");
+    const auto first_bitmap = load_window_picture(get_resources_folder() + u"varn.bmp");
+    const auto second_bitmap = load_window_picture(get_resources_folder() + u"holt.bmp");
     const auto& buffer = screen_device();
     if (!first_bitmap || !second_bitmap || !buffer)
         return;

@@ -274,10 +274,11 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
     EXPECT_EQ(skin::tables().bullet_strips[2]->width(), 72 * 20);
     EXPECT_EQ(skin::tables().explosion_frame_count, 8) << "the cached strip's frames count";
 
-    auto reread = load_bitmap(platform::from_path(cache("rodating_towers1")));
+    const auto any_size = [](int, int) { return true; };
+    auto reread = read_bitmap_file(platform::from_path(cache("rodating_towers1")), any_size).picture;
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->height(), 40) << "the stale cache is replaced";
-    EXPECT_TRUE(load_bitmap(platform::from_path(cache("bullet2"))));
+    EXPECT_TRUE(read_bitmap_file(platform::from_path(cache("bullet2")), any_size).picture);
 
     // At another cell size every strip is rendered anew.
     set_cell_size(12);
@@ -313,7 +314,8 @@ TEST_F(skin_loader, counts_the_explosion_frames_as_the_loader_does_without_rende
 {
     // The game's own skin, at the cell size of the game screen.
     std::string own;
-    ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own));
+    ASSERT_TRUE(
+        platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own, skin::max_skin_file));
     set_cell_size(14);
     ASSERT_EQ(skin::load_skin_document(own), 1u);
     EXPECT_EQ(skin::explosion_frames_of_document(own), skin::tables().explosion_frame_count);

@@ -24,6 +24,17 @@ std::u16string wide(const std::filesystem::path& p)
     return platform::from_path(p);
 }
 
+bool any_size(int, int)
+{
+    return true;
+}
+
+// The picture at the path when it loads whole, of any size.
+std::unique_ptr<offscreen> load(const std::u16string& path)
+{
+    return read_bitmap_file(path, any_size).picture;
+}
+
 std::uint32_t le32(const std::string& s, std::size_t at)
 {
     std::uint32_t v = 0;
@@ -67,7 +78,7 @@ TEST(BitmapFile, ThreeByTwoRoundTripsWithTheDocumentedHeader)
     // The first stored row is the top row, bytes as they lie in memory.
     EXPECT_EQ(std::memcmp(bytes.data() + 54, s.pixels(), 24), 0);
 
-    auto back = load_bitmap_file(wide(path));
+    auto back = load(wide(path));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 3);
     EXPECT_EQ(back->height(), 2);
@@ -86,7 +97,7 @@ TEST(BitmapFile, HandMadeFilesLoadOrAreRefusedByName)
         const std::string name = item.path().filename().string();
         SCOPED_TRACE(name);
         ++seen;
-        const auto loaded = load_bitmap_file(wide(item.path()));
+        const auto loaded = load(wide(item.path()));
         if (name.rfind("load_", 0) == 0) {
             ASSERT_TRUE(loaded);
             const std::string bytes = test_support::read_file(item.path());
@@ -105,7 +116,7 @@ TEST(BitmapFile, StoredRowsAreTakenTopFirstWhateverOtherToolsMeant)
     // A bottom-up file from another tool keeps its stored order: upside down.
     const auto path = test_support::source_dir() / "tests/graphics/bmp_files/load_bottom_up_3x2.bmp";
     const std::string bytes = test_support::read_file(path);
-    const auto loaded = load_bitmap_file(wide(path));
+    const auto loaded = load(wide(path));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->height(), 2);
     EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, 12), 0); // first stored row on top
@@ -114,9 +125,9 @@ TEST(BitmapFile, StoredRowsAreTakenTopFirstWhateverOtherToolsMeant)
 TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
 {
     test_support::temp_dir dir;
-    EXPECT_FALSE(load_bitmap_file(wide(dir.path() / "missing.bmp")));
-    EXPECT_FALSE(load_bitmap(wide(dir.path() / "missing.bmp")));
-    EXPECT_FALSE(load_bitmap_file(u"\xD800.bmp")); // not valid UTF-16: names no file
+    EXPECT_FALSE(load(wide(dir.path() / "missing.bmp")));
+    EXPECT_FALSE(load(wide(dir.path() / "missing.bmp")));
+    EXPECT_FALSE(load(u"\xD800.bmp")); // not valid UTF-16: names no file
 
     offscreen s(2, 2);
     EXPECT_FALSE(save_bitmap_file(wide(dir.path() / "no-folder" / "x.bmp"), s));
@@ -132,7 +143,7 @@ TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
     EXPECT_FALSE(save_bitmap_file(wide(path), s));
     EXPECT_EQ(test_support::read_file(path), before);
 
-    auto shared = load_bitmap(wide(path));
+    auto shared = load(wide(path));
     ASSERT_TRUE(shared);
     EXPECT_EQ(at(*shared, 1, 1), (bgra{1, 2, 3, 4}));
 }
