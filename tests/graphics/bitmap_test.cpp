@@ -2,13 +2,18 @@
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "platform/window.hpp"
 #include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using offscreen = notus::traits::device::offscreen;
 using surface_pixels::at;
@@ -187,6 +192,99 @@ TEST(BitmapFile, SidesFromOneTo32767AreReadAndNoOthers)
             EXPECT_EQ(at(*loaded, c.width - 1, c.height - 1), (bgra{0x11, 0x11, 0x11, 0x11}));
         }
     }
+}
+
+namespace {
+
+// The game's header for a width x height picture, with the bits per pixel given.
+std::string header(std::uint32_t width, std::uint32_t height, int bits = 32)
+{
+    offscreen one(1, 1);
+    std::string bytes = encode_bitmap(one).substr(0, 54);
+    for (int k = 0; k < 4; ++k) {
+        bytes[18 + k] = static_cast<char>((width >> (8 * k)) & 0xFF);
+        bytes[22 + k] = static_cast<char>((height >> (8 * k)) & 0xFF);
+    }
+    bytes[28] = static_cast<char>(bits);
+    return bytes;
+}
+
+// The bytes, then as many bytes of nothing as make the file `size` long
+// (a sparse file: they take no room on disk).
+void write_sparse(const std::filesystem::path& path, const std::string& bytes, off_t size)
+{
+    test_support::write_file(path, bytes);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+} // namespace
+
+// A picture file is judged by its header before a pixel is read: what is no
+// picture of the game's is refused with a reason for the line that names it,
+// and what its reader cannot use costs nothing however large the file. The
+// 32767 x 2047 picture is 268 MB: read whole, it took seconds of CPU time.
+TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
+{
+    using outcome = bitmap_file::outcome;
+    test_support::temp_dir dir;
+    const auto at = [&](const char* name) { return dir.path() / name; };
+    ASSERT_EQ(::mkfifo(at("fifo.bmp").c_str(), 0600), 0);
+    std::filesystem::create_directory(at("folder.bmp"));
+    test_support::write_file(at("one_bit.bmp"), header(48, 48, 1) + std::string(48 * 48 / 8, '\xff'));
+    test_support::write_file(at("short_header.bmp"), header(48, 48).substr(0, 30));
+    test_support::write_file(at("short_pixels.bmp"), header(48, 48) + std::string(48 * 47 * 4, '\x11'));
+    write_sparse(at("huge.bmp"), header(32767, 2047), 54 + 32767ll * 2047 * 4);
+    write_sparse(at("huge_cut.bmp"), header(32767, 2047), 54 + 4096);
+    // A small picture the reader can use, followed by 268 MB it never reads.
+    write_sparse(at("long_tail.bmp"), header(2, 2) + std::string(16, '\x22'), 268000000);
+
+    const std::function<bool(int, int)> icon = platform::window_icon_fits;
+    const std::function<bool(int, int)> any = [](int, int) { return true; };
+    struct row {
+        const char* name;
+        const std::function<bool(int, int)>& fits;
+        outcome result;
+        const char* why; // the start of it
+    };
+    // clang-format off
+    const row rows[] = {
+        {"fifo.bmp",         any,  outcome::refused,    "it is not a regular file"},
+        {"folder.bmp",       any,  outcome::refused,    "it is a folder"},
+        {"one_bit.bmp",      any,  outcome::refused,    "it is not a picture the game reads"},
+        {"short_header.bmp", any,  outcome::refused,    "it is cut short: 30 bytes"},
+        {"short_pixels.bmp", any,  outcome::refused,    "it is cut short: 9078 bytes where its 48 x 48 pixels take 9270"},
+        {"missing.bmp",      any,  outcome::missing,    ""},
+        {"huge.bmp",         icon, outcome::other_size, "it is 32767 x 2047 pixels"},
+        {"huge_cut.bmp",     icon, outcome::other_size, "it is 32767 x 2047 pixels"},
+        {"huge_cut.bmp",     any,  outcome::refused,    "it is cut short: 4150 bytes"},
+        {"long_tail.bmp",    any,  outcome::loaded,     ""},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        bitmap_file file;
+        const double cpu = test_support::cpu_seconds_of([&] { file = read_bitmap_file(wide(at(r.name)), r.fits); });
+        EXPECT_LT(cpu, 0.1) << "seconds of CPU time";
+        EXPECT_EQ(file.result, r.result);
+        EXPECT_EQ(file.why.rfind(r.why, 0), 0u) << file.why;
+        EXPECT_EQ(static_cast<bool>(file.picture), r.result == outcome::loaded);
+    }
+    const bitmap_file tail = read_bitmap_file(wide(at("long_tail.bmp")), any);
+    ASSERT_TRUE(tail.picture);
+    EXPECT_EQ(surface_pixels::at(*tail.picture, 1, 1), (bgra{0x22, 0x22, 0x22, 0x22}));
+}
+
+// The line that names a picture left out: the file, why, and what the game
+// does without it.
+TEST(BitmapFile, APictureLeftOutIsNamedInOneLine)
+{
+    testing::internal::CaptureStderr();
+    say_bitmap_left_out(u"/install/resources/icon.bmp", "it is a folder", "the window has no icon");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "varnholt: /install/resources/icon.bmp: it is a folder; the window has no icon\n");
 }
 
 TEST(ScaledDrawing, StretchesTheSourceOverTheWholeDestination)
