@@ -175,6 +175,26 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
             << e.what();
     }
     std::filesystem::remove(platform::to_path(get_resources_folder() + damaged));
+    // A file of 200 MB (sparse) in the skin's place is refused over its cap
+    // before a byte of it is read.
+    const std::u16string huge = u"huge_skin.xml";
+    const auto huge_file = platform::to_path(get_resources_folder() + huge);
+    test_support::write_file(huge_file, "<skin>");
+    std::filesystem::resize_file(huge_file, 200000000);
+    const double cpu = test_support::cpu_seconds_of([&] {
+        try {
+            skin::loader_thread(&huge);
+            ADD_FAILURE() << "a skin of 200 MB was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(
+                std::string(e.what()).find("huge_skin.xml is missing or cannot be read (it is larger than 4194304 "
+                                           "bytes)"),
+                std::string::npos)
+                << e.what();
+        }
+    });
+    EXPECT_LT(cpu, 0.1) << "seconds of CPU time";
+    std::filesystem::remove(huge_file);
 
     tiny_skin bad_shape;
     bad_shape.omit["air_tower"] = true;
