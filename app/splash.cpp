@@ -6,6 +6,7 @@
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"
 #include "online/server.hpp"
+#include "online/web_logo.hpp"
 #include "platform/folders.hpp"
 #include "platform/gui_font.hpp"
 #include "platform/safe_file.hpp"
@@ -24,7 +25,6 @@ namespace {
 
 using notus::impl::details::screen_device;
 
-constexpr std::size_t max_logo_bytes = 4u * 1024u * 1024u;
 constexpr char16_t loading_text[] = u"Loading...";
 
 platform::pixel_view view_of(graphics::surface& s)
@@ -108,7 +108,7 @@ bool show_splash(platform::window_handle window)
         return false;
     }
     std::string bytes;
-    if (!platform::load_file(file, bytes, max_logo_bytes))
+    if (!platform::load_file(file, bytes, online::max_web_logo_file))
         return false;
 
     const auto& buffer = screen_device();
