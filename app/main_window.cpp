@@ -23,19 +23,24 @@ platform::window_handle create_main_window()
     const platform::window_handle window =
         platform::create_main_window(window_title, start_window_size, start_window_size, &main_window_proc);
     notus::impl::details::application().set_main_window(window);
-    // Without its picture the window has no icon, and the game goes on.
+    // Without its picture the window has no icon, and the game goes on. Only
+    // an icon the window system is sent is read: the header says its size
+    // before a pixel is read.
     const std::u16string icon_file = get_resources_folder() + u"icon.bmp";
-    if (const auto icon = load_bitmap_file(icon_file)) {
-        if (!platform::window_icon_fits(icon->width(), icon->height()))
-            std::fprintf(stderr,
-                         "varnholt: %s: the icon is %d x %d pixels, more than the window system takes (%ld at "
-                         "most, 255 x 255); the window has no icon\n",
-                         platform::shown_path(platform::to_path(icon_file)).c_str(), icon->width(), icon->height(),
-                         platform::max_window_icon_pixels);
-        else if (!platform::set_window_icon(window, icon->pixels(), icon->width(), icon->height(), icon->stride()))
-            std::fprintf(stderr, "varnholt: %s: the window system took no icon from it; the window has none\n",
-                         platform::shown_path(platform::to_path(icon_file)).c_str());
-    }
+    const bitmap_file icon = read_bitmap_file(icon_file, platform::window_icon_fits);
+    constexpr const char* no_icon = "the window has no icon";
+    if (icon.result == bitmap_file::outcome::other_size)
+        std::fprintf(stderr,
+                     "varnholt: %s: the icon is %d x %d pixels, more than the game sends to the window system (%ld "
+                     "pixels at most, 255 x 255 fits); %s\n",
+                     platform::shown_path(platform::to_path(icon_file)).c_str(), icon.width, icon.height,
+                     platform::max_window_icon_pixels, no_icon);
+    else if (icon.result == bitmap_file::outcome::refused)
+        say_bitmap_left_out(icon_file, icon.why, no_icon);
+    else if (icon.picture && !platform::set_window_icon(window, icon.picture->pixels(), icon.width, icon.height,
+                                                        icon.picture->stride()))
+        std::fprintf(stderr, "varnholt: %s: the window system took no icon from it; the window has none\n",
+                     platform::shown_path(platform::to_path(icon_file)).c_str());
     // The first size message makes the first back buffer.
     platform::resize_client(window, start_window_size, start_window_size);
 

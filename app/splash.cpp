@@ -6,6 +6,7 @@
 #include "graphics/devices.hpp"
 #include "graphics/svg_reader.hpp"
 #include "online/server.hpp"
+#include "online/web_logo.hpp"
 #include "platform/folders.hpp"
 #include "platform/gui_font.hpp"
 #include "platform/safe_file.hpp"
@@ -24,7 +25,6 @@ namespace {
 
 using notus::impl::details::screen_device;
 
-constexpr std::size_t max_logo_bytes = 4u * 1024u * 1024u;
 constexpr char16_t loading_text[] = u"Loading...";
 
 platform::pixel_view view_of(graphics::surface& s)
@@ -103,7 +103,7 @@ bool show_splash(platform::window_handle window)
     const std::u16string path = get_settings_folder() + u"web_logo.svg";
     const std::filesystem::path file = platform::to_path(path);
     std::string bytes;
-    if (!platform::load_file(file, bytes, max_logo_bytes))
+    if (!platform::load_file(file, bytes, online::max_web_logo_file))
         return false;
 
     const auto& buffer = screen_device();
@@ -164,8 +164,8 @@ bool show_splash(platform::window_handle window)
 void play_title_intro(platform::window_handle window)
 {
     const std::uint32_t t0 = platform::tick_count();
-    const auto first_bitmap = load_bitmap(get_resources_folder() + u"varn.bmp");
-    const auto second_bitmap = load_bitmap(get_resources_folder() + u"holt.bmp");
+    const auto first_bitmap = load_window_picture(get_resources_folder() + u"varn.bmp");
+    const auto second_bitmap = load_window_picture(get_resources_folder() + u"holt.bmp");
     const auto& buffer = screen_device();
     if (!first_bitmap || !second_bitmap || !buffer)
         return;

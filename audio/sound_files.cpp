@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
@@ -56,21 +55,19 @@ std::uint32_t le32(const std::uint8_t* p)
 // folder in a sound's place is refused at once instead of holding the start.
 // False when it cannot be read completely or holds more than `cap` bytes;
 // `why` then says what is wrong with it.
-bool read_whole_file(const std::u16string& name, std::size_t cap, std::vector<std::uint8_t>& out, std::string& why)
+bool read_whole_file(const std::u16string& name, std::size_t cap, std::string& bytes, std::string& why)
 {
     const std::filesystem::path path = platform::to_path(name);
-    std::string bytes;
     if (!platform::load_file(path, bytes, cap)) {
         why = platform::why_not_loaded(path, cap);
         return false;
     }
-    try {
-        out.assign(bytes.begin(), bytes.end());
-    } catch (const std::bad_alloc&) {
-        why = "there is not enough memory for it";
-        return false;
-    }
     return true;
+}
+
+const std::uint8_t* unsigned_bytes(const std::string& bytes)
+{
+    return reinterpret_cast<const std::uint8_t*>(bytes.data());
 }
 
 // One line on stderr for a sound the game goes on without.
@@ -81,7 +78,9 @@ void say_not_loaded(const std::u16string& name, const std::string& why)
                  why.c_str());
 }
 
-constexpr std::size_t max_wav_file = 64u << 20;
+// The longest sound the game plays, its eight bytes of silence, and room
+// for the headers and for chunks a recording tool adds before the data.
+constexpr std::size_t max_wav_file = max_wav_length + 8 + (64u << 10);
 
 } // namespace
 
@@ -151,10 +150,10 @@ bool parse_wav(const std::uint8_t* bytes, std::size_t size, Sample& sample)
 bool load_wav(const std::u16string& file_name, Sample& sample, std::string& why)
 {
     sample.clear();
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     if (!read_whole_file(file_name, max_wav_file, bytes, why))
         return false;
-    if (!parse_wav(bytes.data(), bytes.size(), sample)) {
+    if (!parse_wav(unsigned_bytes(bytes), bytes.size(), sample)) {
         why = "it is damaged: not an 8-bit mono sound the game can play";
         return false;
     }
@@ -226,10 +225,10 @@ bool parse_module(const std::uint8_t* bytes, std::size_t size, Module& module)
 bool load_module(const std::u16string& file_name, Module& module, std::string& why)
 {
     module.clear();
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     if (!read_whole_file(file_name, max_module_size, bytes, why))
         return false;
-    if (!parse_module(bytes.data(), bytes.size(), module)) {
+    if (!parse_module(unsigned_bytes(bytes), bytes.size(), module)) {
         why = "it is damaged: not a four-track module the game can play";
         return false;
     }

@@ -6,6 +6,7 @@
 //
 // The tables are filled by the loader on its worker thread and read by the
 // main thread only after that thread has ended (see skin_loading.hpp).
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ image_ptr make_rotation_strip_on_base(const std::u16string& name, const TiXmlEle
 // "scale" outside (0, 4] or shapes the SVG reader refuses throw
 // wrong_skin_data; nothing is rendered before the checks pass.
 unsigned loader_thread(const std::u16string* file_name);
+// The most a skin file may hold: the shipped one is some 44 KB of shapes, and
+// this leaves room for a far richer one while a file in its place cannot hold
+// the start.
+constexpr std::size_t max_skin_file = 4u << 20;
 // The same from a document already in memory; the cache folder is
 // get_settings_folder_copy().
 unsigned load_skin_document(const std::string& xml_bytes);

@@ -7,6 +7,8 @@
 #include "graphics/bitmap.hpp"
 #include "platform/folders.hpp"
 
+#include <functional>
+
 namespace skin {
 
 using namespace detail;
@@ -19,15 +21,28 @@ std::u16string cache_path(const std::u16string& name)
 }
 
 // A cached strip is used only when it is exactly what would be rendered now:
-// a damaged file does not load, and one written at another cell size has
-// other dimensions.
+// the header is read first and the pixels only when its size is the one
+// wanted, so no file costs more than the strip the board draws. A missing
+// one is the first start's and one of another size no larger than `cap`
+// pixels an earlier board's: both are rendered again without a word. Anything
+// else there (damaged, cut short, not a file, larger than the board draws) is
+// named on stderr and rendered again.
+image_ptr load_cached(const std::u16string& name, const std::function<bool(int width, int height)>& wanted,
+                      long long cap)
+{
+    const std::u16string path = cache_path(name);
+    bitmap_file file = read_bitmap_file(path, wanted);
+    if (file.result == bitmap_file::outcome::other_size && static_cast<long long>(file.width) * file.height > cap)
+        say_bitmap_left_out(path, file.why + ", more than the board draws now", "it is drawn again");
+    else if (file.result == bitmap_file::outcome::refused)
+        say_bitmap_left_out(path, file.why, "it is drawn again");
+    return image_ptr(std::move(file.picture));
+}
+
 image_ptr load_cached(const std::u16string& name, int width, int height)
 {
-    auto cached = load_bitmap(cache_path(name));
-    if (cached && cached->width() == width && cached->height() == height) {
-        return cached;
-    }
-    return nullptr;
+    return load_cached(
+        name, [=](int w, int h) { return w == width && h == height; }, static_cast<long long>(width) * height);
 }
 
 image_ptr rotation_strip(const std::u16string& name, const TiXmlElement* base, const TiXmlElement& element, int width,
@@ -76,8 +91,9 @@ image_ptr detail::effect_strip(const std::u16string& name, const TiXmlElement& p
 {
     // Any whole number of frames of today's size will do: the count is read
     // from the file, as the skin may have changed since it was written.
-    auto cached = load_bitmap(cache_path(name));
-    if (cached && cached->height() == size && size > 0 && cached->width() >= size && cached->width() % size == 0) {
+    const auto whole_frames = [=](int w, int h) { return h == size && size > 0 && w % size == 0; };
+    const long long most = size > 0 ? static_cast<long long>(max_bitmap_side / size * size) * size : 0;
+    if (auto cached = load_cached(name, whole_frames, most)) {
         count = cached->width() / size;
         return cached;
     }

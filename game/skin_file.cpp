@@ -26,9 +26,10 @@ std::string read_skin_file(const std::u16string& file_name, std::filesystem::pat
     // the file's name, rather than fail on the first sprite.
     file = platform::to_path(get_resources_folder() + file_name);
     std::string bytes;
-    if (!platform::load_file(file, bytes))
+    if (!platform::load_file(file, bytes, max_skin_file))
         throw std::invalid_argument("The game skin file " + platform::shown_path(file) +
-                                    " is missing or cannot be read.");
+                                    " is missing or cannot be read (" + platform::why_not_loaded(file, max_skin_file) +
+                                    ").");
     return bytes;
 }
 

@@ -13,7 +13,9 @@
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -66,33 +68,45 @@ std::string encode_bitmap(const graphics::surface& surface)
     return out;
 }
 
-std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8_t* data, std::size_t size)
+namespace {
+
+// The size a header of the game's kind gives; false for any other header.
+bool read_header(const std::uint8_t* data, int& width, int& height)
 {
-    if (!data || size < pixel_offset)
-        return nullptr;
     if (data[0] != 'B' || data[1] != 'M')
-        return nullptr;
+        return false;
     // Pixels are always taken from offset 54: a file whose headers say
     // otherwise would be read as garbage, so it is refused.
     if (get32(data + 10) != pixel_offset || get32(data + 14) != info_header_size)
-        return nullptr;
+        return false;
     // Compressed or bit-field files would otherwise be taken as raw pixels.
     if (get16(data + 28) != 32 || get32(data + 30) != 0)
-        return nullptr;
+        return false;
     // Sizes are kept where every pixel offset and every coordinate a drawing
     // adds to them stays far inside an int; an empty picture means nothing.
-    const auto width = static_cast<std::int32_t>(get32(data + 18));
-    const auto height = static_cast<std::int32_t>(get32(data + 22));
-    if (width < 1 || height < 1 || width > max_bitmap_side || height > max_bitmap_side)
+    width = static_cast<std::int32_t>(get32(data + 18));
+    height = static_cast<std::int32_t>(get32(data + 22));
+    return width >= 1 && height >= 1 && width <= max_bitmap_side && height <= max_bitmap_side;
+}
+
+std::size_t image_bytes(int width, int height)
+{
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+} // namespace
+
+std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8_t* data, std::size_t size)
+{
+    int width = 0, height = 0;
+    if (!data || size < pixel_offset || !read_header(data, width, height))
         return nullptr;
-    const std::size_t image_size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t image_size = image_bytes(width, height);
     if (image_size > size - pixel_offset)
         return nullptr;
 
     auto surface = std::make_unique<notus::traits::device::offscreen>(width, height);
-    if (image_size != 0) {
-        std::memcpy(surface->pixels(), data + pixel_offset, image_size);
-    }
+    std::memcpy(surface->pixels(), data + pixel_offset, image_size);
     return surface;
 }
 
@@ -101,17 +115,71 @@ bool save_bitmap_file(const std::u16string& path, const graphics::surface& surfa
     return platform::save_file(platform::to_path(path), encode_bitmap(surface));
 }
 
-std::unique_ptr<notus::traits::device::offscreen> load_bitmap_file(const std::u16string& path)
+bitmap_file read_bitmap_file(const std::u16string& path, const std::function<bool(int width, int height)>& fits)
 {
-    std::string bytes;
-    if (!platform::load_file(platform::to_path(path), bytes))
-        return nullptr;
-    return decode_bitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    bitmap_file file;
+    const std::filesystem::path name = platform::to_path(path);
+    const auto refuse = [&](std::string why) {
+        file.result = bitmap_file::outcome::refused;
+        file.why = std::move(why);
+        return std::move(file);
+    };
+    platform::file_reader reader(name);
+    if (!reader.is_open()) {
+        std::string why = platform::why_not_loaded(name, SIZE_MAX);
+        if (why == "it is missing")
+            return file;
+        return refuse(std::move(why));
+    }
+    std::uint8_t header[pixel_offset];
+    if (reader.size() < pixel_offset || !reader.read(header, pixel_offset))
+        return refuse("it is cut short: " + std::to_string(reader.size()) + " bytes, less than a picture's " +
+                      std::to_string(pixel_offset) + "-byte header");
+    int width = 0, height = 0;
+    if (!read_header(header, width, height))
+        return refuse("it is not a picture the game reads (a BM header of 40 bytes, pixels at 54, 32 bits, "
+                      "uncompressed, sides of 1 to " +
+                      std::to_string(max_bitmap_side) + ")");
+    file.width = width;
+    file.height = height;
+    if (!fits(width, height)) {
+        file.result = bitmap_file::outcome::other_size;
+        file.why = "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return file;
+    }
+    // The header gives what is read: the picture and nothing after it (bytes
+    // after it are left unread, as decode_bitmap leaves them).
+    const std::uintmax_t whole = pixel_offset + image_bytes(width, height);
+    if (reader.size() < whole)
+        return refuse("it is cut short: " + std::to_string(reader.size()) + " bytes where its " +
+                      std::to_string(width) + " x " + std::to_string(height) + " pixels take " + std::to_string(whole));
+    auto picture = std::make_unique<notus::traits::device::offscreen>(width, height);
+    if (!reader.read(picture->pixels(), image_bytes(width, height)))
+        return refuse("it cannot be read whole");
+    file.result = bitmap_file::outcome::loaded;
+    file.picture = std::move(picture);
+    return file;
 }
 
-offscreen_ptr load_bitmap(const std::u16string& path)
+void say_bitmap_left_out(const std::u16string& path, const std::string& why, const char* instead)
 {
-    return offscreen_ptr(load_bitmap_file(path));
+    std::fprintf(stderr, "varnholt: %s: %s; %s\n", platform::shown_path(platform::to_path(path)).c_str(), why.c_str(),
+                 instead);
+}
+
+offscreen_ptr load_window_picture(const std::u16string& path)
+{
+    // It is stretched over the window: a larger picture than the largest
+    // window would only be shrunk.
+    bitmap_file file = read_bitmap_file(path, [](int width, int height) {
+        return width <= platform::max_window_size && height <= platform::max_window_size;
+    });
+    if (file.result == bitmap_file::outcome::other_size)
+        file.why += ", more than the largest window (" + std::to_string(platform::max_window_size) + " x " +
+                    std::to_string(platform::max_window_size) + ")";
+    if (file.result == bitmap_file::outcome::other_size || file.result == bitmap_file::outcome::refused)
+        say_bitmap_left_out(path, file.why, "the game goes on without it");
+    return offscreen_ptr(std::move(file.picture));
 }
 
 void draw_surface_scaled(graphics::surface& destination, const graphics::surface& source)
@@ -152,7 +220,7 @@ void draw_surface_scaled(graphics::surface& destination, const graphics::surface
 void create_background_surface(int width, int height)
 {
     auto background = std::make_shared<notus::traits::device::offscreen>(width, height);
-    if (const offscreen_ptr logo = load_bitmap(get_resources_folder() + u"current_logo.bmp")) {
+    if (const offscreen_ptr logo = load_window_picture(get_resources_folder() + u"current_logo.bmp")) {
         draw_surface_scaled(*background, *logo);
     }
     background_surface() = background;

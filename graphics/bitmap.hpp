@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +33,32 @@ std::unique_ptr<notus::traits::device::offscreen> decode_bitmap(const std::uint8
 // when anything fails, the old file then stays as it was.
 bool save_bitmap_file(const std::u16string& path, const graphics::surface& surface);
 
-// Null when the file is missing, unreadable or refused by decode_bitmap.
-std::unique_ptr<notus::traits::device::offscreen> load_bitmap_file(const std::u16string& path);
+// A picture file read as far as its reader can use it. The header comes
+// first; the pixels are read only when `fits` takes the header's size and the
+// file holds all of them, and nothing after them is read: what a file costs
+// is bounded by the largest picture its reader can use, whatever its size.
+struct bitmap_file {
+    enum class outcome {
+        loaded,
+        missing,    // nothing at the path
+        other_size, // a picture of the game's kind whose size `fits` does not take
+        refused,    // anything else: not a regular file, not the game's kind, cut short
+    };
+    outcome result = outcome::missing;
+    std::unique_ptr<notus::traits::device::offscreen> picture; // set when loaded
+    int width = 0, height = 0;                                 // the header's, from other_size on
+    std::string why;                                           // for a message naming the file: "it is a folder", ...
+};
+bitmap_file read_bitmap_file(const std::u16string& path, const std::function<bool(int width, int height)>& fits);
 
-// load_bitmap_file held by a shared pointer, empty when the file did not load.
-offscreen_ptr load_bitmap(const std::u16string& path);
+// One line on stderr: the file, why it was left out, and what the game does
+// without it.
+void say_bitmap_left_out(const std::u16string& path, const std::string& why, const char* instead);
+
+// A picture of the resources drawn stretched over the window (the logo, the
+// title's words): nothing larger than the largest window is read. Null when it
+// does not load; a file there that is refused is named on stderr.
+offscreen_ptr load_window_picture(const std::u16string& path);
 
 // Replaces the whole destination with the source stretched to its size
 // (bilinear; where a sample reaches past the source's edge a near-black

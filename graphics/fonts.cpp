@@ -6,14 +6,12 @@
 #include <stdexcept>
 
 #include "platform/folders.hpp"
+#include "platform/gui_font.hpp"
 #include "platform/safe_file.hpp"
 
 namespace {
 
 font_set the_fonts;
-
-// Far above any real font of the game's texts.
-constexpr std::size_t max_font_file = 64u << 20;
 
 // Every character has an outline with some ink in it.
 bool draws_every_character(text_renderer& font, const std::u16string& characters)
@@ -59,9 +57,9 @@ void load_fonts_from(const std::filesystem::path& font_file, const font_boxes& b
     // Through the game's one loader: a FIFO or a device in the font's place
     // must not hold the start, nor a folder be read as a huge file.
     std::string bytes;
-    if (!platform::load_file(font_file, bytes, max_font_file))
-        throw std::invalid_argument("The font file " + platform::shown_path(font_file) +
-                                    " cannot be read: " + platform::why_not_loaded(font_file, max_font_file) + ".");
+    if (!platform::load_file(font_file, bytes, platform::gui_font::max_font_file))
+        throw std::invalid_argument("The font file " + platform::shown_path(font_file) + " cannot be read: " +
+                                    platform::why_not_loaded(font_file, platform::gui_font::max_font_file) + ".");
     const std::streamoff size = static_cast<std::streamoff>(bytes.size());
     the_fonts.file_bytes.assign(std::size_t(size) + 1, 0);
     std::copy(bytes.begin(), bytes.end(), the_fonts.file_bytes.begin());

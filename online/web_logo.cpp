@@ -13,13 +13,6 @@ namespace online {
 
 const char web_logo_file_name[] = "web_logo.svg";
 
-namespace {
-
-// A logo is a small picture; a megabyte is the most a download may be anyway.
-constexpr std::size_t max_logo_file = 1024u * 1024u;
-
-} // namespace
-
 bool is_valid_logo(std::string_view bytes)
 {
     TiXmlDocument doc;
@@ -59,7 +52,7 @@ std::optional<std::string> load_web_logo(const std::filesystem::path& settings_f
 {
     const std::filesystem::path file = settings_folder / web_logo_file_name;
     std::string bytes;
-    if (!platform::load_file(file, bytes, max_logo_file)) {
+    if (!platform::load_file(file, bytes, max_web_logo_file)) {
         // Too large to be ours, or unreadable: of no use to the splash.
         std::error_code ec;
         if (std::filesystem::exists(file, ec))

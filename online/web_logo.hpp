@@ -2,6 +2,7 @@
 // The web logo: an SVG picture fetched from the server and shown by the splash
 // at the next start. Its root element may carry a "url" attribute naming the
 // web site a click on the splash opens.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 namespace online {
 
 extern const char web_logo_file_name[];
+// A logo is a small picture; a megabyte is the most a download may be anyway,
+// so no larger file in its place is one the game wrote.
+constexpr std::size_t max_web_logo_file = 1024u * 1024u;
 
 // True when the bytes read as an SVG document whose first element holds at
 // least one child element and whose drawing has a finite size, not zero, in

@@ -106,7 +106,6 @@ public:
         const std::filesystem::path file = file_.empty() ? default_font_file() : file_;
         // Through the one loader: a FIFO or a device in the font's place
         // must not hold the program.
-        constexpr std::size_t max_font_file = 64u << 20;
         std::string bytes;
         if (!load_file(file, bytes, max_font_file))
             throw std::runtime_error("The font file " + shown_path(file) +

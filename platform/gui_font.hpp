@@ -13,11 +13,16 @@
 // cannot be read (missing, a folder, a FIFO, a device, absurdly large) throws
 // std::runtime_error naming it and why, as does one FreeType cannot use.
 // Calls are safe from any thread (the glyph cache is locked).
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 namespace platform::gui_font {
+
+// The most a font file may hold, for this face and the game's own: far above
+// any real font of the game's texts (DejaVu's faces are under 1 MB).
+constexpr std::size_t max_font_file = 64u << 20;
 
 struct text_size {
     int cx = 0; // sum of the glyphs' advances, in pixels

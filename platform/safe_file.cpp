@@ -180,24 +180,55 @@ int remove_stale_temporary_files(const std::filesystem::path& folder,
     return removed;
 }
 
+namespace {
+// Opened without blocking, so that a FIFO put in a file's place cannot hold
+// the game until someone writes to it; then only a regular file is kept (a
+// device such as /dev/zero would never end). -1 otherwise.
+int open_regular(const std::filesystem::path& path, std::uintmax_t& size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::uintmax_t>(st.st_size);
+    return fd;
+}
+
+// Up to `count` bytes, fewer only at the end of the file; -1 when a read fails.
+ssize_t read_some(int fd, char* into, std::size_t count)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, into + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+} // namespace
+
 bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)
 {
     bytes.clear();
-    // Opened without blocking, so that a FIFO put in a file's place cannot
-    // hold the game until someone writes to it; then only a regular file is
-    // read (a device such as /dev/zero would never end).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::uintmax_t size = 0;
+    const int fd = open_regular(path, size);
     if (fd < 0)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= limit;
+    bool ok = size <= limit;
     if (ok) {
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        bytes.reserve(static_cast<std::size_t>(size));
         char buf[65536];
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = read_some(fd, buf, sizeof buf);
             if (n < 0) {
                 ok = false;
                 break;
@@ -216,6 +247,22 @@ bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_
     if (!ok)
         bytes.clear();
     return ok;
+}
+
+file_reader::file_reader(const std::filesystem::path& path)
+{
+    fd_ = open_regular(path, size_);
+}
+
+file_reader::~file_reader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool file_reader::read(void* into, std::size_t count)
+{
+    return fd_ >= 0 && read_some(fd_, static_cast<char*>(into), count) == static_cast<ssize_t>(count);
 }
 
 std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)

@@ -3,6 +3,7 @@
 // to a temporary file in the same folder, are flushed to disk, and the file is
 // renamed over the old one. A crash or a full disk leaves either the old file
 // or the new one, never half of one.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,8 +17,30 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file; false when it cannot be opened or read, when it is not a
 // regular file (a FIFO, a device, a folder) or when it holds more than `limit`
-// bytes, which guards against reading something absurd into memory.
-bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit = 256u * 1024u * 1024u);
+// bytes. Each reader gives the most its file can hold, so that nothing put in
+// a file's place is read into memory beyond what the game could use.
+bool load_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit);
+
+// A file opened as load_file opens it (without blocking, a regular file only)
+// and read piece by piece, for a reader that learns from its first bytes how
+// much the whole may hold: a picture's header gives its size, and no pixel is
+// read before that size is known to be one the game can use.
+class file_reader {
+public:
+    explicit file_reader(const std::filesystem::path& path);
+    ~file_reader();
+    file_reader(const file_reader&) = delete;
+    file_reader& operator=(const file_reader&) = delete;
+    bool is_open() const { return fd_ >= 0; }
+    // The file's size when it was opened.
+    std::uintmax_t size() const { return size_; }
+    // Exactly `count` more bytes; false when the file ends first or a read fails.
+    bool read(void* into, std::size_t count);
+
+private:
+    int fd_ = -1;
+    std::uintmax_t size_ = 0;
+};
 
 // Gives the file at `path` (whatever kind it is; it is not opened) the second
 // name `aside`, replacing what has that name, so that the file survives the
@@ -33,7 +56,7 @@ std::filesystem::path unused_temporary_name(const std::filesystem::path& path);
 // missing", "it is a folder", "it is not a regular file", "it is larger than
 // N bytes" or "it cannot be read", with the system's reason where it gives
 // one. Looks without opening, so it never blocks.
-std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit = 256u * 1024u * 1024u);
+std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit);
 
 // The file at `path` (not followed when it is a link) as its device, inode
 // and size, so that the same file met again is told from another one put in

@@ -60,7 +60,7 @@ struct private_settings {
 std::string skin_bytes()
 {
     std::string bytes;
-    platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), bytes);
+    platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), bytes, skin::max_skin_file);
     return bytes;
 }
 

@@ -60,7 +60,8 @@ struct started_program {
         create_background_surface(480, 480);
         load_fonts(game_font_boxes());
         std::string skin_bytes;
-        platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes);
+        platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes,
+                            skin::max_skin_file);
         skin::load_skin_document(skin_bytes);
         draw_list = std::make_unique<draw::scoped_draw_list>();
         game = std::make_unique<game_object::game>();

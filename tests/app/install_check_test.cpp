@@ -21,7 +21,7 @@ namespace {
 std::string shipped_glyphs()
 {
     std::string bytes;
-    EXPECT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"glyphs.dat"), bytes));
+    EXPECT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"glyphs.dat"), bytes, max_glyph_file));
     return bytes;
 }
 
@@ -76,7 +76,7 @@ TEST(InstallCheck, DamagedGlyphDocumentsAreRefusedNamingTheFileAndTheGlyph)
 std::string shipped_digits()
 {
     std::string bytes;
-    EXPECT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"digits.dat"), bytes));
+    EXPECT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"digits.dat"), bytes, max_digits_file));
     return bytes;
 }
 

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -77,9 +76,10 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
                 fs::create_directory(file);
                 break;
             case oversized:
-                // Sparse: larger than any sound the game takes, without the disk.
+                // Sparse: just larger than the longest sound the game plays
+                // (16 MiB of samples) and its headers, without the disk.
                 test_support::write_file(file, "RIFF");
-                fs::resize_file(file, 65u << 20);
+                fs::resize_file(file, 17u << 20);
                 break;
             case garbage:
                 test_support::write_file(file, std::string(5000, '\x5a'));
@@ -88,12 +88,11 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
         }
 
         testing::internal::CaptureStderr();
-        const auto start = std::chrono::steady_clock::now();
-        music::load_sounds(platform::from_path(dir.path()) + u"/");
-        const auto took = std::chrono::steady_clock::now() - start;
+        const double took =
+            test_support::cpu_seconds_of([&] { music::load_sounds(platform::from_path(dir.path()) + u"/"); });
         const std::string said = testing::internal::GetCapturedStderr();
 
-        EXPECT_LT(took, std::chrono::seconds(1));
+        EXPECT_LT(took, 1.0) << "seconds of CPU time";
         for (const char* name : {"explosion.wav", "game_bg.mod"}) {
             const std::string file = (dir.path() / name).string();
             EXPECT_EQ(lines_with(said, file), 1) << said;

@@ -2,6 +2,8 @@
 // sizes of every table, and the sprite caches in a temporary settings folder.
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
+#include <vector>
 #include <string>
 
 #include "game/board_geometry.hpp"
@@ -173,6 +175,26 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
             << e.what();
     }
     std::filesystem::remove(platform::to_path(get_resources_folder() + damaged));
+    // A file of 200 MB (sparse) in the skin's place is refused over its cap
+    // before a byte of it is read.
+    const std::u16string huge = u"huge_skin.xml";
+    const auto huge_file = platform::to_path(get_resources_folder() + huge);
+    test_support::write_file(huge_file, "<skin>");
+    std::filesystem::resize_file(huge_file, 200000000);
+    const double cpu = test_support::cpu_seconds_of([&] {
+        try {
+            skin::loader_thread(&huge);
+            ADD_FAILURE() << "a skin of 200 MB was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(
+                std::string(e.what()).find("huge_skin.xml is missing or cannot be read (it is larger than 4194304 "
+                                           "bytes)"),
+                std::string::npos)
+                << e.what();
+        }
+    });
+    EXPECT_LT(cpu, 0.1) << "seconds of CPU time";
+    std::filesystem::remove(huge_file);
 
     tiny_skin bad_shape;
     bad_shape.omit["air_tower"] = true;
@@ -274,10 +296,11 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
     EXPECT_EQ(skin::tables().bullet_strips[2]->width(), 72 * 20);
     EXPECT_EQ(skin::tables().explosion_frame_count, 8) << "the cached strip's frames count";
 
-    auto reread = load_bitmap(platform::from_path(cache("rodating_towers1")));
+    const auto any_size = [](int, int) { return true; };
+    auto reread = read_bitmap_file(platform::from_path(cache("rodating_towers1")), any_size).picture;
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->height(), 40) << "the stale cache is replaced";
-    EXPECT_TRUE(load_bitmap(platform::from_path(cache("bullet2"))));
+    EXPECT_TRUE(read_bitmap_file(platform::from_path(cache("bullet2")), any_size).picture);
 
     // At another cell size every strip is rendered anew.
     set_cell_size(12);
@@ -286,6 +309,51 @@ TEST_F(skin_loader, reads_its_caches_at_the_next_start_unless_damaged_or_of_anot
     EXPECT_NE(at(*skin::tables().radar_strip, 5, 5), (pixel{0, 255, 0, 255}));
     EXPECT_EQ(skin::tables().explosion_frame_count, 5);
     EXPECT_EQ(skin::tables().explosion_strip->height(), 36);
+}
+
+// Whatever a hand puts in the cache's places costs the start no more than a
+// missing cache: a 268 MB file (sparse) whose header says 32767 x 2047 in
+// each of the 21 places took about a minute and 545 MB, read whole before
+// its size was looked at. Each such file is named on stderr, and the strips
+// are rendered again as on a first start.
+TEST_F(skin_loader, a_cache_file_of_any_size_or_kind_costs_no_more_than_a_missing_one)
+{
+    tiny_skin s;
+    skin::load_skin_document(s.xml());
+    std::vector<std::filesystem::path> places;
+    for (const auto& entry : std::filesystem::directory_iterator(cache("bullet0").parent_path()))
+        if (entry.path().extension() == ".bmp")
+            places.push_back(entry.path());
+    ASSERT_EQ(places.size(), 21u);
+    for (const auto& place : places)
+        std::filesystem::remove(place);
+    const double missing = test_support::cpu_seconds_of([&] { skin::load_skin_document(s.xml()); });
+
+    std::string header = encode_bitmap(*solid(1, 1, agg::rgba8(0, 0, 0, 0))).substr(0, 54);
+    header[18] = '\xff', header[19] = '\x7f', header[22] = '\xff', header[23] = '\x07'; // 32767 x 2047
+    for (const auto& place : places) {
+        test_support::write_file(place, header);
+        std::filesystem::resize_file(place, 54 + 32767ull * 2047 * 4);
+    }
+    // A FIFO and a folder in two of the places are named too, and the start goes on.
+    std::filesystem::remove(places[0]);
+    ASSERT_EQ(::mkfifo(places[0].c_str(), 0600), 0);
+    std::filesystem::remove(places[1]);
+    std::filesystem::create_directory(places[1]);
+
+    testing::internal::CaptureStderr();
+    const double huge = test_support::cpu_seconds_of([&] { skin::load_skin_document(s.xml()); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(huge - missing, 0.5) << "seconds of CPU time more than with no cache (" << missing << ")";
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::string why = k == 0   ? "it is not a regular file"
+                                : k == 1 ? "it is a folder"
+                                         : "it is 32767 x 2047 pixels, more than the board draws now";
+        EXPECT_NE(said.find(places[k].string() + ": " + why + "; it is drawn again\n"), std::string::npos)
+            << places[k] << "\n"
+            << said;
+    }
+    EXPECT_EQ(skin::tables().radar_strip->height(), 40);
 }
 
 TEST_F(skin_loader, the_games_own_skin_loads_at_every_cell_size_it_is_drawn_at)
@@ -317,7 +385,8 @@ TEST_F(skin_loader, counts_the_explosion_frames_as_the_loader_does_without_rende
 {
     // The game's own skin, at the cell size of the game screen.
     std::string own;
-    ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own));
+    ASSERT_TRUE(
+        platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), own, skin::max_skin_file));
     set_cell_size(14);
     ASSERT_EQ(skin::load_skin_document(own), 1u);
     EXPECT_EQ(skin::explosion_frames_of_document(own), skin::tables().explosion_frame_count);

@@ -53,7 +53,10 @@ colour most_common(const graphics::surface& s)
 TEST(help_pictures, the_board_picture_has_the_colour_of_the_games_board)
 {
     test_support::layer_state_guard layers;
-    const auto picture = load_bitmap(platform::from_path(test_support::resources_dir() / "help_board.bmp"));
+    const auto picture =
+        read_bitmap_file(platform::from_path(test_support::resources_dir() / "help_board.bmp"), [](int, int) {
+            return true;
+        }).picture;
     ASSERT_TRUE(picture);
     const colour shown = most_common(*picture);
 

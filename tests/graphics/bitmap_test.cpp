@@ -2,13 +2,18 @@
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "platform/window.hpp"
 #include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using offscreen = notus::traits::device::offscreen;
 using surface_pixels::at;
@@ -22,6 +27,17 @@ namespace {
 std::u16string wide(const std::filesystem::path& p)
 {
     return platform::from_path(p);
+}
+
+bool any_size(int, int)
+{
+    return true;
+}
+
+// The picture at the path when it loads whole, of any size.
+std::unique_ptr<offscreen> load(const std::u16string& path)
+{
+    return read_bitmap_file(path, any_size).picture;
 }
 
 std::uint32_t le32(const std::string& s, std::size_t at)
@@ -67,7 +83,7 @@ TEST(BitmapFile, ThreeByTwoRoundTripsWithTheDocumentedHeader)
     // The first stored row is the top row, bytes as they lie in memory.
     EXPECT_EQ(std::memcmp(bytes.data() + 54, s.pixels(), 24), 0);
 
-    auto back = load_bitmap_file(wide(path));
+    auto back = load(wide(path));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 3);
     EXPECT_EQ(back->height(), 2);
@@ -86,7 +102,7 @@ TEST(BitmapFile, HandMadeFilesLoadOrAreRefusedByName)
         const std::string name = item.path().filename().string();
         SCOPED_TRACE(name);
         ++seen;
-        const auto loaded = load_bitmap_file(wide(item.path()));
+        const auto loaded = load(wide(item.path()));
         if (name.rfind("load_", 0) == 0) {
             ASSERT_TRUE(loaded);
             const std::string bytes = test_support::read_file(item.path());
@@ -105,7 +121,7 @@ TEST(BitmapFile, StoredRowsAreTakenTopFirstWhateverOtherToolsMeant)
     // A bottom-up file from another tool keeps its stored order: upside down.
     const auto path = test_support::source_dir() / "tests/graphics/bmp_files/load_bottom_up_3x2.bmp";
     const std::string bytes = test_support::read_file(path);
-    const auto loaded = load_bitmap_file(wide(path));
+    const auto loaded = load(wide(path));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->height(), 2);
     EXPECT_EQ(std::memcmp(loaded->pixels(), bytes.data() + 54, 12), 0); // first stored row on top
@@ -123,7 +139,7 @@ TEST(BitmapFile, APictureInAFolderWhosePathIsNotUtf8IsWrittenAndReadThere)
     ASSERT_TRUE(save_bitmap_file(wide(folder / "cache.bmp"), s));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "cache.bmp"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "j_rgen"));
-    const auto back = load_bitmap_file(wide(folder / "cache.bmp"));
+    const auto back = load(wide(folder / "cache.bmp"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 2);
 }
@@ -131,8 +147,7 @@ TEST(BitmapFile, APictureInAFolderWhosePathIsNotUtf8IsWrittenAndReadThere)
 TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
 {
     test_support::temp_dir dir;
-    EXPECT_FALSE(load_bitmap_file(wide(dir.path() / "missing.bmp")));
-    EXPECT_FALSE(load_bitmap(wide(dir.path() / "missing.bmp")));
+    EXPECT_FALSE(load(wide(dir.path() / "missing.bmp")));
 
     offscreen s(2, 2);
     EXPECT_FALSE(save_bitmap_file(wide(dir.path() / "no-folder" / "x.bmp"), s));
@@ -147,7 +162,7 @@ TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
     EXPECT_FALSE(save_bitmap_file(wide(path), s));
     EXPECT_EQ(test_support::read_file(path), before);
 
-    auto shared = load_bitmap(wide(path));
+    auto shared = load(wide(path));
     ASSERT_TRUE(shared);
     EXPECT_EQ(at(*shared, 1, 1), (bgra{1, 2, 3, 4}));
 }
@@ -191,6 +206,99 @@ TEST(BitmapFile, SidesFromOneTo32767AreReadAndNoOthers)
             EXPECT_EQ(at(*loaded, c.width - 1, c.height - 1), (bgra{0x11, 0x11, 0x11, 0x11}));
         }
     }
+}
+
+namespace {
+
+// The game's header for a width x height picture, with the bits per pixel given.
+std::string header(std::uint32_t width, std::uint32_t height, int bits = 32)
+{
+    offscreen one(1, 1);
+    std::string bytes = encode_bitmap(one).substr(0, 54);
+    for (int k = 0; k < 4; ++k) {
+        bytes[18 + k] = static_cast<char>((width >> (8 * k)) & 0xFF);
+        bytes[22 + k] = static_cast<char>((height >> (8 * k)) & 0xFF);
+    }
+    bytes[28] = static_cast<char>(bits);
+    return bytes;
+}
+
+// The bytes, then as many bytes of nothing as make the file `size` long
+// (a sparse file: they take no room on disk).
+void write_sparse(const std::filesystem::path& path, const std::string& bytes, off_t size)
+{
+    test_support::write_file(path, bytes);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+} // namespace
+
+// A picture file is judged by its header before a pixel is read: what is no
+// picture of the game's is refused with a reason for the line that names it,
+// and what its reader cannot use costs nothing however large the file. The
+// 32767 x 2047 picture is 268 MB: read whole, it took seconds of CPU time.
+TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
+{
+    using outcome = bitmap_file::outcome;
+    test_support::temp_dir dir;
+    const auto at = [&](const char* name) { return dir.path() / name; };
+    ASSERT_EQ(::mkfifo(at("fifo.bmp").c_str(), 0600), 0);
+    std::filesystem::create_directory(at("folder.bmp"));
+    test_support::write_file(at("one_bit.bmp"), header(48, 48, 1) + std::string(48 * 48 / 8, '\xff'));
+    test_support::write_file(at("short_header.bmp"), header(48, 48).substr(0, 30));
+    test_support::write_file(at("short_pixels.bmp"), header(48, 48) + std::string(48 * 47 * 4, '\x11'));
+    write_sparse(at("huge.bmp"), header(32767, 2047), 54 + 32767ll * 2047 * 4);
+    write_sparse(at("huge_cut.bmp"), header(32767, 2047), 54 + 4096);
+    // A small picture the reader can use, followed by 268 MB it never reads.
+    write_sparse(at("long_tail.bmp"), header(2, 2) + std::string(16, '\x22'), 268000000);
+
+    const std::function<bool(int, int)> icon = platform::window_icon_fits;
+    const std::function<bool(int, int)> any = [](int, int) { return true; };
+    struct row {
+        const char* name;
+        const std::function<bool(int, int)>& fits;
+        outcome result;
+        const char* why; // the start of it
+    };
+    // clang-format off
+    const row rows[] = {
+        {"fifo.bmp",         any,  outcome::refused,    "it is not a regular file"},
+        {"folder.bmp",       any,  outcome::refused,    "it is a folder"},
+        {"one_bit.bmp",      any,  outcome::refused,    "it is not a picture the game reads"},
+        {"short_header.bmp", any,  outcome::refused,    "it is cut short: 30 bytes"},
+        {"short_pixels.bmp", any,  outcome::refused,    "it is cut short: 9078 bytes where its 48 x 48 pixels take 9270"},
+        {"missing.bmp",      any,  outcome::missing,    ""},
+        {"huge.bmp",         icon, outcome::other_size, "it is 32767 x 2047 pixels"},
+        {"huge_cut.bmp",     icon, outcome::other_size, "it is 32767 x 2047 pixels"},
+        {"huge_cut.bmp",     any,  outcome::refused,    "it is cut short: 4150 bytes"},
+        {"long_tail.bmp",    any,  outcome::loaded,     ""},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        bitmap_file file;
+        const double cpu = test_support::cpu_seconds_of([&] { file = read_bitmap_file(wide(at(r.name)), r.fits); });
+        EXPECT_LT(cpu, 0.1) << "seconds of CPU time";
+        EXPECT_EQ(file.result, r.result);
+        EXPECT_EQ(file.why.rfind(r.why, 0), 0u) << file.why;
+        EXPECT_EQ(static_cast<bool>(file.picture), r.result == outcome::loaded);
+    }
+    const bitmap_file tail = read_bitmap_file(wide(at("long_tail.bmp")), any);
+    ASSERT_TRUE(tail.picture);
+    EXPECT_EQ(surface_pixels::at(*tail.picture, 1, 1), (bgra{0x22, 0x22, 0x22, 0x22}));
+}
+
+// The line that names a picture left out: the file, why, and what the game
+// does without it.
+TEST(BitmapFile, APictureLeftOutIsNamedInOneLine)
+{
+    testing::internal::CaptureStderr();
+    say_bitmap_left_out(u"/install/resources/icon.bmp", "it is a folder", "the window has no icon");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "varnholt: /install/resources/icon.bmp: it is a folder; the window has no icon\n");
 }
 
 TEST(ScaledDrawing, StretchesTheSourceOverTheWholeDestination)

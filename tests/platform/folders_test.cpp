@@ -352,7 +352,7 @@ TEST(SafeFile, ReplacesTheOldFileWhole)
     ASSERT_TRUE(platform::save_file(file, "old"));
     ASSERT_TRUE(platform::save_file(file, "new contents"));
     std::string bytes;
-    ASSERT_TRUE(platform::load_file(file, bytes));
+    ASSERT_TRUE(platform::load_file(file, bytes, 64));
     EXPECT_EQ(bytes, "new contents");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -368,7 +368,7 @@ TEST(SafeFile, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
         platform::fail_next_save_at(step);
         EXPECT_FALSE(platform::save_file(file, "new")) << "step " << step;
         std::string bytes;
-        ASSERT_TRUE(platform::load_file(file, bytes));
+        ASSERT_TRUE(platform::load_file(file, bytes, 64));
         EXPECT_EQ(bytes, "old") << "step " << step;
         int entries = 0;
         for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -383,7 +383,7 @@ TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)
 {
     EXPECT_FALSE(platform::save_file("/nonexistent-folder/x.txt", "x"));
     std::string bytes = "stale";
-    EXPECT_FALSE(platform::load_file("/nonexistent-folder/x.txt", bytes));
+    EXPECT_FALSE(platform::load_file("/nonexistent-folder/x.txt", bytes, 64));
     EXPECT_TRUE(bytes.empty());
 }
 
@@ -454,7 +454,7 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
     const bool existed = fs::exists(file);
     std::string saved;
     if (existed)
-        platform::load_file(file, saved);
+        platform::load_file(file, saved, 4096);
     for (const auto& r : rows) {
         test_support::write_file(file, r.text);
         int w = 0, h = 0;

@@ -208,8 +208,7 @@ TEST_F(OptionsScreen, VolumesSetHereAreSavedAtQuitAndComeBackAtTheNextStart)
     ASSERT_TRUE(save_user_settings(host.state));
     host.current.reset();
     const data_objects::users list;
-    std::string bytes;
-    ASSERT_TRUE(platform::load_file(platform::to_path(user_settings_path(list.active_id())), bytes));
+    const std::string bytes = test_support::read_file(platform::to_path(user_settings_path(list.active_id())));
     EXPECT_NE(bytes.find("sound_wav value=\"42\""), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("sound_music value=\"25\""), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("sound value=\"false\""), std::string::npos) << bytes;

@@ -64,7 +64,8 @@ protected:
             << ResourceManager::LoadError();
         set_up_board();
         std::string skin_bytes;
-        ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes));
+        ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin_bytes,
+                                        skin::max_skin_file));
         game_object::sprites().explosion_frames = skin::explosion_frames_of_document(skin_bytes);
         ASSERT_GT(game_object::sprites().explosion_frames, 0);
         new_game_for_board();

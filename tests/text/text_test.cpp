@@ -158,8 +158,7 @@ TEST_F(Fonts, DamagedFontFileStopsStartUpNamingTheFile)
 {
     // A file that is there but cannot draw the game's texts is refused like a
     // missing one, with its name in the message.
-    std::string good;
-    ASSERT_TRUE(platform::load_file(platform::to_path(get_resources_folder() + u"impact.ttf"), good));
+    const std::string good = test_support::read_file(platform::to_path(get_resources_folder() + u"impact.ttf"));
     ASSERT_GT(good.size(), 4096u);
     struct row {
         const char* what;

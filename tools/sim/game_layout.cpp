@@ -70,7 +70,7 @@ bool use_game_layout(options& o, std::string& error)
         return false;
     }
     std::string skin;
-    if (platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin))
+    if (platform::load_file(platform::to_path(get_resources_folder() + u"game_skin.xml"), skin, skin::max_skin_file))
         o.explosion_frames = skin::explosion_frames_of_document(skin);
     return true;
 }

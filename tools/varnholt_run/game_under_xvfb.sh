@@ -37,6 +37,8 @@
 #   lose_with_a_score plays a new easy game to its end with a score.
 #   grab FILE saves the window; wait_rest waits for two grabs alike
 #   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
+#   cpu_ms prints the CPU time the game has spent so far (all its threads,
+#   user and system) in ms, peak_kib its peak resident memory in KiB.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
 varnholt_run_setup() {
@@ -52,6 +54,20 @@ varnholt_run_setup() {
 # write_one_user FOLDER: a users list of one user, "Player 1" with id 0,
 # written as the game writes users.txt.
 write_one_user() { printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$1/users.txt"; }
+
+# bmp_header WIDTH HEIGHT [BITS]: the 54-byte header of the game's pictures.
+bmp_le32() { printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+bmp_header() {
+  printf "BM$(bmp_le32 $((54 + $1 * $2 * 4)))$(bmp_le32 0)$(bmp_le32 54)$(bmp_le32 40)$(bmp_le32 "$1")$(bmp_le32 "$2")"
+  printf "\\001\\000$(printf '\\%03o' "${3:-32}")\\000$(bmp_le32 0)$(bmp_le32 $(($1 * $2 * 4)))"
+  printf "$(bmp_le32 0)$(bmp_le32 0)$(bmp_le32 0)$(bmp_le32 0)"
+}
+# write_huge_picture FILE: a 32767 x 2047 picture, 268 MB, in a sparse file
+# (its pixels take no room on disk).
+write_huge_picture() {
+  bmp_header 32767 2047 > "$1"
+  truncate -s $((54 + 32767 * 2047 * 4)) "$1"
+}
 
 # start_test_server N ARG...: our own test server on 127.0.0.1 (tools/
 # online_run), its requests logged in work/requestsN and its port in
@@ -77,6 +93,16 @@ varnholt_launch_game() {
   game=$!
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 }
+
+cpu_ms() {
+  local line
+  read -r line < "/proc/$game/stat"
+  # After the command's name: the state is the first field, the user and
+  # system times the 12th and 13th.
+  set -- ${line##*) }
+  echo $(((${12} + ${13}) * 1000 / $(getconf CLK_TCK)))
+}
+peak_kib() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$game/status"; }
 
 # game_runs: fails, with the game's output, once the game has ended: a wait
 # for a picture then ends at once instead of running out its time.

@@ -19,6 +19,11 @@
 #              of them by a folder of the player's: the folder is passed over
 #              and stays, the start reaches the menu and ends well, and the
 #              copies go round the other names (not timed).
+#   pictures   a 32767 x 2047 picture (268 MB, sparse) in each of the 21
+#              places of the skin's cached strips: read whole before their
+#              size was looked at, they took about a minute and 545 MB; now
+#              each is named on stderr and drawn again, and the game's peak
+#              resident memory stays within 64 MiB of the ordinary start's.
 #
 # What is measured is the CPU time the game itself spends (all its threads,
 # user and system), not the time on the clock: a machine busy with other
@@ -43,16 +48,6 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; name=$5
-ticks=$(getconf CLK_TCK)
-# cpu_ms: the CPU time the game has spent so far, in ms.
-cpu_ms() {
-  local line
-  read -r line < "/proc/$game/stat"
-  # After the command's name: the state is the first field, the user and
-  # system times the 12th and 13th.
-  set -- ${line##*) }
-  echo $(((${12} + ${13}) * 1000 / ticks))
-}
 # waited_ms FILE: the CPU time of the children the shell had waited for when
 # `times` wrote FILE, in ms.
 waited_ms() {
@@ -84,6 +79,7 @@ if [ "$name" = copies ]; then
   exit 0
 fi
 echo "start $(cpu_ms)" >> "$work/times_$name.txt"
+peak_kib > "$work/peak_$name.txt"
 timed hiscores tap 1 6
 case $name in
   ordinary)
@@ -166,12 +162,18 @@ run_case() {
       printf 'second' > "$folder/users.txt.bad.2"
       printf 'third' > "$folder/users.txt.bad.3"
       ;;
+    pictures)
+      write_one_user "$folder"
+      printf '<root version="1">%s<statistics /></root>' "$options" > "$folder/UserSettings0.xml"
+      for file in $caches; do write_huge_picture "$folder/$file"; done
+      ;;
   esac
   xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$name" || { echo "the $name run failed" >&2; exit 1; }
   # Each refusal names its file on stderr.
   case $name in
     statistics) named="users.txt UserSettings0.xml hiscore_0.xml" ;;
     towers) named="hiscore_0.xml replay_0_1.txt" ;;
+    pictures) named=$caches ;;
     *) named="" ;;
   esac
   for file in $named; do
@@ -188,6 +190,13 @@ run_case() {
       cmp -s "$folder/users.txt" "$work/users.txt" ||
       { echo "the copies did not go round the folder:" >&2; ls -la "$folder" >&2; exit 1; }
   fi
+  if [ "$name" = pictures ]; then
+    for file in $caches; do
+      grep -qF "$folder/$file: it is 32767 x 2047 pixels, more than the board draws now; it is drawn again" \
+        "$work/game_$name.log" || { echo "stderr does not say why $file was left out:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+      [ "$(stat -c %s "$folder/$file")" -lt 10000000 ] || { echo "$file was not drawn again" >&2; exit 1; }
+    done
+  fi
   if [ "$name" = statistics ]; then
     # Written over at the close, but only once each was kept aside.
     for kept in users.txt.bad UserSettings0.xml.bad; do
@@ -200,7 +209,7 @@ run_case() {
 # one; fails when one cost the game a second more.
 held() {
   local name moment ms base failed=0
-  for name in statistics towers; do
+  for name in statistics towers pictures; do
     while read -r moment ms; do
       base=$(awk -v m="$moment" '$1 == m { print $2 }' "$work/times_ordinary.txt")
       base=${base:-$(awk -v m="${moment%_bound}" '$1 == m { print $2 }' "$work/times_ordinary.txt")}
@@ -212,6 +221,12 @@ held() {
       fi
     done < "$work/times_$name.txt"
   done
+  echo "peak resident memory at the menu: $(cat "$work/peak_pictures.txt") KiB with the huge pictures," \
+    "$(cat "$work/peak_ordinary.txt") KiB with ordinary files"
+  if [ $(($(cat "$work/peak_pictures.txt") - $(cat "$work/peak_ordinary.txt"))) -ge $((64 * 1024)) ]; then
+    echo "the huge pictures cost the game's start more than 64 MiB of memory" >&2
+    failed=1
+  fi
   return "$failed"
 }
 
@@ -222,8 +237,11 @@ held() {
 # The first start rebuilds the resource cache (it starts empty): an ordinary
 # run before the rounds makes it, so that every start measured reads it.
 run_case ordinary
+# The skin's cached strips, as that start wrote them.
+caches=$(cd "$folder" && ls -- *.bmp)
+[ "$(echo "$caches" | wc -l)" -eq 21 ] || { echo "not the 21 cached strips:" $caches >&2; exit 1; }
 for round in 1 2; do
-  for name in ordinary statistics towers; do
+  for name in ordinary statistics towers pictures; do
     run_case "$name"
   done
   held && break

@@ -2,10 +2,15 @@
 # Starts the real game under Xvfb, waits for its menu and reads the window's
 # properties as a window manager does: the icon (_NET_WM_ICON) must be there,
 # 48 x 48 and pixel for pixel as resources/icon.bmp draws it, and the class
-# (WM_CLASS) must be the executable's name, which desktop files match. Then a
-# copy of the install whose icon.bmp is a valid 2048 x 2048 picture, more than
-# one request to the X server carries: the game starts all the same, shows its
-# menu without an icon, and says on stderr that icon.bmp was left out.
+# (WM_CLASS) must be the executable's name, which desktop files match. Then
+# copies of the install whose icon.bmp the game cannot use: a valid 2048 x
+# 2048 picture (more than the game sends to the window system), a FIFO, a
+# folder, a 1-bit picture, one cut short, and a 32767 x 2047 picture of 268 MB
+# (sparse), once read and copied whole: seconds of start-up and some 535 MB.
+# Each time the game starts all the same, shows its menu without an icon and
+# names icon.bmp on stderr with the reason; the start spends less than a
+# second of CPU time more than with the shipped icon, and its peak resident
+# memory stays within 64 MiB of that start's.
 #
 #   tools/varnholt_run/window_icon.sh [BIN_DIR] [OUT_DIR]
 #
@@ -22,6 +27,7 @@ source "$1/game_under_xvfb.sh"
 bin=$2; out=$3; work=$4; run=$5
 varnholt_launch_game "game_$run.log"
 wait_until "menu_$run" 30 is_menu
+echo "$(cpu_ms) $(peak_kib)" > "$work/cost_$run.txt"
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | head -n1)
 class=$(xprop -id "$wid" -notype WM_CLASS)
 echo "$icon" | cut -c1-60
@@ -29,8 +35,8 @@ echo "$class"
 case $run:$icon in
   shipped:"_NET_WM_ICON = 48, 48, "*) ;;
   shipped:*) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
-  oversized:*"not found"*) ;;
-  oversized:*) echo "the window has an icon the window system cannot take: $icon" >&2; exit 1 ;;
+  *:*"not found"*) ;;
+  *) echo "the window has an icon from an icon.bmp the game cannot use: $icon" >&2; exit 1 ;;
 esac
 [ "$class" = 'WM_CLASS = "varnholt", "varnholt"' ] || { echo "the window's class is not varnholt: $class" >&2; exit 1; }
 if [ "$run" = shipped ]; then
@@ -66,19 +72,43 @@ INSIDE
 xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" shipped || { echo "the run failed" >&2; exit 1; }
 
 # The game reads its resources beside its executable: a copy of the install
-# whose icon.bmp is 2048 x 2048, 32 bits a pixel, opaque white (16 MiB, well
-# inside what the bitmap reader takes).
+# with another icon.bmp in each run.
 install=$work/install
 mkdir -p "$install"
 cp "$bin/varnholt" "$install/"
 cp -r "$bin/resources" "$install/"
-{
-  printf 'BM\066\000\000\001\000\000\000\000\066\000\000\000'
-  printf '\050\000\000\000\000\010\000\000\000\010\000\000\001\000\040\000'
-  printf '\000\000\000\000\000\000\000\001'
-  head -c 16 /dev/zero
-  head -c $((2048 * 2048 * 4)) /dev/zero | tr '\000' '\377'
-} > "$install/resources/icon.bmp"
-xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" oversized || { echo "the oversized run failed" >&2; exit 1; }
-grep -q 'resources/icon.bmp: the icon is 2048 x 2048 pixels' "$work/game_oversized.log" ||
-  { echo "stderr does not name the icon left out:" >&2; cat "$work/game_oversized.log" >&2; exit 1; }
+icon=$install/resources/icon.bmp
+# run_damaged RUN REASON: the game on the install as it is, which must name
+# icon.bmp with that reason and go on without an icon, at a cost near the
+# shipped icon's.
+run_damaged() {
+  local cpu peak shipped_cpu shipped_peak
+  xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" "$1" || { echo "the $1 run failed" >&2; exit 1; }
+  grep -qF "resources/icon.bmp: $2" "$work/game_$1.log" ||
+    { echo "stderr does not name the $1 icon.bmp left out (\"$2\"):" >&2; cat "$work/game_$1.log" >&2; exit 1; }
+  read -r cpu peak < "$work/cost_$1.txt"
+  read -r shipped_cpu shipped_peak < "$work/cost_shipped.txt"
+  echo "$1: $cpu ms of CPU time and $peak KiB at most to the menu (the shipped icon: $shipped_cpu ms, $shipped_peak KiB)"
+  [ $((cpu - shipped_cpu)) -lt 1000 ] || { echo "the $1 icon.bmp cost the start $((cpu - shipped_cpu)) ms of CPU time" >&2; exit 1; }
+  [ $((peak - shipped_peak)) -lt $((64 * 1024)) ] ||
+    { echo "the $1 icon.bmp cost the start $(((peak - shipped_peak) / 1024)) MiB of memory" >&2; exit 1; }
+}
+no_icon="; the window has no icon"
+
+# 2048 x 2048, 32 bits a pixel, opaque white (16 MiB, well inside what the
+# bitmap reader takes).
+{ bmp_header 2048 2048; head -c $((2048 * 2048 * 4)) /dev/zero | tr '\000' '\377'; } > "$icon"
+run_damaged oversized "the icon is 2048 x 2048 pixels, more than the game sends to the window system (65527 pixels at most, 255 x 255 fits)$no_icon"
+write_huge_picture "$icon"
+run_damaged huge "the icon is 32767 x 2047 pixels, more than the game sends to the window system"
+rm "$icon"
+mkfifo "$icon"
+run_damaged fifo "it is not a regular file$no_icon"
+rm "$icon"
+mkdir "$icon"
+run_damaged folder "it is a folder$no_icon"
+rmdir "$icon"
+{ bmp_header 48 48 1; head -c $((48 * 48 / 8)) /dev/zero; } > "$icon"
+run_damaged one_bit "it is not a picture the game reads"
+{ bmp_header 48 48; head -c 4000 /dev/zero; } > "$icon"
+run_damaged cut_short "it is cut short: 4054 bytes where its 48 x 48 pixels take 9270$no_icon"
