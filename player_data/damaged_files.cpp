@@ -134,7 +134,7 @@ void tell_passed_over(const std::filesystem::path& path, const copy_place& place
         const std::string why = "it is " + kind_in_words(name) + ", so it stays as it is and the copies of " +
                                 path.filename().string() + " go under the other names";
         if (first_telling(name, why))
-            std::fprintf(stderr, "%s: %s\n", name.string().c_str(), why.c_str());
+            std::fprintf(stderr, "%s: %s\n", platform::shown_path(name).c_str(), why.c_str());
     }
 }
 
