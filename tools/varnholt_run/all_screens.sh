@@ -41,8 +41,12 @@ bin=$2; out=$3; work=$4; lang=$5; part=$6
 
 # Gives a button the keyboard without clicking it (pressed, then released
 # off it), so that the shot before its dialog already shows its focus ring.
+# A press is a click to SDL's double-click count: one soon after the click
+# that closed a dialog is dropped by the game, so it waits as click_only does.
 focus_press() {
+  past_double_click
   xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1 mousemove $((X + 4)) $((Y + 4)) mouseup 1
+  last_click_ms=$(date +%s%3N)
 }
 focus_on() { grab "$work/now.png"; focus_press $(item_xy "$1" "$2"); wait_change || true; }
 # keep NAME: the picture the last step came to rest on, as LANG_NAME.png.
