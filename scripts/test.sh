@@ -11,8 +11,9 @@ echo "== format"
 "$top/scripts/check-format.sh"
 
 # CI builds only what a test runs: no benchmarks, no demo that no test starts;
-# it registers each suite as one CTest test, not also each of its cases (a
-# process per case costs ten times the suite's own run); it compiles each
+# it registers each suite as one CTest test, not also each of its cases (that
+# would run every case twice, and a process per case costs more CPU than the
+# suite's one process); it compiles each
 # suite's files in batches; and it writes no more debug information than a
 # report needs: none in the optimised build (the same -O2 code), line tables
 # in the sanitizer build. A developer's run keeps the whole build, as
