@@ -55,6 +55,19 @@ protected:
     // cursor reads the point a quarter of the rows up and left.
     static int cell_x(int column) { return 8 + column * 14 + 7 + 26 / 4; }
     static int cell_y(int row) { return 8 + row * 14 + 7 + 26 / 4; }
+    // The tower start_and_build() put at row 10, column 8, once it stands,
+    // selected by a click on it as the player selects it.
+    auto select_the_built_tower()
+    {
+        auto tower = game->towers.find_first({{10, 8}});
+        if (!tower)
+            return tower;
+        key('0');
+        for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
+            frame();
+        click(cell_x(8), cell_y(10));
+        return tower;
+    }
     // The board's pixels, row by row.
     std::vector<paint_test::pixel> board_pixels()
     {
@@ -281,12 +294,8 @@ TEST_F(game_screen_flow, a_kind_armed_before_the_menu_is_shown_armed_after_it)
 TEST_F(game_screen_flow, a_tower_selected_before_the_menu_is_shown_selected_after_it)
 {
     start_and_build();
-    auto tower = game->towers.find_first({{10, 8}});
+    auto tower = select_the_built_tower();
     ASSERT_TRUE(tower);
-    key('0');
-    for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
-        frame();
-    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
     ASSERT_EQ(game->cursor.selected_tower(), tower);
     key('M');
     run_pending();
@@ -704,12 +713,8 @@ TEST_F(game_screen_flow, a_sale_refused_at_the_record_bound_changes_nothing_on_t
 {
     start_and_build();
     auto& s = current<GameForm::screen>();
-    auto tower = game->towers.find_first({{10, 8}});
+    auto tower = select_the_built_tower();
     ASSERT_TRUE(tower);
-    key('0');
-    for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
-        frame();
-    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
     frame();
     frame();
     ASSERT_EQ(game->cursor.selected_tower(), tower);
@@ -749,14 +754,10 @@ TEST_F(game_screen_flow, the_u_and_s_keys_refresh_the_panels_as_the_buttons_do)
 {
     start_and_build();
     auto& s = current<GameForm::screen>();
-    auto tower = game->towers.find_first({{10, 8}});
+    // Select the tower by clicking it; its panel shows level 0.
+    auto tower = select_the_built_tower();
     ASSERT_TRUE(tower);
     game->money = 5000;
-    key('0');
-    for (int i = 0; i < 12 || (tower->state != 0 && i < 1000); ++i)
-        frame();
-    // Select the tower by clicking it; its panel shows level 0.
-    click(8 + 8 * 14 + 7 + 26 / 4, 8 + 10 * 14 + 7 + 26 / 4);
     frame();
     frame();
     ASSERT_EQ(game->cursor.selected_tower(), tower);
