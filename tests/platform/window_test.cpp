@@ -121,7 +121,7 @@ TEST_F(Window, ProceduresCanBeReplacedAndWindowsCarryNamedProperties)
 
 TEST(Ticks, AreTheMillisecondsSinceBootCutTo32Bits)
 {
-    // The original counter is the uptime in milliseconds, wrapping every 49.7
+    // The tick counter is the uptime in milliseconds, wrapping every 49.7
     // days; the steady clock counts from boot too, so both read the same.
     using namespace std::chrono;
     auto uptime_ms = [] {
