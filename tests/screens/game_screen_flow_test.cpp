@@ -55,6 +55,17 @@ protected:
     // cursor reads the point a quarter of the rows up and left.
     static int cell_x(int column) { return 8 + column * 14 + 7 + 26 / 4; }
     static int cell_y(int row) { return 8 + row * 14 + 7 + 26 / 4; }
+    // What a sale leaves on the screen at once: the under-object panel, no
+    // name in the strip, no tower panel and no tower buttons.
+    static void expect_the_look_of_a_sale(GameForm::screen& s)
+    {
+        EXPECT_FALSE(s.tower_info->window_object().visible);
+        EXPECT_FALSE(s.creature_info->window_object().visible);
+        EXPECT_TRUE(s.under_object_info->window_object().visible);
+        EXPECT_EQ(s.name_strip->model().mode, GameForm::name_mode::none);
+        EXPECT_FALSE(s.upgrade_button->window_object().visible);
+        EXPECT_FALSE(s.sell_button->window_object().visible);
+    }
     // The tower start_and_build() put at row 10, column 8, once it stands,
     // selected by a click on it as the player selects it.
     auto select_the_built_tower()
@@ -694,12 +705,7 @@ TEST_F(game_screen_flow, a_sale_played_back_by_the_tutorial_clears_the_panels_an
     ASSERT_EQ(tower->state, 2) << "the sale was not played back";
     for (const char* when : {"as the sale begins", "after the sale"}) {
         SCOPED_TRACE(when);
-        EXPECT_FALSE(s.tower_info->window_object().visible);
-        EXPECT_FALSE(s.creature_info->window_object().visible);
-        EXPECT_TRUE(s.under_object_info->window_object().visible);
-        EXPECT_EQ(s.name_strip->model().mode, GameForm::name_mode::none);
-        EXPECT_FALSE(s.upgrade_button->window_object().visible);
-        EXPECT_FALSE(s.sell_button->window_object().visible);
+        expect_the_look_of_a_sale(s);
         for (int i = 0; i < 100 && game->towers.find_first({{10, 8}}); ++i)
             frame();
         ASSERT_FALSE(game->towers.find_first({{10, 8}})) << "the sale never ended";
@@ -774,12 +780,7 @@ TEST_F(game_screen_flow, the_u_and_s_keys_refresh_the_panels_as_the_buttons_do)
     key('S');
     // As the sell button leaves them: the sold tower is gone from the panels at once.
     EXPECT_EQ(tower->state, 2);
-    EXPECT_FALSE(s.tower_info->window_object().visible);
-    EXPECT_FALSE(s.creature_info->window_object().visible);
-    EXPECT_TRUE(s.under_object_info->window_object().visible);
-    EXPECT_EQ(s.name_strip->model().mode, GameForm::name_mode::none);
-    EXPECT_FALSE(s.upgrade_button->window_object().visible);
-    EXPECT_FALSE(s.sell_button->window_object().visible);
+    expect_the_look_of_a_sale(s);
     key('S'); // the tower on its way out is not sold twice
     const auto kinds = recorded_kinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int(commands::sell_kind)), 1);
