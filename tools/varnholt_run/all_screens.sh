@@ -48,7 +48,12 @@ focus_press() {
   xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1 mousemove $((X + 4)) $((Y + 4)) mouseup 1
   last_click_ms=$(date +%s%3N)
 }
-focus_on() { grab "$work/now.png"; focus_press $(item_xy "$1" "$2"); wait_change || true; }
+focus_on() {
+  grab "$work/now.png"
+  focus_press $(item_xy "$1" "$2")
+  wait_change || true
+  last_click_ms=$(date +%s%3N)
+}
 # keep NAME: the picture the last step came to rest on, as LANG_NAME.png.
 keep() { cp "$work/now.png" "$out/${lang}_$1.png"; }
 same_as() {

@@ -235,7 +235,9 @@ act() { grab "$work/now.png"; "$@"; wait_change; }
 # second of the last one, near it, as the second of a double click, which the
 # game drops when the first one changed the screen. So past_double_click
 # waits until 600 ms have passed since the script's last click, and every
-# click notes its time in last_click_ms.
+# click notes its time in last_click_ms. SDL times a press when the game
+# takes it, which on a busy machine can be well after it was sent: a click
+# whose change was seen counts from that moment, when the game surely had it.
 past_double_click() {
   local since
   [ -n "${last_click_ms:-}" ] || return 0
@@ -250,7 +252,8 @@ click_only() {
 click() {
   grab "$work/now.png"
   click_only "$1" "$2"
-  wait_change "${3:-}"
+  wait_change "${3:-}" || return
+  last_click_ms=$(date +%s%3N)
 }
 tap() {
   local xy
