@@ -34,18 +34,22 @@ xvfb_begin() {
 # xvfb_run SCRIPT ARG...: runs SCRIPT with bash on a fresh 640 x 560 display,
 # with these functions defined. A random first display number keeps parallel
 # runs from racing for the same one; a display that does not answer before the
-# script starts (seen once among many parallel runs) is given up for another,
-# so the script itself runs only once.
+# script starts, or that its program could not reach (seen now and then among
+# many parallel runs), is given up for another. The loss is told by a file
+# (XVFB_DISPLAY_LOST) as well as by the status 97: xvfb-run ends with a status
+# of its own when it cannot clean up after a server that went wrong.
 xvfb_run() {
   local script=$1 attempt status
   shift
+  export XVFB_DISPLAY_LOST=$work/.display_lost
   for attempt in 1 2 3; do
     status=0
+    rm -f "$XVFB_DISPLAY_LOST"
     xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" \
-      bash -c 'xdotool getdisplaygeometry > /dev/null 2>&1 || exit 97
+      bash -c 'xdotool getdisplaygeometry > /dev/null 2>&1 || { : > "$XVFB_DISPLAY_LOST"; exit 97; }
         source "$0"; script=$1; shift; source "$script" "$@"' "$xvfb_session_dir/xvfb_session.sh" "$script" "$@" ||
       status=$?
-    [ "$status" -eq 97 ] || return "$status"
+    [ "$status" -eq 97 ] || [ -e "$XVFB_DISPLAY_LOST" ] || return "$status"
     echo "xvfb_run: display attempt $attempt did not answer; trying another" >&2
   done
   return 1
@@ -71,6 +75,7 @@ program_ended() {
   if grep -q -E 'cannot open the display|connection to the display was lost' "$2" 2> /dev/null; then
     echo "the program could not reach the display:" >&2
     cat "$2" >&2
+    [ -z "${XVFB_DISPLAY_LOST:-}" ] || : > "$XVFB_DISPLAY_LOST"
     exit 97
   fi
   echo "the program ended before it was done with:" >&2
