@@ -84,7 +84,8 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
 
 // The document of a settings file, and its reader, apart from the file. A
 // document cut short gives its whole option elements and statistics rows;
-// `whole`, when asked for, tells whether the document was read whole.
+// `whole`, when asked for, tells whether the document was read whole:
+// nothing in it passed over, no statistics row replaced by a later one.
 std::string user_settings_document(const user_settings& record);
 bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read = nullptr,
                                  bool* whole = nullptr);
