@@ -29,9 +29,8 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
 
     if (result.points > 0 && !g.replay_playing && !g.started_as_playback) {
         hiscore_table table(g.difficulty);
-        // A damaged table keeps its readable records; the new one joins them,
-        // and the replays of the records that could not be read are spared.
-        const bool table_whole = table.load(board_state().margin);
+        // A damaged table keeps its readable records; the new one joins them.
+        table.load(board_state().margin);
         const data_objects::users users;
         hiscore_entry entry;
         entry.name = users.active_user_name();
@@ -39,7 +38,7 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
         g.towers.collect_entries(towers);
         for (const auto& t : towers)
             entry.towers.push_back({t.row, t.col, t.type, t.upgrade});
-        entry.file_index = table_whole ? hiscore_free_file_index(table) : allocate_file_index(table, true);
+        entry.file_index = hiscore_free_file_index(table);
         result.file_index = entry.file_index;
         const std::int32_t score = result.points + result.bonus + result.life_bonus;
         result.hiscore_row = hiscore_insert_position(table, score, entry);

@@ -44,7 +44,8 @@ public:
 // when the users list has none.
 game_over_result finish_game(game_object::game& g, game_over_poster* poster);
 
-// The smallest replay number no record of the table uses.
+// The smallest replay number no record of the table uses whose replay file
+// is not there (see allocate_file_index).
 std::int32_t hiscore_free_file_index(const hiscore_table& table);
 // Inserts the entry and returns its place when that is below ten, else -1.
 int hiscore_insert_position(hiscore_table& table, std::int32_t score, const hiscore_entry& entry);

@@ -1,8 +1,5 @@
 #include "player_data/decimal.hpp"
 
-#include <charconv>
-#include <cstring>
-
 namespace player_data {
 
 namespace {
@@ -43,17 +40,10 @@ bool read_decimal(std::string_view text, std::size_t& pos, std::int32_t& value)
     return true;
 }
 
-bool read_decimal(const char* text, std::int32_t& value)
+bool read_leading_decimal(const char* text, std::int32_t& value)
 {
-    if (!text)
-        return false;
-    const char* const end = text + std::strlen(text);
-    std::int32_t read = 0;
-    const auto [stop, error] = std::from_chars(text, end, read);
-    if (error != std::errc{} || stop != end)
-        return false;
-    value = read;
-    return true;
+    std::size_t pos = 0;
+    return text && read_decimal(text, pos, value);
 }
 
 std::string decimal(std::int32_t value)

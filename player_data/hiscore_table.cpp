@@ -31,9 +31,10 @@ std::optional<tower_entry> read_tower(const TiXmlElement& e, std::int32_t board_
 {
     tower_entry t;
     std::int32_t row = 0, col = 0;
-    if (!player_data::read_decimal(e.Attribute("row"), row) || !player_data::read_decimal(e.Attribute("col"), col) ||
-        !player_data::read_decimal(e.Attribute("type"), t.type) ||
-        !player_data::read_decimal(e.Attribute("upgrade"), t.upgrade))
+    if (!player_data::read_leading_decimal(e.Attribute("row"), row) ||
+        !player_data::read_leading_decimal(e.Attribute("col"), col) ||
+        !player_data::read_leading_decimal(e.Attribute("type"), t.type) ||
+        !player_data::read_leading_decimal(e.Attribute("upgrade"), t.upgrade))
         return std::nullopt;
     if (!add_offset(row, board_offset, t.row) || !add_offset(col, board_offset, t.col))
         return std::nullopt;
@@ -102,8 +103,8 @@ bool hiscore_table::read(std::string_view bytes, std::int32_t board_offset)
     for (const TiXmlElement* r = root->FirstChildElement(); r; r = r->NextSiblingElement()) {
         hiscore_entry entry;
         std::int32_t score = 0;
-        bool ok = player_data::read_decimal(r->Attribute("score"), score) &&
-                  player_data::read_decimal(r->Attribute("file_index"), entry.file_index);
+        bool ok = player_data::read_leading_decimal(r->Attribute("score"), score) &&
+                  player_data::read_leading_decimal(r->Attribute("file_index"), entry.file_index);
         if (ok) {
             if (const char* name = r->Attribute("name")) {
                 auto decoded = player_data::decode_utf8(name);
@@ -168,17 +169,22 @@ std::u16string replay_file_name(std::int32_t difficulty, std::int32_t file_index
     return u"replay_" + player_data::decimal16(difficulty) + u"_" + player_data::decimal16(file_index) + u".txt";
 }
 
-std::int32_t allocate_file_index(const hiscore_table& table, bool spare_replay_files)
+std::int32_t allocate_file_index(const hiscore_table& table)
 {
     std::set<std::int32_t> used;
     for (const auto& [score, entry] : table.records)
         used.insert(entry.file_index);
+    // Whatever stands under a replay's name (a link too, followed nowhere)
+    // keeps it; a name that cannot be looked at counts as free, as the write
+    // of the replay then tells.
+    const auto taken = [&](std::int32_t index) {
+        std::error_code error;
+        return used.count(index) ||
+               std::filesystem::exists(std::filesystem::symlink_status(
+                   platform::to_path(get_settings_folder() + replay_file_name(table.difficulty, index)), error));
+    };
     std::int32_t index = 0;
-    std::error_code error;
-    while (used.count(index) ||
-           (spare_replay_files &&
-            std::filesystem::exists(
-                platform::to_path(get_settings_folder() + replay_file_name(table.difficulty, index)), error)))
+    while (taken(index))
         ++index;
     return index;
 }

@@ -50,9 +50,11 @@ public:
     records_type::iterator insert(std::int32_t score, const hiscore_entry& entry);
 
     // Adds the records of the table's file. No file: true, table unchanged.
-    // A damaged record (one with more towers than a board has cells among
-    // them) is skipped and the others kept, and a file cut short gives its
-    // whole records; the result is then false. A file that is no XML document
+    // Each number is the one its attribute begins with (read_leading_decimal).
+    // A damaged record (a score, file index or tower number with none to read,
+    // a tower kind or level the game does not have, more towers than a board
+    // has cells) is skipped and the others kept, and a file cut short gives
+    // its whole records; the result is then false. A file that is no XML document
     // at all, or that cannot be read (stderr names it): false, nothing read.
     bool load(std::int32_t board_offset);
     // Writes the first ten records to the table's file; false when the file
@@ -78,11 +80,14 @@ std::u16string hiscore_file_path(std::int32_t difficulty);
 // "replay_<difficulty>_<file_index>.txt", without a folder.
 std::u16string replay_file_name(std::int32_t difficulty, std::int32_t file_index);
 
-// The smallest file index from 0 up that no record of the table uses; with
-// `spare_replay_files` also one whose replay file is not in the settings
-// folder (the records of a damaged table that could not be read still own
-// theirs).
-std::int32_t allocate_file_index(const hiscore_table& table, bool spare_replay_files = false);
+// The smallest file index from 0 up that no record of the table uses and
+// whose replay file is not in the settings folder. A replay there that no
+// record names is one of a record that could not be read (the copy of its
+// damaged table still names it) or one the player keeps: it is never written
+// over, in this run or a later one. A record that falls out of the ten takes
+// its replay with it (dropped_file_indexes), which frees its index for the
+// next record.
+std::int32_t allocate_file_index(const hiscore_table& table);
 // The file indexes of the records behind the first ten that none of the first
 // ten uses: their replays go with them when the table is written.
 std::vector<std::int32_t> dropped_file_indexes(const hiscore_table& table);

@@ -22,12 +22,12 @@ void add_value(TiXmlElement& parent, const char* key, const std::string& value)
 }
 
 // A missing count reads as 0, as ever: there is nothing of it to lose. One
-// that is there but does not read whole damages its row.
+// that is there with no number to read damages its row.
 bool read_statistic_value(const TiXmlElement& e, const char* name, std::int32_t& value)
 {
     const char* text = e.Attribute(name);
     value = 0;
-    return !text || player_data::read_decimal(text, value);
+    return !text || player_data::read_leading_decimal(text, value);
 }
 
 } // namespace
@@ -93,25 +93,17 @@ bool read_user_options(user_options& options, const TiXmlElement& parent)
                 all_read = false;
             }
         } else if (key == "sound_wav") {
-            // A number that does not read whole keeps the value the option
-            // had, and the file is kept aside: written back, what its text
-            // says would be lost.
-            if (player_data::read_decimal(value, options.music_volume))
+            // A value with no number to read keeps the option as it was.
+            if (player_data::read_leading_decimal(value, options.music_volume))
                 options.music_volume = std::clamp(options.music_volume, 0, max_volume);
-            else
-                all_read = false;
         } else if (key == "sound_music") {
-            if (player_data::read_decimal(value, options.effects_volume))
+            if (player_data::read_leading_decimal(value, options.effects_volume))
                 options.effects_volume = std::clamp(options.effects_volume, 0, max_volume);
-            else
-                all_read = false;
         } else if (key == "quick_game_type") {
             std::int32_t difficulty = 0;
-            if (player_data::read_decimal(value, difficulty))
+            if (player_data::read_leading_decimal(value, difficulty))
                 options.quick_game_type =
                     difficulty >= 0 && difficulty < difficulty_count ? difficulty : defaults.quick_game_type;
-            else
-                all_read = false;
         }
     }
     return all_read;
@@ -133,22 +125,26 @@ bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
 {
     bool all_read = true;
     // Where each difficulty's row stands, so that a file of many rows costs
-    // a look-up per row rather than a walk of the table.
-    std::unordered_map<std::int32_t, std::size_t> place;
+    // a look-up per row rather than a walk of the table, and whether that
+    // row came from these elements.
+    struct row_place {
+        std::size_t index;
+        bool read_here;
+    };
+    std::unordered_map<std::int32_t, row_place> place;
     std::size_t others = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        place.emplace(table[i].difficulty, i);
+        place.emplace(table[i].difficulty, row_place{i, false});
         if (table[i].difficulty < 0 || table[i].difficulty >= difficulty_count)
             ++others;
     }
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         statistic_record row;
-        // A row whose difficulty does not read whole is damaged: taken as
-        // 0, or as the number its text begins with ("3abc"), it would replace
-        // the real row of that difficulty. So is a row with a count that does
-        // not read whole. A difficulty the game does not have is still the
-        // row's own; it is kept and written back as it was.
-        if (!player_data::read_decimal(e->Attribute("difficulty"), row.difficulty) ||
+        // A row with no difficulty to read belongs to none, so it replaces
+        // none; one with a count that has no number is passed over with it.
+        // A difficulty the game does not have is still the row's own; it is
+        // kept and written back as it was.
+        if (!player_data::read_leading_decimal(e->Attribute("difficulty"), row.difficulty) ||
             !read_statistic_value(*e, "average_level", row.average_level) ||
             !read_statistic_value(*e, "games_started", row.games_started) ||
             !read_statistic_value(*e, "finished_games", row.finished_games)) {
@@ -157,13 +153,19 @@ bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
         }
         const auto it = place.find(row.difficulty);
         if (it != place.end()) {
-            table[it->second] = row;
+            // Two rows of the file come to one difficulty (written twice, or
+            // "1e3" beside a 1): the later one's values stand in the earlier
+            // one's place, and the file is kept aside for the row that goes.
+            if (it->second.read_here)
+                all_read = false;
+            table[it->second.index] = row;
+            it->second.read_here = true;
         } else if (row.difficulty >= 0 && row.difficulty < difficulty_count) {
-            place.emplace(row.difficulty, table.size());
+            place.emplace(row.difficulty, row_place{table.size(), true});
             table.push_back(row);
         } else if (others < max_statistics_rows - static_cast<std::size_t>(difficulty_count)) {
             ++others;
-            place.emplace(row.difficulty, table.size());
+            place.emplace(row.difficulty, row_place{table.size(), true});
             table.push_back(row);
         } else {
             all_read = false; // more than the game writes back
@@ -255,7 +257,8 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
     if (!read || !whole)
         player_data::report_passed_over(
             platform::to_path(user_settings_path(id)),
-            "what does not read whole (a damaged option or statistics row, or the file cut short)");
+            "what does not read whole (a damaged option or statistics row, two rows of one difficulty, or the "
+            "file cut short)");
     return read;
 }
 

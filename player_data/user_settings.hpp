@@ -84,22 +84,25 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
 
 // The document of a settings file, and its reader, apart from the file. A
 // document cut short gives its whole option elements and statistics rows;
-// `whole`, when asked for, tells whether the document was read whole.
+// `whole`, when asked for, tells whether the document was read whole:
+// nothing in it passed over, no statistics row replaced by a later one.
 std::string user_settings_document(const user_settings& record);
 bool read_user_settings_document(user_settings& record, std::string_view bytes, bool* options_read = nullptr,
                                  bool* whole = nullptr);
 
 void write_user_options(const user_options& options, TiXmlElement& parent);
-// False when a text longer than its stored bound was passed over (its
-// default is used), or a number that does not read whole (the option keeps
-// its value), so the file is kept aside before it is written over.
+// A number is the one its value begins with (see read_leading_decimal); a
+// value with none keeps the option as it was. False when a text longer than
+// its stored bound was passed over (its default is used), so the file is
+// kept aside before it is written over.
 bool read_user_options(user_options& options, const TiXmlElement& parent);
 void write_user_statistics(const statistics_table& table, TiXmlElement& parent);
-// A later row replaces an earlier one of the same difficulty, whatever the
-// difficulty: a row of one the game does not have is kept as it is, up to
-// max_statistics_rows. A row whose difficulty or a count of which does not
-// read whole, or one past that bound, is passed over (false then), and never
-// replaces another; a missing count is 0.
+// Numbers are read as options' are. A later row replaces an earlier one of
+// the same difficulty in its place, whatever the difficulty: a row of one the
+// game does not have is kept as it is, up to max_statistics_rows. False when
+// two rows of the elements came to one difficulty, and when a row was passed
+// over: one whose difficulty, or a count of which, has no number to read (it
+// never replaces another), or one past that bound. A missing count is 0.
 bool read_user_statistics(const TiXmlElement& parent, statistics_table& table);
 
 // Replaces the first row of the same difficulty, or appends the row.

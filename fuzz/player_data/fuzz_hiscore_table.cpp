@@ -16,6 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (back.write(2) != written)
         std::abort();
-    (void)allocate_file_index(table);
     return 0;
 }

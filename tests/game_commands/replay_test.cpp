@@ -1,3 +1,4 @@
+#include "platform/safe_file.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_management.hpp"
 #include "tests/game_commands/command_words.hpp"
@@ -200,7 +201,9 @@ TEST_F(game_over, result_figures)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // No table and no replay, as in a new settings folder.
         std::filesystem::remove(platform::to_path(hiscore_file_path(0)));
+        std::filesystem::remove(platform::to_path(get_settings_folder() + replay_file_name(0, 0)));
         new_game();
         game().points.total = c.score;
         game().bonus = c.bonus;
@@ -272,8 +275,8 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
     for (const auto& [what, fails] : cases) {
         SCOPED_TRACE(what);
         // One record with its replay, or the table's name taken by a folder:
-        // a table that cannot be read spares the replays that are there
-        // (replay_1_0.txt, from the case before), so the new game takes 1.
+        // the replays that are there (replay_1_0.txt, from the case before)
+        // are spared, so the new game takes 1.
         const int index = 1;
         const auto replay_path = folder / platform::to_path(replay_file_name(1, index));
         std::filesystem::remove_all(table_path);
@@ -289,8 +292,6 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
         }
         if (fails != failing::table)
             test_support::write_file(folder / "replay_1_0.txt", "0\n");
-        if (fails == failing::replay)
-            std::filesystem::create_directory(replay_path);
 
         new_game(1);
         game().points.total = 100;
@@ -301,7 +302,11 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
             std::optional<test_support::scoped_file_size_limit> full_disk;
             if (fails == failing::every_write)
                 full_disk.emplace(0);
+            // The replay is written first.
+            if (fails == failing::replay)
+                platform::fail_next_save_at(1);
             r = finish_game(game(), &catcher_);
+            platform::fail_next_save_at(0);
         }
         EXPECT_TRUE(r.not_saved);
         EXPECT_EQ(r.hiscore_row, -1) << "the game is in no table";
@@ -314,8 +319,7 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
         } else {
             EXPECT_EQ(test_support::read_file(table_path), before) << "no row names a replay that is not there";
         }
-        EXPECT_TRUE(!std::filesystem::exists(replay_path) || std::filesystem::is_directory(replay_path))
-            << "no replay that no row names";
+        EXPECT_FALSE(std::filesystem::exists(replay_path)) << "no replay that no row names";
         if (fails != failing::table) {
             EXPECT_EQ(test_support::read_file(folder / "replay_1_0.txt"), "0\n");
         }
@@ -351,6 +355,50 @@ TEST_F(game_over, a_record_that_drops_out_of_the_ten_takes_its_replay_along)
         EXPECT_TRUE(std::filesystem::exists(folder / platform::to_path(replay_file_name(2, entry.file_index))))
             << entry.file_index;
     EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(2, 10))), "0\n7,1\n");
+
+    // The index that went with it is free for the next record.
+    new_game(2);
+    processor::reset();
+    game().points.total = 4920;
+    game().lives = 0;
+    record_random_seed(2);
+    const game_over_result next = finish_game(game(), &catcher_);
+    EXPECT_EQ(next.hiscore_row, 2);
+    EXPECT_EQ(next.file_index, 9);
+    EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(2, 9))), "0\n7,2\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / platform::to_path(replay_file_name(2, 8))));
+}
+
+TEST_F(game_over, the_replay_of_a_record_passed_over_outlives_the_games_after_it)
+{
+    ASSERT_TRUE(player_data::create_default_user());
+    const auto folder = platform::to_path(get_settings_folder());
+    // Record b has no score to read; its replay is there.
+    const std::string damaged = "<root><record name=\"a\" score=\"300\" file_index=\"0\" /><record name=\"b\" "
+                                "score=\"lots\" file_index=\"1\" /></root>";
+    test_support::write_file(platform::to_path(hiscore_file_path(1)), damaged);
+    test_support::write_file(folder / platform::to_path(replay_file_name(1, 0)), "a's replay");
+    test_support::write_file(folder / platform::to_path(replay_file_name(1, 1)), "b's replay");
+
+    // The first game sets the damaged table aside; the second reads the table
+    // it wrote, which no longer names b.
+    for (const std::int32_t index : {2, 3}) {
+        SCOPED_TRACE(index);
+        new_game(1);
+        processor::reset();
+        game().points.total = 100 + index;
+        game().lives = 0;
+        record_random_seed(index);
+        const game_over_result r = finish_game(game(), &catcher_);
+        EXPECT_FALSE(r.not_saved);
+        EXPECT_GE(r.hiscore_row, 0);
+        EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(1, 1))), "b's replay");
+        ASSERT_EQ(r.file_index, index);
+        EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(1, index))),
+                  "0\n7," + std::to_string(index) + "\n");
+    }
+    EXPECT_EQ(test_support::read_file(folder / platform::to_path(replay_file_name(1, 0))), "a's replay");
+    EXPECT_EQ(test_support::read_file(platform::to_path(hiscore_file_path(1)) += ".bad"), damaged);
 }
 
 TEST_F(game_over, a_table_cut_short_keeps_its_whole_records_and_their_replays)

@@ -1,6 +1,8 @@
 #include "player_data/hiscore_table.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -108,12 +110,11 @@ TEST(hiscore_reader, a_damaged_record_costs_only_itself)
     const std::pair<const char*, std::string> damaged[] = {
         {"score not a number", "<record name=\"x\" score=\"lots\" file_index=\"1\" />"},
         {"file index missing", "<record name=\"x\" score=\"20\" />"},
-        // Read in part, 1000 would stand as 1, and the record would share b's replay.
-        {"score read in part", "<record name=\"x\" score=\"1e3\" file_index=\"1\" />"},
-        {"file index read in part", "<record name=\"x\" score=\"20\" file_index=\"2abc\" />"},
+        {"score beyond 32 bits", "<record name=\"x\" score=\"99999999999\" file_index=\"1\" />"},
+        {"file index a sign only", "<record name=\"x\" score=\"20\" file_index=\"-\" />"},
         {"name a reference to a surrogate", "<record name=\"&#xD800;\" score=\"20\" file_index=\"1\" />"},
-        {"tower level read in part", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" col=\"1\" "
-                                     "type=\"0\" upgrade=\" 0\" /></record>"},
+        {"tower level missing", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" col=\"1\" "
+                                "type=\"0\" /></record>"},
         {"tower cell not a number", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"q\" col=\"1\" "
                                     "type=\"0\" upgrade=\"0\" /></record>"},
         {"tower kind that does not exist", "<record name=\"x\" score=\"20\" file_index=\"1\"><tower row=\"1\" "
@@ -130,6 +131,46 @@ TEST(hiscore_reader, a_damaged_record_costs_only_itself)
         EXPECT_EQ(order(t), kept);
         EXPECT_EQ(t.records.begin()->second.towers, (std::vector<tower_entry>{{2, 3, 6, 4}}));
     }
+}
+
+TEST(hiscore_reader, numbers_are_read_as_a_stream_reads_them)
+{
+    for (const auto& [text, read] : number_texts) {
+        SCOPED_TRACE("\"" + std::string(text) + "\"");
+        const std::string number = text;
+        // What a record gives for the number: its score, file index, or a
+        // tower's row (column, kind and level are read alike).
+        const struct {
+            const char* field;
+            std::string record;
+            std::function<std::int32_t(std::int32_t score, const hiscore_entry&)> value;
+        } places[] = {
+            {"score", "<record name=\"x\" score=\"" + number + "\" file_index=\"5\" />",
+             [](std::int32_t score, const hiscore_entry&) { return score; }},
+            {"file index", "<record name=\"x\" score=\"20\" file_index=\"" + number + "\" />",
+             [](std::int32_t, const hiscore_entry& e) { return e.file_index; }},
+            {"tower row",
+             "<record name=\"x\" score=\"20\" file_index=\"5\"><tower row=\"" + number +
+                 "\" col=\"1\" type=\"2\" upgrade=\"3\" /></record>",
+             [](std::int32_t, const hiscore_entry& e) { return e.towers.at(0).row; }},
+        };
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.field);
+            // A record whose number cannot be read is damaged and passed over.
+            const hiscore_table t = parse("<root>" + place.record + "</root>", read.has_value());
+            ASSERT_EQ(t.records.size(), read ? 1u : 0u);
+            if (read)
+                EXPECT_EQ(place.value(t.records.begin()->first, t.records.begin()->second), *read);
+        }
+    }
+    // The kind and level of a tower are read the same way.
+    const hiscore_table t = parse("<root><record name=\"x\" score=\"+900\" file_index=\" 3\"><tower row=\"1\" "
+                                  "col=\"\t2px\" type=\"6th\" upgrade=\"+4\" /></record></root>",
+                                  true, 1);
+    ASSERT_EQ(t.records.size(), 1u);
+    EXPECT_EQ(t.records.begin()->first, 900);
+    EXPECT_EQ(t.records.begin()->second.file_index, 3);
+    EXPECT_EQ(t.records.begin()->second.towers, (std::vector<tower_entry>{{2, 3, 6, 4}}));
 }
 
 TEST(hiscore_reader, files_that_are_no_table)
@@ -199,9 +240,9 @@ TEST(hiscore_reader, names_are_read_as_utf8_with_references_and_broken_bytes_mar
     }
 }
 
-TEST(hiscore_names, file_indexes_and_replay_names)
+TEST_F(hiscore_file, file_indexes_and_replay_names)
 {
-    hiscore_table t;
+    hiscore_table t(2);
     for (int index : {0, 1, 3})
         t.insert(index, entry(u"x", index));
     EXPECT_EQ(allocate_file_index(t), 2);
@@ -210,6 +251,15 @@ TEST(hiscore_names, file_indexes_and_replay_names)
         t.insert(index, entry(u"x", index));
     EXPECT_EQ(allocate_file_index(t), 10);
     EXPECT_EQ(replay_file_name(2, 7), u"replay_2_7.txt");
+
+    // A replay that no record names (one of a record that could not be read)
+    // is passed over, and so is anything else under its name; another
+    // difficulty's replay is not.
+    write("replay_2_10.txt", "0\n");
+    std::filesystem::create_directory(settings("replay_2_11.txt"));
+    std::filesystem::create_symlink("nowhere", settings("replay_2_12.txt"));
+    write("replay_1_13.txt", "0\n");
+    EXPECT_EQ(allocate_file_index(t), 13);
 }
 
 TEST_F(hiscore_file, a_name_that_is_not_utf16_is_still_stored)
@@ -329,10 +379,9 @@ TEST_F(hiscore_file, a_damaged_file_is_kept_aside_before_it_is_written_over)
     EXPECT_NE(said.find("passed over"), std::string::npos) << said;
     EXPECT_NE(said.find("kept as hiscore_1.xml.bad"), std::string::npos) << said;
     ASSERT_EQ(table.records.size(), 1u);
-    EXPECT_EQ(allocate_file_index(table), 1);
-    EXPECT_EQ(allocate_file_index(table, true), 1) << "no replay file of index 1 is there";
+    EXPECT_EQ(allocate_file_index(table), 1) << "no replay file of index 1 is there";
     write("replay_1_1.txt", "0\n");
-    EXPECT_EQ(allocate_file_index(table, true), 2) << "the unreadable record's replay is spared";
+    EXPECT_EQ(allocate_file_index(table), 2) << "the unreadable record's replay is spared";
 
     table.insert(10, entry(u"new", 2));
     ASSERT_TRUE(table.save(0));

@@ -261,7 +261,7 @@ TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
         hiscore_table table(0);
         if (table.load(0))
             failures |= 2; // an unread table is no whole one
-        table.insert(3, hiscore_entry{allocate_file_index(table, true), u"Bob", {}});
+        table.insert(3, hiscore_entry{allocate_file_index(table), u"Bob", {}});
         if (!table.save(0))
             failures |= 4;
         return failures;

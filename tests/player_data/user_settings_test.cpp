@@ -91,15 +91,13 @@ TEST(settings_reader, option_values)
          "<language value=\"fr\" /><junk value=\"1\" /><sound_music value=\"12\" /><sound value=\"false\" />"
          "<sound_wav value=\"40\" />",
          with([](user_options& o) { o.language = u"fr"; o.effects_volume = 12; o.sound = false; o.music_volume = 40; })},
-        {"number followed by letters keeps the value", "<sound_wav value=\"45abc\" />", user_options{}, false},
-        {"white space and sign keep the value", "<sound_wav value=\" +7\" />", user_options{}, false},
-        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}, false},
+        {"number followed by letters reads the number", "<sound_wav value=\"45abc\" />",
+         with([](user_options& o) { o.music_volume = 45; })},
+        {"letters only keep the value", "<sound_wav value=\"loud\" />", user_options{}},
         {"a minus and leading zeros", "<sound_wav value=\"-007\" /><sound_music value=\"007\" />",
          with([](user_options& o) { o.music_volume = 0; o.effects_volume = 7; })},
         {"volume above range is clamped", "<sound_wav value=\"100\" /><sound_music value=\"-5\" />",
          with([](user_options& o) { o.music_volume = 64; o.effects_volume = 0; })},
-        {"number beyond 32 bits keeps the value", "<sound_music value=\"99999999999\" />", user_options{}, false},
-        {"difficulty read in part keeps the value", "<quick_game_type value=\"2x\" />", user_options{}, false},
         {"difficulty out of range gives the default", "<quick_game_type value=\"4\" />", user_options{}},
         {"difficulty in range", "<quick_game_type value=\"3\" />", with([](user_options& o) { o.quick_game_type = 3; })},
         {"only exact true is on", "<sound value=\"TRUE\" />", with([](user_options& o) { o.sound = false; })},
@@ -171,66 +169,119 @@ TEST(settings_reader, a_row_is_kept_whenever_its_difficulty_can_be_read)
     }
 }
 
-TEST_F(settings_file, a_number_read_in_part_never_stands_for_the_players_own)
+TEST(settings_reader, numbers_are_read_as_a_stream_reads_them)
 {
-    // The player's real rows and music volume, then a hand-edited row or
-    // option whose number begins with one the player has (or is no number at
-    // all). Read in part it would replace the real one at the close, with no
-    // copy kept.
-    const statistics_table real_rows = {{0, 4, 9, 2}, {1, 5, 8, 3}, {2, 6, 7, 4}, {3, 7, 6, 5}};
-    std::string real_statistics;
-    for (const statistic_record& r : real_rows)
-        real_statistics += "<statistic difficulty=\"" + std::to_string(r.difficulty) + "\" average_level=\"" +
-                           std::to_string(r.average_level) + "\" games_started=\"" + std::to_string(r.games_started) +
-                           "\" finished_games=\"" + std::to_string(r.finished_games) + "\" />";
-    const std::string real_options = "<sound value=\"true\" /><sound_wav value=\"40\" />";
-    const char* const texts[] = {
-        "1e3", "3abc",        "1.5", "2 ",         " 2",          "\t2", "+2",  "--2", "- 2",
-        "",    "99999999999", "0x2", "4294967298", "-2147483649", "x2",  "2,0", "٢",
-    };
-    std::int32_t id = 10;
-    for (const std::string text : texts) {
+    for (const auto& [text, read] : number_texts) {
+        SCOPED_TRACE("\"" + std::string(text) + "\"");
+        const std::string number = text;
         const struct {
-            const char* what;
-            std::string option, row; // behind the real ones
+            const char* field;
+            std::string options, rows;
+            user_options options_read;
+            statistics_table rows_read;
         } places[] = {
-            {"a row's difficulty", "",
-             "<statistic difficulty=\"" + text +
-                 "\" average_level=\"99\" games_started=\"99\" finished_games=\"99\" />"},
-            {"a row's count", "",
-             "<statistic difficulty=\"2\" average_level=\"99\" games_started=\"" + text +
-                 "\" finished_games=\"99\" />"},
-            {"a volume", "<sound_wav value=\"" + text + "\" />", ""},
+            // A value with no number keeps what the option had, here from the
+            // element before it.
+            {"music volume",
+             "<sound_wav value=\"12\" /><sound_wav value=\"" + number + "\" />",
+             "",
+             {true, read ? std::clamp(*read, 0, max_volume) : 12},
+             {}},
+            {"effects volume",
+             "<sound_music value=\"12\" /><sound_music value=\"" + number + "\" />",
+             "",
+             {true, 30, read ? std::clamp(*read, 0, max_volume) : 12},
+             {}},
+            // A difficulty the game does not have gives the default, 0.
+            {"last difficulty",
+             "<quick_game_type value=\"2\" /><quick_game_type value=\"" + number + "\" />",
+             "",
+             {true, 30, 30,
+              !read                                    ? 2
+              : *read >= 0 && *read < difficulty_count ? *read
+                                                       : 0},
+             {}},
+            // A row with no difficulty or count to read is passed over.
+            {"row difficulty",
+             "",
+             "<statistic difficulty=\"" + number + "\" average_level=\"1\" games_started=\"2\" finished_games=\"3\" />",
+             {},
+             read ? statistics_table{{*read, 1, 2, 3}} : statistics_table{}},
+            {"row average level",
+             "",
+             "<statistic difficulty=\"2\" average_level=\"" + number + "\" games_started=\"2\" finished_games=\"3\" />",
+             {},
+             read ? statistics_table{{2, *read, 2, 3}} : statistics_table{}},
+            {"row games started",
+             "",
+             "<statistic difficulty=\"2\" average_level=\"1\" games_started=\"" + number + "\" finished_games=\"3\" />",
+             {},
+             read ? statistics_table{{2, 1, *read, 3}} : statistics_table{}},
+            {"row finished games",
+             "",
+             "<statistic difficulty=\"2\" average_level=\"1\" games_started=\"2\" finished_games=\"" + number + "\" />",
+             {},
+             read ? statistics_table{{2, 1, 2, *read}} : statistics_table{}},
         };
         for (const auto& place : places) {
-            SCOPED_TRACE(std::string(place.what) + " \"" + text + "\"");
-            const std::string bytes =
-                document(real_options + place.option, "<statistics>" + real_statistics + place.row + "</statistics>");
-            const std::string file = "UserSettings" + std::to_string(id) + ".xml";
-            write(file, bytes);
-
-            // The start.
-            user_settings record(u"Ada");
-            testing::internal::CaptureStderr();
-            EXPECT_TRUE(load_user_settings(record, id));
-            const std::string said = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(record.statistics, real_rows) << "the real rows, none replaced";
-            EXPECT_EQ(record.options.music_volume, 40);
-            EXPECT_NE(said.find(file + ": "), std::string::npos) << said;
-            EXPECT_NE(said.find("passed over"), std::string::npos) << said;
-
-            // The close.
-            testing::internal::CaptureStderr();
-            EXPECT_TRUE(write_user_settings(record, id));
-            testing::internal::GetCapturedStderr();
-            EXPECT_EQ(exists(file + ".bad") ? read(file + ".bad") : "(no copy)", bytes)
-                << "the file as it was is kept aside";
-            user_settings expected;
-            expected.options.music_volume = 40;
-            expected.statistics = real_rows;
-            EXPECT_EQ(read(file), user_settings_document(expected));
-            ++id;
+            SCOPED_TRACE(place.field);
+            user_settings record;
+            bool whole = false;
+            ASSERT_TRUE(read_user_settings_document(
+                record, document(place.options, "<statistics>" + place.rows + "</statistics>"), nullptr, &whole));
+            EXPECT_EQ(record.options, place.options_read);
+            EXPECT_EQ(record.statistics, place.rows_read);
+            // Only a row passed over is lost at the next write; an option
+            // keeps the value it had.
+            EXPECT_EQ(whole, read || place.rows.empty());
         }
+    }
+}
+
+TEST_F(settings_file, two_rows_of_one_difficulty_keep_the_later_values_and_the_file_aside)
+{
+    const std::string first =
+        "<statistic difficulty=\"2\" average_level=\"1\" games_started=\"1\" finished_games=\"1\" />";
+    const std::string other =
+        "<statistic difficulty=\"0\" average_level=\"4\" games_started=\"9\" finished_games=\"2\" />";
+    const std::pair<const char*, std::string> seconds[] = {
+        {"written twice", "2"},
+        {"read in part", "2.5"},
+        {"with a sign and white space", " +2"},
+    };
+    std::int32_t id = 20;
+    for (const auto& [what, difficulty] : seconds) {
+        SCOPED_TRACE(what);
+        const std::string bytes = document("<sound_wav value=\"40\" />",
+                                           "<statistics>" + first + other + "<statistic difficulty=\"" + difficulty +
+                                               "\" average_level=\"9\" games_started=\"8\" finished_games=\"7\" />"
+                                               "</statistics>");
+        const std::string file = "UserSettings" + std::to_string(id) + ".xml";
+        write(file, bytes);
+
+        // The start: one row of difficulty 2, in the first one's place, and
+        // the file named.
+        user_settings record(u"Ada");
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(load_user_settings(record, id));
+        std::string said = testing::internal::GetCapturedStderr();
+        const statistics_table expected = {{2, 9, 8, 7}, {0, 4, 9, 2}};
+        EXPECT_EQ(record.statistics, expected);
+        EXPECT_EQ(record.options.music_volume, 40);
+        EXPECT_NE(said.find(file + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find("two rows of one difficulty"), std::string::npos) << said;
+
+        // The close: the file as it was is kept, under the name it says.
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(write_user_settings(record, id));
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("kept as " + file + ".bad"), std::string::npos) << said;
+        EXPECT_EQ(exists(file + ".bad") ? read(file + ".bad") : "(no copy)", bytes);
+        user_settings written;
+        written.options.music_volume = 40;
+        written.statistics = expected;
+        EXPECT_EQ(read(file), user_settings_document(written));
+        ++id;
     }
 }
 
