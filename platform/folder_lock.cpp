@@ -1,5 +1,6 @@
 #include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -33,17 +34,6 @@ int lock_now(int fd)
     return status == 0 ? 0 : errno;
 }
 
-std::string kind_of(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "a device";
-}
-
 std::string system_words(int error)
 {
     return std::string(" (") + std::strerror(error) + ")";
@@ -58,8 +48,8 @@ struct file_step {
 };
 
 // Opens and locks the lock file `name` of the folder `at` (AT_FDCWD when
-// `name` is the whole path); `shown` names it in messages.
-file_step lock_file(int at, const char* name, const std::string& shown)
+// `name` is the whole path), which is `path`; `shown` names it in messages.
+file_step lock_file(int at, const char* name, const std::filesystem::path& path, const std::string& shown)
 {
     std::string said;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -86,7 +76,7 @@ file_step lock_file(int at, const char* name, const std::string& shown)
                 continue;
         } else if (exists && !S_ISREG(there.st_mode)) {
             return {file_step::not_plain, -1,
-                    shown + " is " + kind_of(there.st_mode) + ", not a file; it is left as it is"};
+                    shown + " is " + what_is_at(path, false) + ", not a file; it is left as it is"};
         } else {
             // A folder that may be read but not written still locks with the
             // file a writable one made before.
@@ -146,8 +136,8 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
         // for reading) leaves the file's lock to hold alone.
         folder_held = error == 0;
     }
-    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, shown_path(file))
-                                           : lock_file(AT_FDCWD, file.c_str(), shown_path(file));
+    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, file, shown_path(file))
+                                           : lock_file(AT_FDCWD, file.c_str(), file, shown_path(file));
     if (!folder_held && folder_fd_ >= 0) {
         ::close(folder_fd_);
         folder_fd_ = -1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,43 @@ bool should_fail(int step)
         return true;
     }
     return false;
+}
+
+std::vector<std::string>* recorded_steps = nullptr;
+int faulty_step = 0;
+bool faulty_step_kills = false;
+
+// Every change this layer makes to the disk is announced here first, so that
+// a test can see the steps of a save, make one fail, or kill the process
+// right before one as a crash would. False when the step is to fail.
+bool take_step(std::string_view what, const std::filesystem::path& name,
+               const std::filesystem::path& other = std::filesystem::path())
+{
+    if (recorded_steps) {
+        std::string line = std::string(what) + ' ' + name.filename().string();
+        if (!other.empty())
+            line += ' ' + other.filename().string();
+        recorded_steps->push_back(std::move(line));
+    }
+    if (faulty_step > 0 && --faulty_step == 0) {
+        if (faulty_step_kills)
+            ::kill(::getpid(), SIGKILL);
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+int make_temporary(std::string& tmpl)
+{
+    if (!take_step("create", tmpl))
+        return -1;
+    return ::mkstemp(tmpl.data());
+}
+
+bool rename_step(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return take_step("rename", from, to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // What follows the saved file's name in its temporary file's name, before
@@ -69,30 +107,63 @@ void fail_every_save_at(int step)
     injected_failure_stays = step != 0;
 }
 
-bool save_file(const std::filesystem::path& path, std::string_view bytes)
+void record_disk_steps(std::vector<std::string>* steps)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    recorded_steps = steps;
+}
+
+void fail_disk_step(int n)
+{
+    faulty_step = n;
+    faulty_step_kills = false;
+}
+
+void kill_before_disk_step(int n)
+{
+    faulty_step = n;
+    faulty_step_kills = true;
+}
+
+std::filesystem::path write_beside(const std::filesystem::path& path, std::string_view bytes)
+{
     std::string tmpl = temporary_template(path);
     if (should_fail(1))
-        return false;
-    const int fd = ::mkstemp(tmpl.data());
+        return {};
+    const int fd = make_temporary(tmpl);
     if (fd < 0)
-        return false;
-    bool ok = !should_fail(2) && write_all(fd, bytes);
-    ok = ok && !should_fail(3) && ::fsync(fd) == 0;
+        return {};
+    bool ok = !should_fail(2) && take_step("write", tmpl) && write_all(fd, bytes);
+    ok = ok && !should_fail(3) && take_step("sync", tmpl) && ::fsync(fd) == 0;
     // mkstemp makes the file private; a saved file gets ordinary permissions.
     ok = ok && ::fchmod(fd, 0644) == 0;
     if (::close(fd) != 0)
         ok = false;
-    ok = ok && !should_fail(4) && ::rename(tmpl.c_str(), path.c_str()) == 0;
     if (!ok) {
-        ::unlink(tmpl.c_str());
+        const int error = errno;
+        remove_name(tmpl);
+        errno = error;
+        return {};
+    }
+    return tmpl;
+}
+
+bool save_file(const std::filesystem::path& path, std::string_view bytes)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::filesystem::path temporary = write_beside(path, bytes);
+    if (temporary.empty())
+        return false;
+    if (should_fail(4) || !rename_step(temporary, path)) {
+        const int error = errno;
+        remove_name(temporary);
+        errno = error;
         return false;
     }
     // Make the rename itself durable.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
-        ::fsync(dir);
+        if (take_step("sync", folder / "."))
+            ::fsync(dir);
         ::close(dir);
     }
     return true;
@@ -101,44 +172,52 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
 std::filesystem::path unused_temporary_name(const std::filesystem::path& path)
 {
     std::string tmpl = temporary_template(path);
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = make_temporary(tmpl);
     if (fd < 0)
         return {};
     ::close(fd);
-    ::unlink(tmpl.c_str());
+    remove_name(tmpl);
     return tmpl;
 }
 
-bool link_aside(const std::filesystem::path& path, const std::filesystem::path& aside)
+std::filesystem::path link_beside(const std::filesystem::path& path, const std::filesystem::path& beside)
 {
     // A full disk refuses new names as it refuses new files.
     if (should_fail(1)) {
         errno = ENOSPC;
-        return false;
+        return {};
     }
-    // A second name made under a temporary name first, then renamed over
-    // `aside`: an old copy there is replaced at once, never half.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path temporary = unused_temporary_name(aside);
+        const std::filesystem::path temporary = unused_temporary_name(beside);
         if (temporary.empty())
-            return false;
-        if (::link(path.c_str(), temporary.c_str()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (::rename(temporary.c_str(), aside.c_str()) != 0) {
+            return {};
+        if (take_step("link", path, temporary) && ::link(path.c_str(), temporary.c_str()) == 0)
+            return temporary;
+        // Another file took the name in the meantime.
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+bool rename_in_turn(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moves)
+{
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (!rename_step(moves[i].first, moves[i].second)) {
             const int error = errno;
-            ::unlink(temporary.c_str());
+            while (i-- > 0)
+                rename_step(moves[i].second, moves[i].first);
             errno = error;
             return false;
         }
-        // When `aside` already was this very file, rename keeps both names.
-        ::unlink(temporary.c_str());
-        return true;
     }
-    errno = EEXIST;
-    return false;
+    return true;
+}
+
+bool remove_name(const std::filesystem::path& path)
+{
+    return take_step("remove", path) && ::unlink(path.c_str()) == 0;
 }
 
 std::string_view saved_name_of_temporary(std::string_view name)
@@ -168,13 +247,17 @@ int remove_stale_temporary_files(const std::filesystem::path& folder,
         if (it->symlink_status(e).type() != fs::file_type::regular)
             continue;
         const std::string name = it->path().filename().native();
-        const std::string_view saved = saved_name_of_temporary(name);
+        std::string_view saved = saved_name_of_temporary(name);
+        // Earlier builds gave a kept copy's temporary file a temporary name
+        // of its own (".users.txt.bad.3.saving-Ab12Cd.saving-Xy34Zw").
+        if (const std::string_view inner = saved_name_of_temporary(saved); !inner.empty())
+            saved = inner;
         if (saved.empty() || !saved_here(saved))
             continue;
         const auto written = fs::last_write_time(it->path(), e);
         if (e || written > cutoff)
             continue;
-        if (fs::remove(it->path(), e))
+        if (remove_name(it->path()))
             ++removed;
     }
     return removed;
@@ -265,15 +348,33 @@ bool file_reader::read(void* into, std::size_t count)
     return fd_ >= 0 && read_some(fd_, static_cast<char*>(into), count) == static_cast<ssize_t>(count);
 }
 
+std::string what_is_at(const std::filesystem::path& path, bool through_links)
+{
+    struct stat st {};
+    if ((through_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return "nothing";
+    if (S_ISREG(st.st_mode))
+        return "a regular file";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "a device";
+    return "not a regular file";
+}
+
 std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? "it is missing" : "it cannot be read";
-    if (S_ISDIR(st.st_mode))
-        return "it is a folder";
     if (!S_ISREG(st.st_mode))
-        return "it is not a regular file";
+        return "it is " + what_is_at(path, true);
     if (static_cast<std::uintmax_t>(st.st_size) > limit)
         return "it is larger than " + std::to_string(limit) + " bytes";
     // Permissions, mostly: the system's own words say which.

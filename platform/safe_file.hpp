@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -42,20 +44,41 @@ private:
     std::uintmax_t size_ = 0;
 };
 
-// Gives the file at `path` (whatever kind it is; it is not opened) the second
-// name `aside`, replacing what has that name, so that the file survives the
-// next save over `path`. False when the folder refuses (errno says why).
-bool link_aside(const std::filesystem::path& path, const std::filesystem::path& aside);
+// The bytes written and flushed to a new file beside `path`, under a name of
+// the temporary files' shape ("." + its name + ".saving-" + six letters and
+// digits), for the caller to rename; empty when any step fails (errno says
+// why), and then nothing is left behind. save_file is this and the rename.
+std::filesystem::path write_beside(const std::filesystem::path& path, std::string_view bytes);
 
-// A name beside `path` of the temporary files' shape ("." + its name +
-// ".saving-" + six letters and digits) that nothing has now; empty when the folder takes
-// no new file (errno says why).
+// A second name for the file at `path` (whatever kind it is; it is not
+// opened), of the temporary files' shape for `beside`, for the caller to
+// rename; empty when the folder refuses (errno says why).
+std::filesystem::path link_beside(const std::filesystem::path& path, const std::filesystem::path& beside);
+
+// A name of the temporary files' shape for `path` that nothing has now; empty
+// when the folder takes no new file (errno says why).
 std::filesystem::path unused_temporary_name(const std::filesystem::path& path);
 
+// Renames each pair in turn, first to second; when one fails, those done are
+// undone, so that every name holds what it held, and the result is false
+// (errno says why).
+bool rename_in_turn(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moves);
+
+// Removes the name `path` (never a folder; a link itself, not what it
+// leads to).
+bool remove_name(const std::filesystem::path& path);
+
+// What stands at `path`, in the words every message about a file uses: "a
+// regular file", "a folder", "a symbolic link" (only when links are not
+// followed), "a FIFO", "a socket", "a device", or "nothing". Looks without
+// opening, so it never blocks.
+std::string what_is_at(const std::filesystem::path& path, bool through_links);
+
 // Why load_file refuses the file, for a message that names it: "it is
-// missing", "it is a folder", "it is not a regular file", "it is larger than
-// N bytes" or "it cannot be read", with the system's reason where it gives
-// one. Looks without opening, so it never blocks.
+// missing", "it is " and what stands there when that is no regular file (a
+// link followed), "it is larger than N bytes" or "it cannot be read", with
+// the system's reason where it gives one. Looks without opening, so it never
+// blocks.
 std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit);
 
 // The file at `path` (not followed when it is a link) as its device, inode
@@ -65,14 +88,15 @@ std::string file_identity(const std::filesystem::path& path);
 
 // The name of the file whose save a temporary file of that name was for
 // ("users.txt" for ".users.txt.saving-Ab12Cd"); empty when `name` does not
-// have the shape of save_file's (and link_aside's) temporary files: "." +
-// the name + ".saving-" + six letters and digits.
+// have the shape of the temporary files made here: "." + the name +
+// ".saving-" + six letters and digits.
 std::string_view saved_name_of_temporary(std::string_view name);
 
 // Removes what saves that never finished (a crash, a kill) left in the
 // folder: regular files named as save_file names its temporary files, for a
-// saved name `saved_here` accepts, and not touched for a minute, so that a
-// save in progress in another run is spared. Returns how many went.
+// saved name `saved_here` accepts (or for a temporary name of one), and not
+// touched for a minute, so that a save in progress in another run is spared.
+// Returns how many went.
 int remove_stale_temporary_files(const std::filesystem::path& folder,
                                  const std::function<bool(std::string_view saved_name)>& saved_here);
 
@@ -83,5 +107,17 @@ void fail_next_save_at(int step);
 // For tests: every save fails at the given step until turned off, as on a
 // full disk.
 void fail_every_save_at(int step);
+
+// For tests: each change made to the disk from now on (a file made, written,
+// flushed, linked, renamed or removed, a folder flushed), one line each
+// ("rename .users.txt.saving-Ab12Cd users.txt", names without their folder,
+// "sync ." for a folder), is added to `steps` until called with nullptr.
+void record_disk_steps(std::vector<std::string>* steps);
+// For tests: the n-th change to the disk from now on fails (EIO), once; 0
+// turns it off.
+void fail_disk_step(int n);
+// For tests: the process kills itself (SIGKILL) right before the n-th change
+// to the disk from now on, as a crash or a kill at that moment would end it.
+void kill_before_disk_step(int n);
 
 } // namespace platform

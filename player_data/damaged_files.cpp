@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -70,16 +69,17 @@ bool is_free(std::filesystem::file_type kind)
     return kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::none;
 }
 
-// Where the copy of the file at `path` goes. A later name holding anything
-// but a regular file (a folder, a FIFO, a link, wherever it leads) is no copy
-// of the game's: it is never moved, removed or followed, and the copies go
-// round the other names. `name` is empty when no name can take the copy.
+// Where the copy of the file at `path` goes. A name holding anything but a
+// regular file (a folder, a FIFO, a link, wherever it leads) is no copy of
+// the game's: it is never moved, removed or followed, and the copies go
+// round the later ones. `name` is empty when no name can take the copy.
 struct copy_place {
     std::filesystem::path name;
     bool kept_already = false; // a save that failed after the copy was made
-    // Every usable later name holds a copy, oldest first: the oldest goes
-    // and the others move down once the new copy exists.
-    std::vector<std::filesystem::path> rotate;
+    // The later names from the one the copies move down into to `name`,
+    // oldest first: when the first holds a copy, that one goes. Empty when
+    // the copy simply takes a free name.
+    std::vector<std::filesystem::path> shift;
     std::vector<std::filesystem::path> passed_over;
 };
 
@@ -93,123 +93,69 @@ copy_place copy_place_for(const std::filesystem::path& path)
             place.kept_already = true;
             return place;
         }
-    if (is_free(kind_at(copy_name(path, 0)))) {
+    const std::filesystem::file_type first = kind_at(copy_name(path, 0));
+    if (is_free(first)) {
         place.name = copy_name(path, 0);
         return place;
     }
+    if (first != std::filesystem::file_type::regular)
+        place.passed_over.push_back(copy_name(path, 0));
+    // The later copies, oldest first, as they were kept. A free name among
+    // them (one a rotation cut short by a kill left, or one the player
+    // emptied) is taken only when no copy follows it; otherwise the copies
+    // after it move down into it, so that the new copy is always the last
+    // and the oldest is the one that goes.
+    std::vector<std::filesystem::path> usable;
+    std::size_t last_free = 0;
+    bool any_free = false;
     for (int n = 1; n <= later_copies; ++n) {
         const std::filesystem::path name = copy_name(path, n);
         const std::filesystem::file_type kind = kind_at(name);
-        if (is_free(kind)) {
-            place.name = name;
-            place.rotate.clear();
-            return place;
-        }
-        if (kind == std::filesystem::file_type::regular)
-            place.rotate.push_back(name);
-        else
+        if (kind != std::filesystem::file_type::regular && !is_free(kind)) {
             place.passed_over.push_back(name);
+            continue;
+        }
+        if (is_free(kind)) {
+            last_free = usable.size();
+            any_free = true;
+        }
+        usable.push_back(name);
     }
-    if (!place.rotate.empty())
-        place.name = place.rotate.back();
+    if (usable.empty())
+        return place;
+    place.name = usable.back();
+    if (any_free && last_free == usable.size() - 1) {
+        // Free at the end: the first free name after the last copy.
+        std::size_t at = usable.size() - 1;
+        while (at > 0 && is_free(kind_at(usable[at - 1])))
+            --at;
+        place.name = usable[at];
+        return place;
+    }
+    place.shift.assign(usable.begin() + static_cast<std::ptrdiff_t>(any_free ? last_free : 0), usable.end());
     return place;
-}
-
-std::string kind_in_words(const std::filesystem::path& path)
-{
-    switch (kind_at(path)) {
-    case std::filesystem::file_type::directory:
-        return "a folder";
-    case std::filesystem::file_type::symlink:
-        return "a symbolic link";
-    default:
-        return "not a regular file";
-    }
 }
 
 // One line a run for each name in the way, as it is in the way.
 void tell_passed_over(const std::filesystem::path& path, const copy_place& place)
 {
     for (const auto& name : place.passed_over) {
-        const std::string why = "it is " + kind_in_words(name) + ", so it stays as it is and the copies of " +
-                                path.filename().string() + " go under the other names";
+        const std::string why = "it is " + platform::what_is_at(name, false) +
+                                ", so it stays as it is and the copies of " + path.filename().string() +
+                                " go under the other names";
         if (first_telling(name, why))
             std::fprintf(stderr, "%s: %s\n", platform::shown_path(name).c_str(), why.c_str());
     }
 }
 
-// Renames each pair in turn; when one fails, those done are undone, so that
-// every name holds what it held.
-bool rename_all(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moves, int& error)
-{
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (::rename(moves[i].first.c_str(), moves[i].second.c_str()) != 0) {
-            error = errno;
-            while (i-- > 0)
-                ::rename(moves[i].second.c_str(), moves[i].first.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-// A second name for the file at `path` at `aside`, which replaces what is
-// there: a link, or where the folder gives none the bytes, when they could be
-// read; failing that the file itself is renamed (`moved`), which leaves no
-// file under its name until the save.
-bool make_copy(const std::filesystem::path& path, const std::string* bytes, const std::filesystem::path& aside,
-               bool& moved, int& error)
-{
-    moved = false;
-    errno = 0;
-    if (platform::link_aside(path, aside))
-        return true;
-    error = errno;
-    if (bytes && platform::save_file(aside, *bytes))
-        return true;
-    // A failure of the save itself (a full disk) is no refusal to link.
-    if (error != ENOSPC && error != EISDIR) {
-        if (::rename(path.c_str(), aside.c_str()) == 0) {
-            moved = true;
-            return true;
-        }
-        error = errno;
-    }
-    return false;
-}
-
-// The new copy is made under a temporary name first, and only then does the
-// oldest go and the others move down: a copy that cannot be made, or a move
-// that fails, costs no copy kept before.
-bool make_copy_in_turn(const std::filesystem::path& path, const std::string* bytes, const copy_place& place, int& error)
-{
-    const std::filesystem::path fresh = platform::unused_temporary_name(place.name);
-    const std::filesystem::path oldest = platform::unused_temporary_name(place.rotate.front());
-    if (fresh.empty() || oldest.empty()) {
-        error = errno;
-        return false;
-    }
-    bool moved = false;
-    if (!make_copy(path, bytes, fresh, moved, error))
-        return false;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves{{place.rotate.front(), oldest}};
-    for (std::size_t i = 1; i < place.rotate.size(); ++i)
-        moves.emplace_back(place.rotate[i], place.rotate[i - 1]);
-    moves.emplace_back(fresh, place.rotate.back());
-    if (!rename_all(moves, error)) {
-        if (moved)
-            ::rename(fresh.c_str(), path.c_str());
-        else
-            ::unlink(fresh.c_str());
-        return false;
-    }
-    ::unlink(oldest.c_str());
-    return true;
-}
-
 // Puts the file aside under the name copy_place_for gives, without reading it
-// (it may be unreadable, a FIFO or huge): a second name for the same file,
-// which the save then takes the original name from.
+// (it may be unreadable, a FIFO or huge). A regular file gets a second name
+// first, or where the folder gives none its bytes are written again when they
+// could be read; either goes under a temporary name, which the start's sweep
+// knows, until the copies that move down have moved. Anything else, and a
+// regular file neither can copy, is itself renamed, which leaves no file under
+// its name until the save. Every step leaves the copies in age order, so a
+// kill at any point leaves only what the next start tidies.
 bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std::filesystem::path& kept,
                 std::string& why)
 {
@@ -218,17 +164,57 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     kept = place.name;
     if (place.kept_already)
         return true;
+    if (place.name.empty()) {
+        why += "; it could not be kept, as no name to keep it under is free, so it is left as it is and nothing was "
+               "saved";
+        return false;
+    }
     int error = 0;
-    bool moved = false;
-    if (place.name.empty())
-        why += "; it could not be kept, as no name to keep it under is free";
-    else if (!place.rotate.empty() ? make_copy_in_turn(path, bytes, place, error)
-                                   : make_copy(path, bytes, place.name, moved, error))
+    std::filesystem::path copy;
+    bool may_move = kind_at(path) != std::filesystem::file_type::regular;
+    if (!may_move) {
+        errno = 0;
+        copy = platform::link_beside(path, place.name);
+        error = errno;
+        if (copy.empty() && bytes)
+            copy = platform::write_beside(place.name, *bytes);
+        // A failure of the save itself (a full disk) is no refusal to link.
+        may_move = copy.empty() && error != ENOSPC && error != EISDIR;
+    }
+    // A copy that goes is first renamed aside, so that a failed move can
+    // bring it back.
+    const bool drops_oldest =
+        !place.shift.empty() && kind_at(place.shift.front()) == std::filesystem::file_type::regular;
+    std::filesystem::path dropped;
+    if (drops_oldest && (!copy.empty() || may_move)) {
+        errno = 0;
+        dropped = platform::unused_temporary_name(place.shift.front());
+        if (dropped.empty())
+            error = errno;
+    }
+    bool done = false;
+    if ((!copy.empty() || may_move) && (!drops_oldest || !dropped.empty())) {
+        std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves;
+        if (drops_oldest)
+            moves.emplace_back(place.shift.front(), dropped);
+        for (std::size_t i = 1; i < place.shift.size(); ++i)
+            moves.emplace_back(place.shift[i], place.shift[i - 1]);
+        moves.emplace_back(copy.empty() ? path : copy, place.name);
+        errno = 0;
+        done = platform::rename_in_turn(moves);
+        if (!done)
+            error = errno;
+    }
+    if (done) {
+        if (!dropped.empty())
+            platform::remove_name(dropped);
         return true;
-    else
-        why += "; it could not be kept as " + kept.filename().string() + " (" +
-               (error ? std::string(std::strerror(error)) : std::string("the save failed")) + ")";
-    why += ", so it is left as it is and nothing was saved";
+    }
+    if (!copy.empty())
+        platform::remove_name(copy);
+    why += "; it could not be kept as " + kept.filename().string() + " (" +
+           (error ? std::string(std::strerror(error)) : std::string("the save failed")) +
+           "), so it is left as it is and nothing was saved";
     return false;
 }
 

@@ -103,7 +103,7 @@ TEST(InstallCheck, AGlyphOrDigitFileTheGameCannotReadIsRefusedSayingWhy)
         {"a folder", [](const std::filesystem::path& f, std::size_t) { std::filesystem::create_directory(f); },
          "is missing or cannot be read (it is a folder)"},
         {"a FIFO", [](const std::filesystem::path& f, std::size_t) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
-         "is missing or cannot be read (it is not a regular file)"},
+         "is missing or cannot be read (it is a FIFO)"},
         // A sparse file: over the cap without filling the disk.
         {"over the cap",
          [](const std::filesystem::path& f, std::size_t cap) {

@@ -43,14 +43,17 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
         const char* what;
         kind k;
         const char* why;
-    } rows[] = {
+    };
+    // clang-format off
+    const row rows[] = {
         {"missing", missing, "it is missing"},
-        {"a FIFO", fifo, "it is not a regular file"},
-        {"/dev/zero", device, "it is not a regular file"},
+        {"a FIFO", fifo, "it is a FIFO"},
+        {"/dev/zero", device, "it is a device"},
         {"a folder", folder, "it is a folder"},
         {"oversized", oversized, "it is larger than"},
         {"garbage", garbage, "it is damaged"},
     };
+    // clang-format on
     const fs::path resources = test_support::resources_dir();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

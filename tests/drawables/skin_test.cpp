@@ -346,7 +346,7 @@ TEST_F(skin_loader, a_cache_file_of_any_size_or_kind_costs_no_more_than_a_missin
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_LT(huge - missing, 0.5) << "seconds of CPU time more than with no cache (" << missing << ")";
     for (std::size_t k = 0; k < places.size(); ++k) {
-        const std::string why = k == 0   ? "it is not a regular file"
+        const std::string why = k == 0   ? "it is a FIFO"
                                 : k == 1 ? "it is a folder"
                                          : "it is 32767 x 2047 pixels, more than the board draws now";
         EXPECT_NE(said.find(places[k].string() + ": " + why + "; it is drawn again\n"), std::string::npos)

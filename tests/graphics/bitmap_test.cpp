@@ -265,7 +265,7 @@ TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
     };
     // clang-format off
     const row rows[] = {
-        {"fifo.bmp",         any,  outcome::refused,    "it is not a regular file"},
+        {"fifo.bmp",         any,  outcome::refused,    "it is a FIFO"},
         {"folder.bmp",       any,  outcome::refused,    "it is a folder"},
         {"one_bit.bmp",      any,  outcome::refused,    "it is not a picture the game reads"},
         {"short_header.bmp", any,  outcome::refused,    "it is cut short: 30 bytes"},

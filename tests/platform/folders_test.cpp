@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <sys/stat.h>
 
 #include <string>
@@ -151,6 +152,9 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
         ".users.txt.bad.saving-Ab12Cd",
         ".hiscore_0.xml.bad.2.saving-Ab12Cd",
         ".UserSettings3.xml.bad.13.saving-Ab12Cd",
+        // A kept copy's temporary file under a temporary name of its own, as
+        // earlier builds left it.
+        "..users.txt.bad.3.saving-Ab12Cd.saving-Xy34Zw",
     };
     const char* const kept[] = {
         // Names of the player's own, some of the shape the temporary files
@@ -183,6 +187,9 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
         ".version.dat.bad.saving-Ab12Cd",
         ".replay_2_17.txt.bad.saving-Ab12Cd",
         ".Users.txt.saving-Ab12Cd",
+        "..notes.txt.saving-Ab12Cd.saving-Xy34Zw",
+        "..users.txt.bad.3.saving-Ab12Cd.saving-Xy34Z",
+        "...users.txt.saving-Ab12Cd.saving-Xy34Zw.saving-Qw56Er",
     };
     const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
     for (const char* name : swept) {
@@ -193,10 +200,16 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
         test_support::write_file(folder / name, std::string("the player's ") + name);
         fs::last_write_time(folder / name, two_hours_ago);
     }
-    // A save of the game's under way (written a moment ago), a folder and a
-    // link of the shape: none of them a crash's leftover.
+    // A leftover goes once it is a minute old; a save of the game's under way
+    // (written half a minute ago), a folder and a link of the shape are none
+    // of them a crash's leftover, however old.
+    const auto now = fs::file_time_type::clock::now();
+    test_support::write_file(folder / ".hiscore_2.xml.saving-Tw0Min", "a leftover");
+    fs::last_write_time(folder / ".hiscore_2.xml.saving-Tw0Min", now - std::chrono::minutes(2));
     test_support::write_file(folder / ".users.txt.saving-Nw12Sv", "a save in progress");
+    fs::last_write_time(folder / ".users.txt.saving-Nw12Sv", now - std::chrono::seconds(30));
     fs::create_directory(folder / ".hiscore_1.xml.saving-Fo12Ld");
+    fs::last_write_time(folder / ".hiscore_1.xml.saving-Fo12Ld", two_hours_ago);
     test_support::write_file(home.path() / "elsewhere.txt", "someone's file");
     fs::create_symlink(home.path() / "elsewhere.txt", folder / ".users.txt.saving-Ln12Ks");
     fs::last_write_time(home.path() / "elsewhere.txt", two_hours_ago);
@@ -210,6 +223,7 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
         EXPECT_EQ(test_support::read_file(folder / name), std::string("the player's ") + name);
         EXPECT_EQ(fs::last_write_time(folder / name), two_hours_ago) << name;
     }
+    EXPECT_FALSE(fs::exists(folder / ".hiscore_2.xml.saving-Tw0Min")) << "a leftover two minutes old was left";
     EXPECT_EQ(test_support::read_file(folder / ".users.txt.saving-Nw12Sv"), "a save in progress");
     EXPECT_TRUE(fs::is_directory(folder / ".hiscore_1.xml.saving-Fo12Ld"));
     EXPECT_TRUE(fs::is_symlink(folder / ".users.txt.saving-Ln12Ks"));
@@ -379,6 +393,31 @@ TEST(SafeFile, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
     }
 }
 
+// The new bytes reach the disk before the rename puts them in the file's
+// place, and the rename itself is made durable by flushing the folder after
+// it: a power cut then leaves the old file or the new one, never an empty one.
+TEST(SafeFile, ASaveIsFlushedBeforeItsRenameAndTheFolderAfterIt)
+{
+    test_support::temp_dir dir;
+    const auto file = dir.path() / "hiscore_0.xml";
+    std::vector<std::string> steps;
+    platform::record_disk_steps(&steps);
+    const bool saved = platform::save_file(file, "new");
+    platform::record_disk_steps(nullptr);
+    ASSERT_TRUE(saved);
+    // The temporary file's six letters and digits are mkstemp's.
+    for (std::string& step : steps)
+        step = std::regex_replace(step, std::regex("saving-[A-Za-z0-9]{6}"), "saving-??????");
+    const std::vector<std::string> expected = {
+        "create .hiscore_0.xml.saving-??????",
+        "write .hiscore_0.xml.saving-??????",
+        "sync .hiscore_0.xml.saving-??????",
+        "rename .hiscore_0.xml.saving-?????? hiscore_0.xml",
+        "sync .",
+    };
+    EXPECT_EQ(steps, expected);
+}
+
 TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)
 {
     EXPECT_FALSE(platform::save_file("/nonexistent-folder/x.txt", "x"));
@@ -406,9 +445,9 @@ TEST(SafeFile, OnlyARegularFileWithinTheLimitIsRead)
     const std::vector<row> rows = {
         {dir.path() / "ten.txt", 10, true, ""},
         {dir.path() / "ten.txt", 9, false, "it is larger than 9 bytes"},
-        {fifo, 1024, false, "it is not a regular file"},
-        {"/dev/zero", 1024, false, "it is not a regular file"},
-        {"/dev/null", 1024, false, "it is not a regular file"},
+        {fifo, 1024, false, "it is a FIFO"},
+        {"/dev/zero", 1024, false, "it is a device"},
+        {"/dev/null", 1024, false, "it is a device"},
         {dir.path(), 1024, false, "it is a folder"},
         {dir.path() / "none.txt", 1024, false, "it is missing"},
         {dir.path() / "ten.txt" / "under_a_file", 1024, false, "it is missing"},

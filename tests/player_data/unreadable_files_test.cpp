@@ -89,8 +89,8 @@ struct fault_case {
 };
 
 const fault_case faults[] = {
-    {fault::fifo, "a FIFO", "it is not a regular file"},
-    {fault::device_link, "a link to /dev/zero", "it is not a regular file"},
+    {fault::fifo, "a FIFO", "it is a FIFO"},
+    {fault::device_link, "a link to /dev/zero", "it is a device"},
     {fault::over_cap, "a file over the cap", "it is larger than"},
     {fault::damaged, "a damaged file", "it does not read whole"},
 };
@@ -473,7 +473,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
         const char* words;
     } kinds[] = {
         {in_the_way::folder, "a folder", "it is a folder"},
-        {in_the_way::fifo, "a FIFO", "it is not a regular file"},
+        {in_the_way::fifo, "a FIFO", "it is a FIFO"},
         {in_the_way::link_out, "a link out of the folder", "it is a symbolic link"},
         {in_the_way::dangling_link, "a dangling link", "it is a symbolic link"},
     };
@@ -524,12 +524,10 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
             if (kind.what == in_the_way::folder) {
                 EXPECT_EQ(test_support::read_file(blocker / "notes.txt"), "the player's notes");
             }
-            if (blocked > 0) {
-                // Named once, on a line of its own.
-                const std::string line = blocker.string() + ": " + kind.words + ", so it stays as it is";
-                EXPECT_NE(message.find(line), std::string::npos) << message;
-                EXPECT_EQ(message.find(line), message.rfind(line)) << message;
-            }
+            // Named once, on a line of its own, the first copy's name too.
+            const std::string line = blocker.string() + ": " + kind.words + ", so it stays as it is";
+            EXPECT_NE(message.find(line), std::string::npos) << message;
+            EXPECT_EQ(message.find(line), message.rfind(line)) << message;
 
             // The first copy stays; the oldest later one went, the rest moved
             // down round the name in the way, and the damaged list is the last.
@@ -573,5 +571,118 @@ TEST_F(unreadable_file, a_copy_that_cannot_be_made_costs_no_copy_kept_before)
             EXPECT_EQ(read(name + copy), std::string("kept as ") + copy);
         EXPECT_EQ(read(name), kind.damaged);
         EXPECT_FALSE(exists(name + ".bad.4"));
+    }
+}
+
+// Damage met round after round, each time kept aside before the save: a kill
+// (or a failure) at any step of a save or of the copies' rotation leaves
+// only what the next start tidies. After the start's sweep of leftovers over
+// a minute old and two more damaged saves, the folder holds the file and its
+// copies alone, the first copy is the first damage's and the later ones are
+// the last three in the order met, as though nothing had been cut short.
+TEST_F(unreadable_file, a_kill_or_a_failure_at_any_step_leaves_what_the_next_start_tidies)
+{
+    constexpr int rounds = 5; // the first copy, the later names filled, one rotation
+    // The three files share the one way aside; the users list stands for
+    // them (every step is a child process and a few saves, each flushed).
+    {
+        const player_file_kind kind = kinds()[0];
+        const std::string name = kind.name;
+        const auto damage = [&](int round) { return kind.damaged + std::string(static_cast<std::size_t>(round), ' '); };
+        const fs::path folder = settings("").parent_path();
+        const auto empty_folder = [&] {
+            for (const auto& entry : fs::directory_iterator(folder))
+                fs::remove_all(entry.path());
+        };
+        // Every round saved over its damage, retried once when it fails.
+        const auto save_rounds = [&](const std::function<void(int round)>& before) {
+            for (int round = 0; round < rounds; ++round) {
+                before(round);
+                write(name, damage(round));
+                if (!kind.write() && !kind.write())
+                    return false;
+            }
+            return true;
+        };
+
+        // The changes to the disk the rounds make, uncut, and the round each
+        // is of.
+        empty_folder();
+        std::vector<std::string> steps;
+        std::vector<int> round_of_step;
+        platform::record_disk_steps(&steps);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(save_rounds([&](int round) { round_of_step.resize(steps.size(), round - 1); }));
+        round_of_step.resize(steps.size(), rounds - 1);
+        testing::internal::GetCapturedStderr();
+        platform::record_disk_steps(nullptr);
+        ASSERT_GT(steps.size(), static_cast<std::size_t>(rounds * 4));
+
+        for (const bool kill : {true, false}) {
+            for (std::size_t step = 1; step <= steps.size(); ++step) {
+                SCOPED_TRACE(name + (kill ? ": killed before " : ": failed at ") + steps[step - 1] + " (step " +
+                             std::to_string(step) + ")");
+                empty_folder();
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    const int quiet = ::open("/dev/null", O_WRONLY);
+                    ::dup2(quiet, 2);
+                    if (kill)
+                        platform::kill_before_disk_step(static_cast<int>(step));
+                    else
+                        platform::fail_disk_step(static_cast<int>(step));
+                    ::_exit(save_rounds([](int) {}) ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                if (kill) {
+                    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+                } else {
+                    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+                }
+
+                // The damage of the round a kill cut is kept at the start
+                // when its copy was not yet made; a failed step is tried again.
+                const int last_damage = kill ? round_of_step[step - 1] : rounds - 1;
+
+                // The next start, over a minute later.
+                const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+                for (const auto& entry : fs::directory_iterator(folder))
+                    fs::last_write_time(entry.path(), two_hours_ago);
+                platform::reset_folders();
+                get_settings_folder();
+                testing::internal::CaptureStderr();
+                EXPECT_TRUE(kind.write());
+                for (const int round : {5, 6}) {
+                    write(name, damage(round));
+                    EXPECT_TRUE(kind.write());
+                }
+                testing::internal::GetCapturedStderr();
+
+                // Worked out from the rule: the first damage stays as
+                // ".bad", the last three of the others follow in order.
+                std::vector<int> met;
+                for (int round = 1; round <= last_damage; ++round)
+                    met.push_back(round);
+                met.push_back(5);
+                met.push_back(6);
+                const std::size_t later = std::min<std::size_t>(met.size(), 3);
+                std::map<std::string, std::string> expected{{name, "the new file"}, {name + ".bad", damage(0)}};
+                for (std::size_t n = 1; n <= later; ++n)
+                    expected[name + ".bad." + std::to_string(n)] = damage(met[met.size() - later + n - 1]);
+                std::map<std::string, std::string> found;
+                for (const auto& entry : fs::directory_iterator(folder)) {
+                    const std::string file = entry.path().filename().string();
+                    found[file] = file == name                                     ? "the new file"
+                                  : fs::is_regular_file(fs::symlink_status(entry)) ? read(file)
+                                                                                   : "no regular file";
+                }
+                EXPECT_EQ(found, expected);
+                EXPECT_TRUE(kind.read_back_new());
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
     }
 }

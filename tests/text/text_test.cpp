@@ -196,8 +196,8 @@ TEST_F(Fonts, AFontFileThatIsNoRegularFileIsRefusedAtOnceNamingIt)
         const char* what;
         const char* why;
     } rows[] = {
-        {"a FIFO", "it is not a regular file"},
-        {"/dev/zero", "it is not a regular file"},
+        {"a FIFO", "it is a FIFO"},
+        {"/dev/zero", "it is a device"},
         {"a folder", "it is a folder"},
         {"oversized", "it is larger than"},
     };

@@ -255,16 +255,16 @@ TEST(tool_failures, an_output_that_is_no_regular_file_is_refused_and_left_as_it_
     // Beside the output's folder, so that the folder holds the output alone.
     static const auto node_for = [](const fs::path& f) { return f.parent_path().parent_path() / "node"; };
     const fault_row faults[] = {
-        {"a FIFO", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, "it is not a regular file",
+        {"a FIFO", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }, "it is a FIFO",
          [](const fs::path& f) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(f))); }},
-        {"a device", [](const fs::path& f) { return null_device(f); }, "it is not a regular file",
+        {"a device", [](const fs::path& f) { return null_device(f); }, "it is a device",
          [](const fs::path& f) { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(f))); }},
         {"a link to a device",
          [](const fs::path& f) {
              fs::create_symlink(node_for(f), f);
              return null_device(node_for(f));
          },
-         "it is not a regular file",
+         "it is a device",
          [](const fs::path& f) {
              EXPECT_EQ(fs::read_symlink(f), node_for(f));
              EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node_for(f))));
@@ -453,8 +453,8 @@ TEST(tool_failures, an_input_that_is_no_regular_file_ends_the_tool_at_once_sayin
         const char* why;
     };
     const fault_row faults[] = {
-        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is not a regular file"},
-        {"/dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is not a regular file"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO"},
+        {"/dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is a device"},
         {"missing", [](const fs::path&) {}, "it is missing"},
         {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "it is a folder"},
     };

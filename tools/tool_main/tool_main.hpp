@@ -158,10 +158,8 @@ inline std::string why_not_writable(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return "it is a folder";
         if (!S_ISREG(st.st_mode))
-            return "it is not a regular file";
+            return "it is " + platform::what_is_at(path, true);
         // The safe save's rename needs write access to the folder alone: a
         // file its owner made read-only is refused as cp refuses it, also
         // when root could write it.

@@ -139,7 +139,7 @@ rm "$res/digits.dat"
 refused "no digits.dat" 'digits.dat is missing or cannot be read (it is missing)'
 rm "$res/digits.dat"
 mkfifo "$res/digits.dat"
-refused "digits.dat a FIFO" 'digits.dat is missing or cannot be read (it is not a regular file)'
+refused "digits.dat a FIFO" 'digits.dat is missing or cannot be read (it is a FIFO)'
 head -c 3000 "$bin/resources/digits.dat" > "$res/digits.dat"
 refused "digits.dat cut short" 'digits.dat is damaged'
 rm "$res/impact.ttf"
@@ -152,10 +152,10 @@ refused "impact.ttf cut short" 'impact.ttf is damaged'
 # writes to, a device without end.
 rm "$res/impact.ttf"
 mkfifo "$res/impact.ttf"
-refused "impact.ttf a FIFO" 'impact.ttf cannot be read: it is not a regular file'
+refused "impact.ttf a FIFO" 'impact.ttf cannot be read: it is a FIFO'
 rm "$res/impact.ttf"
 ln -s /dev/zero "$res/impact.ttf"
-refused "impact.ttf a device" 'impact.ttf cannot be read: it is not a regular file'
+refused "impact.ttf a device" 'impact.ttf cannot be read: it is a device'
 rm "$res/game_skin.xml"
 refused "no game_skin.xml" 'game_skin.xml is missing or cannot be read'
 printf '<skin><creatures/></skin>' > "$res/game_skin.xml"
@@ -175,9 +175,9 @@ mkfifo "$res/explosion.wav"
 ln -s /dev/zero "$res/menu_bg.mod"
 run "sounds unreadable" 120
 [ "$rc" = 0 ] || fail "sounds unreadable: did not start and end cleanly (status $rc)" "sounds unreadable"
-for f in explosion.wav menu_bg.mod; do
-  grep -qF -- "$f was not loaded (it is not a regular file)" "$work/sounds unreadable.log" ||
-    fail "sounds unreadable: stderr does not name $f" "sounds unreadable"
+for f in "explosion.wav was not loaded (it is a FIFO)" "menu_bg.mod was not loaded (it is a device)"; do
+  grep -qF -- "$f" "$work/sounds unreadable.log" ||
+    fail "sounds unreadable: stderr does not say \"$f\"" "sounds unreadable"
 done
 echo "started: sounds unreadable"
 fresh_resources
