@@ -126,10 +126,12 @@ bitmap_file read_bitmap_file(const std::u16string& path, const std::function<boo
     };
     platform::file_reader reader(name);
     if (!reader.is_open()) {
-        std::string why = platform::why_not_loaded(name, SIZE_MAX);
-        if (why == "it is missing")
+        // Nothing at the path is no fault to report; anything there that
+        // cannot be opened is.
+        std::error_code error;
+        if (std::filesystem::status(name, error).type() == std::filesystem::file_type::not_found)
             return file;
-        return refuse(std::move(why));
+        return refuse(platform::why_not_loaded(name, SIZE_MAX));
     }
     std::uint8_t header[pixel_offset];
     if (reader.size() < pixel_offset || !reader.read(header, pixel_offset))

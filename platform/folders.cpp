@@ -403,34 +403,41 @@ bool read_screen_size(int& width, int& height)
     // Through the one loader: a FIFO in its place must not hold the start
     // before any window exists. A file that cannot be read gives no size.
     std::string bytes;
-    std::istringstream in;
-    if (platform::load_file(file, bytes, max_screen_file))
-        in.str(bytes);
-    else
-        in.setstate(std::ios::failbit);
-    size_word w, h;
-    if (in) {
-        w = read_size_word(in);
-        if (w.value)
-            h = read_size_word(in);
-    }
+    if (!platform::load_file(file, bytes, max_screen_file))
+        bytes.clear();
     int display_width = 0, display_height = 0;
     const bool display_known = platform::open_display_size(display_width, display_height);
-    platform::screen_size_choice choice = platform::choose_screen_size(
-        w.value, h.value, display_known ? display_width : 0, display_known ? display_height : 0);
-    if (const std::string& bad = !w.bad.empty() ? w.bad : h.bad; !bad.empty()) {
-        choice = platform::choose_screen_size(480, 480, display_known ? display_width : 0,
-                                              display_known ? display_height : 0);
-        choice.usable = false;
-        choice.complaint = "\"" + bad + "\" is not a whole number of pixels; the window is " +
-                           std::to_string(choice.width) + " x " + std::to_string(choice.height);
-    }
+    const platform::screen_size_choice choice =
+        platform::read_screen_text(bytes, display_known ? display_width : 0, display_known ? display_height : 0);
     width = choice.width;
     height = choice.height;
     if (!choice.complaint.empty())
         std::fprintf(stderr, "varnholt: %s: %s\n", platform::shown_path(file).c_str(), choice.complaint.c_str());
-    return choice.usable && w.value && h.value;
+    return choice.usable;
 }
+
+namespace platform {
+
+screen_size_choice read_screen_text(std::string_view bytes, int display_width, int display_height)
+{
+    std::istringstream in{std::string(bytes)};
+    const size_word w = read_size_word(in);
+    size_word h;
+    if (w.value)
+        h = read_size_word(in);
+    screen_size_choice choice = choose_screen_size(w.value, h.value, display_width, display_height);
+    if (const std::string& bad = !w.bad.empty() ? w.bad : h.bad; !bad.empty()) {
+        choice = choose_screen_size(480, 480, display_width, display_height);
+        choice.usable = false;
+        choice.complaint = "\"" + bad + "\" is not a whole number of pixels; the window is " +
+                           std::to_string(choice.width) + " x " + std::to_string(choice.height);
+    }
+    // One number alone is used, but the file does not hold what it should.
+    choice.usable = choice.usable && w.value && h.value;
+    return choice;
+}
+
+} // namespace platform
 
 namespace platform {
 

@@ -66,6 +66,10 @@ struct screen_size_choice {
 };
 screen_size_choice choose_screen_size(std::optional<int> width, std::optional<int> height, int display_width,
                                       int display_height);
+// What the bytes of a screen.txt give on a display of that size, as
+// read_screen_size takes them: usable only when they hold two numbers that
+// are used as they stand.
+screen_size_choice read_screen_text(std::string_view bytes, int display_width, int display_height);
 
 // A path's bytes and its UTF-16 text, the one way between the two. On Linux a
 // path is bytes in no set encoding (a folder named in Latin-1 under a UTF-8

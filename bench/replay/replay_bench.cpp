@@ -1,10 +1,11 @@
-// A fast replay of an easy game won over 14,829 ticks (easy_win_replay.txt,
-// recorded by varnholt_sim from tests/game/data/easy_win.txt), played twice:
+// A fast replay of an easy game (easy_win_replay.txt: 14,829 ticks of the
+// commands varnholt_sim recorded from tests/game/data/easy_win.txt, after
+// which the game goes on live to its win at tick 14,837), played twice:
 // on the real replay screen (dummy video driver unless SDL_VIDEODRIVER names
 // another, the shipped resources, skin, fonts and glyphs) and by the headless
 // simulator. The screen ticks unpaced, as fast as it can, and paints and shows
 // a frame at most at the display's refresh rate: what a player could see.
-// ticks_per_second counts game ticks; a player's frame is 40 ms, so a fast
+// ticks_per_second counts the recorded ticks; a player's frame is 40 ms, so a fast
 // replay needs 150 ticks a second to keep its pace.
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -254,6 +254,9 @@ TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
     write_sparse(at("huge_cut.bmp"), header(32767, 2047), 54 + 4096);
     // A small picture the reader can use, followed by 268 MB it never reads.
     write_sparse(at("long_tail.bmp"), header(2, 2) + std::string(16, '\x22'), 268000000);
+    // Nothing there, however the path says it: no picture, and no fault to name.
+    test_support::write_file(at("plain"), "a file where a folder should be");
+    std::filesystem::create_symlink(at("nowhere.bmp"), at("dangling.bmp"));
 
     const std::function<bool(int, int)> icon = platform::window_icon_fits;
     const std::function<bool(int, int)> any = [](int, int) { return true; };
@@ -271,6 +274,8 @@ TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
         {"short_header.bmp", any,  outcome::refused,    "it is cut short: 30 bytes"},
         {"short_pixels.bmp", any,  outcome::refused,    "it is cut short: 9078 bytes where its 48 x 48 pixels take 9270"},
         {"missing.bmp",      any,  outcome::missing,    ""},
+        {"plain/under.bmp",  any,  outcome::missing,    ""},
+        {"dangling.bmp",     any,  outcome::missing,    ""},
         {"huge.bmp",         icon, outcome::other_size, "it is 32767 x 2047 pixels"},
         {"huge_cut.bmp",     icon, outcome::other_size, "it is 32767 x 2047 pixels"},
         {"huge_cut.bmp",     any,  outcome::refused,    "it is cut short: 4150 bytes"},

@@ -38,6 +38,9 @@ TEST(Folders, SettingsFolderLivesUnderXdgDataHomeAndIsCreated)
 
 TEST(Folders, EmptyOrRelativeXdgDataHomeFallsBackToHome)
 {
+    // The process's own data folder comes back with it, so that the tests
+    // after this one never fall back to the real home.
+    const test_support::scoped_data_home own;
     test_support::temp_dir fake_home;
     const std::string old_home = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", fake_home.path().c_str(), 1);
@@ -49,7 +52,6 @@ TEST(Folders, EmptyOrRelativeXdgDataHomeFallsBackToHome)
             << "XDG_DATA_HOME=" << value;
     }
     setenv("HOME", old_home.c_str(), 1);
-    unsetenv("XDG_DATA_HOME");
     platform::reset_folders();
 }
 

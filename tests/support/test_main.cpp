@@ -1,10 +1,12 @@
 // The tests' own main: headless SDL drivers unless the caller chose others,
-// the source folder for committed fixtures, and every test started from the
-// game generator's state of a fresh process.
+// the source folder for committed fixtures, a player folder of the process's
+// own, and every test started from the game generator's state of a fresh
+// process.
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "foundation/game_random.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace {
 
@@ -33,6 +35,12 @@ int main(int argc, char** argv)
 #ifdef VARNHOLT_SOURCE_DIR_DEFAULT
     setenv("VARNHOLT_SOURCE_DIR", VARNHOLT_SOURCE_DIR_DEFAULT, 0);
 #endif
+    // Whatever the environment says: a shell that runs ctest seldom sets
+    // XDG_DATA_HOME, and the game's default under it is the real player's
+    // ~/.local/share. Tests that want a folder of their own (scoped_data_home)
+    // put this one back when they end.
+    const test_support::temp_dir data_home;
+    setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new fresh_generator);
     return RUN_ALL_TESTS();

@@ -395,6 +395,47 @@ TEST(tool_failures, help_prints_the_usage_and_no_option_is_ever_taken_for_a_file
     }
 }
 
+TEST(tool_failures, an_option_without_its_value_takes_no_other_option_for_it)
+{
+    // varnholt_sim --record --quiet wrote a replay named "--quiet" and ended
+    // with status 0. Each option that takes a value is given one that is an
+    // option of the same tool, and given last, with nothing after it.
+    struct row {
+        const char* tool;
+        const char* args;
+        const char* option; // the one said to take a value
+    };
+    // clang-format off
+    const row rows[] = {
+        {"varnholt_sim",         "--ticks 10 --record --quiet",                     "--record"},
+        {"varnholt_sim",         "--ticks 10 --quiet --record",                     "--record"},
+        {"varnholt_sim",         "--replay --fast",                                 "--replay"},
+        {"varnholt_sim",         "--script --record out/r.txt",                     "--script"},
+        {"varnholt_sim",         "--ticks --quiet --record out/r.txt",              "--ticks"},
+        {"varnholt_sim",         "--area --quiet --record out/r.txt",               "--area"},
+        {"board_frames",         "--at 5 --out --difficulty 0",                     "--out"},
+        {"board_frames",         "--out out --at --seed 7",                         "--at"},
+        {"board_frames",         "--out out --at 5 --script",                       "--script"},
+        {"varnholt_logo",        "out/l.bmp --word",                                "--word"},
+        {"varnholt_test_server", "--version --logo l.svg --log logs --port-file p", "--version"},
+        {"varnholt_test_server", "--version v.txt --logo l.svg --log logs --port-file --stall-upload", "--port-file"},
+    };
+    // clang-format on
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.tool) + " " + r.args);
+        test_support::temp_dir dir;
+        const fs::path here = dir.path() / "here";
+        fs::create_directories(here / "out");
+        const outcome o =
+            run_in(here, "timeout -k 2 30 " + program(r.tool) + " " + r.args + " < /dev/null", dir.path());
+        EXPECT_EQ(o.status, 2) << o.said;
+        EXPECT_NE(o.err.find(std::string(r.tool) + ": " + r.option + " takes a value\nusage: "), std::string::npos)
+            << o.said;
+        EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1) << "nothing written";
+        EXPECT_TRUE(fs::is_empty(here / "out")) << "nothing written";
+    }
+}
+
 TEST(tool_failures, a_folder_on_standard_input_is_no_empty_table)
 {
     // Read as nothing, it wrote an empty hiscore table with status 0.
