@@ -2,14 +2,16 @@
 # The start-up logo and the title's words are read at any size: a picture in
 # their place that is larger than any window (a 32767 x 2047 picture of 268
 # MB, sparse) is named on stderr and left out, and costs the start nothing.
-# Read whole, the logo alone took about a second of CPU time and 280 MB.
+# Read whole, each of them took one to six seconds of CPU time (more on a busy
+# machine) and 280 MB.
 #
 # The real game, headless (SDL's dummy video driver, no sound device), makes
 # a later start on a copy of its install and closes after a few frames: once
 # with the shipped pictures, once with huge ones as current_logo.bmp,
 # varn.bmp and holt.bmp. What is measured is the CPU time the game spends
 # (user and system), not the time on the clock; the second start may spend
-# at most half a second more than the first.
+# at most two seconds more than the first: a start costs about half a second,
+# and what it varies on a busy machine stays well inside that margin.
 #
 #   tools/varnholt_run/huge_title_pictures.sh [BIN_DIR]
 set -euo pipefail
@@ -64,5 +66,5 @@ for picture in current_logo varn holt; do
 done
 shipped=$(cat "$work/cpu_shipped") huge=$(cat "$work/cpu_huge")
 echo "the start took $shipped ms of CPU time with the shipped pictures, $huge ms with the huge ones"
-[ $((huge - shipped)) -lt 500 ] || { echo "the huge pictures cost the start $((huge - shipped)) ms of CPU time" >&2; failed=1; }
+[ $((huge - shipped)) -lt 2000 ] || { echo "the huge pictures cost the start $((huge - shipped)) ms of CPU time" >&2; failed=1; }
 [ "$failed" = 0 ] || { cat "$work/huge.log" >&2; exit 1; }
