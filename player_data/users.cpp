@@ -133,14 +133,18 @@ bool users::read(std::string_view bytes)
     return whole;
 }
 
-std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken)
+std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken,
+                                 const std::function<bool(std::int32_t id)>& in_use)
 {
+    const auto given = [&](std::int32_t id) { return taken.count(id) || (in_use && in_use(id)); };
     std::int32_t id = next_id_;
+    while (id >= 0 && id < INT32_MAX && in_use && in_use(id))
+        ++id;
     if (id < 0 || id == INT32_MAX) {
         // The counter of a hand-edited file stands where it cannot count on:
         // the lowest id nobody holds instead.
         id = 0;
-        while (taken.count(id))
+        while (given(id))
             ++id;
     }
     taken.insert(id);
@@ -182,6 +186,11 @@ bool users::save() const
 
 bool users::add_user(const std::u16string& name)
 {
+    return add_user(name, {});
+}
+
+bool users::add_user(const std::u16string& name, const std::function<bool(std::int32_t id)>& in_use)
+{
     if (find_by_name(name) != items_.end())
         return false;
     std::unordered_set<std::int32_t> taken;
@@ -189,7 +198,7 @@ bool users::add_user(const std::u16string& name)
         taken.insert(u->id);
     auto item = std::make_shared<item_type>();
     item->name = name;
-    item->id = take_free_id(taken);
+    item->id = take_free_id(taken, in_use);
     items_.push_back(std::move(item));
     return true;
 }
