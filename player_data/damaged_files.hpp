@@ -38,7 +38,8 @@ void report_left_as_it_is(const std::filesystem::path& path, const std::string& 
 // Writes `bytes` as the player's file at `path`. Whatever is there and cannot
 // be read whole first goes aside under the next of those names (its own when
 // it is there already, from a save that failed): a file that does not load
-// within `limit` bytes, or one whose bytes `reads_whole` calls damaged. When
+// within `limit` bytes, or one whose bytes `reads_whole` calls damaged (an
+// empty file holds nothing to keep and is written over as it is). When
 // that fails, when `bytes` are more than `limit` (the next start would not
 // read them), or when the write itself fails, nothing is written over, stderr
 // names the file and why, and the result is false.

@@ -111,7 +111,8 @@ namespace player_data {
 // Start-up: when the users list is empty, adds the default user "Player 1",
 // makes it active and saves the list. True when it was created now. A
 // users.txt that is there but holds no readable user is first kept aside as
-// users.txt.bad (.bad.1 and on when that is taken). Throws
+// users.txt.bad (.bad.1 and on when that is taken); an empty one holds
+// nothing to keep. Throws
 // std::invalid_argument "Cannot write the users list!" followed by the file
 // and why when the settings folder takes neither; the old file is then left
 // as it was.
