@@ -6,7 +6,9 @@
 # answered as a player does (the language: Return; the name: "Cleo", Tab,
 # Return) and the game is closed. Afterwards every byte of both players is
 # still in the folder, in their files or in copies the game named, and no line
-# of the game's output speaks of a copy that is not there.
+# of the game's output speaks of a copy that is not there. OUT_DIR/<list>/
+# gets the name editor with the name typed (name_<list>.png) and the game's
+# output (game.log).
 #
 #   tools/varnholt_run/first_start_lost_list.sh [BIN_DIR] [OUT_DIR]
 #
@@ -31,7 +33,7 @@ printf "the second player's data" > "$work/second_data.txt"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; work=$3; settings=$4; list=$5
+bin=$2; work=$3; settings=$4; list=$5; shots=$6
 # The folder as the tester left it, made afresh for every display tried.
 rm -rf "$settings"
 mkdir -p "$settings"
@@ -47,6 +49,8 @@ varnholt_start_game language_dialog
 xdotool key Return
 wait_name_dialog
 xdotool type --delay 60 "Cleo"
+wait_rest
+shot "name_$list"
 xdotool key Tab Return
 # The answers are recorded once the resource cache is written.
 wait_for 60 "the resource cache" '[ -s "$settings/cached_resources.dat" ]'
@@ -63,7 +67,8 @@ held() {
 }
 
 for list in empty header; do
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$work" "$settings" "$list" ||
+  mkdir -p "$out/$list"
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$work" "$settings" "$list" "$out/$list" ||
     { echo "$list list: the first start failed" >&2; exit 1; }
   log=$work/game.log
   for player in first.xml second.xml second_data.txt; do
@@ -78,7 +83,6 @@ for list in empty header; do
   done < <(grep -o 'kept as [^ ;,]*' "$log" | cut -d' ' -f3)
   names=$(tr -d '\0' < "$settings/users.txt")
   grep -q "Cleo" <<< "$names" || { echo "$list list: the typed name was not saved" >&2; exit 1; }
-  mkdir -p "$out/$list"
   cp "$log" "$out/$list/game.log"
 done
 echo "a first start over a lost users list keeps both players' files, and claims no copy it did not make"
