@@ -377,6 +377,8 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
         write("UserSettings0.xml", first_bytes);
         write("UserSettings1.xml", second_bytes);
         write("UserData1.txt", "the second player's data");
+        // A third player's file that no read may open.
+        ASSERT_EQ(::mkfifo(settings("UserSettings2.xml").c_str(), 0644), 0);
         if (c.plant == how::bytes || c.plant == how::unreadable)
             write("users.txt", c.bytes);
         if (c.plant == how::fault)
@@ -418,6 +420,7 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
         EXPECT_EQ(held("UserSettings0.xml"), user_settings_document(first_now)) << message;
         EXPECT_EQ(held("UserSettings1.xml"), second_bytes) << message;
         EXPECT_EQ(held("UserData1.txt"), "the second player's data");
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings("UserSettings2.xml"))));
         // The player's own user is active, with the language chosen, in a
         // file of its own; not with another player's statistics.
         const data_objects::users users;
