@@ -1,6 +1,5 @@
 #include "player_data/user_management.hpp"
 
-#include "player_data/damaged_files.hpp"
 #include "player_data/users.hpp"
 
 #include "platform/folders.hpp"
@@ -53,25 +52,6 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     throw std::invalid_argument("Cannot write the users list! " + platform::shown_path(path) + " " + why + ".");
 }
 
-// Whether a file of this id is there although no user of the list owns it:
-// a list lost or edited by hand, a deletion that could not remove it. Such a
-// file is still a player's data: a new user takes another id, and it is
-// never read, written over or deleted as the new user's own.
-bool files_of_nobody(std::int32_t id)
-{
-    bool there = false;
-    for (const std::u16string& name : {user_settings_path(id), user_data_path(id)}) {
-        const std::filesystem::path path = platform::to_path(name);
-        std::error_code error;
-        const std::filesystem::file_type kind = std::filesystem::symlink_status(path, error).type();
-        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::none)
-            continue;
-        there = true;
-        player_data::report_left_as_it_is(path, "no user of the users list owns it and a new user takes another id");
-    }
-    return there;
-}
-
 // "Player 1", made active, when the list holds nobody; in memory only. On a
 // later start it takes the first id, so a settings file left by a lost list
 // is its own; on a first start it stands in only until the player names
@@ -86,7 +66,7 @@ bool add_default_user(data_objects::users& list, bool first_start)
     if (list.next_id() < 0 || list.next_id() == INT32_MAX)
         list = data_objects::users(data_objects::users::empty_tag{});
     if (first_start)
-        list.add_user(player_data::default_user_name, files_of_nobody);
+        list.add_user(player_data::default_user_name, unowned_user_files_there);
     else
         list.add_user(player_data::default_user_name);
     // The header of a damaged file may name an active id that the new user
@@ -241,7 +221,7 @@ bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, 
     if (name.empty())
         return false;
     data_objects::users list;
-    if (!list.add_user(name, files_of_nobody))
+    if (!list.add_user(name, unowned_user_files_there))
         return false;
     if (!list.save()) {
         if (not_saved)

@@ -4,6 +4,7 @@
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
 #include "player_data/decimal.hpp"
+#include "player_data/user_settings.hpp"
 
 #include <algorithm>
 #include <unordered_set>
@@ -30,7 +31,7 @@ void users::load()
     std::string bytes;
     if (player_data::load_player_file(platform::to_path(player_data::users_file_path()), bytes,
                                       player_data::max_users_file_bytes) == player_data::player_file::read &&
-        !read(bytes))
+        !read(bytes, unowned_user_files_there))
         player_data::report_passed_over(platform::to_path(player_data::users_file_path()),
                                         "what does not read whole (a damaged line)");
 }
@@ -49,7 +50,7 @@ void skip_line(std::string_view bytes, std::size_t& pos)
 
 } // namespace
 
-bool users::read(std::string_view bytes)
+bool users::read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use)
 {
     bool whole = true;
     items_.clear();
@@ -129,7 +130,7 @@ bool users::read(std::string_view bytes)
         if (u->id >= next_id_ && u->id < INT32_MAX)
             next_id_ = u->id + 1;
     for (std::size_t place : sharing)
-        items_[place]->id = take_free_id(ids);
+        items_[place]->id = take_free_id(ids, in_use);
     return whole;
 }
 

@@ -48,8 +48,9 @@ public:
     // The list from the bytes of a users.txt, and back. A damaged file gives
     // every user whose name and id could be read before the damage; the
     // active user is always one of them. A user whose id an earlier one holds
-    // gets a free id. False when anything but white space was left unread.
-    bool read(std::string_view bytes);
+    // gets a free id (passing over those `in_use` finds, as add_user does).
+    // False when anything but white space was left unread.
+    bool read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use = {});
     std::string write() const;
 
     // Appends a user with this name and the next id; false (and no change)
