@@ -26,8 +26,8 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
 
 // For a file that was read but held something the game passes over (a
 // damaged record, more than the game ever writes): stderr names the file and
-// `what`, once per file and run, as load_player_file does.
-// An empty file is said to be one: there is nothing in it to keep.
+// `what`, once per file and run, as load_player_file does. An empty file is
+// said to be one instead: there is nothing in it to keep.
 void report_passed_over(const std::filesystem::path& path, const std::string& what);
 
 // For a player's file the game keeps clear of (one no user it knows owns):

@@ -112,10 +112,9 @@ namespace player_data {
 // makes it active and saves the list. True when it was created now. A
 // users.txt that is there but holds no readable user is first kept aside as
 // users.txt.bad (.bad.1 and on when that is taken); an empty one holds
-// nothing to keep. Throws
-// std::invalid_argument "Cannot write the users list!" followed by the file
-// and why when the settings folder takes neither; the old file is then left
-// as it was.
+// nothing to keep. Throws std::invalid_argument "Cannot write the users
+// list!" followed by the file and why when the settings folder takes neither;
+// the old file is then left as it was.
 bool create_default_user();
 
 // What a start reads of the player's files, each once: the users list and the
@@ -144,9 +143,9 @@ void cut_user_name(std::u16string& name);
 // Runs the user-name editor for a new user and adds the entered name, cut to
 // the editor's length. The new user's id is one whose files are free: a file
 // of the next id that no user owns (a lost list's) stays as it is, named on
-// stderr, and the id after it is taken. False when the player cancelled, the name is empty or
-// taken, or the list could not be written (the list is then unchanged and
-// `not_saved`, when asked for, set: the player must be told).
+// stderr, and the id after it is taken. False when the player cancelled, the
+// name is empty or taken, or the list could not be written (the list is then
+// unchanged and `not_saved`, when asked for, set: the player must be told).
 bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, bool* not_saved = nullptr);
 
 // Runs the user-name editor on `old_name` and renames that user to the
