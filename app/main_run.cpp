@@ -164,8 +164,7 @@ answered_name ask_first_start_questions(const user_settings& record)
 // from now on a start is a later start.
 void record_first_start(answered_name& answer, const player_data::start_files& files)
 {
-    player_data::write_default_user(files);
-    player_data::first_start_user(answer, files.default_user_added, domain::instance()->user, nullptr);
+    player_data::record_first_start(answer, files, domain::instance()->user);
     ResourceManager::ReleaseCacheWrites();
 }
 
@@ -456,7 +455,7 @@ bool main_run(platform::window_handle window)
     // The users list and the active user's settings are read once, here: a
     // large file then costs the start one read, and what the start shows and
     // applies is what it read.
-    const player_data::start_files files = player_data::read_start_files();
+    const player_data::start_files files = player_data::read_start_files(first_start_flag);
     const user_settings& saved_settings = files.settings;
     const std::u16string language = check_install(saved_settings);
     if (!first_start_flag)

@@ -218,6 +218,15 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     return false;
 }
 
+// A file that was read and is empty holds nothing a copy could keep: the save
+// writes over it as it is (see save_player_file).
+bool is_empty_file(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return kind_at(path) == std::filesystem::file_type::regular && std::filesystem::file_size(path, error) == 0 &&
+           !error;
+}
+
 // What the first line on a file says of its copy.
 std::string kept_before_written(const std::filesystem::path& path)
 {
@@ -251,7 +260,15 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
 
 void report_passed_over(const std::filesystem::path& path, const std::string& what)
 {
-    report_once(path, what + " is passed over; the file is " + kept_before_written(path));
+    if (is_empty_file(path))
+        report_once(path, "it is empty, so it holds nothing to read and nothing to keep");
+    else
+        report_once(path, what + " is passed over; the file is " + kept_before_written(path));
+}
+
+void report_left_as_it_is(const std::filesystem::path& path, const std::string& why)
+{
+    report_once(path, why + ", so it is left as it is");
 }
 
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,

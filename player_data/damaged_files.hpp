@@ -26,13 +26,20 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
 
 // For a file that was read but held something the game passes over (a
 // damaged record, more than the game ever writes): stderr names the file and
-// `what`, once per file and run, as load_player_file does.
+// `what`, once per file and run, as load_player_file does. An empty file is
+// said to be one instead: there is nothing in it to keep.
 void report_passed_over(const std::filesystem::path& path, const std::string& what);
+
+// For a player's file the game keeps clear of (one no user it knows owns):
+// stderr names the file, `why` and that it is left as it is, once per file
+// and run.
+void report_left_as_it_is(const std::filesystem::path& path, const std::string& why);
 
 // Writes `bytes` as the player's file at `path`. Whatever is there and cannot
 // be read whole first goes aside under the next of those names (its own when
 // it is there already, from a save that failed): a file that does not load
-// within `limit` bytes, or one whose bytes `reads_whole` calls damaged. When
+// within `limit` bytes, or one whose bytes `reads_whole` calls damaged (an
+// empty file holds nothing to keep and is written over as it is). When
 // that fails, when `bytes` are more than `limit` (the next start would not
 // read them), or when the write itself fails, nothing is written over, stderr
 // names the file and why, and the result is false.

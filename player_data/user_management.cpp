@@ -52,8 +52,12 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     throw std::invalid_argument("Cannot write the users list! " + platform::shown_path(path) + " " + why + ".");
 }
 
-// "Player 1", made active, when the list holds nobody; in memory only.
-bool add_default_user(data_objects::users& list)
+// "Player 1", made active, when the list holds nobody; in memory only. On a
+// later start it takes the first id, so a settings file left by a lost list
+// is its own; on a first start it stands in only until the player names
+// their own user, and then goes with its files: it must not take a file
+// that someone else left.
+bool add_default_user(data_objects::users& list, bool first_start)
 {
     if (!list.empty())
         return false;
@@ -61,7 +65,10 @@ bool add_default_user(data_objects::users& list)
     // may start again: there are no files it could meet.
     if (list.next_id() < 0 || list.next_id() == INT32_MAX)
         list = data_objects::users(data_objects::users::empty_tag{});
-    list.add_user(player_data::default_user_name);
+    if (first_start)
+        list.add_user(player_data::default_user_name, unowned_user_files_there);
+    else
+        list.add_user(player_data::default_user_name);
     // The header of a damaged file may name an active id that the new user
     // does not have.
     set_active_user(list, player_data::default_user_name);
@@ -172,17 +179,17 @@ namespace player_data {
 bool create_default_user()
 {
     data_objects::users list;
-    if (!add_default_user(list))
+    if (!add_default_user(list, false))
         return false;
     save_default_user(list);
     return true;
 }
 
-start_files read_start_files()
+start_files read_start_files(bool first_start)
 {
     start_files files;
     files.list.load();
-    files.default_user_added = add_default_user(files.list);
+    files.default_user_added = add_default_user(files.list, first_start);
     files.settings = user_settings(files.list.active_user_name());
     load_user_settings(files.settings, files.list.active_id());
     return files;
@@ -214,7 +221,7 @@ bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, 
     if (name.empty())
         return false;
     data_objects::users list;
-    if (!list.add_user(name))
+    if (!list.add_user(name, unowned_user_files_there))
         return false;
     if (!list.save()) {
         if (not_saved)
@@ -255,6 +262,12 @@ void first_start_user(user_name_editor& editor, bool default_created, user_state
         return;
     delete_user_request request(default_user_name, false);
     delete_user_confirmed(request, domain, engine, nullptr, settings_after_delete::carry_over);
+}
+
+void record_first_start(user_name_editor& editor, const start_files& files, user_state& domain)
+{
+    write_default_user(files);
+    first_start_user(editor, files.default_user_added, domain, nullptr);
 }
 
 } // namespace player_data

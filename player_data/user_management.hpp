@@ -111,23 +111,26 @@ namespace player_data {
 // Start-up: when the users list is empty, adds the default user "Player 1",
 // makes it active and saves the list. True when it was created now. A
 // users.txt that is there but holds no readable user is first kept aside as
-// users.txt.bad (.bad.1 and on when that is taken). Throws
-// std::invalid_argument "Cannot write the users list!" followed by the file
-// and why when the settings folder takes neither; the old file is then left
-// as it was.
+// users.txt.bad (.bad.1 and on when that is taken); an empty one holds
+// nothing to keep. Throws std::invalid_argument "Cannot write the users
+// list!" followed by the file and why when the settings folder takes neither;
+// the old file is then left as it was.
 bool create_default_user();
 
 // What a start reads of the player's files, each once: the users list and the
 // active user's settings (the defaults when that user has no file). A list
-// that holds nobody gets "Player 1" first, in memory only, and the settings
-// read are that user's own: a settings file whose list is gone is then
-// applied, and the close writes it back instead of the defaults over it.
+// that holds nobody gets "Player 1" first, in memory only. On a later start
+// the settings read are that user's own: a settings file whose list is gone
+// is then applied, and the close writes it back instead of the defaults over
+// it. On a first start "Player 1" only stands in until the player names their
+// own user, so it takes an id whose files are free: the files of the lost
+// list's users stay as they are, never read as its own nor deleted with it.
 struct start_files {
     data_objects::users list{data_objects::users::empty_tag{}};
     user_settings settings;
     bool default_user_added = false;
 };
-start_files read_start_files();
+start_files read_start_files(bool first_start = false);
 
 // Writes the list when read_start_files added "Player 1" to it (nothing
 // otherwise); throws as create_default_user does when it cannot.
@@ -138,9 +141,11 @@ void write_default_user(const start_files& files);
 void cut_user_name(std::u16string& name);
 
 // Runs the user-name editor for a new user and adds the entered name, cut to
-// the editor's length. False when the player cancelled, the name is empty or
-// taken, or the list could not be written (the list is then unchanged and
-// `not_saved`, when asked for, set: the player must be told).
+// the editor's length. The new user's id is one whose files are free: a file
+// of the next id that no user owns (a lost list's) stays as it is, named on
+// stderr, and the id after it is taken. False when the player cancelled, the
+// name is empty or taken, or the list could not be written (the list is then
+// unchanged and `not_saved`, when asked for, set: the player must be told).
 bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, bool* not_saved = nullptr);
 
 // Runs the user-name editor on `old_name` and renames that user to the
@@ -157,5 +162,11 @@ bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old
 // inherits the options chosen so far.
 void first_start_user(user_name_editor& editor, bool default_created, user_state& domain,
                       audio_settings_target* engine);
+
+// The first start's answers, once its questions are over: the list as
+// read_start_files left it is written ("Player 1" when it was added), then
+// first_start_user with the name the player gave. Throws as
+// create_default_user does when the list cannot be written.
+void record_first_start(user_name_editor& editor, const start_files& files, user_state& domain);
 
 } // namespace player_data

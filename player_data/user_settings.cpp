@@ -268,3 +268,18 @@ void delete_user_files(std::int32_t id)
     std::filesystem::remove(platform::to_path(user_data_path(id)), ec);
     std::filesystem::remove(platform::to_path(user_settings_path(id)), ec);
 }
+
+bool unowned_user_files_there(std::int32_t id)
+{
+    bool there = false;
+    for (const std::u16string& name : {user_settings_path(id), user_data_path(id)}) {
+        const std::filesystem::path path = platform::to_path(name);
+        std::error_code error;
+        const std::filesystem::file_type kind = std::filesystem::symlink_status(path, error).type();
+        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::none)
+            continue;
+        there = true;
+        player_data::report_left_as_it_is(path, "no user of the users list owns it and its id is given to nobody");
+    }
+    return there;
+}

@@ -110,3 +110,10 @@ void put_statistic_record(statistics_table& table, const statistic_record& row);
 
 // Removes UserData<id>.txt and UserSettings<id>.xml; missing files are fine.
 void delete_user_files(std::int32_t id);
+
+// Whether UserSettings<id>.xml or UserData<id>.txt is there (anything at the
+// name; nothing is opened or followed), for an id no user of the list holds:
+// files of a list lost or edited by hand, or of a deletion that could not
+// remove them. They are still a player's data, so the id is given to nobody;
+// stderr names each file once.
+bool unowned_user_files_there(std::int32_t id);

@@ -4,6 +4,7 @@
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
 #include "player_data/decimal.hpp"
+#include "player_data/user_settings.hpp"
 
 #include <algorithm>
 #include <unordered_set>
@@ -30,7 +31,7 @@ void users::load()
     std::string bytes;
     if (player_data::load_player_file(platform::to_path(player_data::users_file_path()), bytes,
                                       player_data::max_users_file_bytes) == player_data::player_file::read &&
-        !read(bytes))
+        !read(bytes, unowned_user_files_there))
         player_data::report_passed_over(platform::to_path(player_data::users_file_path()),
                                         "what does not read whole (a damaged line)");
 }
@@ -49,7 +50,7 @@ void skip_line(std::string_view bytes, std::size_t& pos)
 
 } // namespace
 
-bool users::read(std::string_view bytes)
+bool users::read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use)
 {
     bool whole = true;
     items_.clear();
@@ -129,18 +130,22 @@ bool users::read(std::string_view bytes)
         if (u->id >= next_id_ && u->id < INT32_MAX)
             next_id_ = u->id + 1;
     for (std::size_t place : sharing)
-        items_[place]->id = take_free_id(ids);
+        items_[place]->id = take_free_id(ids, in_use);
     return whole;
 }
 
-std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken)
+std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken,
+                                 const std::function<bool(std::int32_t id)>& in_use)
 {
+    const auto given = [&](std::int32_t id) { return taken.count(id) || (in_use && in_use(id)); };
     std::int32_t id = next_id_;
+    while (id >= 0 && id < INT32_MAX && in_use && in_use(id))
+        ++id;
     if (id < 0 || id == INT32_MAX) {
         // The counter of a hand-edited file stands where it cannot count on:
         // the lowest id nobody holds instead.
         id = 0;
-        while (taken.count(id))
+        while (given(id))
             ++id;
     }
     taken.insert(id);
@@ -182,6 +187,11 @@ bool users::save() const
 
 bool users::add_user(const std::u16string& name)
 {
+    return add_user(name, {});
+}
+
+bool users::add_user(const std::u16string& name, const std::function<bool(std::int32_t id)>& in_use)
+{
     if (find_by_name(name) != items_.end())
         return false;
     std::unordered_set<std::int32_t> taken;
@@ -189,7 +199,7 @@ bool users::add_user(const std::u16string& name)
         taken.insert(u->id);
     auto item = std::make_shared<item_type>();
     item->name = name;
-    item->id = take_free_id(taken);
+    item->id = take_free_id(taken, in_use);
     items_.push_back(std::move(item));
     return true;
 }

@@ -9,6 +9,7 @@
 // with no line break after the last id.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,19 +42,24 @@ public:
     // (the old file is then left as it was). A users.txt that does not read
     // whole (damaged, unreadable, not a regular file, over the cap) is first
     // kept as users.txt.bad (.bad.1 and on when that is taken); when that
-    // fails nothing is written.
+    // fails nothing is written. An empty file holds nothing to keep.
     bool save() const;
 
     // The list from the bytes of a users.txt, and back. A damaged file gives
     // every user whose name and id could be read before the damage; the
     // active user is always one of them. A user whose id an earlier one holds
-    // gets a free id. False when anything but white space was left unread.
-    bool read(std::string_view bytes);
+    // gets a free id (passing over those `in_use` finds, as add_user does).
+    // False when anything but white space was left unread.
+    bool read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use = {});
     std::string write() const;
 
     // Appends a user with this name and the next id; false (and no change)
     // when a user already has exactly this name. The caller saves.
     bool add_user(const std::u16string& name);
+    // The same, but an id for which `in_use` is true counts as given already
+    // (files of that number are there, which no user of the list owns): the
+    // new user takes the next id past it, and the counter goes on from there.
+    bool add_user(const std::u16string& name, const std::function<bool(std::int32_t id)>& in_use);
 
     // Throws the plain string "There is no active user!" when no user has the
     // active id.
@@ -77,8 +83,9 @@ private:
     friend bool delete_user(users& list, const std::u16string& name);
 
     // The next id for a user (the lowest free one when the counter cannot go
-    // on), noted in `taken`.
-    std::int32_t take_free_id(std::unordered_set<std::int32_t>& taken);
+    // on), noted in `taken`; an id `in_use` finds is passed over as taken.
+    std::int32_t take_free_id(std::unordered_set<std::int32_t>& taken,
+                              const std::function<bool(std::int32_t id)>& in_use = {});
 
     container items_;
     std::int32_t next_id_ = 0;

@@ -337,6 +337,120 @@ TEST_F(unreadable_file, a_later_start_without_a_readable_list_keeps_the_settings
     }
 }
 
+// A first start over a users list that is lost or damaged meets the files of
+// the players that list named. Whatever the start writes or deletes (the
+// default user, the player's own, the close), those stay as they were, and
+// no line claims a copy that is not there.
+TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files)
+{
+    const fs::path folder = platform::to_path(get_settings_folder());
+    user_settings first, second;
+    first.options.music_volume = 11;
+    first.statistics = {{0, 3, 12, 1}};
+    second.options.music_volume = 55;
+    second.statistics = {{1, 4, 99, 7}};
+    const std::string first_bytes = user_settings_document(first);
+    const std::string second_bytes = user_settings_document(second);
+    // Two users, ids 0 and 1, cut short inside the second one's name.
+    const std::string cut_list = ("2\n0\n3\n" + utf16le(u"Ada") + "\n0\n2\n" + utf16le(u"Bo")).substr(0, 20);
+    const player_file_kind list{"users.txt", player_data::max_users_file_bytes, {}, {}, {}, "x\ny\nz"};
+    enum class how { none, bytes, fault, unreadable };
+    const struct {
+        const char* name;
+        how plant;
+        std::string bytes;
+        const fault_case* fault;
+    } cases[] = {
+        {"no list", how::none, {}, nullptr},
+        {"an empty list", how::bytes, "", nullptr},
+        {"a header that cannot be read", how::bytes, "x\ny\nz", nullptr},
+        {"a list cut short", how::bytes, cut_list, nullptr},
+        {"a FIFO", how::fault, {}, &faults[0]},
+        {"a link to a device", how::fault, {}, &faults[1]},
+        {"a list over its cap", how::fault, {}, &faults[2]},
+        {"a list it may not read", how::unreadable, "2\n0\n3\n" + utf16le(u"Ada") + "\n0", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder))
+            fs::remove_all(entry.path());
+        write("UserSettings0.xml", first_bytes);
+        write("UserSettings1.xml", second_bytes);
+        write("UserData1.txt", "the second player's data");
+        // A third player's file that no read may open.
+        ASSERT_EQ(::mkfifo(settings("UserSettings2.xml").c_str(), 0644), 0);
+        if (c.plant == how::bytes || c.plant == how::unreadable)
+            write("users.txt", c.bytes);
+        if (c.plant == how::fault)
+            plant(settings("users.txt"), *c.fault, list);
+        if (c.plant == how::unreadable)
+            fs::permissions(settings("users.txt"), fs::perms::none);
+
+        // The start as the window runs it: the files read, the questions
+        // asked over the active user's settings (German chosen, "Cleo"
+        // typed), the answers recorded, then the close.
+        const int started = as_ordinary_user(folder, settings("stderr.txt"), [] {
+            const player_data::start_files files = player_data::read_start_files(true);
+            user_state state;
+            state.options = files.settings.options;
+            state.statistics = files.settings.statistics;
+            state.options.language = u"de";
+            struct : player_data::user_name_editor {
+                bool edit(std::u16string& name) override
+                {
+                    name = u"Cleo";
+                    return true;
+                }
+            } typed;
+            player_data::record_first_start(typed, files, state);
+            return save_user_settings(state) ? 0 : 1;
+        });
+        if (started == 77 && c.plant == how::unreadable)
+            continue; // no ordinary user to run as: root reads it anyway
+        ASSERT_EQ(started, 0);
+        const std::string message = read("stderr.txt");
+        fs::remove(settings("stderr.txt"));
+
+        // A list cut short still names the first player, who stays active
+        // and gets the language chosen; otherwise that file is nobody's now.
+        user_settings first_now = first;
+        if (c.bytes == cut_list)
+            first_now.options.language = u"de";
+        const auto held = [&](const std::string& name) { return exists(name) ? read(name) : "nothing"; };
+        EXPECT_EQ(held("UserSettings0.xml"), user_settings_document(first_now)) << message;
+        EXPECT_EQ(held("UserSettings1.xml"), second_bytes) << message;
+        EXPECT_EQ(held("UserData1.txt"), "the second player's data");
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings("UserSettings2.xml"))));
+        // The player's own user is active, with the language chosen, in a
+        // file of its own; not with another player's statistics.
+        const data_objects::users users;
+        EXPECT_NE(users.find_by_name(u"Cleo"), users.end());
+        std::int32_t cleo = 0;
+        ASSERT_TRUE(find_user_id(users, u"Cleo", cleo));
+        user_settings cleos;
+        if (users.active_user_name() == u"Cleo") {
+            EXPECT_TRUE(load_user_settings(cleos, cleo));
+            EXPECT_EQ(cleos.options.language, u"de");
+            EXPECT_EQ(cleos.options.music_volume, 30);
+            EXPECT_TRUE(cleos.statistics.empty());
+        } else {
+            EXPECT_EQ(c.bytes, cut_list) << "only a list that still names its user keeps it active";
+            EXPECT_FALSE(std::filesystem::exists(platform::to_path(user_settings_path(cleo))));
+        }
+        // Every copy a line speaks of is there.
+        for (std::size_t at = message.find("kept as "); at != std::string::npos;
+             at = message.find("kept as ", at + 1)) {
+            const std::size_t start = at + 8;
+            const std::string name = message.substr(start, message.find_first_of(" ;,\n", start) - start);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(settings(name)))) << name << " is claimed:\n" << message;
+        }
+        if (c.plant == how::bytes && c.bytes.empty()) {
+            EXPECT_EQ(message.find("kept as"), std::string::npos) << message;
+            EXPECT_FALSE(exists("users.txt.bad"));
+        }
+    }
+}
+
 TEST_F(unreadable_file, a_file_partly_passed_over_is_named_at_its_first_read_only)
 {
     user_settings record;

@@ -288,6 +288,39 @@ TEST_F(user_management, first_start_replaces_the_default_user_and_keeps_the_chos
     EXPECT_EQ(r.options.language, u"de");
 }
 
+// Files of the next id that no user owns (a deletion that could not remove
+// them, a list edited by hand) are not the new user's: it takes the id after
+// them, and they stay as they were, named on stderr.
+TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
+{
+    make_users(); // next id 3
+    write("UserSettings3.xml", "someone's settings");
+    write("UserData4.txt", "someone's data");
+    std::u16string added;
+    typed_name editor(u"Dana");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(player_data::add_user_with_editor(editor, added));
+    const std::string message = testing::internal::GetCapturedStderr();
+
+    data_objects::users list;
+    std::int32_t dana = 0;
+    ASSERT_TRUE(find_user_id(list, u"Dana", dana));
+    EXPECT_EQ(dana, 5);
+    EXPECT_EQ(list.next_id(), 6);
+    for (const char* name : {"UserSettings3.xml", "UserData4.txt"})
+        EXPECT_NE(message.find(settings(name).string() + ": no user of the users list owns it"), std::string::npos)
+            << message;
+
+    // Dana's own life leaves them as they were.
+    ASSERT_TRUE(select_user({u"Dana"}, domain_, &engine_));
+    ASSERT_TRUE(save_user_settings(domain_));
+    delete_user_request request(u"Dana");
+    execute_delete_user(request, domain_, &engine_);
+    EXPECT_FALSE(request.failed);
+    EXPECT_EQ(read("UserSettings3.xml"), "someone's settings");
+    EXPECT_EQ(read("UserData4.txt"), "someone's data");
+}
+
 TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
 {
     ASSERT_TRUE(player_data::create_default_user());

@@ -305,6 +305,16 @@ TEST_F(users_file, users_sharing_an_id_are_all_kept_and_saved_apart)
     EXPECT_EQ(rows(back), (std::vector<user_row>{{u"Ada", 0}, {u"Bea", 2}, {u"Cid", 1}, {u"Dan", 3}}));
     EXPECT_EQ(back.next_id(), 4);
     EXPECT_EQ(back.active_user_name(), u"Ada");
+
+    // The id Bea would get has files that nobody of the list owns: they stay
+    // someone else's, and Bea takes the next id.
+    write("users.txt",
+          "2\n0\n3\n" + utf16le(u"Ada") + "\n0\n3\n" + utf16le(u"Bea") + "\n0\n3\n" + utf16le(u"Cid") + "\n1");
+    write("UserSettings2.xml", "someone's settings");
+    users again;
+    ASSERT_TRUE(again.add_user(u"Dan"));
+    EXPECT_EQ(rows(again), (std::vector<user_row>{{u"Ada", 0}, {u"Bea", 3}, {u"Cid", 1}, {u"Dan", 4}}));
+    EXPECT_EQ(read("UserSettings2.xml"), "someone's settings");
 }
 
 TEST_F(users_file, a_list_cut_anywhere_keeps_every_readable_user_and_the_cut_file_aside)

@@ -12,6 +12,7 @@
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
 #include "screens/host.hpp"
+#include "screens/menu_form.hpp"
 #include "screens/options_form.hpp"
 #include "screens/users_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
@@ -447,6 +448,45 @@ TEST_F(UsersScreen, DeletingRemovesTheUsersFilesAndSelectSwitchesSettings)
     ASSERT_TRUE(load_user_settings(ada_saved, ada));
     EXPECT_EQ(ada_saved.options.music_volume, 50);
     EXPECT_TRUE(host.pending);
+}
+
+// A delete leaves the list with no row selected; Back, which needs none,
+// still leads to the menu, by the mouse as by Return on the focused button.
+TEST_F(UsersScreen, BackRightAfterADeleteGoesToTheMenu)
+{
+    const auto middle = [](res::item_ref item) {
+        const ItemConfig& c = ResourceManager::GetItemConfig(item);
+        return std::pair{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    };
+    for (const bool by_mouse : {true, false}) {
+        SCOPED_TRACE(by_mouse ? "a click on Back" : "Return on Back");
+        write_users({u"Ada", u"Bo", u"Cy"});
+        dialogs.install();
+        commands::ShowUsersFormCommand().execute();
+        host.pending = nullptr;
+        pick_row(2);
+        dialogs.answers.push_back({true, {}});
+        const auto [delete_x, delete_y] = middle(res::item::users_delete);
+        click(delete_x, delete_y);
+        ASSERT_EQ(in_file(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
+        ASSERT_EQ(selected(), -1);
+        ASSERT_FALSE(host.pending);
+
+        if (by_mouse) {
+            const auto [back_x, back_y] = middle(res::item::users_back);
+            click(back_x, back_y);
+        } else {
+            auto& back = *current<UsersForm::screen>().buttons[4];
+            notus::impl::details::display_scope::current()->set_focus(&back.window_object());
+            key(platform::vk::return_key);
+        }
+        ASSERT_TRUE(host.pending) << "Back did nothing";
+        const void* users_screen = host.current.get();
+        run_pending();
+        ASSERT_NE(host.current.get(), users_screen);
+        // The menu, naming the user still active.
+        EXPECT_EQ(current<menuform::screen>().user_name->model().text, u"Ada");
+    }
 }
 
 TEST_F(UsersScreen, TheLastUserCannotBeDeleted)
