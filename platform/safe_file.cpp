@@ -1,4 +1,5 @@
 #include "platform/safe_file.hpp"
+#include "platform/folders.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -39,6 +40,17 @@ std::string temporary_template(const std::filesystem::path& path)
     return (folder / ("." + path.filename().string() + std::string(temporary_mark) + "XXXXXX")).string();
 }
 
+// Whatever is written into the player folder goes into the one this game
+// holds, never into one another copy holds since it was put in its place.
+bool folder_still_ours(const std::filesystem::path& path)
+{
+    std::string why;
+    if (ready_to_write(path, why))
+        return true;
+    errno = EBUSY;
+    return false;
+}
+
 bool write_all(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
@@ -73,7 +85,7 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::string tmpl = temporary_template(path);
-    if (should_fail(1))
+    if (should_fail(1) || !folder_still_ours(path))
         return false;
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
@@ -100,6 +112,8 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
 
 std::filesystem::path unused_temporary_name(const std::filesystem::path& path)
 {
+    if (!folder_still_ours(path))
+        return {};
     std::string tmpl = temporary_template(path);
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
@@ -116,6 +130,8 @@ bool link_aside(const std::filesystem::path& path, const std::filesystem::path& 
         errno = ENOSPC;
         return false;
     }
+    if (!folder_still_ours(aside))
+        return false;
     // A second name made under a temporary name first, then renamed over
     // `aside`: an old copy there is replaced at once, never half.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -139,6 +155,20 @@ bool link_aside(const std::filesystem::path& path, const std::filesystem::path& 
     }
     errno = EEXIST;
     return false;
+}
+
+bool remove_file(const std::filesystem::path& path)
+{
+    if (!folder_still_ours(path))
+        return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (!folder_still_ours(from) || !folder_still_ours(to))
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string_view saved_name_of_temporary(std::string_view name)

@@ -2,7 +2,10 @@
 // Every file that holds a player's data is written through here: the bytes go
 // to a temporary file in the same folder, are flushed to disk, and the file is
 // renamed over the old one. A crash or a full disk leaves either the old file
-// or the new one, never half of one.
+// or the new one, never half of one. Each call that writes, renames or removes
+// in the player folder first makes sure the folder at its path is still the
+// one this game holds (see platform::ready_to_write); when not, it fails with
+// errno EBUSY and does nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +49,13 @@ private:
 // name `aside`, replacing what has that name, so that the file survives the
 // next save over `path`. False when the folder refuses (errno says why).
 bool link_aside(const std::filesystem::path& path, const std::filesystem::path& aside);
+
+// Removes the file at `path` (a link itself, never what it leads to); true
+// also when nothing was there. False when the folder refuses (errno says why).
+bool remove_file(const std::filesystem::path& path);
+// Renames `from` to `to`, replacing what `to` names; false when the folder
+// refuses (errno says why).
+bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A name beside `path` of the temporary files' shape ("." + its name +
 // ".saving-" + six letters and digits) that nothing has now; empty when the folder takes

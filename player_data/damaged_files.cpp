@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -143,10 +142,10 @@ void tell_passed_over(const std::filesystem::path& path, const copy_place& place
 bool rename_all(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moves, int& error)
 {
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (::rename(moves[i].first.c_str(), moves[i].second.c_str()) != 0) {
+        if (!platform::rename_file(moves[i].first, moves[i].second)) {
             error = errno;
             while (i-- > 0)
-                ::rename(moves[i].second.c_str(), moves[i].first.c_str());
+                platform::rename_file(moves[i].second, moves[i].first);
             return false;
         }
     }
@@ -169,7 +168,7 @@ bool make_copy(const std::filesystem::path& path, const std::string* bytes, cons
         return true;
     // A failure of the save itself (a full disk) is no refusal to link.
     if (error != ENOSPC && error != EISDIR) {
-        if (::rename(path.c_str(), aside.c_str()) == 0) {
+        if (platform::rename_file(path, aside)) {
             moved = true;
             return true;
         }
@@ -198,12 +197,12 @@ bool make_copy_in_turn(const std::filesystem::path& path, const std::string* byt
     moves.emplace_back(fresh, place.rotate.back());
     if (!rename_all(moves, error)) {
         if (moved)
-            ::rename(fresh.c_str(), path.c_str());
+            platform::rename_file(fresh, path);
         else
-            ::unlink(fresh.c_str());
+            platform::remove_file(fresh);
         return false;
     }
-    ::unlink(oldest.c_str());
+    platform::remove_file(oldest);
     return true;
 }
 
@@ -276,6 +275,13 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
     if (bytes.size() > limit) {
         report(path, "it would be " + std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(limit) +
                          " the game reads, so it is not saved");
+        return false;
+    }
+    // Nothing is kept aside or written in a player folder another copy of
+    // the game holds since it was put in this one's place.
+    std::string why_not_here;
+    if (!platform::ready_to_write(path, why_not_here)) {
+        report(path, why_not_here + ", so it is not saved");
         return false;
     }
     std::string old;
