@@ -8,6 +8,11 @@
 # a pipe whose reader has gone, as after a terminal closed under
 # `scripts/play.sh | ...`: the line the close then writes (a damaged settings
 # file kept aside) fails, and the game still saves and ends with status 0.
+# Last, the game runs in a terminal of its own (script's pseudo-terminal)
+# under a shell that passes the hang-up on to it, as an interactive shell
+# does to its jobs, and that terminal is closed: the system hangs it up, the
+# game's lines to it fail, and the game saves and ends with status 0 all the
+# same.
 #
 #   tools/varnholt_run/hang_up.sh [BIN_DIR] [OUT_DIR]
 #
@@ -33,7 +38,7 @@ mkdir -p "$folder"
 : > "$folder/cached_resources.dat"
 write_one_user "$folder"
 settings='<root version="1"><options><sound value="true" /><language value="en" /></options><statistics />'
-if [ "$how" = HUP_without_stderr ]; then
+if [ "$how" != HUP ] && [ "$how" != TERM ]; then
   printf '%s' "$settings" > "$folder/UserSettings0.xml"
 else
   printf '%s</root>' "$settings" > "$folder/UserSettings0.xml"
@@ -50,6 +55,30 @@ if [ "$how" = HUP_without_stderr ]; then
   "$bin/varnholt" --no-splash-hold > "$work/output" 2>&1 &
   game=$!
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
+elif [ "$how" = terminal_closed ]; then
+  # The shell leaves the game's pid and, at its end, its status in files.
+  cat > "$work/shell.sh" << 'SHELL'
+trap 'kill -HUP "$game" 2> /dev/null' HUP
+"$1" --no-splash-hold &
+game=$!
+echo "$game" > "$2/terminal_game"
+status=0
+wait "$game" || status=$?
+# A hang-up passed on ends the wait early: the game's own end comes later.
+while kill -0 "$game" 2> /dev/null; do
+  status=0
+  wait "$game" || status=$?
+done
+echo "$status" > "$2/terminal_status"
+SHELL
+  rm -f "$work/terminal_game" "$work/terminal_status"
+  : > "$game_log"
+  script -qec "bash $(printf '%q' "$work/shell.sh") $(printf '%q' "$bin/varnholt") $(printf '%q' "$work")" /dev/null \
+    < /dev/null > /dev/null 2>&1 &
+  terminal=$!
+  wait_for 30 "the game in its terminal" '[ -s "$work/terminal_game" ]'
+  game=$(cat "$work/terminal_game")
+  wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 else
   varnholt_launch_game "game_$how.log"
 fi
@@ -63,7 +92,13 @@ if [ "$how" = HUP_without_stderr ]; then
   wait "$reader" 2> /dev/null || true
 fi
 
-kill "-${how%%_*}" "$game"
+if [ "$how" = terminal_closed ]; then
+  # The terminal's only holder ends: the system hangs the terminal up.
+  kill -KILL "$terminal"
+  wait "$terminal" 2> /dev/null || true
+else
+  kill "-${how%%_*}" "$game"
+fi
 deadline=$((SECONDS + 60))
 while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 if process_running "$game"; then
@@ -71,16 +106,22 @@ if process_running "$game"; then
   fail "the game did not end within a minute of the signal"
 fi
 status=0
-wait "$game" || status=$?
+if [ "$how" = terminal_closed ]; then
+  for _ in $(seq 100); do [ -s "$work/terminal_status" ] && break; sleep 0.1; done
+  [ -s "$work/terminal_status" ] || fail "the shell in the terminal did not tell the game's status"
+  status=$(cat "$work/terminal_status")
+else
+  wait "$game" || status=$?
+fi
 [ "$status" = 0 ] || fail "the game ended with status $status, not 0"
 grep -q 'sound value="false"' "$folder/UserSettings0.xml" ||
   fail "the options were not saved: $(cat "$folder/UserSettings0.xml")"
-if [ "$how" = HUP_without_stderr ]; then
+if [ "$how" != HUP ] && [ "$how" != TERM ]; then
   [ -f "$folder/UserSettings0.xml.bad" ] || fail "the damaged settings file was not kept aside: $(ls -A "$folder")"
 fi
 echo "$how: status 0, the options saved"
 INSIDE
 
-for how in HUP TERM HUP_without_stderr; do
+for how in HUP TERM HUP_without_stderr terminal_closed; do
   xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$folder" "$how" || { echo "the $how run failed" >&2; exit 1; }
 done
