@@ -143,8 +143,7 @@ bool show_splash(platform::window_handle window)
         }
     }
     if (!usable) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        platform::remove_file(file);
         return false;
     }
     if (!shown)

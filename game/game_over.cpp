@@ -4,6 +4,7 @@
 #include "game/commands.hpp"
 #include "game/game.hpp"
 #include "platform/folders.hpp"
+#include "platform/safe_file.hpp"
 #include "player_data/users.hpp"
 
 #include <algorithm>
@@ -45,17 +46,15 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
         if (result.hiscore_row >= 0) {
             const std::u16string folder = get_settings_folder();
             const std::u16string replay = folder + replay_file_name(g.difficulty, entry.file_index);
-            std::error_code ignored;
             if (!processor::serialize(replay, board_state().margin)) {
                 result.not_saved = true;
             } else if (!table.save(board_state().margin)) {
                 // No row names it.
-                std::filesystem::remove(platform::to_path(replay), ignored);
+                platform::remove_file(platform::to_path(replay));
                 result.not_saved = true;
             } else {
                 for (const std::int32_t dropped : dropped_file_indexes(table))
-                    std::filesystem::remove(platform::to_path(folder + replay_file_name(g.difficulty, dropped)),
-                                            ignored);
+                    platform::remove_file(platform::to_path(folder + replay_file_name(g.difficulty, dropped)));
             }
             if (result.not_saved)
                 result.hiscore_row = -1;

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "online/http_client.hpp"
@@ -46,8 +45,7 @@ void download_web_files(const download_job& job, const std::atomic<bool>* cancel
     if (logo_came && is_valid_logo(logo)) {
         platform::save_file(job.settings_folder / web_logo_file_name, logo);
     } else {
-        std::error_code ignored;
-        std::filesystem::remove(job.settings_folder / web_logo_file_name, ignored);
+        platform::remove_file(job.settings_folder / web_logo_file_name);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "online/web_logo.hpp"
 
 #include <cmath>
-#include <system_error>
 
 #include <tinyxml.h>
 
@@ -54,14 +53,11 @@ std::optional<std::string> load_web_logo(const std::filesystem::path& settings_f
     std::string bytes;
     if (!platform::load_file(file, bytes, max_web_logo_file)) {
         // Too large to be ours, or unreadable: of no use to the splash.
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            std::filesystem::remove(file, ec);
+        platform::remove_file(file);
         return std::nullopt;
     }
     if (!is_valid_logo(bytes)) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
+        platform::remove_file(file);
         return std::nullopt;
     }
     return bytes;

@@ -118,13 +118,17 @@ file_step lock_file(int at, const char* name, const std::filesystem::path& path,
 }
 } // namespace
 
-folder_lock::folder_lock(const std::filesystem::path& folder)
+folder_lock::folder_lock(const std::filesystem::path& folder) : folder_(folder)
 {
     const std::filesystem::path file = folder / folder_lock_file_name;
     // A player folder that is a link is the folder every save goes to, so it
     // is the one locked: the link is followed here.
     folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     bool folder_held = false;
+    // The folder locked, to be told from another put at its path later. One
+    // that cannot be opened is known by its path once its file is locked.
+    struct stat locked {};
+    const bool known = folder_fd_ >= 0 && ::fstat(folder_fd_, &locked) == 0;
     if (folder_fd_ >= 0) {
         const int error = lock_now(folder_fd_);
         if (error == EWOULDBLOCK) {
@@ -141,6 +145,10 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
     if (!folder_held && folder_fd_ >= 0) {
         ::close(folder_fd_);
         folder_fd_ = -1;
+    }
+    if (known || (step.what == file_step::locked && ::stat(folder.c_str(), &locked) == 0)) {
+        folder_device_ = static_cast<std::uint64_t>(locked.st_dev);
+        folder_inode_ = static_cast<std::uint64_t>(locked.st_ino);
     }
     switch (step.what) {
     case file_step::locked:
@@ -174,7 +182,10 @@ folder_lock::~folder_lock()
 }
 
 folder_lock::folder_lock(folder_lock&& other) noexcept
-    : folder_fd_(std::exchange(other.folder_fd_, -1))
+    : folder_(std::move(other.folder_))
+    , folder_device_(other.folder_device_)
+    , folder_inode_(other.folder_inode_)
+    , folder_fd_(std::exchange(other.folder_fd_, -1))
     , fd_(std::exchange(other.fd_, -1))
     , result_(std::exchange(other.result_, outcome::none))
     , problem_(std::move(other.problem_))
@@ -184,6 +195,9 @@ folder_lock& folder_lock::operator=(folder_lock&& other) noexcept
 {
     if (this != &other) {
         release();
+        folder_ = std::move(other.folder_);
+        folder_device_ = other.folder_device_;
+        folder_inode_ = other.folder_inode_;
         folder_fd_ = std::exchange(other.folder_fd_, -1);
         fd_ = std::exchange(other.fd_, -1);
         result_ = std::exchange(other.result_, outcome::none);
@@ -202,6 +216,38 @@ void folder_lock::release()
     }
     result_ = outcome::none;
     problem_.clear();
+}
+
+bool folder_lock::hold_folder_at_path(std::string& why)
+{
+    if (result_ != outcome::held)
+        return true;
+    // As the player knows the folder: without the separator a path may end with.
+    const std::string shown = shown_path(folder_.has_filename() ? folder_ : folder_.parent_path());
+    struct stat there {};
+    if (::stat(folder_.c_str(), &there) != 0 || !S_ISDIR(there.st_mode)) {
+        why = "the player folder " + shown + " is gone";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(there.st_dev) == folder_device_ &&
+        static_cast<std::uint64_t>(there.st_ino) == folder_inode_)
+        return true;
+    folder_lock now_there(folder_);
+    switch (now_there.result()) {
+    case outcome::in_use:
+        why = "the player folder " + shown +
+              " was put in place of the one this game locked, and another copy of the game holds it";
+        return false;
+    case outcome::held:
+    case outcome::unavailable:
+        // An unavailable one is played on as at the start, unlocked.
+        *this = std::move(now_there);
+        return true;
+    case outcome::none:
+        break;
+    }
+    why = "the player folder " + shown + " cannot be locked";
+    return false;
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 // a clean-up or a sync tool while the game runs); the file's lock holds where
 // a folder cannot be locked (NFS refuses an exclusive lock on a folder). A
 // second holder must get both.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -47,7 +48,25 @@ public:
     // Gives the lock up at once.
     void release();
 
+    // The folder the lock was taken on, as it was given.
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Asked before anything is written into the folder. The folder at the
+    // lock's path may no longer be the one locked: moved away and another
+    // put in its place (a restore, a sync tool), which a second copy of the
+    // game, started since, may hold. True when the folder there is the one
+    // held, or when it is another whose lock this one now takes (the old
+    // folder's is let go); also when nothing is held (a folder that cannot
+    // hold a lock is played on as at the start). False, with why in `why`,
+    // when another holder has the folder now there or no folder is there:
+    // nothing may be written at the path then, and the lock stays as it was.
+    bool hold_folder_at_path(std::string& why);
+
 private:
+    std::filesystem::path folder_;
+    // The locked folder as the system knows it.
+    std::uint64_t folder_device_ = 0;
+    std::uint64_t folder_inode_ = 0;
     int folder_fd_ = -1;
     int fd_ = -1;
     outcome result_ = outcome::none;

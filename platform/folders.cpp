@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string_view>
 #include <optional>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -300,7 +301,26 @@ platform::folder_lock& settings_folder_lock()
     return lock;
 }
 
+// Saves come from worker threads too (the skin's strips, the downloads).
+std::mutex& settings_folder_lock_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
+
+bool platform::ready_to_write(const std::filesystem::path& file, std::string& why)
+{
+    std::lock_guard guard(settings_folder_lock_mutex());
+    folder_lock& lock = settings_folder_lock();
+    if (lock.result() != folder_lock::outcome::held)
+        return true;
+    // The folder's own path ends with a separator; a file's folder does not.
+    if (file.parent_path().lexically_normal() != (lock.folder() / "x").parent_path().lexically_normal())
+        return true;
+    return lock.hold_folder_at_path(why);
+}
 
 const std::u16string& get_settings_folder()
 {
@@ -318,11 +338,15 @@ const platform::folder_lock& platform::claim_settings_folder()
     const bool first_use = k.settings_folder.empty();
     if (first_use)
         choose_settings_folder();
-    // Our own earlier lock would stand in the way of the new one.
     folder_lock& lock = settings_folder_lock();
-    lock.release();
-    lock = folder_lock(to_path(k.settings_folder));
-    // Another copy's temporary file may be a save in progress.
+    {
+        // Our own earlier lock would stand in the way of the new one.
+        std::lock_guard guard(settings_folder_lock_mutex());
+        lock.release();
+        lock = folder_lock(to_path(k.settings_folder));
+    }
+    // Another copy's temporary file may be a save in progress. Outside the
+    // guard: each removal asks ready_to_write, which takes it.
     if (first_use && lock.result() != folder_lock::outcome::in_use)
         sweep_settings_folder();
     return lock;

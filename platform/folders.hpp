@@ -32,6 +32,14 @@ class folder_lock;
 // is read or written, not even the leftover temporary files of a crash, which
 // may be that process's save in progress.
 const folder_lock& claim_settings_folder();
+// Asked before a file at `file` is written, renamed or removed. In the
+// settings folder it is false when that folder is no longer the one claimed
+// (moved away while the game ran, with another put in its place) and another
+// copy of the game holds the one there now, or when no folder is there: why
+// is then in `why`, and nothing may be done at `file`. When the new folder is
+// free the claim moves to it first. Anywhere else, and with no claim held,
+// true.
+bool ready_to_write(const std::filesystem::path& file, std::string& why);
 // Whether the game saves a file of that name in the settings folder (a
 // player's file, a copy of a damaged one kept aside, a replay, a cache, what
 // the online services keep). The start's sweep removes only the leftover

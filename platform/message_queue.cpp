@@ -214,7 +214,7 @@ namespace {
 bool wait_message_stretch(std::uint32_t timeout_ms)
 {
     auto& s = state();
-    if (s.quit_pending)
+    if (s.quit_pending || hang_up_waiting())
         return true;
     {
         std::lock_guard lock(s.queue_mutex);
@@ -238,8 +238,8 @@ bool wait_message_stretch(std::uint32_t timeout_ms)
     return s.queue_filled.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !s.queue.empty(); });
 }
 
-// A termination request (SIGTERM, SIGINT) only raises SDL's flag, which the
-// next pump turns into a close; the signal may land on another thread than
+// A termination request (SIGTERM, SIGINT; a hang-up) only raises a flag,
+// which the next pump turns into a close; the signal may land on another thread than
 // the waiting one and wakes nothing. So a long wait (the title intro waits half
 // a second) is cut into stretches that each begin with a pump, and a close is
 // heard within one stretch.

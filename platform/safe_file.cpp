@@ -1,4 +1,5 @@
 #include "platform/safe_file.hpp"
+#include "platform/folders.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -30,9 +31,23 @@ std::vector<std::string>* recorded_steps = nullptr;
 int faulty_step = 0;
 bool faulty_step_kills = false;
 
+// Whatever is written into the player folder goes into the one this game
+// holds, never into one another copy holds since it was put in its place.
+bool folder_still_ours(const std::filesystem::path& path)
+{
+    std::string why;
+    if (ready_to_write(path, why))
+        return true;
+    errno = EBUSY;
+    return false;
+}
+
 // Every change this layer makes to the disk is announced here first, so that
 // a test can see the steps of a save, make one fail, or kill the process
-// right before one as a crash would. False when the step is to fail.
+// right before one as a crash would. False when the step is to fail, or when
+// it would make, rename or remove a name in a player folder that another copy
+// of the game holds now (writing to and flushing a file already made change no
+// name there).
 bool take_step(std::string_view what, const std::filesystem::path& name,
                const std::filesystem::path& other = std::filesystem::path())
 {
@@ -48,7 +63,9 @@ bool take_step(std::string_view what, const std::filesystem::path& name,
         errno = EIO;
         return false;
     }
-    return true;
+    if (what == "write" || what == "sync")
+        return true;
+    return folder_still_ours(name) && (other.empty() || folder_still_ours(other));
 }
 
 int make_temporary(std::string& tmpl)
@@ -140,7 +157,7 @@ std::filesystem::path write_beside(const std::filesystem::path& path, std::strin
         ok = false;
     if (!ok) {
         const int error = errno;
-        remove_name(tmpl);
+        remove_file(tmpl);
         errno = error;
         return {};
     }
@@ -155,7 +172,7 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
         return false;
     if (should_fail(4) || !rename_step(temporary, path)) {
         const int error = errno;
-        remove_name(temporary);
+        remove_file(temporary);
         errno = error;
         return false;
     }
@@ -176,7 +193,7 @@ std::filesystem::path unused_temporary_name(const std::filesystem::path& path)
     if (fd < 0)
         return {};
     ::close(fd);
-    remove_name(tmpl);
+    remove_file(tmpl);
     return tmpl;
 }
 
@@ -215,9 +232,9 @@ bool rename_in_turn(const std::vector<std::pair<std::filesystem::path, std::file
     return true;
 }
 
-bool remove_name(const std::filesystem::path& path)
+bool remove_file(const std::filesystem::path& path)
 {
-    return take_step("remove", path) && ::unlink(path.c_str()) == 0;
+    return take_step("remove", path) && (::unlink(path.c_str()) == 0 || errno == ENOENT);
 }
 
 std::string_view saved_name_of_temporary(std::string_view name)
@@ -257,7 +274,7 @@ int remove_stale_temporary_files(const std::filesystem::path& folder,
         const auto written = fs::last_write_time(it->path(), e);
         if (e || written > cutoff)
             continue;
-        if (remove_name(it->path()))
+        if (remove_file(it->path()))
             ++removed;
     }
     return removed;

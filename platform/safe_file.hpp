@@ -2,7 +2,10 @@
 // Every file that holds a player's data is written through here: the bytes go
 // to a temporary file in the same folder, are flushed to disk, and the file is
 // renamed over the old one. A crash or a full disk leaves either the old file
-// or the new one, never half of one.
+// or the new one, never half of one. Each call that writes, renames or removes
+// in the player folder first makes sure the folder at its path is still the
+// one this game holds (see platform::ready_to_write); when not, it fails with
+// errno EBUSY and does nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,9 +67,10 @@ std::filesystem::path unused_temporary_name(const std::filesystem::path& path);
 // (errno says why).
 bool rename_in_turn(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moves);
 
-// Removes the name `path` (never a folder; a link itself, not what it
-// leads to).
-bool remove_name(const std::filesystem::path& path);
+// Removes the name `path` (never a folder; a link itself, not what it leads
+// to); true also when nothing was there. False when the folder refuses (errno
+// says why).
+bool remove_file(const std::filesystem::path& path);
 
 // What stands at `path`, in the words every message about a file uses: "a
 // regular file", "a folder", "a symbolic link" (only when links are not

@@ -75,6 +75,9 @@ void ensure_video()
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+    // SDL has taken SIGTERM and SIGINT as closes now; a closed terminal's
+    // hang-up is one as well.
+    hear_hang_ups();
     // With no display SDL falls back to a driver that shows nothing, and the
     // game would run unseen. Only a caller that asked for such a driver by
     // name (tests, benchmarks) gets one.

@@ -76,7 +76,8 @@ void convert(const SDL_Event& e)
         return;
     switch (e.type) {
     case SDL_QUIT:
-        // A termination request (Ctrl+C, the session ending) is a close.
+        // A termination request (Ctrl+C, the session ending, the terminal
+        // closed) is a close.
         push_message(make(s.main, msg::close, 0, 0));
         break;
     case SDL_WINDOWEVENT: {
@@ -189,6 +190,7 @@ void convert(const SDL_Event& e)
 
 void pump_input()
 {
+    pass_on_hang_up();
     SDL_Event e;
     while (SDL_PollEvent(&e) == 1)
         convert(e);

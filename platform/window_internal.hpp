@@ -107,6 +107,15 @@ void push_message(const message& m, std::uint8_t clicks = 0);
 // SDL's pending events into the queue (window_events.cpp).
 void pump_input();
 
+// A terminal closed under the game (hang_up.cpp): hear_hang_ups takes the
+// hang-up (SIGHUP) and the broken pipe (SIGPIPE) when they are at their
+// defaults, beside SDL's own handlers of SIGTERM and SIGINT; a hang-up heard
+// waits (hang_up_waiting) until pass_on_hang_up gives it to SDL's queue as
+// the termination request it then is.
+void hear_hang_ups();
+bool hang_up_waiting();
+void pass_on_hang_up();
+
 // The key table (window_keys.cpp): a key's virtual-key code (0 for none the
 // game knows), and whether it is one of the extended keys.
 wparam sdl_key_to_vk(const SDL_Keysym& key);

@@ -207,11 +207,11 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     }
     if (done) {
         if (!dropped.empty())
-            platform::remove_name(dropped);
+            platform::remove_file(dropped);
         return true;
     }
     if (!copy.empty())
-        platform::remove_name(copy);
+        platform::remove_file(copy);
     why += "; it could not be kept as " + kept.filename().string() + " (" +
            (error ? std::string(std::strerror(error)) : std::string("the save failed")) +
            "), so it is left as it is and nothing was saved";
@@ -279,6 +279,13 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
     if (bytes.size() > limit) {
         report(path, "it would be " + std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(limit) +
                          " the game reads, so it is not saved");
+        return false;
+    }
+    // Nothing is kept aside or written in a player folder another copy of
+    // the game holds since it was put in this one's place.
+    std::string why_not_here;
+    if (!platform::ready_to_write(path, why_not_here)) {
+        report(path, why_not_here + ", so it is not saved");
         return false;
     }
     std::string old;

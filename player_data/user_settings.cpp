@@ -264,9 +264,8 @@ bool load_user_settings(user_settings& record, std::int32_t id, bool* options_re
 
 void delete_user_files(std::int32_t id)
 {
-    std::error_code ec;
-    std::filesystem::remove(platform::to_path(user_data_path(id)), ec);
-    std::filesystem::remove(platform::to_path(user_settings_path(id)), ec);
+    platform::remove_file(platform::to_path(user_data_path(id)));
+    platform::remove_file(platform::to_path(user_settings_path(id)));
 }
 
 bool unowned_user_files_there(std::int32_t id)

@@ -19,6 +19,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -134,6 +135,132 @@ struct holder_without_locks {
         }
     }
     ~holder_without_locks()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Something that happens between two steps of a lock, made to happen there:
+// a process of its own takes the lock on `folder` with one system call of
+// it caught (a seccomp trap). The first time that call comes, `from` is
+// renamed to `to` (a link or a new file put in the lock file's place), and
+// then the call goes on as it was made. The catch is the open of the lock
+// file in the folder (between the look at its name and the open), or the
+// file's flock (between the open and the lock), and then the folder's own
+// flock is refused as NFS refuses it, so that the file's lock holds alone.
+// The process keeps what it took until it is killed.
+enum class caught_call { open_in_the_folder, lock_of_the_file };
+
+namespace trap {
+long call = 0;
+int fd = -1;
+bool done = false;
+const char* from = nullptr;
+const char* to = nullptr;
+
+#if defined(__x86_64__)
+constexpr bool works_here = true;
+void on_trapped_call(int, siginfo_t*, void* context)
+{
+    greg_t* r = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    if (!done) {
+        done = true;
+        rename(from, to);
+    }
+    // The call itself, on a copy of its descriptor, which the filter lets by.
+    const int copy = dup(static_cast<int>(r[REG_RDI]));
+    const long result = call == SYS_openat ? syscall(SYS_openat, copy, r[REG_RSI], r[REG_RDX], r[REG_R10])
+                                           : syscall(SYS_flock, copy, r[REG_RSI]);
+    const int error = errno;
+    close(copy);
+    r[REG_RAX] = result >= 0 ? result : -error;
+}
+#else
+constexpr bool works_here = false;
+void on_trapped_call(int, siginfo_t*, void*) {}
+#endif
+} // namespace trap
+
+struct caught_locker {
+    pid_t pid = -1;
+    bool caught = false;
+    outcome result = outcome::none;
+    std::string problem;
+
+    caught_locker(const fs::path& folder, caught_call what, const fs::path& from, const fs::path& to)
+    {
+        if (!trap::works_here)
+            return;
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const std::string from_text = from.string(), to_text = to.string();
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            // The descriptors the lock's open of the folder and of its file
+            // will get.
+            const int folder_fd = dup(0), file_fd = dup(0);
+            close(folder_fd);
+            close(file_fd);
+            trap::call = what == caught_call::open_in_the_folder ? SYS_openat : SYS_flock;
+            trap::fd = what == caught_call::open_in_the_folder ? folder_fd : file_fd;
+            trap::from = from_text.c_str();
+            trap::to = to_text.c_str();
+            struct sigaction on_sys {};
+            on_sys.sa_sigaction = trap::on_trapped_call;
+            on_sys.sa_flags = SA_SIGINFO;
+            sigemptyset(&on_sys.sa_mask);
+            const auto fd_of = [](int fd) { return static_cast<unsigned>(fd); };
+            const sock_filter open_caught[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(folder_fd), 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            const sock_filter lock_caught[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 5),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(folder_fd), 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(EBADF)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(file_fd), 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            const bool opening = what == caught_call::open_in_the_folder;
+            sock_fprog program{};
+            program.len = opening ? std::size(open_caught) : std::size(lock_caught);
+            program.filter = const_cast<sock_filter*>(opening ? open_caught : lock_caught);
+            if (sigaction(SIGSYS, &on_sys, nullptr) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+                _exit(0);
+            platform::folder_lock lock(folder);
+            const std::string answer = std::string(1, trap::done ? 'c' : '-') +
+                                       std::to_string(static_cast<int>(lock.result())) + lock.problem();
+            (void)!write(ready[1], answer.data(), answer.size());
+            close(ready[1]);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t n; pid > 0 && (n = read(ready[0], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        close(ready[0]);
+        if (answer.size() >= 2) {
+            caught = answer[0] == 'c';
+            result = static_cast<outcome>(answer[1] - '0');
+            problem = answer.substr(2);
+        }
+    }
+    ~caught_locker()
     {
         if (pid > 0) {
             kill(pid, SIGKILL);
@@ -385,4 +512,130 @@ TEST(FolderLock, AReadOnlyFolderLocksWithTheFileItHasAndWithoutOne)
         EXPECT_FALSE(fs::exists(without / platform::folder_lock_file_name));
     }
     unmount();
+}
+
+// A restore or a sync tool moves the player folder away and puts a copy in
+// its place while the game runs; a second copy may start on the copy. The
+// running game must write into neither the moved folder nor one the second
+// copy holds.
+TEST(FolderLock, AFolderPutInTheLockedOnesPlaceIsTakenWhenFreeAndNeverWhenHeld)
+{
+    test_support::temp_dir dir;
+    const fs::path folder = dir.path() / "varnholt", moved = dir.path() / "varnholt.moved";
+    const auto replace = [&] {
+        fs::rename(folder, moved);
+        fs::create_directory(folder);
+    };
+
+    {
+        SCOPED_TRACE("the same folder");
+        fs::create_directory(folder);
+        platform::folder_lock lock(folder);
+        ASSERT_EQ(lock.result(), outcome::held);
+        std::string why;
+        EXPECT_TRUE(lock.hold_folder_at_path(why));
+        EXPECT_EQ(why, "");
+    }
+    {
+        SCOPED_TRACE("replaced by a free folder");
+        platform::folder_lock lock(folder);
+        ASSERT_EQ(lock.result(), outcome::held);
+        replace();
+        std::string why;
+        EXPECT_TRUE(lock.hold_folder_at_path(why));
+        EXPECT_EQ(why, "");
+        EXPECT_EQ(lock.result(), outcome::held);
+        EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use) << "the new folder was not taken";
+        EXPECT_TRUE(fs::is_regular_file(folder / platform::folder_lock_file_name));
+        EXPECT_EQ(platform::folder_lock(moved).result(), outcome::held) << "the moved folder was not let go";
+        // Taken, it is the folder held from now on.
+        EXPECT_TRUE(lock.hold_folder_at_path(why));
+        fs::remove_all(moved);
+    }
+    {
+        SCOPED_TRACE("replaced by a folder another copy holds");
+        platform::folder_lock lock(folder);
+        ASSERT_EQ(lock.result(), outcome::held);
+        replace();
+        other_holder other(folder);
+        ASSERT_TRUE(other.held);
+        std::string why;
+        EXPECT_FALSE(lock.hold_folder_at_path(why));
+        EXPECT_EQ(why, "the player folder " + folder.string() +
+                           " was put in place of the one this game locked, and another copy of the game holds it");
+        EXPECT_EQ(lock.result(), outcome::held);
+        EXPECT_EQ(platform::folder_lock(moved).result(), outcome::in_use) << "the moved folder was let go";
+        // Once the other copy has ended, the folder is free to take.
+        other.kill_hard();
+        EXPECT_TRUE(lock.hold_folder_at_path(why));
+        EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use);
+        fs::remove_all(moved);
+    }
+    {
+        SCOPED_TRACE("gone");
+        platform::folder_lock lock(folder);
+        ASSERT_EQ(lock.result(), outcome::held);
+        fs::rename(folder, moved);
+        std::string why;
+        EXPECT_FALSE(lock.hold_folder_at_path(why));
+        EXPECT_EQ(why, "the player folder " + folder.string() + " is gone");
+        EXPECT_FALSE(fs::exists(folder)) << "the folder was made again";
+        EXPECT_EQ(platform::folder_lock(moved).result(), outcome::in_use);
+        fs::remove_all(moved);
+    }
+    {
+        SCOPED_TRACE("nothing held");
+        platform::folder_lock unheld = platform::folder_lock(dir.path() / "missing");
+        ASSERT_EQ(unheld.result(), outcome::unavailable);
+        std::string why;
+        EXPECT_TRUE(unheld.hold_folder_at_path(why)) << "a folder played on unlocked is written as before";
+    }
+}
+
+// A link put in the lock file's place after the look at its name and before
+// its open (another program at work in the folder) is not followed: the
+// open refuses it, the next look replaces it, and nothing is made outside.
+TEST(FolderLock, ALinkPutInTheLocksPlaceJustBeforeItsOpenIsNotFollowed)
+{
+    test_support::temp_dir dir;
+    const fs::path folder = dir.path() / "player", outside = dir.path() / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    const fs::path file = folder / platform::folder_lock_file_name, link = folder / "link";
+    fs::create_symlink(outside / "made.lock", link);
+
+    const caught_locker locker(folder, caught_call::open_in_the_folder, link, file);
+    if (!locker.caught && locker.result == outcome::none)
+        GTEST_SKIP() << "no system call trap here";
+    EXPECT_TRUE(locker.caught) << "the open was not caught";
+    EXPECT_EQ(locker.result, outcome::held);
+    EXPECT_EQ(locker.problem, file.string() + " was a symbolic link to " + (outside / "made.lock").string() +
+                                  "; it is replaced by a plain file");
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_TRUE(fs::is_empty(outside)) << "the link was followed: " << fs::directory_iterator(outside)->path();
+    EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use);
+}
+
+// Where the folder cannot be locked the file's lock holds alone, so it must
+// be the lock of the file the name gives: a file replaced between its open
+// and its lock (a clean-up, a sync tool) is opened and locked again, and a
+// second copy is kept out.
+TEST(FolderLock, AFileReplacedBetweenItsOpenAndItsLockIsLockedAgainWhereOnlyTheFileLocks)
+{
+    test_support::temp_dir dir;
+    const fs::path file = dir.path() / platform::folder_lock_file_name, fresh = dir.path() / "fresh.lock";
+    test_support::write_file(file, "");
+    test_support::write_file(fresh, "");
+
+    const caught_locker locker(dir.path(), caught_call::lock_of_the_file, fresh, file);
+    if (!locker.caught && locker.result == outcome::none)
+        GTEST_SKIP() << "no system call trap here";
+    EXPECT_TRUE(locker.caught) << "the lock was not caught";
+    EXPECT_EQ(locker.result, outcome::held);
+    EXPECT_EQ(locker.problem, "");
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "the file the name gives is not locked";
+    close(fd);
+    EXPECT_EQ(platform::folder_lock(dir.path()).result(), outcome::in_use);
 }

@@ -2,10 +2,12 @@
 // wait and what wakes it, and the time each message is stamped with.
 #include "tests/platform/window_fixture.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <pthread.h>
+#include <unistd.h>
 
 using namespace window_testing;
 
@@ -156,26 +158,39 @@ TEST_F(MessageQueue, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
     EXPECT_TRUE(got);
 }
 
+// SDL's termination request and a closed terminal's hang-up: each is a close.
+const struct {
+    const char* name;
+    int signal;
+} closing_signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
 // A termination request raised while the loop waits, on a thread other than
 // the waiting one (as the kernel may deliver it), still ends a long wait as a
 // close: the wait returns long before its time is up.
 TEST_F(MessageQueue, ATerminationRequestOnAnotherThreadEndsALongWait)
 {
-    drain();
-    std::thread other([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pthread_kill(pthread_self(), SIGTERM);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const bool woke = wait_message(30000);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    other.join();
-    EXPECT_TRUE(woke);
-    EXPECT_LT(waited, std::chrono::seconds(30)) << "the wait ran out its time";
-    const std::vector<message> taken = drain();
-    ASSERT_FALSE(taken.empty());
-    EXPECT_EQ(taken.back().id, msg::quit);
-    EXPECT_EQ(only(g_seen, {msg::close}).size(), 1u);
+    for (const auto& r : closing_signals) {
+        SCOPED_TRACE(r.name);
+        drain();
+        g_seen.clear();
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pthread_kill(pthread_self(), r.signal);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const bool woke = wait_message(30000);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        other.join();
+        EXPECT_TRUE(woke);
+        EXPECT_LT(waited, std::chrono::seconds(30)) << "the wait ran out its time";
+        const std::vector<message> taken = drain();
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().id, msg::quit);
+        EXPECT_EQ(only(g_seen, {msg::close}).size(), 1u);
+        // The next signal's close needs a window that is not closing.
+        destroy_window(main);
+        main = create_main_window(u"Varnholt test", 200, 150, main_proc);
+    }
 }
 
 // A termination request that came while the window was being made (the
@@ -183,15 +198,31 @@ TEST_F(MessageQueue, ATerminationRequestOnAnotherThreadEndsALongWait)
 // closes the window once it exists.
 TEST_F(MessageQueue, ATerminationRequestBeforeTheWindowExistsClosesItOnceItDoes)
 {
-    destroy_window(main);
-    // SDL stays set up between windows, and its handler with it.
-    ASSERT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
-    std::raise(SIGTERM);
-    main = create_main_window(u"Varnholt test", 200, 150, main_proc);
-    const std::vector<message> taken = drain();
-    ASSERT_FALSE(taken.empty());
-    EXPECT_EQ(taken.back().id, msg::quit);
-    EXPECT_TRUE(main_window_closed());
+    for (const auto& r : closing_signals) {
+        SCOPED_TRACE(r.name);
+        destroy_window(main);
+        // SDL stays set up between windows, and its handlers with it.
+        ASSERT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
+        std::raise(r.signal);
+        main = create_main_window(u"Varnholt test", 200, 150, main_proc);
+        const std::vector<message> taken = drain();
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().id, msg::quit);
+        EXPECT_TRUE(main_window_closed());
+    }
+}
+
+// With its terminal closed, the game's stderr may be a pipe no one reads:
+// a line written there fails instead of ending the game before it saves.
+TEST_F(MessageQueue, AWriteToAPipeWithoutAReaderFailsAndTheProgramGoesOn)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
 }
 
 TEST_F(MessageQueue, MessagesAreStampedWithTheTickCountOfTheirArrival)

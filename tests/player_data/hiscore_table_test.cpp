@@ -159,8 +159,9 @@ TEST(hiscore_reader, numbers_are_read_as_a_stream_reads_them)
             // A record whose number cannot be read is damaged and passed over.
             const hiscore_table t = parse("<root>" + place.record + "</root>", read.has_value());
             ASSERT_EQ(t.records.size(), read ? 1u : 0u);
-            if (read)
+            if (read) {
                 EXPECT_EQ(place.value(t.records.begin()->first, t.records.begin()->second), *read);
+            }
         }
     }
     // The kind and level of a tower are read the same way.

@@ -1,10 +1,14 @@
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
+#include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
+#include "player_data/damaged_files.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <functional>
+#include <map>
+#include <string>
 
 using safe_save = player_data_test;
 
@@ -115,4 +119,91 @@ TEST_F(safe_save, every_name_the_players_saves_write_is_known_to_the_sweep)
     EXPECT_GE(names, 5u) << "the files and the copies";
     for (const std::u16string& name : {replay_file_name(2, 17), replay_file_name(0, 0)})
         EXPECT_TRUE(platform::is_game_file_name(platform::to_path(name).string()));
+}
+
+// The player folder moved away while the game runs and a copy put in its
+// place (a restore, a sync tool); a second copy of the game may have started
+// on that copy. Every save, copy aside and delete of this game goes into the
+// folder it holds: into the new one when it is free, and nowhere when another
+// copy holds it or none is there.
+TEST_F(safe_save, nothing_is_written_into_a_folder_put_in_the_held_ones_place_that_another_copy_holds)
+{
+    namespace fs = std::filesystem;
+    using outcome = platform::folder_lock::outcome;
+    const fs::path folder = settings("").parent_path(), moved = folder.string() + ".moved";
+    // Every name in a folder with its bytes.
+    const auto contents = [](const fs::path& at) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(at))
+            files[entry.path().filename().string()] = test_support::read_file(entry.path());
+        return files;
+    };
+    const auto options = [](int volume) {
+        user_settings r;
+        r.options.music_volume = volume;
+        return r;
+    };
+    data_objects::users list{data_objects::users::empty_tag{}};
+    list.add_user(u"Ann");
+    const auto start = [&] {
+        ASSERT_EQ(platform::claim_settings_folder().result(), outcome::held);
+        ASSERT_TRUE(list.save());
+        ASSERT_TRUE(write_user_settings(options(1), 0));
+    };
+    const auto replace = [&] {
+        fs::rename(folder, moved);
+        fs::copy(moved, folder);
+    };
+
+    {
+        SCOPED_TRACE("held by another copy");
+        start();
+        replace();
+        // The other copy's own file, damaged: this game must not even keep
+        // it aside there.
+        write("UserSettings0.xml", "the other copy's file, damaged");
+        platform::folder_lock other(folder);
+        ASSERT_EQ(other.result(), outcome::held);
+        const auto before = contents(folder), before_moved = contents(moved);
+
+        player_data::clear_last_file_problem();
+        EXPECT_FALSE(write_user_settings(options(2), 0));
+        EXPECT_EQ(player_data::last_file_problem(),
+                  settings("UserSettings0.xml").string() + ": the player folder " + folder.string() +
+                      " was put in place of the one this game locked, and another copy of the game holds it, so it "
+                      "is not saved");
+        EXPECT_FALSE(list.save());
+        EXPECT_FALSE(platform::save_file(settings("replay_0_1.txt"), "a replay"));
+        EXPECT_FALSE(platform::remove_file(settings("users.txt")));
+        delete_user_files(0);
+        EXPECT_EQ(contents(folder), before) << "written into the folder the other copy holds";
+        EXPECT_EQ(contents(moved), before_moved);
+        fs::remove_all(moved);
+    }
+    {
+        SCOPED_TRACE("free");
+        start();
+        replace();
+        const std::string old_options = test_support::read_file(moved / "UserSettings0.xml");
+        EXPECT_TRUE(write_user_settings(options(2), 0));
+        EXPECT_NE(read("UserSettings0.xml"), old_options) << "not saved into the folder now at the path";
+        EXPECT_EQ(test_support::read_file(moved / "UserSettings0.xml"), old_options);
+        EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use) << "the new folder was not taken";
+        EXPECT_EQ(platform::folder_lock(moved).result(), outcome::held) << "the moved folder was not let go";
+        fs::remove_all(moved);
+    }
+    {
+        SCOPED_TRACE("gone");
+        start();
+        fs::rename(folder, moved);
+        player_data::clear_last_file_problem();
+        EXPECT_FALSE(write_user_settings(options(2), 0));
+        EXPECT_EQ(player_data::last_file_problem(), settings("UserSettings0.xml").string() + ": the player folder " +
+                                                        folder.string() + " is gone, so it is not saved");
+        EXPECT_FALSE(platform::save_file(settings("replay_0_1.txt"), "a replay"));
+        EXPECT_FALSE(fs::exists(folder)) << "the folder was made again";
+        fs::rename(moved, folder);
+        // Back in its place, it is the folder held, and saves go on.
+        EXPECT_TRUE(write_user_settings(options(3), 0));
+    }
 }

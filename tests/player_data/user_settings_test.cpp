@@ -185,12 +185,12 @@ TEST(settings_reader, numbers_are_read_as_a_stream_reads_them)
             {"music volume",
              "<sound_wav value=\"12\" /><sound_wav value=\"" + number + "\" />",
              "",
-             {true, read ? std::clamp(*read, 0, max_volume) : 12},
+             {true, read ? std::clamp(*read, 0, max_volume) : 12, 30, 0, u"en", u""},
              {}},
             {"effects volume",
              "<sound_music value=\"12\" /><sound_music value=\"" + number + "\" />",
              "",
-             {true, 30, read ? std::clamp(*read, 0, max_volume) : 12},
+             {true, 30, read ? std::clamp(*read, 0, max_volume) : 12, 0, u"en", u""},
              {}},
             // A difficulty the game does not have gives the default, 0.
             {"last difficulty",
@@ -199,7 +199,8 @@ TEST(settings_reader, numbers_are_read_as_a_stream_reads_them)
              {true, 30, 30,
               !read                                    ? 2
               : *read >= 0 && *read < difficulty_count ? *read
-                                                       : 0},
+                                                       : 0,
+              u"en", u""},
              {}},
             // A row with no difficulty or count to read is passed over.
             {"row difficulty",

@@ -10,8 +10,10 @@
 # at its close. A link in the lock file's place is replaced by a plain file
 # and nothing is made outside the folder; a folder that cannot hold a lock
 # (strace refusing every lock, where strace can trace) is played on with a
-# line on stderr. Then a game is killed outright (kill -9) at its menu, and
-# the next start must run to its menu all the same.
+# line on stderr. A folder replaced under a running game by a copy, on which
+# a second copy then runs, gets nothing of the first copy's close. Then a game
+# is killed outright (kill -9) at its menu, and the next start must run to its
+# menu all the same.
 #
 #   tools/varnholt_run/single_copy.sh [BIN_DIR] [OUT_DIR]
 #
@@ -141,6 +143,48 @@ if strace -o /dev/null true 2> /dev/null; then
 else
   echo "no strace that can trace here: the folder without locks is left out"
 fi
+
+# The player folder replaced under a running game (moved away and a copy
+# put in its place, as a restore or a sync tool does): a second copy starts
+# on the copy and runs, as the first one's lock is on the moved folder. The
+# first copy's close must write nothing into the folder the second holds: it
+# reports its options not saved (its box answered, a line on stderr naming
+# the file and why) and ends with status 1. The second copy then closes well.
+varnholt_start_game
+first=$game first_wid=$wid first_log=$game_log
+tap 1 7
+read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
+click "$box_x" "$box_y"
+rm -rf "$folder.moved"
+mv "$folder" "$folder.moved"
+cp -a "$folder.moved" "$folder"
+second_log=$work/second_on_the_copy.log
+"$bin/varnholt" --no-splash-hold > "$second_log" 2>&1 &
+game=$! game_log=$second_log
+# The second copy's own window (the first one's has the same name).
+wid=
+for _ in $(seq 1200); do
+  game_runs || fail "the second copy on the copy did not run:" "$second_log"
+  wid=$(xdotool search --all --pid "$game" --name '^Varnholt' 2> /dev/null | head -n1 || true)
+  [ -z "$wid" ] || break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "the second copy on the copy opened no window:" "$second_log"
+wait_menu
+second=$game second_wid=$wid
+before=$(folder_state)
+game=$first wid=$first_wid game_log=$first_log
+varnholt_close_game answer_error_box
+[ "$game_status" = 1 ] || fail "the first copy ended with status $game_status, not 1:" "$game_log"
+grep -qF "$folder/UserSettings0.xml: the player folder $folder was put in place of the one this game locked, and another copy of the game holds it, so it is not saved" \
+  "$game_log" || fail "the first copy's stderr does not say why its options were not saved:" "$game_log"
+after=$(folder_state)
+[ "$after" = "$before" ] ||
+  fail "the first copy wrote into the folder the second holds: $(diff <(echo "$before") <(echo "$after"))" "$game_log"
+game=$second wid=$second_wid game_log=$second_log
+varnholt_stop_game
+rm -rf "$folder.moved"
+echo "a folder replaced under a running game: the second copy on it ran, the first wrote nothing there and said so"
 
 # A game killed outright leaves no lock behind.
 varnholt_start_game

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# A closed terminal ends the game as a close does. The real game runs under
+# Xvfb with a users list; at its menu the sound is switched off in the
+# options, and then it is sent the hang-up (SIGHUP) that the system sends when
+# the terminal it was started from is closed, or a termination request
+# (SIGTERM) as before. Each time the game must end with status 0 and its
+# options must be saved. The hang-up is sent once more with the game's stderr
+# a pipe whose reader has gone, as after a terminal closed under
+# `scripts/play.sh | ...`: the line the close then writes (a damaged settings
+# file kept aside) fails, and the game still saves and ends with status 0.
+# Last, the game runs in a terminal of its own (script's pseudo-terminal)
+# under a shell that passes the hang-up on to it, as an interactive shell
+# does to its jobs, and that terminal is closed: the system hangs it up, the
+# game's lines to it fail, and the game saves and ends with status 0 all the
+# same.
+#
+#   tools/varnholt_run/hang_up.sh [BIN_DIR] [OUT_DIR]
+#
+# Saves hang_up_options_<how>.png (the options before the signal) in OUT_DIR.
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/hang_up}"
+folder=$XDG_DATA_HOME/varnholt
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+bin=$2; out=$3; work=$4; folder=$5; how=$6
+fail() { echo "$how: $1" >&2; grep -v ALSA "$game_log" >&2 || true; exit 1; }
+
+# The player's folder as a later start finds it, the sound on; with a
+# settings file cut short when stderr loses its reader, so that the close
+# has a line to write there (the damaged file kept aside).
+rm -rf "$folder"
+mkdir -p "$folder"
+: > "$folder/cached_resources.dat"
+write_one_user "$folder"
+settings='<root version="1"><options><sound value="true" /><language value="en" /></options><statistics />'
+if [ "$how" != HUP ] && [ "$how" != TERM ]; then
+  printf '%s' "$settings" > "$folder/UserSettings0.xml"
+else
+  printf '%s</root>' "$settings" > "$folder/UserSettings0.xml"
+fi
+
+game_log=$work/game_$how.log
+if [ "$how" = HUP_without_stderr ]; then
+  # The game's output goes through a pipe to the log, whose reader is
+  # stopped once the game is at its menu.
+  rm -f "$work/output"
+  mkfifo "$work/output"
+  cat "$work/output" > "$game_log" &
+  reader=$!
+  "$bin/varnholt" --no-splash-hold > "$work/output" 2>&1 &
+  game=$!
+  wid=$(wait_for_window "Varnholt" "$game" "$game_log")
+elif [ "$how" = terminal_closed ]; then
+  # The shell leaves the game's pid and, at its end, its status in files.
+  cat > "$work/shell.sh" << 'SHELL'
+trap 'kill -HUP "$game" 2> /dev/null' HUP
+"$1" --no-splash-hold &
+game=$!
+echo "$game" > "$2/terminal_game"
+status=0
+wait "$game" || status=$?
+# A hang-up passed on ends the wait early: the game's own end comes later.
+while kill -0 "$game" 2> /dev/null; do
+  status=0
+  wait "$game" || status=$?
+done
+echo "$status" > "$2/terminal_status"
+SHELL
+  rm -f "$work/terminal_game" "$work/terminal_status"
+  : > "$game_log"
+  script -qec "bash $(printf '%q' "$work/shell.sh") $(printf '%q' "$bin/varnholt") $(printf '%q' "$work")" /dev/null \
+    < /dev/null > /dev/null 2>&1 &
+  terminal=$!
+  wait_for 30 "the game in its terminal" '[ -s "$work/terminal_game" ]'
+  game=$(cat "$work/terminal_game")
+  wid=$(wait_for_window "Varnholt" "$game" "$game_log")
+else
+  varnholt_launch_game "game_$how.log"
+fi
+wait_menu
+tap 1 7
+read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
+click "$box_x" "$box_y"
+cp "$work/now.png" "$out/hang_up_options_$how.png"
+if [ "$how" = HUP_without_stderr ]; then
+  kill "$reader"
+  wait "$reader" 2> /dev/null || true
+fi
+
+if [ "$how" = terminal_closed ]; then
+  # The terminal's only holder ends: the system hangs the terminal up.
+  kill -KILL "$terminal"
+  wait "$terminal" 2> /dev/null || true
+else
+  kill "-${how%%_*}" "$game"
+fi
+deadline=$((SECONDS + 60))
+while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+if process_running "$game"; then
+  kill -KILL "$game" 2> /dev/null || true
+  fail "the game did not end within a minute of the signal"
+fi
+status=0
+if [ "$how" = terminal_closed ]; then
+  for _ in $(seq 100); do [ -s "$work/terminal_status" ] && break; sleep 0.1; done
+  [ -s "$work/terminal_status" ] || fail "the shell in the terminal did not tell the game's status"
+  status=$(cat "$work/terminal_status")
+else
+  wait "$game" || status=$?
+fi
+[ "$status" = 0 ] || fail "the game ended with status $status, not 0"
+grep -q 'sound value="false"' "$folder/UserSettings0.xml" ||
+  fail "the options were not saved: $(cat "$folder/UserSettings0.xml")"
+if [ "$how" != HUP ] && [ "$how" != TERM ]; then
+  [ -f "$folder/UserSettings0.xml.bad" ] || fail "the damaged settings file was not kept aside: $(ls -A "$folder")"
+fi
+echo "$how: status 0, the options saved"
+INSIDE
+
+for how in HUP TERM HUP_without_stderr terminal_closed; do
+  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$folder" "$how" || { echo "the $how run failed" >&2; exit 1; }
+done
