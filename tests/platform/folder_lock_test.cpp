@@ -74,18 +74,19 @@ struct other_holder {
     ~other_holder() { kill_hard(); }
 };
 
-// A process of its own in which the system refuses every flock with
-// `error`, or only the one on the descriptor the next open gives (the
-// folder's, which the lock opens first) when `only_the_folder`: a folder on
-// a file system without locks, or on one (NFS) that locks no folder. It
-// takes the lock on `folder` and keeps it until it is killed.
-struct holder_without_locks {
+// A process of its own that takes the lock on `folder` once `prepare`, run
+// in it first, has set the system up to misbehave (false: it cannot here,
+// and the process ends telling nothing), tells what came of it with the
+// `mark` it gives, and keeps the lock until it is killed.
+struct locker_process {
     pid_t pid = -1;
-    bool filtered = false;
+    bool told = false;
+    char mark = 0;
     outcome result = outcome::none;
     std::string problem;
 
-    holder_without_locks(const fs::path& folder, int error, bool only_the_folder)
+    template <class Prepare, class Mark>
+    locker_process(const fs::path& folder, Prepare prepare, Mark mark_of)
     {
         int ready[2];
         if (pipe(ready) != 0)
@@ -93,30 +94,11 @@ struct holder_without_locks {
         pid = fork();
         if (pid == 0) {
             close(ready[0]);
-            const int next_fd = dup(0);
-            close(next_fd);
-            const sock_filter any_flock[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            const sock_filter folder_flock[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 3),
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(next_fd), 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            sock_fprog program{};
-            program.len = only_the_folder ? std::size(folder_flock) : std::size(any_flock);
-            program.filter = const_cast<sock_filter*>(only_the_folder ? folder_flock : any_flock);
-            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            if (!prepare())
                 _exit(0);
             platform::folder_lock lock(folder);
-            const std::string answer = std::to_string(static_cast<int>(lock.result())) + lock.problem();
+            const std::string answer =
+                std::string(1, mark_of()) + std::to_string(static_cast<int>(lock.result())) + lock.problem();
             (void)!write(ready[1], answer.data(), answer.size());
             close(ready[1]);
             for (;;)
@@ -128,13 +110,16 @@ struct holder_without_locks {
         for (ssize_t n; pid > 0 && (n = read(ready[0], buffer, sizeof buffer)) > 0;)
             answer.append(buffer, static_cast<std::size_t>(n));
         close(ready[0]);
-        filtered = !answer.empty();
-        if (filtered) {
-            result = static_cast<outcome>(answer[0] - '0');
-            problem = answer.substr(1);
+        told = answer.size() >= 2;
+        if (told) {
+            mark = answer[0];
+            result = static_cast<outcome>(answer[1] - '0');
+            problem = answer.substr(2);
         }
     }
-    ~holder_without_locks()
+    locker_process(const locker_process&) = delete;
+    locker_process& operator=(const locker_process&) = delete;
+    ~locker_process()
     {
         if (pid > 0) {
             kill(pid, SIGKILL);
@@ -142,6 +127,41 @@ struct holder_without_locks {
         }
     }
 };
+
+// A process of its own in which the system refuses every flock with
+// `error`, or only the one on the descriptor the next open gives (the
+// folder's, which the lock opens first) when `only_the_folder`: a folder on
+// a file system without locks, or on one (NFS) that locks no folder. It
+// takes the lock on `folder` and keeps it until it is killed; `told` is
+// false where no filter can be set.
+locker_process holder_without_locks(const fs::path& folder, int error, bool only_the_folder)
+{
+    const auto prepare = [error, only_the_folder] {
+        const int next_fd = dup(0);
+        close(next_fd);
+        const sock_filter any_flock[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_filter folder_flock[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(next_fd), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{};
+        program.len = only_the_folder ? std::size(folder_flock) : std::size(any_flock);
+        program.filter = const_cast<sock_filter*>(only_the_folder ? folder_flock : any_flock);
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            return false;
+        return true;
+    };
+    return locker_process(folder, prepare, [] { return '-'; });
+}
 
 // Something that happens between two steps of a lock, made to happen there:
 // a process of its own takes the lock on `folder` with one system call of
@@ -184,88 +204,65 @@ void on_trapped_call(int, siginfo_t*, void*) {}
 #endif
 } // namespace trap
 
-struct caught_locker {
-    pid_t pid = -1;
+// What the locking process does first: the trap on `what`.
+auto setting_the_trap(caught_call what, std::string from_text, std::string to_text)
+{
+    return [what, from_text, to_text] {
+        if (!trap::works_here)
+            return false;
+        // The descriptors the lock's open of the folder and of its file
+        // will get.
+        const int folder_fd = dup(0), file_fd = dup(0);
+        close(folder_fd);
+        close(file_fd);
+        trap::call = what == caught_call::open_in_the_folder ? SYS_openat : SYS_flock;
+        trap::fd = what == caught_call::open_in_the_folder ? folder_fd : file_fd;
+        trap::from = from_text.c_str();
+        trap::to = to_text.c_str();
+        struct sigaction on_sys {};
+        on_sys.sa_sigaction = trap::on_trapped_call;
+        on_sys.sa_flags = SA_SIGINFO;
+        sigemptyset(&on_sys.sa_mask);
+        const auto fd_of = [](int fd) { return static_cast<unsigned>(fd); };
+        const sock_filter open_caught[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(folder_fd), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_filter lock_caught[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 5),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(folder_fd), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(EBADF)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(file_fd), 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const bool opening = what == caught_call::open_in_the_folder;
+        sock_fprog program{};
+        program.len = opening ? std::size(open_caught) : std::size(lock_caught);
+        program.filter = const_cast<sock_filter*>(opening ? open_caught : lock_caught);
+        if (sigaction(SIGSYS, &on_sys, nullptr) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            return false;
+        return true;
+    };
+}
+
+// `caught` says whether the call came; `told` is false where no trap can be
+// set.
+struct caught_locker : locker_process {
     bool caught = false;
-    outcome result = outcome::none;
-    std::string problem;
 
     caught_locker(const fs::path& folder, caught_call what, const fs::path& from, const fs::path& to)
+        : locker_process(folder, setting_the_trap(what, from.string(), to.string()),
+                         [] { return trap::done ? 'c' : '-'; })
     {
-        if (!trap::works_here)
-            return;
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        const std::string from_text = from.string(), to_text = to.string();
-        pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            // The descriptors the lock's open of the folder and of its file
-            // will get.
-            const int folder_fd = dup(0), file_fd = dup(0);
-            close(folder_fd);
-            close(file_fd);
-            trap::call = what == caught_call::open_in_the_folder ? SYS_openat : SYS_flock;
-            trap::fd = what == caught_call::open_in_the_folder ? folder_fd : file_fd;
-            trap::from = from_text.c_str();
-            trap::to = to_text.c_str();
-            struct sigaction on_sys {};
-            on_sys.sa_sigaction = trap::on_trapped_call;
-            on_sys.sa_flags = SA_SIGINFO;
-            sigemptyset(&on_sys.sa_mask);
-            const auto fd_of = [](int fd) { return static_cast<unsigned>(fd); };
-            const sock_filter open_caught[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(folder_fd), 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            const sock_filter lock_caught[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 5),
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(folder_fd), 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(EBADF)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fd_of(file_fd), 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            const bool opening = what == caught_call::open_in_the_folder;
-            sock_fprog program{};
-            program.len = opening ? std::size(open_caught) : std::size(lock_caught);
-            program.filter = const_cast<sock_filter*>(opening ? open_caught : lock_caught);
-            if (sigaction(SIGSYS, &on_sys, nullptr) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-                _exit(0);
-            platform::folder_lock lock(folder);
-            const std::string answer = std::string(1, trap::done ? 'c' : '-') +
-                                       std::to_string(static_cast<int>(lock.result())) + lock.problem();
-            (void)!write(ready[1], answer.data(), answer.size());
-            close(ready[1]);
-            for (;;)
-                pause();
-        }
-        close(ready[1]);
-        std::string answer;
-        char buffer[4096];
-        for (ssize_t n; pid > 0 && (n = read(ready[0], buffer, sizeof buffer)) > 0;)
-            answer.append(buffer, static_cast<std::size_t>(n));
-        close(ready[0]);
-        if (answer.size() >= 2) {
-            caught = answer[0] == 'c';
-            result = static_cast<outcome>(answer[1] - '0');
-            problem = answer.substr(2);
-        }
-    }
-    ~caught_locker()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        caught = mark == 'c';
     }
 };
 
@@ -454,8 +451,8 @@ TEST(FolderLock, AFolderThatCannotHoldALockIsSaidNamingTheFileAndWhy)
 TEST(FolderLock, AFileSystemWithoutLocksIsUnavailableNotInUse)
 {
     test_support::temp_dir dir;
-    const holder_without_locks none(dir.path(), ENOLCK, false);
-    if (!none.filtered)
+    const locker_process none = holder_without_locks(dir.path(), ENOLCK, false);
+    if (!none.told)
         GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(none.result, outcome::unavailable);
     EXPECT_EQ(none.problem,
@@ -467,8 +464,8 @@ TEST(FolderLock, AFileSystemWithoutLocksIsUnavailableNotInUse)
 TEST(FolderLock, WhereAFolderCannotBeLockedTheFilesLockHolds)
 {
     test_support::temp_dir dir;
-    const holder_without_locks holder(dir.path(), EBADF, true);
-    if (!holder.filtered)
+    const locker_process holder = holder_without_locks(dir.path(), EBADF, true);
+    if (!holder.told)
         GTEST_SKIP() << "no system call filter here";
     EXPECT_EQ(holder.result, outcome::held);
     EXPECT_EQ(holder.problem, "");
