@@ -25,12 +25,14 @@
 #    folder of an earlier run ("$run" saved by the caller); SCRIPT writes
 #    there too, and the caller reads what the run left from $run afterwards.
 #    A retry thus never starts from what a lost attempt left.
-# 3. Every end of a program on the display is looked at through program_ended
-#    (while waiting: wait_for_window with the program's pid and log, or the
-#    game's waits) or program_exit (its exit status): an end for want of a
-#    display sends the attempt to the retry instead of failing the run or,
-#    worse, passing it. Only a program that is meant to lose its display
-#    (window_killed.sh) or that runs without one is waited for plainly.
+# 3. A program on the display writes its output to a log, and every end of
+#    it is looked at through program_ended (while waiting: wait_for_window
+#    with the program's pid and log, shot_until with shot_pid and shot_log
+#    set, the game's waits) or program_exit (its exit status): an end for
+#    want of a display sends the attempt to the retry instead of failing the
+#    run or, worse, passing it. Only a program that is meant to lose its
+#    display (window_killed.sh) or that runs without one (SDL's dummy
+#    driver) is waited for plainly.
 # 4. Wait for what you check (wait_for_window, shot_until, a probe), never for
 #    a fixed time.
 # 5. A script is registered with varnholt_script_test in the CMakeLists.txt of
