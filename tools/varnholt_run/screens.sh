@@ -146,6 +146,8 @@ echo "damaged cache rewritten, hostile logo deleted"
 # 4. A good logo: the splash. A kept logo is shown only while a server is
 # set: our own test server on 127.0.0.1, which hands out the same logo again
 # and the game's own version (no offer).
+# The window is closed once the shot was taken: a frame limit counts the
+# start-up too, and on a busy machine it ended the splash before any shot.
 good_logo() {
   copy_data_home "$last"
   cat > "$run/logo.svg" <<'SVG'
@@ -160,7 +162,7 @@ SVG
   start_test_server 1
   export VARNHOLT_SERVER=http://127.0.0.1:$(cat "$run/port1")
 }
-run splash good_logo splash:logo -- --quit-after-frames 100
+CLOSE=1 run splash good_logo splash:logo -- --quit-after-frames 3000
 unset VARNHOLT_SERVER
 # The splash's shot is for a look; its drawing is checked by the shell tests.
 
