@@ -77,6 +77,7 @@ xvfb_display() {
   Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x560x24 -auth "$dir/xauthority" \
     3> "$dir/xvfb.display" > "$dir/xvfb.log" 2>&1 &
   server=$!
+  note_program "$server"
   # The number, ended by a newline, is written in one go.
   until { read -r display < "$dir/xvfb.display"; } 2> /dev/null; do
     if ! process_running "$server"; then
@@ -89,7 +90,7 @@ xvfb_display() {
   done
   xauth -q -f "$dir/xauthority" add ":$display" . "$cookie"
   DISPLAY=:$display XAUTHORITY=$dir/xauthority XVFB_PID=$server "$@" || status=$?
-  kill -TERM "$server" 2> /dev/null || true
+  signal_program TERM "$server"
   wait "$server" 2> /dev/null || true
   return "$status"
 }
@@ -124,6 +125,29 @@ xvfb_run() {
     rm -rf "$run"
   done
   return 1
+}
+
+# A program's pid names it only while it runs: bash reaps an ended child at
+# once, and on a busy machine its pid soon belongs to another process, such
+# as the game of a test running beside, which a late kill would end. So a
+# script notes each program it may signal (note_program PID, right after
+# starting it) and signals it with signal_program SIGNAL PID, which sends
+# nothing once that process is gone.
+declare -A program_starts=()
+# program_start PID: when that process started (its stat's 22nd field),
+# empty when there is none.
+program_start() {
+  local line
+  { read -r line < "/proc/$1/stat"; } 2> /dev/null || return 0
+  # After the command's name: the state is the first field.
+  set -- ${line##*) }
+  echo "${20}"
+}
+note_program() { program_starts[$1]=$(program_start "$1"); }
+signal_program() {
+  local start=${program_starts[$2]:-}
+  [ -n "$start" ] && [ "$(program_start "$2")" = "$start" ] || return 0
+  kill "-$1" "$2" 2> /dev/null || true
 }
 
 # process_running PID: whether that process still runs (a child that has

@@ -15,6 +15,7 @@ set -euo pipefail
 bin=$1; out=$2
 "$bin/gui_gallery" --page framework > "$work/log" 2>&1 &
 gallery=$!
+note_program "$gallery"
 shot_pid=$gallery shot_log=$work/log
 wid=$(wait_for_window "Varnholt GUI gallery" "$gallery" "$work/log")
 # Each step waits for what it changes on the screen: the page painted (its
@@ -34,7 +35,7 @@ shot_until "$work/now.png" region_below 0.5 250 80 190 215 "$light"
 # Leave the pointer over "Hover me".
 xdotool mousemove --window "$wid" 140 140
 shot_until "$out" region_above 0.6 150 30 150 165 "$green"
-kill -TERM "$gallery"
+signal_program TERM "$gallery"
 program_exit "$gallery" "$work/log"
 [ "$program_status" = 0 ] || { echo "the gallery ended with status $program_status" >&2; exit 1; }
 INSIDE

@@ -18,6 +18,7 @@ bin=$1; out=$2
 log=$work/log
 "$bin/platform_demo" --seconds 120 > "$log" 2>&1 &
 demo=$!
+note_program "$demo"
 # Waits (up to 20 s, the machine may be busy) until the demo's log matches;
 # fails at once when the demo has ended.
 wait_for() {
@@ -41,7 +42,7 @@ wait_for "key_up .*w=0x8 "
 sleep 0.3
 import -window root "$out"
 # A termination request reaches the demo as a close of its window.
-kill -TERM "$demo"
+signal_program TERM "$demo"
 program_exit "$demo" "$log"
 [ "$program_status" = 0 ] || { echo "the demo ended with status $program_status" >&2; exit 1; }
 INSIDE

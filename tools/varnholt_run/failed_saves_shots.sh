@@ -34,6 +34,7 @@ mkfifo "$work/output_$lang"
 cat "$work/output_$lang" > "$game_log" &
 ( trap '' XFSZ; ulimit -f 0; exec "$bin/varnholt" --no-splash-hold ) > "$work/output_$lang" 2>&1 &
 game=$!
+note_program "$game"
 # A game that cannot reach the display ends at once: the run then tries
 # another display instead of waiting out the window's time.
 wid=$(wait_for_window "Varnholt" "$game" "$game_log")

@@ -103,7 +103,8 @@ start_test_server() {
   "$bin/varnholt_test_server" --version "$run/version.txt" --logo "$run/logo.svg" --log "$run/requests$n" \
     --port-file "$run/port$n" "$@" &
   server_pids+=($!)
-  trap 'for p in "${server_pids[@]}"; do kill "$p" 2> /dev/null || true; done; rm -rf "$work"' EXIT
+  note_program $!
+  trap 'for p in "${server_pids[@]}"; do signal_program TERM "$p"; done; rm -rf "$work"' EXIT
   for _ in $(seq 100); do [ -s "$run/port$n" ] && return 0; sleep 0.1; done
   echo "the test server did not start" >&2
   return 1
@@ -113,6 +114,7 @@ varnholt_launch_game() {
   game_log=$work/${1:-game.log}
   "$bin/varnholt" --no-splash-hold "${@:2}" > "$game_log" 2>&1 &
   game=$!
+  note_program "$game"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 }
 
@@ -399,7 +401,7 @@ lose_with_a_score() {
 # game_status is then its exit status. Fails, with its output, when the game
 # outlives the minute; an end for want of a display goes to the retry.
 varnholt_close_game() {
-  kill -TERM "$game"
+  signal_program TERM "$game"
   local deadline=$((SECONDS + 60))
   while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
     [ "$#" -eq 0 ] || "$@"
@@ -408,7 +410,7 @@ varnholt_close_game() {
   if process_running "$game"; then
     echo "the game did not end within a minute of its close" >&2
     grep -v ALSA "$game_log" >&2 || true
-    kill -KILL "$game" 2> /dev/null || true
+    signal_program KILL "$game"
     exit 1
   fi
   program_exit "$game" "$game_log"

@@ -34,6 +34,7 @@ while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do shots+=("$1"); shift; done
 shift
 "$bin/varnholt" "$@" > "$work/$name.log" 2>&1 &
 game=$!
+note_program "$game"
 # The probes: the fraction of pixels in a region (w h x y) of the shot that
 # meet an fx test.
 # The title intro: the band (y 188-292) dark behind the gold title words.
@@ -67,7 +68,7 @@ for shot in "${shots[@]}"; do
   fi
 done
 if [ -n "${CLOSE:-}" ]; then
-  kill -TERM "$game" 2> /dev/null || true
+  signal_program TERM "$game"
 fi
 program_exit "$game" "$work/$name.log"
 echo "$program_status" > "$work/$name.rc"

@@ -148,7 +148,7 @@ fi
 
 # A game killed outright leaves no lock behind.
 varnholt_start_game
-kill -KILL "$game"
+signal_program KILL "$game"
 { wait "$game"; } 2> /dev/null || true
 varnholt_launch_game after_kill.log
 wait_menu

@@ -55,7 +55,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if process_running "$game"; then
-  kill -KILL "$game" 2> /dev/null || true
+  signal_program KILL "$game"
   echo "still running 30 s after the loss" > "$work/status_$how"
   exit 1
 fi
