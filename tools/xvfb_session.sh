@@ -3,12 +3,40 @@
 # functions; a script starts with
 #
 #   source "$(dirname "$0")/../xvfb_session.sh"
-#   xvfb_begin "${1:-}" xvfb-run xdotool import
+#   xvfb_begin "${1:-}" xdotool import
 #
 # and then has $top (the source tree), $bin (the programs: the given folder,
 # else build/bin) and $work (a temporary folder, removed when the script
-# ends). A tool it names that is not installed ends the script with status 77,
-# which CTest reports as a skipped test.
+# ends). A tool it names that is not installed, or a missing Xvfb or xauth,
+# ends the script with status 77, which CTest reports as a skipped test.
+#
+# The rules a script follows, so that a run fails only for a fault of ours:
+#
+# 1. Displays start here and nowhere else: xvfb_run, or tools/on_xvfb.sh for a
+#    single command. Each server runs with -noreset: an X server that resets
+#    when its last client leaves refuses the clients that connect meanwhile,
+#    and a short-lived client (xdotool, import) that leaves just before the
+#    program connects then costs the program its display.
+# 2. What a run starts from is built by its fixture: `xvfb_run FIXTURE SCRIPT
+#    ARG...` makes a fresh folder $run for each attempt and runs the command
+#    FIXTURE (":" for none) before SCRIPT runs on the display. The
+#    fixture puts everything the attempt reads or changes (the player folder,
+#    copies of the install, files) under $run, or copies it there from the
+#    folder of an earlier run ("$run" saved by the caller); SCRIPT writes
+#    there too, and the caller reads what the run left from $run afterwards.
+#    A retry thus never starts from what a lost attempt left.
+# 3. A program on the display writes its output to a log, and every end of
+#    it is looked at through program_ended (while waiting: wait_for_window
+#    with the program's pid and log, shot_until with shot_pid and shot_log
+#    set, the game's waits) or program_exit (its exit status): an end for
+#    want of a display sends the attempt to the retry instead of failing the
+#    run or, worse, passing it. Only a program that is meant to lose its
+#    display (window_killed.sh) or that runs without one (SDL's dummy
+#    driver) is waited for plainly.
+# 4. Wait for what you check (wait_for_window, shot_until, a probe), never for
+#    a fixed time.
+# 5. A script is registered with varnholt_script_test in the CMakeLists.txt of
+#    its tests/ folder.
 
 xvfb_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -16,7 +44,7 @@ xvfb_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 xvfb_begin() {
   set -euo pipefail
   local tool
-  for tool in "${@:2}"; do
+  for tool in Xvfb xauth mcookie "${@:2}"; do
     if ! command -v "$tool" > /dev/null 2>&1; then
       echo "skipped: $tool is not installed (scripts/packages.d/)" >&2
       exit 77
@@ -31,28 +59,95 @@ xvfb_begin() {
   unset SDL_VIDEODRIVER
 }
 
-# xvfb_run SCRIPT ARG...: runs SCRIPT with bash on a fresh 640 x 560 display,
-# with these functions defined. A random first display number keeps parallel
-# runs from racing for the same one; a display that does not answer before the
-# script starts, or that its program could not reach (seen now and then among
-# many parallel runs), is given up for another. The loss is told by a file
-# (XVFB_DISPLAY_LOST) as well as by the status 97: xvfb-run ends with a status
-# of its own when it cannot clean up after a server that went wrong.
-xvfb_run() {
-  local script=$1 attempt status
+# xvfb_display DIR COMMAND...: runs COMMAND on a display of its own, 640 x
+# 560, and leaves its status; the server's files (its cookie, its output) go
+# to DIR. The server picks a free display number itself (-displayfd), so
+# parallel runs never race for one, and it writes that number only once it
+# takes connections, so the command never meets a server still starting. A
+# server that does not come up ends it with status 97 (another attempt).
+xvfb_display() {
+  local dir=$1 cookie server display="" status=0
   shift
-  export XVFB_DISPLAY_LOST=$work/.display_lost
+  cookie=$(mcookie)
+  # The server takes every cookie of its file, whatever display an entry
+  # names; a client looks its own up by the display's number, which is known
+  # once the server has picked it.
+  : > "$dir/xauthority"
+  xauth -q -f "$dir/xauthority" add :0 . "$cookie"
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x560x24 -auth "$dir/xauthority" \
+    3> "$dir/xvfb.display" > "$dir/xvfb.log" 2>&1 &
+  server=$!
+  note_program "$server"
+  # The number, ended by a newline, is written in one go.
+  until { read -r display < "$dir/xvfb.display"; } 2> /dev/null; do
+    if ! process_running "$server"; then
+      wait "$server" 2> /dev/null || true
+      echo "xvfb_display: the X server did not start:" >&2
+      cat "$dir/xvfb.log" >&2
+      return 97
+    fi
+    sleep 0.05
+  done
+  xauth -q -f "$dir/xauthority" add ":$display" . "$cookie"
+  DISPLAY=:$display XAUTHORITY=$dir/xauthority XVFB_PID=$server "$@" || status=$?
+  signal_program TERM "$server"
+  wait "$server" 2> /dev/null || true
+  return "$status"
+}
+
+# xvfb_run FIXTURE SCRIPT ARG...: runs SCRIPT with bash on a fresh display,
+# with these functions defined, after FIXTURE (a command of the caller, run
+# with eval; ":" for none) has built what it starts from in a fresh folder
+# $run (exported; the
+# display's own files are in $run/.xvfb). An attempt whose program could not
+# reach its display (program_ended, program_exit), or whose display did not
+# come up, is given up: the next starts again from FIXTURE in another $run.
+# Inside SCRIPT, $work is the attempt's folder $run and XVFB_PID the
+# display's server.
+xvfb_runs=0
+xvfb_run() {
+  local fixture=$1 script=$2 attempt status
+  shift 2
   for attempt in 1 2 3; do
+    xvfb_runs=$((xvfb_runs + 1))
+    run=$work/run$xvfb_runs
+    mkdir -p "$run/.xvfb"
+    export run XVFB_DISPLAY_LOST=$run/.xvfb/display_lost
+    eval "$fixture"
     status=0
-    rm -f "$XVFB_DISPLAY_LOST"
-    xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 640x560x24" \
-      bash -c 'xdotool getdisplaygeometry > /dev/null 2>&1 || { : > "$XVFB_DISPLAY_LOST"; exit 97; }
-        source "$0"; script=$1; shift; source "$script" "$@"' "$xvfb_session_dir/xvfb_session.sh" "$script" "$@" ||
-      status=$?
+    xvfb_display "$run/.xvfb" bash -c 'source "$0"; work=$run; script=$1; shift; source "$script" "$@"' \
+      "$xvfb_session_dir/xvfb_session.sh" "$script" "$@" || status=$?
+    # The loss is told by a file as well as by the status: a script may
+    # reach exit 97 inside a command substitution or a subshell, whose
+    # status the script's own checks then turn into another.
     [ "$status" -eq 97 ] || [ -e "$XVFB_DISPLAY_LOST" ] || return "$status"
-    echo "xvfb_run: display attempt $attempt did not answer; trying another" >&2
+    echo "xvfb_run: attempt $attempt lost its display; trying again from the fixture" >&2
+    rm -rf "$run"
   done
   return 1
+}
+
+# A program's pid names it only while it runs: bash reaps an ended child at
+# once, and on a busy machine its pid soon belongs to another process, such
+# as the game of a test running beside, which a late kill would end. So a
+# script notes each program it may signal (note_program PID, right after
+# starting it) and signals it with signal_program SIGNAL PID, which sends
+# nothing once that process is gone.
+declare -A program_starts=()
+# program_start PID: when that process started (its stat's 22nd field),
+# empty when there is none.
+program_start() {
+  local line
+  { read -r line < "/proc/$1/stat"; } 2> /dev/null || return 0
+  # After the command's name: the state is the first field.
+  set -- ${line##*) }
+  echo "${20}"
+}
+note_program() { program_starts[$1]=$(program_start "$1"); }
+signal_program() {
+  local start=${program_starts[$2]:-}
+  [ -n "$start" ] && [ "$(program_start "$2")" = "$start" ] || return 0
+  kill "-$1" "$2" 2> /dev/null || true
 }
 
 # process_running PID: whether that process still runs (a child that has
@@ -66,21 +161,36 @@ process_running() {
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# display_lost LOG: when that output says its program could not reach the
+# display (never reached, or gone), says so and ends the whole script with
+# status 97, so that xvfb_run tries again; returns otherwise.
+display_lost() {
+  grep -q -E 'cannot open the display|connection to the display was lost' "$1" 2> /dev/null || return 0
+  echo "the program could not reach the display:" >&2
+  cat "$1" >&2
+  [ -z "${XVFB_DISPLAY_LOST:-}" ] || : > "$XVFB_DISPLAY_LOST"
+  exit 97
+}
+
 # program_ended PID LOG: when that program has ended, says so with its output
-# and fails; an end for want of a display (the virtual server gone or never
-# reached) ends the whole script with status 97, so that xvfb_run tries again
-# on another display. Succeeds while the program runs.
+# and fails; an end for want of a display goes to the retry (display_lost).
+# Succeeds while the program runs.
 program_ended() {
   process_running "$1" && return 0
-  if grep -q -E 'cannot open the display|connection to the display was lost' "$2" 2> /dev/null; then
-    echo "the program could not reach the display:" >&2
-    cat "$2" >&2
-    [ -z "${XVFB_DISPLAY_LOST:-}" ] || : > "$XVFB_DISPLAY_LOST"
-    exit 97
-  fi
+  display_lost "$2"
   echo "the program ended before it was done with:" >&2
   cat "$2" >&2 2> /dev/null || true
   return 1
+}
+
+# program_exit PID LOG: waits for that program's end (give it a reason to
+# end: it was asked to, or it ends by itself) and sets program_status to its
+# exit status; an end for want of a display goes to the retry
+# (display_lost), whatever status it had.
+program_exit() {
+  program_status=0
+  wait "$1" || program_status=$?
+  display_lost "$2"
 }
 
 # wait_for_window NAME [PID LOG]: prints the id of the first window whose title
@@ -105,7 +215,8 @@ wait_for_window() {
 
 # shot_until FILE TEST ARG...: takes shots of the whole display into FILE
 # until `TEST ARG... FILE` succeeds, for up to 60 s (the machine may be busy);
-# fails when it never does.
+# fails when it never does, at once when the program shot_pid (its output in
+# shot_log), when set, has ended.
 shot_until() {
   local file=$1 _
   shift
@@ -113,6 +224,7 @@ shot_until() {
     if import -window root "$file" 2> /dev/null && "$@" "$file"; then
       return 0
     fi
+    [ -z "${shot_pid:-}" ] || program_ended "$shot_pid" "$shot_log" || return 1
     sleep 0.2
   done
   echo "timed out waiting for: $*" >&2

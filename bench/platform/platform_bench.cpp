@@ -1,7 +1,7 @@
 // The window layer's costs: presenting the back buffer, and the CPU an idle
 // window uses (the demo program's loop, which has the frame step's shape).
 //
-// Presenting uses the display the environment gives (run under xvfb-run for a
+// Presenting uses the display the environment gives (tools/on_xvfb.sh gives a
 // real X server); with none, SDL's dummy driver.
 #include "platform/folders.hpp"
 #include "platform/window.hpp"

@@ -10,12 +10,12 @@
 # Needs xvfb, xauth and xdotool (scripts/packages.d/); without them it ends
 # with status 77.
 source "$(dirname "$0")/../../tools/xvfb_session.sh"
-xvfb_begin "${1:-}" xvfb-run xdotool
+xvfb_begin "${1:-}" xdotool
 runs=${2:-3}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-bin=$1; work=$2; runs=$3
+bin=$1; runs=$2
 for i in $(seq "$runs"); do
   export XDG_DATA_HOME=$work/data$i
   # No questions: a resource cache (empty, so rewritten at once) makes it a
@@ -31,4 +31,4 @@ export XDG_DATA_HOME=$work/data1
   "$bin/varnholt" --no-splash-hold --quit-after-frames 250
 INSIDE
 
-xvfb_run "$work/inside.sh" "$bin" "$work" "$runs"
+xvfb_run : "$work/inside.sh" "$bin" "$runs"

@@ -24,15 +24,16 @@ seconds=${2:-10}
 varnholt_run_setup "${1:-}" "${3:-$(mktemp -d)}"
 
 # A stored game to watch: the replay benchmark's easy game.
-"$bin/hiscore_seed" "$XDG_DATA_HOME/varnholt/hiscore_0.xml" <<'TABLE'
-6112 Ada
-TABLE
-cp "$here/../replay/easy_win_replay.txt" "$XDG_DATA_HOME/varnholt/replay_0_0.txt"
+fixture() {
+  new_data_home
+  printf '6112 Ada\n' | "$bin/hiscore_seed" "$folder/hiscore_0.xml"
+  cp "$here/../replay/easy_win_replay.txt" "$folder/replay_0_0.txt"
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/../../tools/varnholt_run/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; seconds=$5
+bin=$2; out=$3; seconds=$4
 # Nanoseconds on a processor, every thread of the process together; %.0f, not
 # %d: some awks cap %d at 2^31 - 1, and a long run then reads 0.
 task_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
@@ -133,5 +134,5 @@ awk -v s="$screen" -v h="$headless" 'BEGIN {
   printf "unpaced replay: %.0f ticks/s through the replay screen in the real window, %.0f ticks/s headless: %.2f of it (goal >= 0.6)\n", s, h, s / h }'
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$seconds" || { echo "the run failed" >&2; exit 1; }
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" "$seconds" || { echo "the run failed" >&2; exit 1; }
 echo "shots of the busy game and the paused replay: $out/busy.png $out/paused_replay.png"

@@ -9,16 +9,25 @@
 # Needs xvfb and xauth (scripts/packages.d/); without them it ends with
 # status 77 (skipped).
 source "$(dirname "$0")/../xvfb_session.sh"
-xvfb_begin "${1:-}" xvfb-run
+xvfb_begin "${1:-}"
 out=${2:-$top/build/controls_shots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+bin=$1; out=$2; name=$3
+shift 3
+"$bin/gui_gallery" "$@" --shot "$out/$name.png" > "$work/gallery.log" 2>&1 &
+gallery=$!
+program_exit "$gallery" "$work/gallery.log"
+[ "$program_status" = 0 ] ||
+  { echo "the gallery ended with status $program_status:" >&2; cat "$work/gallery.log" >&2; exit 1; }
+INSIDE
+
 shoot() {
-  local name=$1
-  shift
-  xvfb-run -a "$bin/gui_gallery" "$@" --shot "$out/$name.png"
-  echo "$out/$name.png"
+  xvfb_run : "$work/inside.sh" "$bin" "$out" "$@"
+  echo "$out/$1.png"
 }
 
 shoot controls --page controls

@@ -7,14 +7,16 @@
 #
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
 source "$(dirname "$0")/../xvfb_session.sh"
-xvfb_begin "${1:-}" xvfb-run xdotool import convert
+xvfb_begin "${1:-}" xdotool import convert
 out=${2:-$top/build/gui_gallery.png}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-bin=$1; out=$2; work=$3
+bin=$1; out=$2
 "$bin/gui_gallery" --page framework > "$work/log" 2>&1 &
 gallery=$!
+note_program "$gallery"
+shot_pid=$gallery shot_log=$work/log
 wid=$(wait_for_window "Varnholt GUI gallery" "$gallery" "$work/log")
 # Each step waits for what it changes on the screen: the page painted (its
 # light title box), the dialog's light body, the dialog gone, the hovered
@@ -33,10 +35,11 @@ shot_until "$work/now.png" region_below 0.5 250 80 190 215 "$light"
 # Leave the pointer over "Hover me".
 xdotool mousemove --window "$wid" 140 140
 shot_until "$out" region_above 0.6 150 30 150 165 "$green"
-kill -TERM "$gallery"
-wait "$gallery"
+signal_program TERM "$gallery"
+program_exit "$gallery" "$work/log"
+[ "$program_status" = 0 ] || { echo "the gallery ended with status $program_status" >&2; exit 1; }
 INSIDE
 
-xvfb_run "$work/inside.sh" "$bin" "$out" "$work" || { cat "$work/log" >&2 || true; echo "the gallery run failed" >&2; exit 1; }
-cp "$work/dialog.png" "${out%.png}_dialog.png"
+xvfb_run : "$work/inside.sh" "$bin" "$out" || { cat "$run/log" >&2 || true; echo "the gallery run failed" >&2; exit 1; }
+cp "$run/dialog.png" "${out%.png}_dialog.png"
 echo "screenshots: $out ${out%.png}_dialog.png"

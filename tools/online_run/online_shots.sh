@@ -20,20 +20,23 @@ source "$here/../varnholt_run/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/online_shots}"
 unset VARNHOLT_SERVER
 
+# The browser writes down into the attempt's folder.
 mkdir -p "$work/fakebin"
-cat > "$work/fakebin/xdg-open" <<FAKE
+cat > "$work/fakebin/xdg-open" <<'FAKE'
 #!/bin/sh
-printf '%s\n' "\$*" >> "$work/browser.log"
+printf '%s\n' "$*" >> "$run/browser.log"
 FAKE
 chmod +x "$work/fakebin/xdg-open"
 export PATH="$work/fakebin:$PATH"
 
-start_test_server 1
-server="http://127.0.0.1:$(cat "$work/port1")"
-printf '1.2\n%s/download/varnholt-1.2\n' "$server" > "$work/version.txt"
-# Our logo: a shield with a V, framed by an invisible rectangle so it keeps
-# its proportions; its url names the page a click on the splash opens.
-cat > "$work/logo.svg" <<LOGO
+fixture() {
+  new_data_home
+  start_test_server 1
+  local server="http://127.0.0.1:$(cat "$run/port1")"
+  printf '1.2\n%s/download/varnholt-1.2\n' "$server" > "$run/version.txt"
+  # Our logo: a shield with a V, framed by an invisible rectangle so it keeps
+  # its proportions; its url names the page a click on the splash opens.
+  cat > "$run/logo.svg" <<LOGO
 <svg url="$server/from-logo" width="200" height="120">
  <g>
   <rect x="0" y="0" width="200" height="120" fill="#ffffff" fill-opacity="0"/>
@@ -43,11 +46,13 @@ cat > "$work/logo.svg" <<LOGO
  </g>
 </svg>
 LOGO
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/../varnholt_run/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; server=$5
+bin=$2; out=$3
+server="http://127.0.0.1:$(cat "$work/port1")"
 requests() { ls "$work/requests1" 2> /dev/null | wc -l; }
 opened() { grep -qx "$1" "$work/browser.log" 2> /dev/null; }
 fail() {
@@ -71,7 +76,10 @@ is_notice() { above "$(mean "$1" 40 20 120 240 "$box")" 0.9; }
 neither() { ! is_dialog "$1" && ! is_notice "$1"; }
 
 # 1. No server configured: nothing reaches the server.
-"$bin/varnholt" --quit-after-frames 100 > "$work/game0.log" 2>&1 || fail "the offline start failed"
+"$bin/varnholt" --quit-after-frames 100 > "$work/game0.log" 2>&1 &
+offline=$!
+program_exit "$offline" "$work/game0.log"
+[ "$program_status" = 0 ] || fail "the offline start failed"
 [ "$(requests)" -eq 0 ] || fail "a start without a server sent a request"
 
 # 2. With the server: the ping and the logo; a click on the clickable splash.
@@ -133,5 +141,5 @@ grep -q "^Reds" "$work/requests1/$last" || fail "the group was not sent"
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$server" || { echo "the online run failed" >&2; exit 1; }
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" || { echo "the online run failed" >&2; exit 1; }
 echo "screenshots in $out: clickable_splash.png offer.png splash.png game_over.png publish.png published.png"

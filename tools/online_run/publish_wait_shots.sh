@@ -20,12 +20,15 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/publish_wait_
 
 # One server for each run: a server holds the upload it never answers until
 # it stops, and takes no other connection meanwhile.
-for n in 1 2; do start_test_server "$n" --stall-upload 1; done
+fixture() {
+  new_data_home
+  for n in 1 2; do start_test_server "$n" --stall-upload 1; done
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/../varnholt_run/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 shots=$out
 posts() { { grep -l "^POST /products/varnholt/hiscore_record.php" "$work"/requests*/* 2> /dev/null || true; } | wc -l; }
 # The notice's box is light green-grey where the game over screen is not.
@@ -79,5 +82,5 @@ varnholt_stop_game
 echo "the close ended the game after $((($(date +%s%N) - start) / 1000000)) ms"
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the publish wait run failed" >&2; exit 1; }
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" || { echo "the publish wait run failed" >&2; exit 1; }
 echo "screenshots: $out/publish_wait.png $out/publish_cancelled.png"

@@ -22,8 +22,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/all_screens}"
 
+# seed_hiscores: for a fixture, the folder the first start left with a
+# hiscore table seeded.
 seed_hiscores() {
-  "$bin/hiscore_seed" "$XDG_DATA_HOME/varnholt/hiscore_0.xml" <<'TABLE'
+  copy_data_home "$first"
+  "$bin/hiscore_seed" "$folder/hiscore_0.xml" <<'TABLE'
 4210 Ada 4,4,0,0 4,8,1,2 4,12,2,4 8,6,3,1 8,10,4,3 12,4,5,0 12,14,6,2 16,8,0,4 16,12,1,1
 3875 王小明 6,6,0,1 10,10,2,2
 3120 Chidi 8,8,4,0
@@ -31,13 +34,13 @@ seed_hiscores() {
 2750 王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王 10,10,2,0
 TABLE
   # The best game keeps a replay; the second one's is missing.
-  cp "$top/bench/replay/easy_win_replay.txt" "$XDG_DATA_HOME/varnholt/replay_0_0.txt"
+  cp "$top/bench/replay/easy_win_replay.txt" "$folder/replay_0_0.txt"
 }
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; lang=$5; part=$6
+bin=$2; out=$3; lang=$4; part=$5
 
 # Gives a button the keyboard without clicking it (pressed, then released
 # off it), so that the shot before its dialog already shows its focus ring.
@@ -145,14 +148,15 @@ tap 1 6; keep hiscores_long_names
 varnholt_stop_game
 INSIDE
 
+: > "$work/marks"
 for lang in en de; do
-  rm -rf "$XDG_DATA_HOME"
-  mkdir -p "$XDG_DATA_HOME/varnholt"
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" first ||
+  xvfb_run "new_data_home first" "$work/inside.sh" "$here" "$bin" "$out" "$lang" first ||
     { echo "$lang: the first start failed" >&2; exit 1; }
-  seed_hiscores
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" later ||
+  first=$run
+  cat "$run/marks" >> "$work/marks" 2> /dev/null || true
+  xvfb_run seed_hiscores "$work/inside.sh" "$here" "$bin" "$out" "$lang" later ||
     { echo "$lang: the walk through the screens failed" >&2; exit 1; }
+  cat "$run/marks" >> "$work/marks" 2> /dev/null || true
 done
 echo "screenshots: $out/{en,de}_*.png"
 if [ -s "$work/marks" ]; then

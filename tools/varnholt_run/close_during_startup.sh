@@ -14,7 +14,7 @@
 # gives the game's goal (300 ms) and prints the figures.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-# process_running only; no display is needed here.
+# process_running and signal_program only; no display is needed here.
 source "$top/tools/xvfb_session.sh"
 bin=$(cd "${1:-$top/build/bin}" && pwd)
 limit_ms=${2:-5000}
@@ -35,9 +35,10 @@ close_after() {
   [ "$1" = first ] || : > "$folder/cached_resources.dat"
   "$bin/varnholt" > "$work/game.log" 2>&1 &
   local game=$! status=0 sent ended ms
+  note_program "$game"
   sleep "$2"
   sent=$(date +%s%N)
-  kill -TERM "$game" 2> /dev/null || true
+  signal_program TERM "$game"
   # A close that is lost leaves the game running for good: give it ten
   # seconds, then say so.
   local give_up=$((SECONDS + 10))
@@ -46,7 +47,7 @@ close_after() {
   done
   ended=$(date +%s%N)
   if process_running "$game"; then
-    kill -KILL "$game" 2> /dev/null || true
+    signal_program KILL "$game"
     echo "$1 start closed after $2 s: the game did not end" >&2
     exit 1
   fi

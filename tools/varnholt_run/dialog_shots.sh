@@ -16,7 +16,7 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 varnholt_launch_game
 # The dialogs' box body, light grey-green, below the name entry.
 box="r>0.83 && r<0.87 && g>0.91 && g<0.95 && b>0.89 && b<0.93"
@@ -41,5 +41,5 @@ done
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the dialog run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" || { echo "the dialog run failed" >&2; exit 1; }
 echo "screenshots: $out/users_dialog.png $out/users_after_dialog.png"

@@ -19,7 +19,7 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 shots=$out
 varnholt_start_game
 # double_click FORM ITEM FORM ITEM DELAY: a double click where an item of
@@ -62,5 +62,5 @@ done
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the double click run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" || { echo "the double click run failed" >&2; exit 1; }
 echo "screenshots: $out/new_game_90.png $out/hiscores_back_90.png $out/continued_90.png (and _150)"

@@ -25,17 +25,16 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; lang=$5
+bin=$2; out=$3; lang=$4
 game_log=$work/game_$lang.log
 # Nothing the game writes may grow past 0 bytes; the signal that would end
 # it is ignored, so each write fails as on a full disk. Its output goes
 # through a pipe, which the limit does not touch, to the log.
-# A run on another display (the first did not answer) makes it again.
-rm -f "$work/output_$lang"
 mkfifo "$work/output_$lang"
 cat "$work/output_$lang" > "$game_log" &
 ( trap '' XFSZ; ulimit -f 0; exec "$bin/varnholt" --no-splash-hold ) > "$work/output_$lang" 2>&1 &
 game=$!
+note_program "$game"
 # A game that cannot reach the display ends at once: the run then tries
 # another display instead of waiting out the window's time.
 wid=$(wait_for_window "Varnholt" "$game" "$game_log")
@@ -63,20 +62,21 @@ wait # the log, complete once the game's end closed the pipe
 [ "$game_status" -eq 1 ] || { echo "the game exited with status $game_status, not 1" >&2; cat "$game_log" >&2; exit 1; }
 INSIDE
 
-folder=$XDG_DATA_HOME/varnholt
 # One user, Player 1 with id 0, written as the game writes users.txt; its
 # settings in the language of the run.
-write_one_user "$folder"
-for lang in en de; do
-  rm -f "$folder"/hiscore_* "$folder"/replay_*
-  settings="<root version=\"1\"><options><sound value=\"true\" /><sound_wav value=\"30\" /><sound_music value=\"30\" /><quick_game_type value=\"0\" /><language value=\"$lang\" /><group_name value=\"\" /></options><statistics /></root>"
+fixture() {
+  new_data_home
+  write_one_user "$folder"
   printf '%s' "$settings" > "$folder/UserSettings0.xml"
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$lang" || { echo "the $lang run failed" >&2; exit 1; }
+}
+for lang in en de; do
+  settings="<root version=\"1\"><options><sound value=\"true\" /><sound_wav value=\"30\" /><sound_music value=\"30\" /><quick_game_type value=\"0\" /><language value=\"$lang\" /><group_name value=\"\" /></options><statistics /></root>"
+  xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" "$lang" || { echo "the $lang run failed" >&2; exit 1; }
   want=$([ "$lang" = en ] && echo "Your options could not be saved." || echo "Deine Einstellungen konnten nicht gespeichert werden.")
-  grep -qF "$want" "$work/game_$lang.log" || { echo "stderr lacks '$want':" >&2; cat "$work/game_$lang.log" >&2; exit 1; }
+  grep -qF "$want" "$run/game_$lang.log" || { echo "stderr lacks '$want':" >&2; cat "$run/game_$lang.log" >&2; exit 1; }
   # The box (on stderr too) names the file and why on the line below.
-  grep -A1 -F "$want" "$work/game_$lang.log" | grep -qF "$folder/UserSettings0.xml: it could not be saved" ||
-    { echo "the box does not name the file and why:" >&2; cat "$work/game_$lang.log" >&2; exit 1; }
+  grep -A1 -F "$want" "$run/game_$lang.log" | grep -qF "$folder/UserSettings0.xml: it could not be saved" ||
+    { echo "the box does not name the file and why:" >&2; cat "$run/game_$lang.log" >&2; exit 1; }
   ls "$folder"/hiscore_* "$folder"/replay_* > /dev/null 2>&1 && { echo "a table or replay was left:" >&2; ls "$folder" >&2; exit 1; }
   [ "$(cat "$folder/UserSettings0.xml")" = "$settings" ] || { echo "the settings file changed" >&2; exit 1; }
 done

@@ -14,13 +14,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/first_start_close}"
-settings=$XDG_DATA_HOME/varnholt
-rm -rf "$settings"
+# An empty data folder, without even the game's folder in it.
+fixture() { new_data_home first; rmdir "$folder"; }
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; work=$3; settings=$4
+bin=$2
+settings=$XDG_DATA_HOME/varnholt
 # No file of the player may be there after a first start that was not answered
 # (the lock file, empty, marks the folder in use while a game runs).
 nothing_written() {
@@ -47,8 +48,7 @@ xdotool key Return
 wait_name_dialog
 xdotool type --delay 60 "Ada"
 xdotool key Tab Return
-for _ in $(seq 600); do [ -s "$settings/cached_resources.dat" ] && break; sleep 0.1; done
-[ -s "$settings/cached_resources.dat" ] || { echo "the answered first start wrote no resource cache" >&2; exit 1; }
+wait_for 60 "the answered first start's resource cache" '[ -s "$settings/cached_resources.dat" ]'
 varnholt_stop_game
 
 # And the next start is a later one: straight to the menu.
@@ -56,8 +56,8 @@ varnholt_start_game menu
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$work" "$settings" || { echo "the first start's closes failed" >&2; exit 1; }
-names=$(tr -d '\0' < "$settings/users.txt")
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" || { echo "the first start's closes failed" >&2; exit 1; }
+names=$(tr -d '\0' < "$folder/users.txt")
 grep -q "Ada" <<< "$names" || { echo "the typed name was not saved" >&2; exit 1; }
 ! grep -q "Player 1" <<< "$names" || { echo "the default user is still there" >&2; exit 1; }
 echo "a first start closed at either question writes nothing and asks again; answered, it holds"

@@ -13,12 +13,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/first_start}"
-rm -f "$XDG_DATA_HOME/varnholt/cached_resources.dat"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 shots=$out
 varnholt_start_game language_dialog
 cp "$work/now.png" "$out/language.png"
@@ -36,7 +35,7 @@ cp "$work/now.png" "$out/second_start.png"
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the first start's run failed" >&2; exit 1; }
+xvfb_run "new_data_home first" "$work/inside.sh" "$here" "$bin" "$out" || { echo "the first start's run failed" >&2; exit 1; }
 names=$(tr -d '\0' < "$XDG_DATA_HOME/varnholt/users.txt")
 grep -q "Ada Lovelace" <<<"$names" || { echo "the typed name was not saved" >&2; exit 1; }
 ! grep -q "Player 1" <<<"$names" || { echo "the default user is still there" >&2; exit 1; }

@@ -19,7 +19,7 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/game_screen_s
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; lang=$5
+bin=$2; out=$3; lang=$4
 varnholt_launch_game "game_$lang.log"
 wait_until menu 40 is_menu
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -77,10 +77,15 @@ cp "$work/gameover.png" "$out/gameover_$lang.png"
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" en || { echo "the English run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" en || { echo "the English run failed" >&2; exit 1; }
+english=$run
 # The same player in German: the language is one of the user's settings.
-settings=$(ls "$XDG_DATA_HOME"/varnholt/UserSettings*.xml | head -n1)
-sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
-grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" de || { echo "the German run failed" >&2; exit 1; }
+in_german() {
+  copy_data_home "$english"
+  local settings
+  settings=$(ls "$folder"/UserSettings*.xml | head -n1)
+  sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
+  grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
+}
+xvfb_run in_german "$work/inside.sh" "$here" "$bin" "$out" de || { echo "the German run failed" >&2; exit 1; }
 echo "screenshots: $out/{names,message,game_waves,gameover}_{en,de}.png"

@@ -1,11 +1,15 @@
 # Sourced by the scripts that play the real game under Xvfb with xdotool, on
-# top of the generic tools/xvfb_session.sh (sourced here).
+# top of the generic tools/xvfb_session.sh (sourced here; its header has the
+# rules a script follows).
 # Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR checks the tools
 # (status 77 when one is missing), sets bin, out and a scratch folder work
-# (removed at exit) holding a fresh XDG_DATA_HOME, which starts as a later
-# start (remove its cached_resources.dat for a first one); xvfb_run SCRIPT
-# ARG... runs the inside script on a fresh display.
-# Inside it:
+# (removed at exit); xvfb_run FIXTURE SCRIPT ARG... runs the inside script on
+# a fresh display, once FIXTURE has built what it starts from in the
+# attempt's fresh folder $run. A fixture starts with new_data_home [first]
+# (a fresh XDG_DATA_HOME in $run, for a later start unless "first") or
+# copy_data_home RUN (the one an earlier run left); start_test_server goes
+# in a fixture too.
+# Inside it ($work is the attempt's folder there):
 #   varnholt_launch_game [LOG [OPTION...]] starts the game (its output in
 #   work/game.log or the name given; the options go to the game) and waits
 #   for its window (wid); varnholt_start_game
@@ -42,13 +46,29 @@
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
 varnholt_run_setup() {
-  xvfb_begin "${1:-}" xvfb-run xdotool import convert
+  xvfb_begin "${1:-}" xdotool import convert
   out=$(mkdir -p "${2:-$top/docs/screens}" && cd "${2:-$top/docs/screens}" && pwd)
+  # Never the player's own: each fixture sets its own in $run.
   export XDG_DATA_HOME=$work/data
-  # Straight to the menu, without the first start's questions: a resource
-  # cache (empty, so rewritten at once) makes this a later start.
-  mkdir -p "$XDG_DATA_HOME/varnholt"
-  : > "$XDG_DATA_HOME/varnholt/cached_resources.dat"
+}
+
+# new_data_home [first]: for a fixture, a fresh XDG_DATA_HOME in the
+# attempt's folder ($run/data, exported) with the game's folder in it
+# ($folder). Straight to the menu, without the first start's questions,
+# unless "first": a resource cache (empty, so rewritten at once) makes the
+# start a later one.
+new_data_home() {
+  export XDG_DATA_HOME=$run/data
+  folder=$XDG_DATA_HOME/varnholt
+  mkdir -p "$folder"
+  [ "${1:-}" = first ] || : > "$folder/cached_resources.dat"
+}
+# copy_data_home RUN: for a fixture, the XDG_DATA_HOME that the run in the
+# folder RUN left, copied to this attempt's folder (sparse files stay so).
+copy_data_home() {
+  export XDG_DATA_HOME=$run/data
+  folder=$XDG_DATA_HOME/varnholt
+  cp -a "$1/data" "$XDG_DATA_HOME"
 }
 
 # write_one_user FOLDER: a users list of one user, "Player 1" with id 0,
@@ -69,20 +89,23 @@ write_huge_picture() {
   truncate -s $((54 + 32767 * 2047 * 4)) "$1"
 }
 
-# start_test_server N ARG...: our own test server on 127.0.0.1 (tools/
-# online_run), its requests logged in work/requestsN and its port in
-# work/portN; the extra arguments go to it. It is stopped when the script ends.
+# start_test_server N ARG...: for a fixture, our own test server on
+# 127.0.0.1 (tools/online_run), its requests logged in $run/requestsN and its
+# port in $run/portN; it serves $run/version.txt (1.0 unless the fixture wrote
+# one) and $run/logo.svg. The extra arguments go to it. It is stopped when the
+# script ends.
 server_pids=()
 start_test_server() {
   local n=$1 _
   shift
-  printf '1.0\n' > "$work/version.txt"
-  [ -e "$work/logo.svg" ] || : > "$work/logo.svg"
-  "$bin/varnholt_test_server" --version "$work/version.txt" --logo "$work/logo.svg" --log "$work/requests$n" \
-    --port-file "$work/port$n" "$@" &
+  [ -e "$run/version.txt" ] || printf '1.0\n' > "$run/version.txt"
+  [ -e "$run/logo.svg" ] || : > "$run/logo.svg"
+  "$bin/varnholt_test_server" --version "$run/version.txt" --logo "$run/logo.svg" --log "$run/requests$n" \
+    --port-file "$run/port$n" "$@" &
   server_pids+=($!)
-  trap 'for p in "${server_pids[@]}"; do kill "$p" 2> /dev/null || true; done; rm -rf "$work"' EXIT
-  for _ in $(seq 100); do [ -s "$work/port$n" ] && return 0; sleep 0.1; done
+  note_program $!
+  trap 'for p in "${server_pids[@]}"; do signal_program TERM "$p"; done; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do [ -s "$run/port$n" ] && return 0; sleep 0.1; done
   echo "the test server did not start" >&2
   return 1
 }
@@ -91,6 +114,7 @@ varnholt_launch_game() {
   game_log=$work/${1:-game.log}
   "$bin/varnholt" --no-splash-hold "${@:2}" > "$game_log" 2>&1 &
   game=$!
+  note_program "$game"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 }
 
@@ -375,9 +399,9 @@ lose_with_a_score() {
 # request reaches it as a close of its window) and waits up to a minute for
 # its end, running EACH between looks (what a player answers meanwhile);
 # game_status is then its exit status. Fails, with its output, when the game
-# outlives the minute.
+# outlives the minute; an end for want of a display goes to the retry.
 varnholt_close_game() {
-  kill -TERM "$game"
+  signal_program TERM "$game"
   local deadline=$((SECONDS + 60))
   while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
     [ "$#" -eq 0 ] || "$@"
@@ -386,11 +410,11 @@ varnholt_close_game() {
   if process_running "$game"; then
     echo "the game did not end within a minute of its close" >&2
     grep -v ALSA "$game_log" >&2 || true
-    kill -KILL "$game" 2> /dev/null || true
+    signal_program KILL "$game"
     exit 1
   fi
-  game_status=0
-  wait "$game" || game_status=$?
+  program_exit "$game" "$game_log"
+  game_status=$program_status
 }
 
 # error_box prints the id of the game's error box (the platform's message

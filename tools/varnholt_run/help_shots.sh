@@ -15,7 +15,7 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 varnholt_start_game
 tap 1 8              # the menu's Help
 cp "$work/now.png" "$out/help_topics.png"
@@ -29,5 +29,5 @@ cp "$work/now.png" "$out/help_towers.png"
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work"
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out"
 echo "screenshots: $out/help_topics.png $out/help_page.png $out/help_towers.png"

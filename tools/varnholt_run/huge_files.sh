@@ -42,12 +42,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "$@"
 top=$(cd "$here/../.." && pwd)
-folder=$XDG_DATA_HOME/varnholt
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; name=$5
+bin=$2; out=$3; name=$4
 # waited_ms FILE: the CPU time of the children the shell had waited for when
 # `times` wrote FILE, in ms.
 waited_ms() {
@@ -124,9 +123,12 @@ write_towers() {
 write_flood() { awk -v n="$1" 'BEGIN { printf "5\n7,5\n"; for (s = 6; s + 2 <= n; s += 2) printf "2\n" }'; }
 options='<options><sound value="true" /><sound_wav value="30" /><sound_music value="30" /><quick_game_type value="0" /><language value="en" /><group_name value="" /></options>'
 
-# run_case NAME: the files of that case, the game on them, what it said.
-run_case() {
-  local name=$1 file kept named
+# case_files NAME: for a fixture, the files of that case, in the folder the
+# first ordinary run left ($base: its resource cache and the skin's strips),
+# or in a fresh one for that first run.
+case_files() {
+  local name=$1 file
+  if [ -n "${base:-}" ]; then copy_data_home "$base"; else new_data_home; fi
   rm -rf "$folder"/users.txt* "$folder"/UserSettings* "$folder"/hiscore_* "$folder"/replay_*
   case $name in
     ordinary)
@@ -168,7 +170,15 @@ run_case() {
       for file in $caches; do write_huge_picture "$folder/$file"; done
       ;;
   esac
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$name" || { echo "the $name run failed" >&2; exit 1; }
+}
+
+# run_case NAME: the files of that case, the game on them, what it said; the
+# times it measured kept as $work/times_NAME.txt (and peak_NAME.txt).
+run_case() {
+  local name=$1 file kept named
+  xvfb_run "case_files $name" "$work/inside.sh" "$here" "$bin" "$out" "$name" || { echo "the $name run failed" >&2; exit 1; }
+  cp "$run/times_$name.txt" "$work/"
+  [ ! -e "$run/peak_$name.txt" ] || cp "$run/peak_$name.txt" "$work/"
   # Each refusal names its file on stderr.
   case $name in
     statistics) named="users.txt UserSettings0.xml hiscore_0.xml" ;;
@@ -177,13 +187,13 @@ run_case() {
     *) named="" ;;
   esac
   for file in $named; do
-    grep -q "$file" "$work/game_$name.log" || { echo "nothing on stderr named $file:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+    grep -q "$file" "$run/game_$name.log" || { echo "nothing on stderr named $file:" >&2; cat "$run/game_$name.log" >&2; exit 1; }
   done
   if [ "$name" = copies ]; then
     # The folder named and left; the oldest copy gone, the damaged list the
     # last, and the list the game wrote in its place is one it reads.
-    grep -q "users.txt.bad.1: it is a folder" "$work/game_$name.log" ||
-      { echo "nothing on stderr named the folder users.txt.bad.1:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+    grep -q "users.txt.bad.1: it is a folder" "$run/game_$name.log" ||
+      { echo "nothing on stderr named the folder users.txt.bad.1:" >&2; cat "$run/game_$name.log" >&2; exit 1; }
     write_one_user "$work"
     [ "$(cat "$folder/users.txt.bad.1/notes.txt")" = notes ] && [ "$(cat "$folder/users.txt.bad")" = first ] &&
       [ "$(cat "$folder/users.txt.bad.2")" = third ] && [ "$(cat "$folder/users.txt.bad.3")" = "$(printf 'x\ny\nz')" ] &&
@@ -193,7 +203,7 @@ run_case() {
   if [ "$name" = pictures ]; then
     for file in $caches; do
       grep -qF "$folder/$file: it is 32767 x 2047 pixels, more than the board draws now; it is drawn again" \
-        "$work/game_$name.log" || { echo "stderr does not say why $file was left out:" >&2; cat "$work/game_$name.log" >&2; exit 1; }
+        "$run/game_$name.log" || { echo "stderr does not say why $file was left out:" >&2; cat "$run/game_$name.log" >&2; exit 1; }
       [ "$(stat -c %s "$folder/$file")" -lt 10000000 ] || { echo "$file was not drawn again" >&2; exit 1; }
     done
   fi
@@ -237,6 +247,7 @@ held() {
 # The first start rebuilds the resource cache (it starts empty): an ordinary
 # run before the rounds makes it, so that every start measured reads it.
 run_case ordinary
+base=$run
 # The skin's cached strips, as that start wrote them.
 caches=$(cd "$folder" && ls -- *.bmp)
 [ "$(echo "$caches" | wc -l)" -eq 21 ] || { echo "not the 21 cached strips:" $caches >&2; exit 1; }

@@ -14,7 +14,7 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 varnholt_launch_game
 shots=$out
 # Shots until the menu is up and its band has opened.
@@ -26,5 +26,5 @@ gl=$(grep -E 'libGL|libEGL|libOpenGL|_dri\.so|libgallium|libLLVM|libvulkan' "/pr
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" || { echo "the run failed" >&2; exit 1; }
 echo "screenshot: $out/menu_no_gl.png"

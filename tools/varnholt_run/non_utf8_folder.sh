@@ -17,27 +17,30 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/non_utf8_folder}"
-# The setup's data folder, with one Latin-1 name in it and one with '_'.
-data=$XDG_DATA_HOME
-export XDG_DATA_HOME=$data/j$'\xfc'rgen
-folder=$XDG_DATA_HOME/varnholt
-mkdir -p "$folder" "$data/j_rgen/varnholt"
-: > "$folder/cached_resources.dat"
-write_one_user "$folder"
-printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
-  > "$folder/UserSettings0.xml"
-printf 'not the game'"'"'s\n' > "$data/j_rgen/varnholt/notes.txt"
-write_one_user "$data/j_rgen/varnholt"
-# The install under a Latin-1 name: the game and its resources.
-install=$work/inst$'\xe9'
-mkdir -p "$install"
-cp "$bin/varnholt" "$install/varnholt"
-ln -s "$bin/resources" "$install/resources"
+# A data folder ($run/data) with one Latin-1 name in it and one with '_',
+# and the install under a Latin-1 name ($run/inst\xe9): the game and its
+# resources.
+fixture() {
+  local data=$run/data install=$run/inst$'\xe9'
+  export XDG_DATA_HOME=$data/j$'\xfc'rgen
+  folder=$XDG_DATA_HOME/varnholt
+  mkdir -p "$folder" "$data/j_rgen/varnholt"
+  : > "$folder/cached_resources.dat"
+  write_one_user "$folder"
+  printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
+    > "$folder/UserSettings0.xml"
+  printf 'not the game'"'"'s\n' > "$data/j_rgen/varnholt/notes.txt"
+  write_one_user "$data/j_rgen/varnholt"
+  mkdir -p "$install"
+  cp "$bin/varnholt" "$install/varnholt"
+  ln -s "$bin/resources" "$install/resources"
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; data=$5; folder=$6; install=$7
+bin=$2; out=$3
+data=${XDG_DATA_HOME%/*}; folder=$XDG_DATA_HOME/varnholt; install=$work/inst$'\xe9'
 fail() { echo "$1" >&2; [ -z "${2:-}" ] || grep -v ALSA "$2" >&2 || true; exit 1; }
 # Every name under a folder with its size, time and mode, and every file's bytes.
 folder_state() { (cd "$1" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec sha256sum {} + | sort); }
@@ -76,5 +79,5 @@ grep -v ALSA "$game_log" | grep -q . && fail "the game said something:" "$game_l
 echo "the folder of the '_' name is untouched and nothing was made beside the player's"
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$data" "$folder" "$install" ||
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" ||
   { echo "the run with paths that are not UTF-8 failed" >&2; exit 1; }

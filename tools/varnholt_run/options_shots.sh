@@ -17,10 +17,10 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; run=$5
+bin=$2; out=$3; start=$4
 varnholt_start_game
 tap 1 7                       # the menu's Options
-if [ "$run" = 1 ]; then
+if [ "$start" = 1 ]; then
   # The sliders' arrows stand at their ends.
   read -r music_x music_y < <(awk '$1 == 16 && $2 == 6 { print $8 - 8, int(($7 + $9) / 2) }' "$varnholt_layout")
   read -r effects_x effects_y < <(awk '$1 == 16 && $2 == 8 { print $6 + 8, int(($7 + $9) / 2) }' "$varnholt_layout")
@@ -39,12 +39,14 @@ fi
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" 1
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" 1
+first=$run
 settings=$(ls "$XDG_DATA_HOME"/varnholt/UserSettings*.xml)
 for want in 'sound value="false"' 'sound_wav value="42"' 'sound_music value="25"'; do
   grep -q "$want" "$settings" || { echo "$settings lacks $want:" >&2; cat "$settings" >&2; exit 1; }
 done
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" 2
+# The second start on what the first left.
+xvfb_run "copy_data_home \"\$first\"" "$work/inside.sh" "$here" "$bin" "$out" 2
 # The check box's square and both sliders as the second start shows them
 # (the focus, on the check box before and on Back now, aside).
 for part in 18x18+106+102 280x96+100+174; do

@@ -16,7 +16,7 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 shots=$out
 varnholt_launch_game
 wait_until menu 90 is_menu
@@ -37,5 +37,5 @@ wait_until gameover 30 has_go_on
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" || { echo "the played run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" || { echo "the played run failed" >&2; exit 1; }
 echo "screenshots: $out/menu.png $out/newgame.png $out/game.png $out/gameover.png"

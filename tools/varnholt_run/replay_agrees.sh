@@ -14,12 +14,11 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/replay_agrees}"
-settings=$XDG_DATA_HOME/varnholt
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; settings=$5; n=$6
+bin=$2; out=$3; n=$4
 varnholt_launch_game "game_$n.log"
 shots=$out
 wait_until "menu_$n" 60 is_menu
@@ -49,15 +48,18 @@ INSIDE
 
 # The score of the row of the replay file with that index in the easy table.
 row_score() {
-  tr '\n' ' ' < "$settings/hiscore_0.xml" | grep -o "<[^>]*file_index=\"$1\"[^>]*>" |
+  tr '\n' ' ' < "$folder/hiscore_0.xml" | grep -o "<[^>]*file_index=\"$1\"[^>]*>" |
     grep -o ' score="[0-9-]*"' | grep -o '[0-9-]*'
 }
 
+# The second start plays on the folder the first left.
+fixture=new_data_home
 seeds=()
 for n in 1 2; do
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$settings" "$n" ||
+  xvfb_run "$fixture" "$work/inside.sh" "$here" "$bin" "$out" "$n" ||
     { echo "the game of start $n failed" >&2; exit 1; }
-  replay=$settings/replay_0_$((n - 1)).txt
+  fixture="copy_data_home $run"
+  replay=$folder/replay_0_$((n - 1)).txt
   [ -s "$replay" ] || { echo "start $n wrote no replay (the game was not ranked)" >&2; exit 1; }
   cp "$replay" "$out/replay_$n.txt"
   hiscore=$(row_score $((n - 1)))

@@ -13,16 +13,16 @@ top=$(cd "$here/../.." && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "$@"
 
-mkdir -p "$XDG_DATA_HOME/varnholt"
-"$bin/hiscore_seed" "$XDG_DATA_HOME/varnholt/hiscore_0.xml" <<'TABLE'
-6112 Ada
-TABLE
-cp "$top/bench/replay/easy_win_replay.txt" "$XDG_DATA_HOME/varnholt/replay_0_0.txt"
+fixture() {
+  new_data_home
+  printf '6112 Ada\n' | "$bin/hiscore_seed" "$folder/hiscore_0.xml"
+  cp "$top/bench/replay/easy_win_replay.txt" "$folder/replay_0_0.txt"
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4
+bin=$2; out=$3
 varnholt_start_game
 tap 1 6              # Hiscores
 tap 18 8             # the stored game's row: its map
@@ -37,5 +37,5 @@ tap 10 1             # back to the hiscores
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work"
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out"
 echo "screenshots: $out/replay_fast.png $out/replay_normal.png"

@@ -18,16 +18,13 @@
 #   tools/varnholt_run/screens.sh [BIN_DIR] [OUT_DIR]
 #
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
-source "$(dirname "$0")/../xvfb_session.sh"
-xvfb_begin "${1:-}" xvfb-run xdotool import convert
-out=$(mkdir -p "${2:-$top/build/screens}" && cd "${2:-$top/build/screens}" && pwd)
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
-settings=$XDG_DATA_HOME/varnholt
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/screens}"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-bin=$1; out=$2; work=$3; run=$4; shift 4
+bin=$1; out=$2; name=$3; shift 3
 # Shots are "name:probe" pairs, taken in order: each waits until the window
 # shows what its probe looks for (at most 90 s: the machine may be busy). The
 # game runs with the options that follow "--"; with CLOSE set, a termination
@@ -35,8 +32,9 @@ bin=$1; out=$2; work=$3; run=$4; shift 4
 shots=()
 while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do shots+=("$1"); shift; done
 shift
-"$bin/varnholt" "$@" > "$work/$run.log" 2>&1 &
+"$bin/varnholt" "$@" > "$work/$name.log" 2>&1 &
 game=$!
+note_program "$game"
 # The probes: the fraction of pixels in a region (w h x y) of the shot that
 # meet an fx test.
 # The title intro: the band (y 188-292) dark behind the gold title words.
@@ -50,59 +48,63 @@ probe_dialog() { region_above 0.9 280 80 100 200 "r>0.78 && g>0.85 && b>0.82" "$
 # The downloaded logo's blue.
 probe_logo() { region_above 0.1 480 480 0 0 "abs(r-0.113)<0.06 && abs(g-0.306)<0.06 && abs(b-0.537)<0.06" "$1"; }
 for shot in "${shots[@]}"; do
-  name=${shot%%:*}; probe=probe_${shot##*:}
+  shot_name=${shot%%:*}; probe=probe_${shot##*:}
   seen=
   for _ in $(seq 450); do
     wid=$(xdotool search --name "Varnholt - Orrindale" 2> /dev/null | head -n1 || true)
     if [ -n "$wid" ] && import -window "$wid" "$work/shot.png" 2> /dev/null && "$probe" "$work/shot.png"; then
-      cp "$work/shot.png" "$out/$name.png"
+      cp "$work/shot.png" "$out/$shot_name.png"
       seen=1
       break
     fi
-    # A game that has ended stays a zombie until waited for, and kill -0
-    # still finds it: the wait would run out its 450 tries after the end.
-    process_running "$game" || break
+    # A game that has ended (a zombie until waited for) ends the wait; one
+    # that could not reach the display has the run tried again.
+    process_running "$game" || { display_lost "$work/$name.log"; break; }
     sleep 0.2
   done
   if [ -z "$seen" ]; then
-    echo "$name: no shot showed what $probe looks for" >> "$work/$run.missing"
-    if [ -e "$work/shot.png" ]; then cp "$work/shot.png" "$out/$name.png"; fi
+    echo "$shot_name: no shot showed what $probe looks for" >> "$work/$name.missing"
+    if [ -e "$work/shot.png" ]; then cp "$work/shot.png" "$out/$shot_name.png"; fi
   fi
 done
 if [ -n "${CLOSE:-}" ]; then
-  kill -TERM "$game" 2> /dev/null || true
+  signal_program TERM "$game"
 fi
-set +e
-wait "$game"
-echo $? > "$work/$run.rc"
+program_exit "$game" "$work/$name.log"
+echo "$program_status" > "$work/$name.rc"
 INSIDE
 
+# run NAME FIXTURE SHOT... -- OPTION...: the game on a display, from what
+# FIXTURE builds; each run's fixture starts from the player folder the run
+# before it left ($last).
 run() {
-  local name=$1; shift
-  xvfb_run "$work/inside.sh" "$bin" "$out" "$work" "$name" "$@" ||
+  local name=$1 fixture=$2
+  shift 2
+  xvfb_run "$fixture" "$work/inside.sh" "$bin" "$out" "$name" "$@" ||
     { echo "the run '$name' could not be made" >&2; exit 1; }
+  last=$run
   local rc
-  rc=$(cat "$work/$name.rc")
-  if [ -s "$work/$name.missing" ]; then
-    echo "run '$name': $(cat "$work/$name.missing")" >&2
-    cat "$work/$name.log" >&2
+  rc=$(cat "$run/$name.rc")
+  if [ -s "$run/$name.missing" ]; then
+    echo "run '$name': $(cat "$run/$name.missing")" >&2
+    cat "$run/$name.log" >&2
     exit 1
   fi
   if [ "$rc" != 0 ]; then
     echo "run '$name' ended with status $rc" >&2
-    cat "$work/$name.log" >&2
+    cat "$run/$name.log" >&2
     exit 1
   fi
   if [ "$name" = first ]; then
     local left
     # The lock file, empty, is no file of the player's.
-    left=$(find "$settings" -type f ! -name varnholt.lock 2> /dev/null || true)
+    left=$(find "$folder" -type f ! -name varnholt.lock 2> /dev/null || true)
     [ -z "$left" ] || { echo "the first start closed at its question left $left" >&2; exit 1; }
     echo "run '$name': exit 0, nothing written"
     return
   fi
   for f in users.txt UserSettings0.xml cached_resources.dat; do
-    [ -s "$settings/$f" ] || { echo "run '$name' left no $f" >&2; exit 1; }
+    [ -s "$folder/$f" ] || { echo "run '$name' left no $f" >&2; exit 1; }
   done
   echo "run '$name': exit 0, settings files present"
 }
@@ -114,15 +116,14 @@ check() {
 }
 
 # 1. First start: the language dialog until the frame limit.
-run first first_start:dialog -- --quit-after-frames 200
-mkdir -p "$settings"
-: > "$settings/cached_resources.dat"
+run first "new_data_home first" first_start:dialog -- --quit-after-frames 200
 
 # 2. A normal start (an empty cache makes it a later one). The intro's last picture stays up while the game loads:
 # in the band (y 188-292 of the 480 x 480 window) the background is dark and
 # the gold words stand; once the main loop runs the plain background is back.
 # Each shot waits for what it shows, then the window is closed.
-CLOSE=1 run second intro:intro main:menu -- --quit-after-frames 3000
+later_start() { copy_data_home "$last"; : > "$folder/cached_resources.dat"; }
+CLOSE=1 run second later_start intro:intro main:menu -- --quit-after-frames 3000
 band_plain=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/main.png")
 gold_main=$(region_mean 297 32 91 198 "r>0.75 && g>0.55 && b<0.45" "$out/main.png")
 check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
@@ -133,38 +134,39 @@ check "$gold" ">" 0.02 "the intro shows no gold title words ($gold)"
 echo "intro shot checked: band $band_dark against $band_plain, gold $gold"
 
 # 3. A damaged cache and a hostile logo.
-printf '<resources source="x"><language value="en"><Forms' > "$settings/cached_resources.dat"
-printf '<svg url="file:///etc/passwd"><g/></svg>' > "$settings/web_logo.svg"
-run damaged -- --quit-after-frames 30
-[ ! -e "$settings/web_logo.svg" ] || { echo "the hostile web_logo.svg was not deleted" >&2; exit 1; }
-grep -q 'screenWidth="480"' "$settings/cached_resources.dat" || { echo "the damaged cache was not rewritten" >&2; exit 1; }
+damaged() {
+  copy_data_home "$last"
+  printf '<resources source="x"><language value="en"><Forms' > "$folder/cached_resources.dat"
+  printf '<svg url="file:///etc/passwd"><g/></svg>' > "$folder/web_logo.svg"
+}
+run damaged damaged -- --quit-after-frames 30
+[ ! -e "$folder/web_logo.svg" ] || { echo "the hostile web_logo.svg was not deleted" >&2; exit 1; }
+grep -q 'screenWidth="480"' "$folder/cached_resources.dat" || { echo "the damaged cache was not rewritten" >&2; exit 1; }
 echo "damaged cache rewritten, hostile logo deleted"
 
 # 4. A good logo: the splash. A kept logo is shown only while a server is
 # set: our own test server on 127.0.0.1, which hands out the same logo again
 # and the game's own version (no offer).
-cat > "$work/logo.svg" <<'SVG'
+# The window is closed once the shot was taken: a frame limit counts the
+# start-up too, and on a busy machine it ended the splash before any shot.
+good_logo() {
+  copy_data_home "$last"
+  cat > "$run/logo.svg" <<'SVG'
 <svg url="https://orrindale.example/news"><g>
 <rect x="0" y="0" width="300" height="200" fill="#1d4e89"/>
 <polygon points="150,20 260,180 40,180" fill="#f2c14e"/>
 <rect x="135" y="120" width="30" height="60" fill="#1d4e89"/>
 </g></svg>
 SVG
-cp "$work/logo.svg" "$settings/web_logo.svg"
-printf '1.1\n' > "$work/version.txt"
-"$bin/varnholt_test_server" --version "$work/version.txt" --logo "$work/logo.svg" \
-  --log "$work/requests" --port-file "$work/port" &
-server_pid=$!
-trap 'kill "$server_pid" 2> /dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 300); do [ -s "$work/port" ] && break; sleep 0.1; done
-[ -s "$work/port" ] || { echo "the test server did not start" >&2; exit 1; }
-export VARNHOLT_SERVER=http://127.0.0.1:$(cat "$work/port")
-run splash splash:logo -- --quit-after-frames 100
+  cp "$run/logo.svg" "$folder/web_logo.svg"
+  printf '1.1\n' > "$run/version.txt"
+  start_test_server 1
+  export VARNHOLT_SERVER=http://127.0.0.1:$(cat "$run/port1")
+}
+CLOSE=1 run splash good_logo splash:logo -- --quit-after-frames 3000
 unset VARNHOLT_SERVER
-kill "$server_pid" 2> /dev/null || true
-wait "$server_pid" 2> /dev/null || true
 # The splash's shot is for a look; its drawing is checked by the shell tests.
 
 # 5. Closed by the player during the main loop.
-CLOSE=1 run closed closed:menu -- --quit-after-frames 3000
+CLOSE=1 run closed "copy_data_home \$last" closed:menu -- --quit-after-frames 3000
 echo "screens in $out"

@@ -24,15 +24,19 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/single_copy}"
-folder=$XDG_DATA_HOME/varnholt
-write_one_user "$folder"
-printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
-  > "$folder/UserSettings0.xml"
+# One user, the sound on.
+fixture() {
+  new_data_home
+  write_one_user "$folder"
+  printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
+    > "$folder/UserSettings0.xml"
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; folder=$5
+bin=$2; out=$3
+folder=$XDG_DATA_HOME/varnholt
 fail() { echo "$1" >&2; [ -z "${2:-}" ] || cat "$2" >&2; exit 1; }
 # Every name in the folder with its size, time and mode, and every file's bytes.
 folder_state() {
@@ -70,8 +74,8 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 process_running "$second" && fail "the second copy still runs a minute after its start:" "$second_log"
-status=0
-wait "$second" || status=$?
+program_exit "$second" "$second_log"
+status=$program_status
 [ "$status" = 3 ] || fail "the second copy ended with status $status, not 3:" "$second_log"
 said="Orrindale: The game is already running with the player folder:
 $folder
@@ -188,7 +192,7 @@ echo "a folder replaced under a running game: the second copy on it ran, the fir
 
 # A game killed outright leaves no lock behind.
 varnholt_start_game
-kill -KILL "$game"
+signal_program KILL "$game"
 { wait "$game"; } 2> /dev/null || true
 varnholt_launch_game after_kill.log
 wait_menu
@@ -196,4 +200,4 @@ varnholt_stop_game
 echo "after a kill -9 the next start ran to its menu"
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$folder" || { echo "the single copy run failed" >&2; exit 1; }
+xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" || { echo "the single copy run failed" >&2; exit 1; }

@@ -21,7 +21,7 @@ forms=$(awk -F, '$1 == 8 { print $2 }' "$bin/resources/tutorial.txt" | tr '\n' '
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; lang=$5; forms=$6
+bin=$2; out=$3; lang=$4; forms=$5
 varnholt_start_game
 tap 1 5              # New game
 tap_only 3 7         # Tutorial
@@ -43,10 +43,15 @@ cp "$work/now.png" "$out/tutorial_end_$lang.png"
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" en "$forms" || { echo "the English run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" en "$forms" || { echo "the English run failed" >&2; exit 1; }
+english=$run
 # The same player in German: the language is one of the user's settings.
-settings=$(ls "$XDG_DATA_HOME"/varnholt/UserSettings*.xml | head -n1)
-sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
-grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" de "$forms" || { echo "the German run failed" >&2; exit 1; }
+in_german() {
+  copy_data_home "$english"
+  local settings
+  settings=$(ls "$folder"/UserSettings*.xml | head -n1)
+  sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
+  grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
+}
+xvfb_run in_german "$work/inside.sh" "$here" "$bin" "$out" de "$forms" || { echo "the German run failed" >&2; exit 1; }
 echo "screenshots: $out/tutorial_*_{en,de}.png"

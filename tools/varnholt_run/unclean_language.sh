@@ -15,21 +15,24 @@ source "$here/game_under_xvfb.sh"
 varnholt_run_setup "$@"
 
 # The game reads its resources beside its executable: a copy of the install
-# with the one damaged text.
-install=$work/install
-mkdir -p "$install"
-cp "$bin/varnholt" "$install/"
-cp -r "$bin/resources" "$install/"
-sed -i "0,/>Abbrechen</s//>Abbr$(printf '\344')chen</" "$install/resources/resources.dat"
-grep -q "Abbr$(printf '\344')chen" "$install/resources/resources.dat" || { echo "the text to damage is gone" >&2; exit 1; }
+# ($run/install) with the one damaged text.
+damaged_install() {
+  local install=$run/install
+  mkdir -p "$install"
+  cp "$bin/varnholt" "$install/"
+  cp -r "$bin/resources" "$install/"
+  sed -i "0,/>Abbrechen</s//>Abbr$(printf '\344')chen</" "$install/resources/resources.dat"
+  grep -q "Abbr$(printf '\344')chen" "$install/resources/resources.dat" || { echo "the text to damage is gone" >&2; exit 1; }
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; run=$5
-varnholt_launch_game "game_$run.log"
+out=$2; start=$3
+bin=$work/install
+varnholt_launch_game "game_$start.log"
 wait_menu
-if [ "$run" = options ]; then
+if [ "$start" = options ]; then
   tap 1 7                       # the menu's Options
   cp "$work/now.png" "$work/options_before.png"
   tap 16 9                      # Language
@@ -50,15 +53,20 @@ fi
 varnholt_stop_game
 INSIDE
 
-settings=$XDG_DATA_HOME/varnholt/UserSettings0.xml
-xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" options
-grep -q 'the language "de" is incomplete and was not chosen: .*is not UTF-8' "$work/game_options.log" ||
-  { echo "stderr does not say why German was not chosen:" >&2; cat "$work/game_options.log" >&2; exit 1; }
-grep -q 'language value="en"' "$settings" || { echo "the saved language changed:" >&2; cat "$settings" >&2; exit 1; }
+xvfb_run "new_data_home; damaged_install" "$work/inside.sh" "$here" "$out" options
+options=$run
+grep -q 'the language "de" is incomplete and was not chosen: .*is not UTF-8' "$run/game_options.log" ||
+  { echo "stderr does not say why German was not chosen:" >&2; cat "$run/game_options.log" >&2; exit 1; }
+grep -q 'language value="en"' "$folder/UserSettings0.xml" ||
+  { echo "the saved language changed:" >&2; cat "$folder/UserSettings0.xml" >&2; exit 1; }
 
 # German saved as the player's language: the start falls back to English.
-sed -i 's/language value="en"/language value="de"/' "$settings"
-xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" start
-grep -q 'the language "de" of .* is incomplete (.*is not UTF-8.*); the game starts in "en"' "$work/game_start.log" ||
-  { echo "stderr does not say why the start is English:" >&2; cat "$work/game_start.log" >&2; exit 1; }
+german_saved() {
+  copy_data_home "$options"
+  sed -i 's/language value="en"/language value="de"/' "$folder/UserSettings0.xml"
+  damaged_install
+}
+xvfb_run german_saved "$work/inside.sh" "$here" "$out" start
+grep -q 'the language "de" of .* is incomplete (.*is not UTF-8.*); the game starts in "en"' "$run/game_start.log" ||
+  { echo "stderr does not say why the start is English:" >&2; cat "$run/game_start.log" >&2; exit 1; }
 echo "screenshots: $out/unclean_language_notice.png $out/unclean_language_start.png"

@@ -24,22 +24,24 @@ varnholt_run_setup "$@"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; run=$5
-varnholt_launch_game "game_$run.log"
-wait_until "menu_$run" 30 is_menu
-echo "$(cpu_ms) $(peak_kib)" > "$work/cost_$run.txt"
+bin=$2; out=$3; icon_run=$4
+# Every run but the first on a copy of the install with its own icon.bmp.
+[ "$icon_run" = shipped ] || bin=$work/install
+varnholt_launch_game "game_$icon_run.log"
+wait_until "menu_$icon_run" 30 is_menu
+echo "$(cpu_ms) $(peak_kib)" > "$work/cost.txt"
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | head -n1)
 class=$(xprop -id "$wid" -notype WM_CLASS)
 echo "$icon" | cut -c1-60
 echo "$class"
-case $run:$icon in
+case $icon_run:$icon in
   shipped:"_NET_WM_ICON = 48, 48, "*) ;;
   shipped:*) echo "the window has no 48 x 48 icon: $icon" >&2; exit 1 ;;
   *:*"not found"*) ;;
   *) echo "the window has an icon from an icon.bmp the game cannot use: $icon" >&2; exit 1 ;;
 esac
 [ "$class" = 'WM_CLASS = "varnholt", "varnholt"' ] || { echo "the window's class is not varnholt: $class" >&2; exit 1; }
-if [ "$run" = shipped ]; then
+if [ "$icon_run" = shipped ]; then
   # Each pixel against the icon file the game read: the game's 32-bit variant,
   # the rows top first after a 54-byte header, each pixel B, G, R, A with the
   # colour multiplied by alpha. The window carries each as one number, A, R, G,
@@ -69,25 +71,41 @@ fi
 varnholt_stop_game
 INSIDE
 
-xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" shipped || { echo "the run failed" >&2; exit 1; }
+xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" shipped || { echo "the run failed" >&2; exit 1; }
+shipped=$run
 
-# The game reads its resources beside its executable: a copy of the install
-# with another icon.bmp in each run.
-install=$work/install
-mkdir -p "$install"
-cp "$bin/varnholt" "$install/"
-cp -r "$bin/resources" "$install/"
-icon=$install/resources/icon.bmp
-# run_damaged RUN REASON: the game on the install as it is, which must name
-# icon.bmp with that reason and go on without an icon, at a cost near the
-# shipped icon's.
+# damaged_install RUN: for a fixture, the player folder the shipped run left
+# and a copy of the install ($run/install: the game reads its resources
+# beside its executable) with the icon.bmp of that run.
+damaged_install() {
+  copy_data_home "$shipped"
+  local install=$run/install icon
+  mkdir -p "$install"
+  cp "$bin/varnholt" "$install/"
+  cp -r "$bin/resources" "$install/"
+  icon=$install/resources/icon.bmp
+  rm "$icon"
+  case $1 in
+    # 2048 x 2048, 32 bits a pixel, opaque white (16 MiB, well inside what
+    # the bitmap reader takes).
+    oversized) { bmp_header 2048 2048; head -c $((2048 * 2048 * 4)) /dev/zero | tr '\000' '\377'; } > "$icon" ;;
+    huge) write_huge_picture "$icon" ;;
+    fifo) mkfifo "$icon" ;;
+    folder) mkdir "$icon" ;;
+    one_bit) { bmp_header 48 48 1; head -c $((48 * 48 / 8)) /dev/zero; } > "$icon" ;;
+    cut_short) { bmp_header 48 48; head -c 4000 /dev/zero; } > "$icon" ;;
+  esac
+}
+# run_damaged RUN REASON: the game on that install, which must name icon.bmp
+# with that reason and go on without an icon, at a cost near the shipped
+# icon's.
 run_damaged() {
   local cpu peak shipped_cpu shipped_peak
-  xvfb_run "$work/inside.sh" "$here" "$install" "$out" "$work" "$1" || { echo "the $1 run failed" >&2; exit 1; }
-  grep -qF "resources/icon.bmp: $2" "$work/game_$1.log" ||
-    { echo "stderr does not name the $1 icon.bmp left out (\"$2\"):" >&2; cat "$work/game_$1.log" >&2; exit 1; }
-  read -r cpu peak < "$work/cost_$1.txt"
-  read -r shipped_cpu shipped_peak < "$work/cost_shipped.txt"
+  xvfb_run "damaged_install $1" "$work/inside.sh" "$here" "$bin" "$out" "$1" || { echo "the $1 run failed" >&2; exit 1; }
+  grep -qF "resources/icon.bmp: $2" "$run/game_$1.log" ||
+    { echo "stderr does not name the $1 icon.bmp left out (\"$2\"):" >&2; cat "$run/game_$1.log" >&2; exit 1; }
+  read -r cpu peak < "$run/cost.txt"
+  read -r shipped_cpu shipped_peak < "$shipped/cost.txt"
   echo "$1: $cpu ms of CPU time and $peak KiB at most to the menu (the shipped icon: $shipped_cpu ms, $shipped_peak KiB)"
   [ $((cpu - shipped_cpu)) -lt 1000 ] || { echo "the $1 icon.bmp cost the start $((cpu - shipped_cpu)) ms of CPU time" >&2; exit 1; }
   [ $((peak - shipped_peak)) -lt $((64 * 1024)) ] ||
@@ -95,20 +113,9 @@ run_damaged() {
 }
 no_icon="; the window has no icon"
 
-# 2048 x 2048, 32 bits a pixel, opaque white (16 MiB, well inside what the
-# bitmap reader takes).
-{ bmp_header 2048 2048; head -c $((2048 * 2048 * 4)) /dev/zero | tr '\000' '\377'; } > "$icon"
 run_damaged oversized "the icon is 2048 x 2048 pixels, more than the game sends to the window system (65527 pixels at most, 255 x 255 fits)$no_icon"
-write_huge_picture "$icon"
 run_damaged huge "the icon is 32767 x 2047 pixels, more than the game sends to the window system"
-rm "$icon"
-mkfifo "$icon"
 run_damaged fifo "it is a FIFO$no_icon"
-rm "$icon"
-mkdir "$icon"
 run_damaged folder "it is a folder$no_icon"
-rmdir "$icon"
-{ bmp_header 48 48 1; head -c $((48 * 48 / 8)) /dev/zero; } > "$icon"
 run_damaged one_bit "it is not a picture the game reads"
-{ bmp_header 48 48; head -c 4000 /dev/zero; } > "$icon"
 run_damaged cut_short "it is cut short: 4054 bytes where its 48 x 48 pixels take 9270$no_icon"
