@@ -17,7 +17,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/first_start_lost_list}"
-settings=$XDG_DATA_HOME/varnholt
 
 # The two players' files as the game writes them.
 player_file() {
@@ -30,21 +29,24 @@ player_file 11 12 > "$work/first.xml"
 player_file 55 99 > "$work/second.xml"
 printf "the second player's data" > "$work/second_data.txt"
 
+# The folder as the tester left it, made afresh for every display tried: no
+# resource cache (a first start), the list lost as $list says.
+fixture() {
+  new_data_home first
+  case $list in
+    empty) : > "$folder/users.txt" ;;
+    header) printf 'x\ny\nz' > "$folder/users.txt" ;;
+  esac
+  cp "$work/first.xml" "$folder/UserSettings0.xml"
+  cp "$work/second.xml" "$folder/UserSettings1.xml"
+  cp "$work/second_data.txt" "$folder/UserData1.txt"
+}
+
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; work=$3; settings=$4; list=$5; shots=$6
-# The folder as the tester left it, made afresh for every display tried.
-rm -rf "$settings"
-mkdir -p "$settings"
-case $list in
-  empty) : > "$settings/users.txt" ;;
-  header) printf 'x\ny\nz' > "$settings/users.txt" ;;
-esac
-cp "$work/first.xml" "$settings/UserSettings0.xml"
-cp "$work/second.xml" "$settings/UserSettings1.xml"
-cp "$work/second_data.txt" "$settings/UserData1.txt"
-
+bin=$2; list=$3; shots=$4
+settings=$XDG_DATA_HOME/varnholt
 varnholt_start_game language_dialog
 xdotool key Return
 wait_name_dialog
@@ -60,7 +62,7 @@ INSIDE
 # held BYTES_FILE: some file of the folder holds exactly these bytes.
 held() {
   local f
-  for f in "$settings"/*; do
+  for f in "$folder"/*; do
     [ -f "$f" ] && cmp -s "$f" "$1" && { echo "${f##*/}"; return 0; }
   done
   return 1
@@ -68,20 +70,20 @@ held() {
 
 for list in empty header; do
   mkdir -p "$out/$list"
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$work" "$settings" "$list" "$out/$list" ||
+  xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$list" "$out/$list" ||
     { echo "$list list: the first start failed" >&2; exit 1; }
-  log=$work/game.log
+  log=$run/game.log
   for player in first.xml second.xml second_data.txt; do
     where=$(held "$work/$player") ||
-      { echo "$list list: the bytes of $player are gone; the folder: $(ls "$settings")" >&2; cat "$log" >&2; exit 1; }
+      { echo "$list list: the bytes of $player are gone; the folder: $(ls "$folder")" >&2; cat "$log" >&2; exit 1; }
     echo "$list list: $player is in $where"
   done
   # Every copy a line speaks of is there.
   while read -r name; do
-    [ -e "$settings/$name" ] || [ -L "$settings/$name" ] ||
+    [ -e "$folder/$name" ] || [ -L "$folder/$name" ] ||
       { echo "$list list: the game says a copy $name was kept, and there is none" >&2; cat "$log" >&2; exit 1; }
   done < <(grep -o 'kept as [^ ;,]*' "$log" | cut -d' ' -f3)
-  names=$(tr -d '\0' < "$settings/users.txt")
+  names=$(tr -d '\0' < "$folder/users.txt")
   grep -q "Cleo" <<< "$names" || { echo "$list list: the typed name was not saved" >&2; exit 1; }
   cp "$log" "$out/$list/game.log"
 done

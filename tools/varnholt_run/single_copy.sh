@@ -165,6 +165,7 @@ cp -a "$folder.moved" "$folder"
 second_log=$work/second_on_the_copy.log
 "$bin/varnholt" --no-splash-hold > "$second_log" 2>&1 &
 game=$! game_log=$second_log
+note_program "$game"
 # The second copy's own window (the first one's has the same name).
 wid=
 for _ in $(seq 1200); do
