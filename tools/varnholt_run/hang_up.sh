@@ -77,11 +77,12 @@ SHELL
     < /dev/null > "$game_log" 2>&1 &
   terminal=$!
   note_program "$terminal"
-  # Until the game's pid is known, the waits look at the terminal.
+  # Up to the signal the waits look at the terminal, which lasts as long as
+  # the game and, once ended, has copied all of the game's output to the log.
   game=$terminal
   wait_for 30 "the game in its terminal" '[ -s "$work/terminal_game" ]'
-  game=$(cat "$work/terminal_game")
-  note_program "$game"
+  in_terminal=$(cat "$work/terminal_game")
+  note_program "$in_terminal"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 else
   varnholt_launch_game "game_$how.log"
@@ -100,6 +101,7 @@ if [ "$how" = terminal_closed ]; then
   # The terminal's only holder ends: the system hangs the terminal up.
   signal_program KILL "$terminal"
   wait "$terminal" 2> /dev/null || true
+  game=$in_terminal
 else
   signal_program "${how%%_*}" "$game"
 fi
