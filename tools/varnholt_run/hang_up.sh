@@ -22,38 +22,38 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/hang_up}"
-folder=$XDG_DATA_HOME/varnholt
+# The player's folder as a later start finds it: one user, the sound on; with
+# a settings file cut short when stderr loses its reader, so that the close
+# has a line to write there (the damaged file kept aside). $how is the run's.
+fixture() {
+  local settings='<root version="1"><options><sound value="true" /><language value="en" /></options><statistics />'
+  new_data_home
+  write_one_user "$folder"
+  if [ "$how" != HUP ] && [ "$how" != TERM ]; then
+    printf '%s' "$settings" > "$folder/UserSettings0.xml"
+  else
+    printf '%s</root>' "$settings" > "$folder/UserSettings0.xml"
+  fi
+}
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
-bin=$2; out=$3; work=$4; folder=$5; how=$6
+bin=$2; out=$3; how=$4
+folder=$XDG_DATA_HOME/varnholt
+game_log=$work/game_$how.log
 fail() { echo "$how: $1" >&2; grep -v ALSA "$game_log" >&2 || true; exit 1; }
 
-# The player's folder as a later start finds it, the sound on; with a
-# settings file cut short when stderr loses its reader, so that the close
-# has a line to write there (the damaged file kept aside).
-rm -rf "$folder"
-mkdir -p "$folder"
-: > "$folder/cached_resources.dat"
-write_one_user "$folder"
-settings='<root version="1"><options><sound value="true" /><language value="en" /></options><statistics />'
-if [ "$how" != HUP ] && [ "$how" != TERM ]; then
-  printf '%s' "$settings" > "$folder/UserSettings0.xml"
-else
-  printf '%s</root>' "$settings" > "$folder/UserSettings0.xml"
-fi
-
-game_log=$work/game_$how.log
 if [ "$how" = HUP_without_stderr ]; then
   # The game's output goes through a pipe to the log, whose reader is
   # stopped once the game is at its menu.
-  rm -f "$work/output"
   mkfifo "$work/output"
   cat "$work/output" > "$game_log" &
   reader=$!
+  note_program "$reader"
   "$bin/varnholt" --no-splash-hold > "$work/output" 2>&1 &
   game=$!
+  note_program "$game"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 elif [ "$how" = terminal_closed ]; then
   # The shell leaves the game's pid and, at its end, its status in files.
@@ -71,13 +71,18 @@ while kill -0 "$game" 2> /dev/null; do
 done
 echo "$status" > "$2/terminal_status"
 SHELL
-  rm -f "$work/terminal_game" "$work/terminal_status"
-  : > "$game_log"
+  # What the game writes to its terminal, script copies to the log while the
+  # terminal lasts: an end for want of a display is seen there.
   script -qec "bash $(printf '%q' "$work/shell.sh") $(printf '%q' "$bin/varnholt") $(printf '%q' "$work")" /dev/null \
-    < /dev/null > /dev/null 2>&1 &
+    < /dev/null > "$game_log" 2>&1 &
   terminal=$!
+  note_program "$terminal"
+  # Up to the signal the waits look at the terminal, which lasts as long as
+  # the game and, once ended, has copied all of the game's output to the log.
+  game=$terminal
   wait_for 30 "the game in its terminal" '[ -s "$work/terminal_game" ]'
-  game=$(cat "$work/terminal_game")
+  in_terminal=$(cat "$work/terminal_game")
+  note_program "$in_terminal"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 else
   varnholt_launch_game "game_$how.log"
@@ -88,30 +93,33 @@ read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) 
 click "$box_x" "$box_y"
 cp "$work/now.png" "$out/hang_up_options_$how.png"
 if [ "$how" = HUP_without_stderr ]; then
-  kill "$reader"
+  signal_program TERM "$reader"
   wait "$reader" 2> /dev/null || true
 fi
 
 if [ "$how" = terminal_closed ]; then
   # The terminal's only holder ends: the system hangs the terminal up.
-  kill -KILL "$terminal"
+  signal_program KILL "$terminal"
   wait "$terminal" 2> /dev/null || true
+  game=$in_terminal
 else
-  kill "-${how%%_*}" "$game"
+  signal_program "${how%%_*}" "$game"
 fi
 deadline=$((SECONDS + 60))
 while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 if process_running "$game"; then
-  kill -KILL "$game" 2> /dev/null || true
+  signal_program KILL "$game"
   fail "the game did not end within a minute of the signal"
 fi
-status=0
 if [ "$how" = terminal_closed ]; then
+  # The game is the shell's child: the shell tells its status.
   for _ in $(seq 100); do [ -s "$work/terminal_status" ] && break; sleep 0.1; done
+  display_lost "$game_log"
   [ -s "$work/terminal_status" ] || fail "the shell in the terminal did not tell the game's status"
   status=$(cat "$work/terminal_status")
 else
-  wait "$game" || status=$?
+  program_exit "$game" "$game_log"
+  status=$program_status
 fi
 [ "$status" = 0 ] || fail "the game ended with status $status, not 0"
 grep -q 'sound value="false"' "$folder/UserSettings0.xml" ||
@@ -123,5 +131,5 @@ echo "$how: status 0, the options saved"
 INSIDE
 
 for how in HUP TERM HUP_without_stderr terminal_closed; do
-  xvfb_run "$work/inside.sh" "$here" "$bin" "$out" "$work" "$folder" "$how" || { echo "the $how run failed" >&2; exit 1; }
+  xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" "$how" || { echo "the $how run failed" >&2; exit 1; }
 done
