@@ -29,6 +29,7 @@
 #   key KEY [REST] presses a key so; click_only X Y clicks without waiting
 #   (each of these clicks comes past the double-click time of the last);
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
+#   switch_sound opens Options from the menu and clicks its sound box;
 #   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
 #   box_shown FORM looks for one in the last picture.
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
@@ -108,6 +109,15 @@ start_test_server() {
   for _ in $(seq 100); do [ -s "$run/port$n" ] && return 0; sleep 0.1; done
   echo "the test server did not start" >&2
   return 1
+}
+
+# switch_sound: from the menu, opens Options and clicks its sound box once,
+# waiting for the change.
+switch_sound() {
+  local box_x box_y
+  tap 1 7
+  read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
+  click "$box_x" "$box_y"
 }
 
 varnholt_launch_game() {

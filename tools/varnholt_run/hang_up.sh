@@ -88,9 +88,7 @@ else
   varnholt_launch_game "game_$how.log"
 fi
 wait_menu
-tap 1 7
-read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
-click "$box_x" "$box_y"
+switch_sound
 cp "$work/now.png" "$out/hang_up_options_$how.png"
 if [ "$how" = HUP_without_stderr ]; then
   signal_program TERM "$reader"

@@ -110,9 +110,7 @@ echo "second copy after the lock file was deleted: status 3, nothing made"
 
 # The first copy plays on: the sound switched off in its options is saved at
 # its close.
-tap 1 7
-read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
-click "$box_x" "$box_y"
+switch_sound
 varnholt_stop_game
 grep -q 'sound value="false"' "$folder/UserSettings0.xml" ||
   fail "the first copy's option was not saved: $(cat "$folder/UserSettings0.xml")" "$game_log"
@@ -156,9 +154,7 @@ fi
 # the file and why) and ends with status 1. The second copy then closes well.
 varnholt_start_game
 first=$game first_wid=$wid first_log=$game_log
-tap 1 7
-read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
-click "$box_x" "$box_y"
+switch_sound
 rm -rf "$folder.moved"
 mv "$folder" "$folder.moved"
 cp -a "$folder.moved" "$folder"

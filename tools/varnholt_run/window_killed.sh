@@ -37,9 +37,7 @@ wait_menu
 # The start-up's downloads have ended: the worker's thread is finished.
 wait_for 30 "$how: the start-up's downloads" '[ "$(ls "$work/requests1" | wc -l)" -ge 2 ]'
 # Options, and the sound switched off: the shut-down must save that.
-tap 1 7
-read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
-click "$box_x" "$box_y"
+switch_sound
 cp "$work/now.png" "$out/options_$how.png"
 if [ "$how" = client ]; then
   xdotool windowkill "$wid"
