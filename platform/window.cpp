@@ -65,8 +65,12 @@ namespace {
 
 void ensure_video()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Set up before any window of ours (a tool, a test): SDL's handlers
+        // came with it, and a hang-up is a close all the same.
+        hear_hang_ups();
         return;
+    }
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Our frames are finished pixels; showing them through a GL texture
