@@ -72,6 +72,17 @@ copy_data_home() {
   cp -a "$1/data" "$XDG_DATA_HOME"
 }
 
+# in_german_from RUN: for a fixture, the XDG_DATA_HOME that the run in the
+# folder RUN left, with its player in German (the language is one of the
+# user's settings).
+in_german_from() {
+  copy_data_home "$1"
+  local settings
+  settings=$(ls "$folder"/UserSettings*.xml | head -n1)
+  sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
+  grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
+}
+
 # write_one_user FOLDER: a users list of one user, "Player 1" with id 0,
 # written as the game writes users.txt.
 write_one_user() { printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$1/users.txt"; }

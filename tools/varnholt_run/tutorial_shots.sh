@@ -45,13 +45,6 @@ INSIDE
 
 xvfb_run new_data_home "$work/inside.sh" "$here" "$bin" "$out" en "$forms" || { echo "the English run failed" >&2; exit 1; }
 english=$run
-# The same player in German: the language is one of the user's settings.
-in_german() {
-  copy_data_home "$english"
-  local settings
-  settings=$(ls "$folder"/UserSettings*.xml | head -n1)
-  sed -i 's/name="language" value="en"/name="language" value="de"/; s/<language value="en"/<language value="de"/' "$settings"
-  grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
-}
-xvfb_run in_german "$work/inside.sh" "$here" "$bin" "$out" de "$forms" || { echo "the German run failed" >&2; exit 1; }
+# The same player in German.
+xvfb_run 'in_german_from "$english"' "$work/inside.sh" "$here" "$bin" "$out" de "$forms" || { echo "the German run failed" >&2; exit 1; }
 echo "screenshots: $out/tutorial_*_{en,de}.png"
