@@ -118,7 +118,7 @@ void plant(const fs::path& file, const fault_case& f, const player_file_kind& ki
     }
 }
 
-// The original, found again under the ".bad" name.
+// The damaged file's bytes, found again under the ".bad" name.
 void expect_kept(const fs::path& bad, const fault_case& f, const player_file_kind& kind)
 {
     switch (f.what) {
