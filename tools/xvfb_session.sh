@@ -150,6 +150,43 @@ signal_program() {
   kill "-$1" "$2" 2> /dev/null || true
 }
 
+# type_text TEXT [OPTION...]: types TEXT into the focused window with xdotool
+# type and its OPTIONs. xdotool gives a character that the keyboard map has
+# no key for a spare key only for the moment of its press; a program that
+# reads the map after it was given back takes another character or none, and
+# a burst of such characters loses some. So each such character first gets a
+# key of its own (xmodmap, which the script names among its tools), kept for
+# the rest of the display's life, as a keyboard layout with it would have.
+type_text() {
+  local text=$1 code keysym free
+  shift
+  for code in $(printf '%s' "$text" | iconv -f UTF-8 -t UTF-32BE | od -An -v -tx1 -w4 | tr -d ' ' | sort -u); do
+    code=$((16#$code))
+    [ "$code" -gt 127 ] || continue
+    # X's keysym of a character: Latin-1 its own code, the rest Unicode's.
+    keysym=$(printf '0x%04x' $((code < 256 ? code : 0x1000000 + code)))
+    # Each list is read to its end: a reader that stops early would end
+    # xmodmap by SIGPIPE, and a caller's pipefail would take that as a fault.
+    xmodmap -pk | grep -w -- "$keysym" > /dev/null && continue
+    free=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" && !free { free = $2 } END { print free }')
+    [ -n "$free" ] || { echo "type_text: the keyboard map has no free key" >&2; return 1; }
+    xmodmap -e "keycode $free = $keysym"
+  done
+  xdotool type "$@" "$text"
+}
+
+# script_step: the line of the running script that led to the current call,
+# as "LINE: TEXT" (the script's own frame, under every helper), for a failed
+# wait to say which step it waited for.
+script_step() {
+  local frame="" i=0 next line file
+  while next=$(caller "$i"); do frame=$next; i=$((i + 1)); done
+  [ -n "$frame" ] || return 0
+  line=${frame%% *}
+  file=${frame#* * }
+  echo "line $line of $(basename "$file"): $(sed -n "${line}{s/^ *//;p}" "$file" 2> /dev/null)"
+}
+
 # process_running PID: whether that process still runs (a child that has
 # ended stays a zombie until it is waited for, and kill -0 still finds it).
 process_running() {

@@ -125,7 +125,7 @@ cp "$work/probe.png" "$out/game_over.png"
 tap_only 17 4 # Publish
 wait_until probe 10 "is_dialog probe"
 grab "$work/now.png"
-xdotool type --delay 80 "Reds"
+type_text "Reds" --delay 80
 wait_change
 wait_rest
 cp "$work/now.png" "$out/publish.png"

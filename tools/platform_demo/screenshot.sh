@@ -36,7 +36,7 @@ wid=$(xdotool search --name "platform demo" | head -n1)
 # stays over the window, so the keys go to it.
 xdotool mousemove --window "$wid" 300 232 click 1
 wait_for "lbutton_up"
-xdotool type --delay 40 "Hello, Varnholt!!"
+type_text "Hello, Varnholt!!" --delay 40
 xdotool key BackSpace
 wait_for "key_up .*w=0x8 "
 sleep 0.3

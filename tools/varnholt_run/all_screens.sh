@@ -16,11 +16,11 @@
 # Clicks go to the middle of the items of tools/resgen/layout.txt, so they
 # follow the layout. Every step waits for what it needs (a picture that has
 # changed and come to rest, a pixel), never for a fixed time.
-# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/).
+# Needs xvfb, xauth, xdotool, xmodmap and ImageMagick (scripts/packages.d/).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
-varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/all_screens}"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/all_screens}" xmodmap
 
 # seed_hiscores: for a fixture, the folder the first start left with a
 # hiscore table seeded.
@@ -78,7 +78,7 @@ if [ "$part" = first ]; then
   keep first_name
   tap 20 2                                  # OK with no name: refused, and why
   keep first_name_refused
-  act xdotool type --delay 60 "Ada"
+  act type_text "Ada" --delay 60
   tap 20 2 moving
   keep first_message
   varnholt_stop_game
@@ -136,11 +136,11 @@ same_as users_focused_delete users_after_delete
 # Long names: 40 typed, 30 taken; each drawn inside its column in the users
 # list, the menu and the hiscore table.
 tap 11 1
-act xdotool type --delay 0 "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"
+act type_text "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW" --delay 0
 keep users_new_long_typed
 tap 20 2
 tap 11 1
-act xdotool type --delay 0 "王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王"
+act type_text "王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王" --delay 0
 tap 20 2; keep users_long_names
 click 200 136                              # the third row: the wide name
 tap 11 4; keep menu_long_name
@@ -156,6 +156,13 @@ for lang in en de; do
   cat "$run/marks" >> "$work/marks" 2> /dev/null || true
   xvfb_run seed_hiscores "$work/inside.sh" "$here" "$bin" "$out" "$lang" later ||
     { echo "$lang: the walk through the screens failed" >&2; exit 1; }
+  # 40 typed, 30 taken: each long name arrived whole, as the saved users list
+  # shows (its names are UTF-16; without their zero bytes each is a line).
+  for name in WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW 王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王; do
+    LC_ALL=C grep -q -F -x -- "$(printf '%s' "$name" | iconv -f UTF-8 -t UTF-16LE | tr -d '\0')" \
+      < <(tr -d '\0' < "$run/data/varnholt/users.txt") ||
+      { echo "$lang: the users list lacks the name $name (typed, then cut to 30 characters)" >&2; exit 1; }
+  done
   cat "$run/marks" >> "$work/marks" 2> /dev/null || true
 done
 echo "screenshots: $out/{en,de}_*.png"

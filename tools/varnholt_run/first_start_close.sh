@@ -38,7 +38,7 @@ nothing_written "the language dialog"
 varnholt_start_game language_dialog
 xdotool key Return
 wait_name_dialog
-xdotool type --delay 60 "Ada"
+type_text "Ada" --delay 60
 varnholt_stop_game
 nothing_written "the name editor"
 
@@ -46,7 +46,7 @@ nothing_written "the name editor"
 varnholt_start_game language_dialog
 xdotool key Return
 wait_name_dialog
-xdotool type --delay 60 "Ada"
+type_text "Ada" --delay 60
 xdotool key Tab Return
 wait_for 60 "the answered first start's resource cache" '[ -s "$settings/cached_resources.dat" ]'
 varnholt_stop_game

@@ -50,7 +50,7 @@ settings=$XDG_DATA_HOME/varnholt
 varnholt_start_game language_dialog
 xdotool key Return
 wait_name_dialog
-xdotool type --delay 60 "Cleo"
+type_text "Cleo" --delay 60
 wait_rest
 shot "name_$list"
 xdotool key Tab Return

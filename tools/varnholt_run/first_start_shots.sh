@@ -22,7 +22,7 @@ shots=$out
 varnholt_start_game language_dialog
 cp "$work/now.png" "$out/language.png"
 key Return
-act xdotool type --delay 120 "Ada Lovelace"
+act type_text "Ada Lovelace" --delay 120
 cp "$work/now.png" "$out/name.png"
 key Tab
 key Return moving

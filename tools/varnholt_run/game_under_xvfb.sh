@@ -1,8 +1,9 @@
 # Sourced by the scripts that play the real game under Xvfb with xdotool, on
 # top of the generic tools/xvfb_session.sh (sourced here; its header has the
 # rules a script follows).
-# Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR checks the tools
-# (status 77 when one is missing), sets bin, out and a scratch folder work
+# Outside the X server: varnholt_run_setup BIN_DIR OUT_DIR [TOOL...] checks
+# the tools (those every script needs and the TOOLs; status 77 when one is
+# missing), sets bin, out and a scratch folder work
 # (removed at exit); xvfb_run FIXTURE SCRIPT ARG... runs the inside script on
 # a fresh display, once FIXTURE has built what it starts from in the
 # attempt's fresh folder $run. A fixture starts with new_data_home [first]
@@ -47,7 +48,7 @@
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
 varnholt_run_setup() {
-  xvfb_begin "${1:-}" xdotool import convert
+  xvfb_begin "${1:-}" xdotool import convert "${@:3}"
   out=$(mkdir -p "${2:-$top/docs/screens}" && cd "${2:-$top/docs/screens}" && pwd)
   # Never the player's own: each fixture sets its own in $run.
   export XDG_DATA_HOME=$work/data
@@ -170,7 +171,7 @@ wait_rest() {
     cp "$work/next.png" "$work/now.png"
     [ "$differ" = 0 ] && return 0
   done
-  echo "the screen did not come to rest" >&2
+  echo "the screen did not come to rest, at $(script_step)" >&2
   return 1
 }
 
@@ -189,7 +190,7 @@ wait_pixel() {
     fi
     sleep 0.1
   done
-  echo "$4 did not come" >&2
+  echo "$4 did not come, at $(script_step)" >&2
   return 1
 }
 
@@ -270,7 +271,7 @@ wait_change() {
     fi
     sleep 0.1
   done
-  echo "the screen did not change" >&2
+  echo "the screen did not change, at $(script_step)" >&2
   return 1
 }
 
@@ -349,7 +350,7 @@ wait_until() {
     eval "$test" && return 0
     sleep 0.25
   done
-  echo "the screen for '$name' did not come up" >&2
+  echo "the screen for '$name' did not come up, at $(script_step)" >&2
   return 1
 }
 
@@ -363,7 +364,7 @@ wait_for() {
     game_runs || return 1
     sleep 0.1
   done
-  echo "$what did not come within $limit s" >&2
+  echo "$what did not come within $limit s, at $(script_step)" >&2
   return 1
 }
 
