@@ -365,24 +365,35 @@ bool file_reader::read(void* into, std::size_t count)
     return fd_ >= 0 && read_some(fd_, static_cast<char*>(into), count) == static_cast<ssize_t>(count);
 }
 
+namespace {
+
+// The words of what_is_at for a kind of file, so that a message about a file
+// looked at once words what that one look saw.
+std::string mode_in_words(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "a regular file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+} // namespace
+
 std::string what_is_at(const std::filesystem::path& path, bool through_links)
 {
     struct stat st {};
     if ((through_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return "nothing";
-    if (S_ISREG(st.st_mode))
-        return "a regular file";
-    if (S_ISDIR(st.st_mode))
-        return "a folder";
-    if (S_ISLNK(st.st_mode))
-        return "a symbolic link";
-    if (S_ISFIFO(st.st_mode))
-        return "a FIFO";
-    if (S_ISSOCK(st.st_mode))
-        return "a socket";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "a device";
-    return "not a regular file";
+    return mode_in_words(st.st_mode);
 }
 
 std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)
@@ -391,7 +402,7 @@ std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? "it is missing" : "it cannot be read";
     if (!S_ISREG(st.st_mode))
-        return "it is " + what_is_at(path, true);
+        return "it is " + mode_in_words(st.st_mode);
     if (static_cast<std::uintmax_t>(st.st_size) > limit)
         return "it is larger than " + std::to_string(limit) + " bytes";
     // Permissions, mostly: the system's own words say which.
