@@ -64,6 +64,25 @@ std::string program(const char* name)
     return "'" + (bin_dir() / name).string() + "'";
 }
 
+// Runs `tool args` in a folder `here` of `dir` that holds only an empty
+// `out`, its input closed and its logs beside `here`, so that
+// expect_nothing_written(dir) sees every file it made. The bound only ends a
+// tool that waits or reads for ever, so that the test fails instead of
+// hanging.
+outcome run_in_fresh_folder(const test_support::temp_dir& dir, const std::string& tool, const std::string& args)
+{
+    const fs::path here = dir.path() / "here";
+    fs::create_directories(here / "out");
+    return run_in(here, "timeout -k 2 30 " + program(tool.c_str()) + " " + args + " < /dev/null", dir.path());
+}
+
+void expect_nothing_written(const test_support::temp_dir& dir)
+{
+    const fs::path here = dir.path() / "here";
+    EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1) << "nothing written";
+    EXPECT_TRUE(fs::is_empty(here / "out")) << "nothing written";
+}
+
 // A copy of the install (the program linked or copied beside a resources
 // folder of its own) whose files a test may damage.
 fs::path own_install(const fs::path& dir, const char* name)
@@ -373,10 +392,7 @@ TEST(tool_failures, help_prints_the_usage_and_no_option_is_ever_taken_for_a_file
             for (const std::string& line : {std::string(w.word), args + " " + w.word}) {
                 SCOPED_TRACE(tool + " " + line);
                 test_support::temp_dir dir;
-                const fs::path here = dir.path() / "here";
-                fs::create_directories(here / "out");
-                const outcome o =
-                    run_in(here, "timeout -k 2 30 " + program(tool.c_str()) + " " + line + " < /dev/null", dir.path());
+                const outcome o = run_in_fresh_folder(dir, tool, line);
                 if (w.help) {
                     EXPECT_EQ(o.status, 0) << o.said;
                     EXPECT_EQ(o.out.rfind("usage: " + tool, 0), 0u) << o.said;
@@ -387,9 +403,7 @@ TEST(tool_failures, help_prints_the_usage_and_no_option_is_ever_taken_for_a_file
                         << o.said;
                     EXPECT_EQ(o.out, "");
                 }
-                EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1)
-                    << "nothing written";
-                EXPECT_TRUE(fs::is_empty(here / "out")) << "nothing written";
+                expect_nothing_written(dir);
             }
         }
     }
@@ -424,15 +438,11 @@ TEST(tool_failures, an_option_without_its_value_takes_no_other_option_for_it)
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.tool) + " " + r.args);
         test_support::temp_dir dir;
-        const fs::path here = dir.path() / "here";
-        fs::create_directories(here / "out");
-        const outcome o =
-            run_in(here, "timeout -k 2 30 " + program(r.tool) + " " + r.args + " < /dev/null", dir.path());
+        const outcome o = run_in_fresh_folder(dir, r.tool, r.args);
         EXPECT_EQ(o.status, 2) << o.said;
         EXPECT_NE(o.err.find(std::string(r.tool) + ": " + r.option + " takes a value\nusage: "), std::string::npos)
             << o.said;
-        EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator()), 1) << "nothing written";
-        EXPECT_TRUE(fs::is_empty(here / "out")) << "nothing written";
+        expect_nothing_written(dir);
     }
 }
 
