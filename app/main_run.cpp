@@ -132,14 +132,15 @@ public:
 // The first start's questions: the language, then the player's own name.
 // Nothing is written here: a close at either question leaves the player's
 // folder as it was, so the next start asks again.
-answered_name ask_first_start_questions(const user_settings& record)
+answered_name ask_first_start_questions(const player_data::start_files& files)
 {
     notus::impl::details::display_scope own;
     // The active user's own settings: a first start over an existing user
     // (its cache deleted) must not save the defaults over them.
     user_state& user = domain::instance()->user;
-    user.options = record.options;
-    user.statistics = record.statistics;
+    user.options = files.settings.options;
+    user.statistics = files.settings.statistics;
+    user.user_id = files.list.active_id();
     answered_name answer;
     // The title intro's band goes first: the question stands on the clean background.
     draw_background_surface();
@@ -470,7 +471,7 @@ bool main_run(platform::window_handle window)
 
     if (first_start_flag) {
         install_screen_host();
-        answered_name answer = ask_first_start_questions(saved_settings);
+        answered_name answer = ask_first_start_questions(files);
         if (platform::main_window_closed()) {
             // Closed before the questions were answered: still a first start.
             ResourceManager::ReleaseCacheWrites(false);
@@ -506,7 +507,7 @@ bool main_run(platform::window_handle window)
     // The user's settings (the first start keeps the options chosen so far),
     // in the language the resources were loaded in.
     if (!first_start_flag) {
-        apply_user_settings(saved_settings, domain::instance()->user, &audio_target());
+        apply_user_settings(saved_settings, files.list.active_id(), domain::instance()->user, &audio_target());
         domain::instance()->user.options.language = language;
     }
     settings_applied = true;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -227,6 +229,30 @@ bool is_empty_file(const std::filesystem::path& path)
            !error;
 }
 
+// The bytes of each player's file as the game last read or wrote it in this
+// run; none for a file it found missing. A file that differs from them when
+// it is written again was changed by someone else (another program, a folder
+// restored or a link re-pointed in the meantime): it is kept aside like a
+// damaged one. Bytes are compared rather than the file's inode or time, so a
+// folder put back with the same bytes costs no needless copy, and a change
+// that keeps its size and time is still seen.
+std::map<std::string, std::optional<std::string>>& known_bytes()
+{
+    static std::map<std::string, std::optional<std::string>> known;
+    return known;
+}
+
+// Whether what stands at `path` now, `now` (empty when nothing), is other than
+// what the game last met there. A file never looked at in this run is known
+// only by what would be written over it.
+bool changed_since_known(const std::filesystem::path& path, const std::string& now, std::string_view written)
+{
+    if (now.empty() || now == written)
+        return false;
+    const auto it = known_bytes().find(path.string());
+    return it == known_bytes().end() || !it->second || *it->second != now;
+}
+
 // What the first line on a file says of its copy.
 std::string kept_before_written(const std::filesystem::path& path)
 {
@@ -250,10 +276,15 @@ void clear_last_file_problem()
 
 player_file load_player_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)
 {
-    if (platform::load_file(path, bytes, limit))
+    if (platform::load_file(path, bytes, limit)) {
+        known_bytes()[path.string()] = bytes;
         return player_file::read;
-    if (kind_at(path) == std::filesystem::file_type::not_found)
+    }
+    if (kind_at(path) == std::filesystem::file_type::not_found) {
+        known_bytes()[path.string()] = std::nullopt;
         return player_file::missing;
+    }
+    known_bytes().erase(path.string());
     report_once(path, platform::why_not_loaded(path, limit) + "; it is not read, and " + kept_before_written(path));
     return player_file::unreadable;
 }
@@ -297,8 +328,11 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
     }
     if (there) {
         const bool loaded = platform::load_file(path, old, limit);
-        if (!loaded || (!old.empty() && !reads_whole(old))) {
-            std::string why = loaded ? "it does not read whole" : platform::why_not_loaded(path, limit);
+        const bool damaged = !loaded || (!old.empty() && !reads_whole(old));
+        if (damaged || changed_since_known(path, old, bytes)) {
+            std::string why = !loaded   ? platform::why_not_loaded(path, limit)
+                              : damaged ? "it does not read whole"
+                                        : "it changed on disk since the game last read or wrote it";
             std::filesystem::path kept;
             if (!keep_aside(path, loaded ? &old : nullptr, kept, why)) {
                 report(path, why);
@@ -309,8 +343,10 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
         }
     }
     errno = 0;
-    if (platform::save_file(path, bytes))
+    if (platform::save_file(path, bytes)) {
+        known_bytes()[path.string()] = std::string(bytes);
         return true;
+    }
     const int error = errno;
     report(path, "it could not be saved" + (error ? " (" + std::string(std::strerror(error)) + ")" : std::string()));
     return false;

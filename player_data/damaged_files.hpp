@@ -39,7 +39,10 @@ void report_left_as_it_is(const std::filesystem::path& path, const std::string& 
 // be read whole first goes aside under the next of those names (its own when
 // it is there already, from a save that failed): a file that does not load
 // within `limit` bytes, or one whose bytes `reads_whole` calls damaged (an
-// empty file holds nothing to keep and is written over as it is). When
+// empty file holds nothing to keep and is written over as it is). So does a
+// file whose bytes are neither those the game last read or wrote at `path` in
+// this run (load_player_file, save_player_file) nor `bytes` themselves: one
+// another program changed, or one of a folder put in the old one's place. When
 // that fails, when `bytes` are more than `limit` (the next start would not
 // read them), or when the write itself fails, nothing is written over, stderr
 // names the file and why, and the result is false.

@@ -23,10 +23,11 @@ active_user read_active_user(const data_objects::users& list)
     return a;
 }
 
-void copy_into_state(const user_settings& record, user_state& domain)
+void copy_into_state(const user_settings& record, std::int32_t id, user_state& domain)
 {
     domain.options = record.options;
     domain.statistics = record.statistics;
+    domain.user_id = id;
 }
 
 // The active user's settings, or the defaults when it has none.
@@ -36,7 +37,7 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     const active_user active = read_active_user(list);
     user_settings record(active.name);
     load_user_settings(record, active.id);
-    apply_user_settings(record, domain, engine);
+    apply_user_settings(record, active.id, domain, engine);
 }
 
 // "Cannot write the users list!" with the file and, where it can be told,
@@ -99,12 +100,18 @@ void apply_to_audio(const user_options& options, player_data::audio_settings_tar
 
 bool save_user_settings(const user_state& domain)
 {
-    const data_objects::users list;
-    const active_user active = read_active_user(list);
-    user_settings record(active.name);
+    if (!domain.user_id)
+        throw "There is no active user!";
+    user_settings record;
     record.options = domain.options;
     record.statistics = domain.statistics;
-    return write_user_settings(record, active.id);
+    bool saved = write_user_settings(record, *domain.user_id);
+    // A users list lost while the game ran is written again from the users
+    // it holds, so that the next start finds them.
+    const data_objects::users list;
+    if (list.held() && !list.save())
+        saved = false;
+    return saved;
 }
 
 void apply_user_settings(user_state& domain, player_data::audio_settings_target* engine)
@@ -112,9 +119,10 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
     load_active_into_state(domain, engine);
 }
 
-void apply_user_settings(const user_settings& record, user_state& domain, player_data::audio_settings_target* engine)
+void apply_user_settings(const user_settings& record, std::int32_t id, user_state& domain,
+                         player_data::audio_settings_target* engine)
 {
-    copy_into_state(record, domain);
+    copy_into_state(record, id, domain);
     apply_to_audio(record.options, engine);
 }
 
@@ -136,9 +144,10 @@ bool select_user(const select_user_request& request, user_state& domain, player_
     // A file with options but no statistics still holds the user's options;
     // its statistics are then none rather than the outgoing user's.
     if (load_user_settings(record, list.active_id(), &options_read) || options_read) {
-        copy_into_state(record, domain);
+        copy_into_state(record, list.active_id(), domain);
         apply_to_audio(record.options, engine);
     }
+    domain.user_id = list.active_id();
     return true;
 }
 
@@ -157,7 +166,11 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     data_objects::users list;
     std::int32_t id = 0;
     find_user_id(list, request.name, id);
-    const bool was_active = id == list.active_id() && list.find_by_name(request.name) != list.end();
+    // The user whose settings the state holds counts as active too, even when
+    // the list on disk names another: its settings must not be written back
+    // into the files just deleted.
+    const bool was_active =
+        (id == list.active_id() || domain.user_id == id) && list.find_by_name(request.name) != list.end();
     if (!data_objects::delete_user(list, request.name)) {
         request.failed = true;
         return;
@@ -170,8 +183,12 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
         return;
     }
     delete_user_files(id);
-    if (was_active && after == settings_after_delete::load_new_active)
+    if (!was_active)
+        return;
+    if (after == settings_after_delete::load_new_active)
         load_active_into_state(domain, engine);
+    else
+        domain.user_id = list.active_id();
 }
 
 namespace player_data {
@@ -188,6 +205,7 @@ bool create_default_user()
 start_files read_start_files(bool first_start)
 {
     start_files files;
+    data_objects::hold_users_from_now();
     files.list.load();
     files.default_user_added = add_default_user(files.list, first_start);
     files.settings = user_settings(files.list.active_user_name());

@@ -6,13 +6,18 @@
 #include "player_data/users.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The active user's current options and statistics, as the application state
-// object keeps them.
+// object keeps them, with the id of the user they were read for: they are
+// saved to that user's file, whatever the users list on disk says by then
+// (another program may have put another list, or another folder, in its
+// place). None until a user's settings are in the state.
 struct user_state {
     user_options options;
     statistics_table statistics;
+    std::optional<std::int32_t> user_id;
 };
 
 namespace player_data {
@@ -74,16 +79,20 @@ struct delete_user_request {
 // the options chosen meanwhile go over to the player's own new user.
 enum class settings_after_delete { load_new_active, carry_over };
 
-// Writes the state's options and statistics to the active user's file. Throws
-// "There is no active user!" when the list has none; false when the file could
-// not be written (the state keeps them for the next try).
+// Writes the state's options and statistics to the file of the user they were
+// read for (user_id), never looking the active user up again. Throws "There is
+// no active user!" when the state holds nobody's; false when the file could
+// not be written (the state keeps them for the next try). A users list lost
+// while the game ran (see data_objects::users::load) is written again too.
 bool save_user_settings(const user_state& domain);
 
 // Loads the active user's settings (the defaults when it has no file) into the
 // state and applies them to the audio engine.
 void apply_user_settings(user_state& domain, player_data::audio_settings_target* engine);
-// The same with the settings already read, as the start reads them once.
-void apply_user_settings(const user_settings& record, user_state& domain, player_data::audio_settings_target* engine);
+// The same with the settings already read for the user of that id, as the
+// start reads them once.
+void apply_user_settings(const user_settings& record, std::int32_t id, user_state& domain,
+                         player_data::audio_settings_target* engine);
 
 // Saves the current user, makes the named one active and loads its settings.
 // A user that was never saved keeps the current options (and gets them written
@@ -125,6 +134,7 @@ bool create_default_user();
 // it. On a first start "Player 1" only stands in until the player names their
 // own user, so it takes an id whose files are free: the files of the lost
 // list's users stay as they are, never read as its own nor deleted with it.
+// The run holds the users read from here on (data_objects::hold_users_from_now).
 struct start_files {
     data_objects::users list{data_objects::users::empty_tag{}};
     user_settings settings;

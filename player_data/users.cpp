@@ -7,6 +7,8 @@
 #include "player_data/user_settings.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <unordered_set>
 
 namespace player_data {
@@ -23,17 +25,87 @@ users::users()
     load();
 }
 
+namespace {
+
+// The users a run of the game holds once its start has read them: the last
+// list of the settings folder it read whole or wrote. Each list has items of
+// its own, so that a rename of one never reaches the other. Tools and tests
+// that read a list without a start hold nothing.
+struct held_users {
+    bool on = false;
+    std::string path; // the users list of the folder the start read
+    users list{users::empty_tag{}};
+    bool in_use = false; // given in place of the file since it was last told
+};
+
+held_users& held_list()
+{
+    static held_users held;
+    return held;
+}
+
+users deep_copy(const users& list)
+{
+    users copy = list;
+    for (auto& item : copy)
+        item = std::make_shared<users::item_type>(*item);
+    return copy;
+}
+
+void hold(const users& list, const std::string& path)
+{
+    held_users& held = held_list();
+    if (!held.on || held.path != path)
+        return;
+    held.list = deep_copy(list);
+    held.in_use = false;
+}
+
+} // namespace
+
+void hold_users_from_now()
+{
+    held_users& held = held_list();
+    held = held_users{};
+    held.on = true;
+    held.path = platform::to_path(player_data::users_file_path()).string();
+}
+
 void users::load()
 {
     items_.clear();
     next_id_ = 0;
     active_id_ = 0;
+    held_ = false;
+    const std::filesystem::path path = platform::to_path(player_data::users_file_path());
     std::string bytes;
-    if (player_data::load_player_file(platform::to_path(player_data::users_file_path()), bytes,
-                                      player_data::max_users_file_bytes) == player_data::player_file::read &&
-        !read(bytes, unowned_user_files_there))
-        player_data::report_passed_over(platform::to_path(player_data::users_file_path()),
-                                        "what does not read whole (a damaged line)");
+    const player_data::player_file got = player_data::load_player_file(path, bytes, player_data::max_users_file_bytes);
+    bool whole = got == player_data::player_file::missing;
+    if (got == player_data::player_file::read) {
+        whole = read(bytes, unowned_user_files_there);
+        if (!whole)
+            player_data::report_passed_over(path, "what does not read whole (a damaged line)");
+    }
+    held_users& held = held_list();
+    const bool holding = held.on && held.path == path.string() && !held.list.empty();
+    if (!items_.empty() && (whole || !holding)) {
+        hold(*this, path.string());
+        return;
+    }
+    if (!holding)
+        return;
+    *this = deep_copy(held.list);
+    held_ = true;
+    if (held.in_use)
+        return;
+    held.in_use = true;
+    const std::string why = got == player_data::player_file::missing ? "it is missing"
+                            : got != player_data::player_file::read  ? "it cannot be read"
+                            : bytes.empty()                          ? "it is empty"
+                                                                     : "it does not read whole";
+    std::fprintf(stderr,
+                 "%s: %s; the game goes on with the %zu users it holds and writes them again at its next save\n",
+                 platform::shown_path(path).c_str(), why.c_str(), items_.size());
 }
 
 namespace {
@@ -178,11 +250,15 @@ bool users::save() const
     // A list that did not read whole may still hold, past the damage, users
     // that someone can recover by hand: it is kept aside before it is
     // written over.
-    return player_data::save_player_file(platform::to_path(player_data::users_file_path()), write(),
-                                         player_data::max_users_file_bytes, [](std::string_view bytes) {
-                                             users old{empty_tag{}};
-                                             return old.read(bytes);
-                                         });
+    const std::filesystem::path path = platform::to_path(player_data::users_file_path());
+    if (!player_data::save_player_file(path, write(), player_data::max_users_file_bytes, [](std::string_view bytes) {
+            users old{empty_tag{}};
+            return old.read(bytes);
+        }))
+        return false;
+    if (!empty())
+        hold(*this, path.string());
+    return true;
 }
 
 bool users::add_user(const std::u16string& name)

@@ -36,8 +36,15 @@ public:
     explicit users(empty_tag) {}
 
     // Empties the list and reads users.txt; a missing file gives an empty
-    // list, and so does one that cannot be read (stderr names it).
+    // list, and so does one that cannot be read (stderr names it). Once a
+    // run holds users (see hold_users_from_now), a file that is gone, empty,
+    // unreadable or damaged gives those instead, with a line on stderr:
+    // another program (a sync conflict, a quarantine) must not cost the
+    // player their users, the game in progress its record, or the session
+    // its options. The next save writes them again.
     void load();
+    // Whether load() gave the users the game holds in place of the file's.
+    bool held() const { return held_; }
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
     // whole (damaged, unreadable, not a regular file, over the cap) is first
@@ -90,7 +97,14 @@ private:
     container items_;
     std::int32_t next_id_ = 0;
     std::int32_t active_id_ = 0;
+    bool held_ = false;
 };
+
+// The start of a run of the game: from now on the last list it reads whole
+// (or, before any, the first it reads with users) or writes is held, and
+// users::load gives it in place of a file that gives nobody or does not read
+// whole. What an earlier run in this process held is forgotten.
+void hold_users_from_now();
 
 // Makes the user with exactly this name active; throws the plain string
 // "There is no such user!" when there is none. The caller saves.

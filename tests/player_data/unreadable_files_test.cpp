@@ -256,6 +256,7 @@ TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
             return 77; // allowed to read mode 000: nothing to test
         int failures = 0;
         user_state state;
+        state.user_id = 2; // Bob's, as the start read them
         if (!save_user_settings(state))
             failures |= 1;
         hiscore_table table(0);
@@ -320,7 +321,7 @@ TEST_F(unreadable_file, a_later_start_without_a_readable_list_keeps_the_settings
         const player_data::start_files files = player_data::read_start_files();
         player_data::write_default_user(files);
         user_state state;
-        apply_user_settings(files.settings, state, nullptr);
+        apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
         EXPECT_TRUE(save_user_settings(state));
         const std::string message = testing::internal::GetCapturedStderr();
 
@@ -394,6 +395,7 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
             user_state state;
             state.options = files.settings.options;
             state.statistics = files.settings.statistics;
+            state.user_id = files.list.active_id();
             state.options.language = u"de";
             struct : player_data::user_name_editor {
                 bool edit(std::u16string& name) override
@@ -624,7 +626,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
                 files = player_data::read_start_files();
                 player_data::write_default_user(files);
                 user_state state;
-                apply_user_settings(files.settings, state, nullptr);
+                apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
                 saved = save_user_settings(state);
             });
             const std::string message = testing::internal::GetCapturedStderr();

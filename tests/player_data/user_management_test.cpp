@@ -1,7 +1,12 @@
 #include "player_data/user_management.hpp"
+#include "player_data/hiscore_table.hpp"
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -69,7 +74,8 @@ user_options options_with_volume(std::int32_t music)
 
 class user_management : public player_data_test {
 protected:
-    // A list of users a (id 0, active), b (1) and c (2).
+    // A list of users a (id 0, active), b (1) and c (2); the state holds
+    // the active user's settings.
     void make_users(std::int32_t active = 0)
     {
         data_objects::users list;
@@ -77,6 +83,7 @@ protected:
             list.add_user(n);
         set_active_user(list, std::u16string(1, char16_t(u'a' + active)));
         ASSERT_TRUE(list.save());
+        domain_.user_id = active;
     }
     void store(std::int32_t id, const user_options& options, statistics_table stats = {})
     {
@@ -386,4 +393,194 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
     ASSERT_TRUE(save_user_settings(domain_));
     EXPECT_EQ(stored(0).music_volume, 44);
     EXPECT_EQ(stored(1).music_volume, 5) << "b's file is untouched";
+}
+
+// Another program puts another users list, or another folder, where the
+// game's was while it runs: a restored backup, a sync, a link re-pointed. The
+// settings the game holds are Ann's, read for her id, and they go back to
+// Ann's file; Bob's file, active in what was put in place, keeps his own.
+class folder_replaced : public user_management {
+protected:
+    std::filesystem::path folder() const { return platform::to_path(get_settings_folder()).parent_path(); }
+
+    // Ann (id 0, active) and Bob (1), each with options of their own, and
+    // the same folder as a backup taken while Bob was active.
+    std::map<std::string, std::string> ann_and_bob()
+    {
+        make_users();
+        store(0, options_with_volume(10), {{0, 1, 1, 0}});
+        store(1, options_with_volume(20), {{2, 5, 7, 3}});
+        std::map<std::string, std::string> backup;
+        for (const char* name : {"UserSettings0.xml", "UserSettings1.xml"})
+            backup[name] = read(name);
+        data_objects::users list;
+        set_active_user(list, u"b");
+        backup["users.txt"] = list.write();
+        return backup;
+    }
+
+    static void fill(const std::filesystem::path& at, const std::map<std::string, std::string>& files)
+    {
+        std::filesystem::create_directories(at);
+        for (const auto& [name, bytes] : files)
+            test_support::write_file(at / name, bytes);
+    }
+};
+
+TEST_F(folder_replaced, settings_go_back_to_the_user_they_were_read_for)
+{
+    namespace fs = std::filesystem;
+    using backup_files = std::map<std::string, std::string>;
+    const struct {
+        const char* what;
+        std::function<void(const backup_files&)> setup;   // before the start
+        std::function<void(const backup_files&)> replace; // while the game runs
+    } cases[] = {
+        {"only users.txt replaced", {}, [this](const backup_files& b) { write("users.txt", b.at("users.txt")); }},
+        {"the folder moved away and the backup moved into its place",
+         {},
+         [this](const backup_files& b) {
+             fs::rename(folder(), folder().string() + ".old");
+             fill(folder(), b);
+         }},
+        {"the folder a link, re-pointed to the backup",
+         [this](const backup_files&) {
+             const fs::path first = folder().string() + ".first";
+             fs::rename(folder(), first);
+             fs::create_directory_symlink(first, folder());
+         },
+         [this](const backup_files& b) {
+             const fs::path restored = folder().string() + ".restored";
+             fill(restored, b);
+             fs::remove(folder());
+             fs::create_directory_symlink(restored, folder());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* leftover : {"", ".old", ".first", ".restored"})
+            fs::remove_all(folder().string() + leftover);
+        fs::create_directories(folder());
+        const backup_files backup = ann_and_bob();
+        if (c.setup)
+            c.setup(backup);
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.options.music_volume, 10);
+        domain_.options.music_volume = 44;
+        put_statistic_record(domain_.statistics, {0, 2, 2, 1});
+
+        c.replace(backup);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(save_user_settings(domain_));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+        EXPECT_EQ(read("UserSettings1.xml"), backup.at("UserSettings1.xml")) << "Bob's file keeps Bob's settings";
+        EXPECT_EQ(read("users.txt"), backup.at("users.txt"));
+        user_settings ann;
+        ASSERT_TRUE(load_user_settings(ann, 0));
+        EXPECT_EQ(ann.options.music_volume, 44);
+        EXPECT_EQ(ann.statistics, (statistics_table{{0, 2, 2, 1}}));
+    }
+}
+
+// A users list removed, emptied or damaged while the game runs costs nothing:
+// the game goes on with the users it holds, the close saves the session's
+// options and writes the list again, and a damaged one is kept aside first.
+TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
+{
+    const struct {
+        const char* what;
+        std::optional<std::string> bytes; // none: removed
+        bool kept;                        // holds something, so it is kept aside
+    } cases[] = {
+        {"removed", std::nullopt, false},
+        {"emptied", "", false},
+        {"damaged", "3\n0\n1\nx", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings("users.txt.bad"));
+        make_users();
+        const std::string list = read("users.txt");
+        const player_data::start_files files = player_data::read_start_files();
+        apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+        domain_.options = options_with_volume(44);
+
+        if (c.bytes)
+            write("users.txt", *c.bytes);
+        else
+            std::filesystem::remove(settings("users.txt"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(data_objects::users().active_user_name(), u"a") << "the menu";
+        EXPECT_EQ(data_objects::users().size(), 3u) << "the users screen";
+        EXPECT_TRUE(save_user_settings(domain_)) << "the close";
+        const std::string told = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(stored(0).music_volume, 44);
+        EXPECT_EQ(read("users.txt"), list);
+        EXPECT_EQ(exists("users.txt.bad"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(read("users.txt.bad"), *c.bytes);
+            EXPECT_NE(told.find("kept as users.txt.bad"), std::string::npos) << told;
+        }
+        EXPECT_NE(told.find(settings("users.txt").string() + ": "), std::string::npos) << told;
+    }
+}
+
+// A file another program changed since the game last read or wrote it is
+// kept aside, named on stderr, before the game writes over it; one put back
+// with the bytes the game knows costs no copy.
+TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over)
+{
+    ann_and_bob();
+    apply_user_settings(domain_, &engine_);
+    hiscore_table table(0);
+    table.load(0);
+    table.insert(10, hiscore_entry{0, u"a", {}});
+    ASSERT_TRUE(table.save(0));
+    const std::string list = read("users.txt");
+    const std::string ann = read("UserSettings0.xml");
+    const std::string scores = read("hiscore_0.xml");
+
+    const struct {
+        const char* file;
+        std::string theirs;         // what another program put there
+        std::function<bool()> save; // the game's next save of it
+    } cases[] = {
+        {"UserSettings0.xml", ann + "<!-- synced -->", [this] { return save_user_settings(domain_); }},
+        {"users.txt", list + "\n", // still whole: read again, written back
+         [this] {
+             data_objects::users l{data_objects::users::empty_tag{}};
+             EXPECT_TRUE(l.read(read("users.txt")));
+             return l.save();
+         }},
+        {"hiscore_0.xml", scores + " ",
+         [] {
+             hiscore_table other(0);
+             other.insert(20, hiscore_entry{1, u"b", {}});
+             return other.save(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, c.theirs);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.save());
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read(std::string(c.file) + ".bad"), c.theirs);
+        EXPECT_NE(told.find(settings(c.file).string() +
+                            ": it changed on disk since the game last read or wrote it; "
+                            "it is kept as " +
+                            c.file + ".bad"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(read(c.file), c.theirs);
+
+        // Written again with nobody else touching it: no copy.
+        std::filesystem::remove(settings(std::string(c.file) + ".bad"));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.save());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(exists(std::string(c.file) + ".bad"));
+    }
 }

@@ -368,8 +368,9 @@ TEST_F(users_file, a_damaged_list_that_cannot_be_kept_aside_is_not_written_over)
     ASSERT_TRUE(list.add_user(u"c"));
     EXPECT_FALSE(list.save());
     EXPECT_EQ(read("users.txt"), cut);
-    // A whole list is saved without a copy.
+    // A whole list, once read, is saved without a copy.
     write("users.txt", "2\n0" + a);
+    (void)users();
     ASSERT_TRUE(list.save());
     EXPECT_TRUE(std::filesystem::is_directory(settings("users.txt.bad")));
     EXPECT_EQ(rows(users()), (std::vector<user_row>{{u"a", 0}, {u"c", 2}}));
