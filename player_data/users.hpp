@@ -1,8 +1,9 @@
 #pragma once
 // The list of local user profiles and its file users.txt in the settings
-// folder. Nothing keeps the list in memory between operations: every operation
-// makes a fresh `data_objects::users` (which reads the file), works on it and,
-// when it changed something, saves it at once.
+// folder. Every operation makes a fresh `data_objects::users` (which reads the
+// file), works on it and, when it changed something, saves it at once. The
+// only copy kept between operations is the one a run of the game holds
+// against the file's loss (see hold_users_from_now).
 //
 // users.txt mixes decimal text and raw UTF-16LE names, byte for byte:
 //   next_id LF active_id { LF length LF <2*length bytes of the name> LF id }*

@@ -567,6 +567,7 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
         testing::internal::CaptureStderr();
         EXPECT_TRUE(c.save());
         const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(exists(std::string(c.file) + ".bad")) << told;
         EXPECT_EQ(read(std::string(c.file) + ".bad"), c.theirs);
         EXPECT_NE(told.find(settings(c.file).string() +
                             ": it changed on disk since the game last read or wrote it; "
