@@ -64,13 +64,15 @@ protected:
     }
 
     // Users in file order; the first named is active.
-    static void write_users(std::initializer_list<const char16_t*> names)
+    // The first user is active, and the state holds its settings.
+    void write_users(std::initializer_list<const char16_t*> names)
     {
         data_objects::users list(data_objects::users::empty_tag{});
         for (const char16_t* n : names)
             list.add_user(n);
         set_active_user(list, *names.begin());
         ASSERT_TRUE(list.save());
+        host.state.user_id = list.active_id();
     }
 };
 
