@@ -585,3 +585,20 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
         EXPECT_FALSE(exists(std::string(c.file) + ".bad"));
     }
 }
+
+// The user whose settings the state holds is deleted while the list on disk
+// names another active: the state takes that user's settings, and the close
+// writes nothing into the files just deleted.
+TEST_F(folder_replaced, deleting_the_user_the_state_holds_loads_the_active_one)
+{
+    const auto backup = ann_and_bob();
+    apply_user_settings(domain_, &engine_);
+    write("users.txt", backup.at("users.txt")); // Bob active
+    delete_user_request request(u"a");
+    execute_delete_user(request, domain_, &engine_);
+    ASSERT_FALSE(request.failed);
+    EXPECT_EQ(domain_.options.music_volume, 20);
+    ASSERT_TRUE(save_user_settings(domain_));
+    EXPECT_FALSE(exists("UserSettings0.xml"));
+    EXPECT_EQ(read("UserSettings1.xml"), backup.at("UserSettings1.xml"));
+}
