@@ -56,7 +56,7 @@ for shot in "${shots[@]}"; do
   seen=
   for _ in $(seq 450); do
     wid=$(xdotool search --name "Varnholt - Orrindale" 2> /dev/null | head -n1 || true)
-    if [ -n "$wid" ] && import -window "$wid" "$work/shot.png" 2> /dev/null && "$probe" "$work/shot.png"; then
+    if [ -n "$wid" ] && import_window "$wid" "$work/shot.png" 2> /dev/null && "$probe" "$work/shot.png"; then
       cp "$work/shot.png" "$out/$shot_name.png"
       seen=1
       break
