@@ -299,8 +299,15 @@ void load_sounds_and_engine()
 
 void hold_splash(bool logo_shown, std::uint32_t loading_start_seconds)
 {
-    if (options().no_splash_hold)
+    if (options().hold == splash_hold::none)
         return;
+    if (options().hold == splash_hold::until_close) {
+        // What the start-up shows now stays: the logo, or the intro's last
+        // picture.
+        while (wait_pumping_messages(1)) {
+        }
+        return;
+    }
     if (logo_shown) {
         play_title_intro(main_window_handle);
         wait_pumping_messages(2);

@@ -11,11 +11,16 @@
 
 namespace app {
 
+// The splash hold at the end of the start-up: its own few seconds; none, so
+// that a start can be timed; or until the window is closed, so that a test
+// takes its picture of the splash (or of the title intro's last picture)
+// whenever it can, however busy the machine.
+enum class splash_hold { timed, none, until_close };
+
 struct run_options {
     // Closes the window after this many frames (0: never); ends any dialog.
     std::uint64_t quit_after_frames = 0;
-    // Leaves out the splash hold, so a start can be timed.
-    bool no_splash_hold = false;
+    splash_hold hold = splash_hold::timed;
 };
 
 run_options& options();

@@ -250,6 +250,12 @@ wait_for_window() {
   return 1
 }
 
+# import_window WID ARG...: import -window WID ARG... (a shot of one window),
+# failing at once instead of hanging when that window has gone: import then
+# says so and waits for a window to be picked with the mouse, which nobody
+# does. A shot takes a second or two on a busy machine; a minute ends it.
+import_window() { timeout 60 import -window "$@"; }
+
 # shot_until FILE TEST ARG...: takes shots of the whole display into FILE
 # until `TEST ARG... FILE` succeeds, for up to 60 s (the machine may be busy);
 # fails when it never does, at once when the program shot_pid (its output in

@@ -2,11 +2,14 @@
 // main run inside the handlers that turn an error that ends the program into
 // a message box (and a line on stderr).
 //
-//   varnholt [--quit-after-frames N] [--no-splash-hold] [--print-startup-time]
+//   varnholt [--quit-after-frames N] [--no-splash-hold | --splash-hold-until-close]
+//            [--print-startup-time]
 //
 // The options are for tests and the start-up benchmark: the first closes the
 // window after N frames as a player would; the second leaves out the splash
-// hold; the third prints the milliseconds from the process start to the first
+// hold, the third makes it last until the window is closed (the splash, or
+// the title intro's last picture, stays until a test has taken its picture);
+// the last prints the milliseconds from the process start to the first
 // frame of the main loop, and how many of them the timed waits took.
 //
 // The exit status is 1 when an error ended the program (the display lost
@@ -35,7 +38,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: varnholt [--quit-after-frames N] [--no-splash-hold] [--print-startup-time]\n");
+    std::fprintf(stderr, "usage: varnholt [--quit-after-frames N] [--no-splash-hold | --splash-hold-until-close] "
+                         "[--print-startup-time]\n");
     return 2;
 }
 
@@ -82,7 +86,9 @@ int main(int argc, char** argv)
                 return usage();
             app::options().quit_after_frames = n;
         } else if (arg == "--no-splash-hold") {
-            app::options().no_splash_hold = true;
+            app::options().hold = app::splash_hold::none;
+        } else if (arg == "--splash-hold-until-close") {
+            app::options().hold = app::splash_hold::until_close;
         } else if (arg == "--print-startup-time") {
             print_startup_time = true;
         } else {

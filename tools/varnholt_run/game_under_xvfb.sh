@@ -30,7 +30,8 @@
 #   key KEY [REST] presses a key so; click_only X Y clicks without waiting
 #   (each of these clicks comes past the double-click time of the last);
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
-#   switch_sound opens Options from the menu and clicks its sound box;
+#   switch_sound opens Options from the menu and clicks its sound box
+#   (sound_box_xy: where);
 #   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
 #   box_shown FORM looks for one in the last picture.
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
@@ -124,11 +125,12 @@ start_test_server() {
 }
 
 # switch_sound: from the menu, opens Options and clicks its sound box once,
-# waiting for the change.
+# waiting for the change; sound_box_xy prints where that box is clicked.
+sound_box_xy() { awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout"; }
 switch_sound() {
   local box_x box_y
   tap 1 7
-  read -r box_x box_y < <(awk '$1 == 16 && $2 == 2 { print $6 + 10, int(($7 + $9) / 2) }' "$varnholt_layout")
+  read -r box_x box_y < <(sound_box_xy)
   click "$box_x" "$box_y"
 }
 
@@ -156,7 +158,7 @@ game_runs() { [ -z "${game:-}" ] || program_ended "$game" "$game_log"; }
 
 varnholt_layout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../resgen" && pwd)/layout.txt
 
-grab() { import -window "$wid" "$1"; }
+grab() { game_runs && import_window "$wid" "$1"; }
 
 # Waits until two grabs in a row are alike (a screen may open with a short
 # animation); the last one is left in $work/now.png.
@@ -183,7 +185,7 @@ wait_pixel() {
   for _ in $(seq 1200); do
     game_runs || return 1
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    pixel=$(import -window "$wid" -crop "1x1+$1+$2" -format '%[pixel:p{0,0}]' info: 2> /dev/null || true)
+    pixel=$(import_window "$wid" -crop "1x1+$1+$2" -format '%[pixel:p{0,0}]' info: 2> /dev/null || true)
     if [ "$WIDTH" = 480 ] && [ "$pixel" = "$3" ]; then
       wait_rest
       return 0

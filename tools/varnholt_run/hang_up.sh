@@ -12,11 +12,14 @@
 # under a shell that passes the hang-up on to it, as an interactive shell
 # does to its jobs, and that terminal is closed: the system hangs it up, the
 # game's lines to it fail, and the game saves and ends with status 0 all the
-# same.
+# same. And a game started as nohup starts it, the hang-up ignored, keeps it
+# ignored: sent the hang-up, it plays on (it takes two clicks after it), and a
+# termination request then ends it as before.
 #
 #   tools/varnholt_run/hang_up.sh [BIN_DIR] [OUT_DIR]
 #
-# Saves hang_up_options_<how>.png (the options before the signal) in OUT_DIR.
+# Saves hang_up_options_<how>.png (the options before the signal) in OUT_DIR,
+# and hang_up_after_HUP_ignored.png (the options after the ignored hang-up).
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
 # them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,11 +32,10 @@ fixture() {
   local settings='<root version="1"><options><sound value="true" /><language value="en" /></options><statistics />'
   new_data_home
   write_one_user "$folder"
-  if [ "$how" != HUP ] && [ "$how" != TERM ]; then
-    printf '%s' "$settings" > "$folder/UserSettings0.xml"
-  else
-    printf '%s</root>' "$settings" > "$folder/UserSettings0.xml"
-  fi
+  case $how in
+    HUP_without_stderr | terminal_closed) printf '%s' "$settings" > "$folder/UserSettings0.xml" ;;
+    *) printf '%s</root>' "$settings" > "$folder/UserSettings0.xml" ;;
+  esac
 }
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -84,6 +86,12 @@ SHELL
   in_terminal=$(cat "$work/terminal_game")
   note_program "$in_terminal"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
+elif [ "$how" = HUP_ignored ]; then
+  # nohup runs the game itself (the same process) with the hang-up ignored.
+  nohup "$bin/varnholt" --no-splash-hold > "$game_log" 2>&1 &
+  game=$!
+  note_program "$game"
+  wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 else
   varnholt_launch_game "game_$how.log"
 fi
@@ -100,6 +108,18 @@ if [ "$how" = terminal_closed ]; then
   signal_program KILL "$terminal"
   wait "$terminal" 2> /dev/null || true
   game=$in_terminal
+elif [ "$how" = HUP_ignored ]; then
+  signal_program HUP "$game"
+  # A hang-up heard becomes a close at the game's next look at its queue;
+  # two clicks taken after the signal (the sound on, then off again) are two
+  # such looks, and the game must still run.
+  read -r box_x box_y < <(sound_box_xy)
+  for _ in 1 2; do
+    click "$box_x" "$box_y" || { process_running "$game" && exit 1; fail "the hang-up ended a game started with it ignored (nohup)"; }
+  done
+  cp "$work/now.png" "$out/hang_up_after_$how.png"
+  program_ended "$game" "$game_log" || fail "the hang-up ended a game started with it ignored (nohup)"
+  signal_program TERM "$game"
 else
   signal_program "${how%%_*}" "$game"
 fi
@@ -122,12 +142,12 @@ fi
 [ "$status" = 0 ] || fail "the game ended with status $status, not 0"
 grep -q 'sound value="false"' "$folder/UserSettings0.xml" ||
   fail "the options were not saved: $(cat "$folder/UserSettings0.xml")"
-if [ "$how" != HUP ] && [ "$how" != TERM ]; then
+if [ "$how" = HUP_without_stderr ] || [ "$how" = terminal_closed ]; then
   [ -f "$folder/UserSettings0.xml.bad" ] || fail "the damaged settings file was not kept aside: $(ls -A "$folder")"
 fi
 echo "$how: status 0, the options saved"
 INSIDE
 
-for how in HUP TERM HUP_without_stderr terminal_closed; do
+for how in HUP TERM HUP_without_stderr terminal_closed HUP_ignored; do
   xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$out" "$how" || { echo "the $how run failed" >&2; exit 1; }
 done

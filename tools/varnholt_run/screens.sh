@@ -6,14 +6,18 @@
 #      dialog and then the program, with nothing written (the first start
 #      is not over before its questions are answered);
 #   2. a normal start (a resource cache marks it as a later one): a shot of the title
-#      intro's last picture, which stays while the game loads, and of the
-#      menu once the main loop runs; then a close ends it;
+#      intro's last picture, which stays while the game loads; then a close
+#      ends it;
 #   3. a start with a damaged resource cache and a hostile web_logo.svg;
 #   4. a start with a good web_logo.svg: a shot of the splash;
-#   5. a start that the window's close ends during the main loop.
+#   5. a start that the window's close ends during the main loop: a shot of
+#      the menu first.
 # Each shot waits for what it is meant to show (a pixel probe); each run must
 # exit 0 and leave the settings files; the intro shot is checked for the dark
-# band and the gold title words.
+# band and the gold title words, the menu's for their absence. The intro and
+# the splash pass by themselves within seconds, sooner than a busy machine
+# may take a shot: their runs hold them until the window is closed
+# (--splash-hold-until-close), and close it once the shot is taken.
 #
 #   tools/varnholt_run/screens.sh [BIN_DIR] [OUT_DIR]
 #
@@ -52,7 +56,7 @@ for shot in "${shots[@]}"; do
   seen=
   for _ in $(seq 450); do
     wid=$(xdotool search --name "Varnholt - Orrindale" 2> /dev/null | head -n1 || true)
-    if [ -n "$wid" ] && import -window "$wid" "$work/shot.png" 2> /dev/null && "$probe" "$work/shot.png"; then
+    if [ -n "$wid" ] && import_window "$wid" "$work/shot.png" 2> /dev/null && "$probe" "$work/shot.png"; then
       cp "$work/shot.png" "$out/$shot_name.png"
       seen=1
       break
@@ -118,20 +122,12 @@ check() {
 # 1. First start: the language dialog until the frame limit.
 run first "new_data_home first" first_start:dialog -- --quit-after-frames 200
 
-# 2. A normal start (an empty cache makes it a later one). The intro's last picture stays up while the game loads:
+# 2. A normal start (an empty cache makes it a later one). The intro's last
+# picture stays up while the game loads, held here until its shot is taken:
 # in the band (y 188-292 of the 480 x 480 window) the background is dark and
-# the gold words stand; once the main loop runs the plain background is back.
-# Each shot waits for what it shows, then the window is closed.
+# the gold words stand (checked against the menu's shot of run 5).
 later_start() { copy_data_home "$last"; : > "$folder/cached_resources.dat"; }
-CLOSE=1 run second later_start intro:intro main:menu -- --quit-after-frames 3000
-band_plain=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/main.png")
-gold_main=$(region_mean 297 32 91 198 "r>0.75 && g>0.55 && b<0.45" "$out/main.png")
-check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
-band_dark=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/intro.png")
-gold=$(region_mean 480 104 0 188 "r>0.75 && g>0.55 && b<0.45" "$out/intro.png")
-check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not dark ($band_dark against $band_plain)"
-check "$gold" ">" 0.02 "the intro shows no gold title words ($gold)"
-echo "intro shot checked: band $band_dark against $band_plain, gold $gold"
+CLOSE=1 run second later_start intro:intro -- --splash-hold-until-close --quit-after-frames 3000
 
 # 3. A damaged cache and a hostile logo.
 damaged() {
@@ -147,8 +143,9 @@ echo "damaged cache rewritten, hostile logo deleted"
 # 4. A good logo: the splash. A kept logo is shown only while a server is
 # set: our own test server on 127.0.0.1, which hands out the same logo again
 # and the game's own version (no offer).
-# The window is closed once the shot was taken: a frame limit counts the
-# start-up too, and on a busy machine it ended the splash before any shot.
+# The splash is held until the window is closed, which follows its shot (the
+# frame limit, which counts the hold's frames too, only ends a run whose shot
+# never came).
 good_logo() {
   copy_data_home "$last"
   cat > "$run/logo.svg" <<'SVG'
@@ -163,10 +160,19 @@ SVG
   start_test_server 1
   export VARNHOLT_SERVER=http://127.0.0.1:$(cat "$run/port1")
 }
-CLOSE=1 run splash good_logo splash:logo -- --quit-after-frames 3000
+CLOSE=1 run splash good_logo splash:logo -- --splash-hold-until-close --quit-after-frames 3000
 unset VARNHOLT_SERVER
 # The splash's shot is for a look; its drawing is checked by the shell tests.
 
-# 5. Closed by the player during the main loop.
-CLOSE=1 run closed "copy_data_home \$last" closed:menu -- --quit-after-frames 3000
+# 5. Closed by the player during the main loop. Once the main loop runs the
+# plain background is back in the band and the title words are gone.
+CLOSE=1 run closed "copy_data_home \$last" main:menu -- --quit-after-frames 3000
+band_plain=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/main.png")
+gold_main=$(region_mean 297 32 91 198 "r>0.75 && g>0.55 && b<0.45" "$out/main.png")
+check "$gold_main" "<" 0.01 "the title words are still there in the main loop ($gold_main)"
+band_dark=$(region_mean 480 8 0 280 "(r+g+b)/3" "$out/intro.png")
+gold=$(region_mean 480 104 0 188 "r>0.75 && g>0.55 && b<0.45" "$out/intro.png")
+check "$band_dark" "<" "$(awk -v p="$band_plain" 'BEGIN { print p * 0.85 }')" "the intro's band is not dark ($band_dark against $band_plain)"
+check "$gold" ">" 0.02 "the intro shows no gold title words ($gold)"
+echo "intro shot checked: band $band_dark against $band_plain, gold $gold"
 echo "screens in $out"

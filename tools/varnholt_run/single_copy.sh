@@ -66,7 +66,7 @@ for _ in $(seq 600); do
   if [ -n "$box" ]; then
     if [ -z "$shot_box" ]; then
       sleep 0.5 # the box draws its text once it is mapped
-      import -window "$box" "$out/single_copy_box.png"
+      import_window "$box" "$out/single_copy_box.png"
       shot_box=$out/single_copy_box.png
     fi
     answer_error_box
