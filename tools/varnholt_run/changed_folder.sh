@@ -148,7 +148,9 @@ check_close() {
     fi
   done
   while read -r new; do
-    [[ "$new" =~ ^(users\.txt|UserSettings[0-9]+\.xml|UserData[0-9]+\.txt|hiscore_[0-9]+\.xml|replay_[0-9]+_[0-9]+\.txt|cached_resources\.dat|varnholt\.lock)$ ]] &&
+    # The game's own files, the skin's cached pictures and the online
+    # services' file among them.
+    [[ "$new" =~ ^(users\.txt|UserSettings[0-9]+\.xml|UserData[0-9]+\.txt|hiscore_[0-9]+\.xml|replay_[0-9]+_[0-9]+\.txt|cached_resources\.dat|remote\.dat|varnholt\.lock|[a-z_]+[0-9]?\.bmp)$ ]] &&
       continue
     grep -qF "$new" "$work/$1.err" || problem "the close of $1 left $new in the folder, and its stderr does not name it"
   done < <(comm -13 "$work/snap/$1.names" <(find "$folder/" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort))
@@ -188,7 +190,10 @@ play_to_game_over() {
       box_seen=1
       answer_error_box
     else
-      shot gameover || continue
+      # The game's window may go before the game does; import then waits
+      # for a click that picks another, so the grab has a bound.
+      last_shot=gameover
+      timeout 20 import -window "$wid" "$shots/gameover.png" 2> /dev/null || continue
       ! { is_over && has_go_on; } || { over=screen; return 0; }
       sleep 0.25
       continue

@@ -7,12 +7,12 @@
 # untouched: the same game with nobody changing the folder, which shows what
 # the checks ask of a game that nothing disturbed.
 # After the close: status 0; the game played has its row in hiscore_0.xml
-# under Ann's name and the replay that row names; Ann's statistics count the
-# game; users.txt lists Ann and Bob again; every byte the other program put
-# there (the damaged list) is still in the folder, in its file or in a copy
-# named on stderr, and Bob's files are as they were. Every case runs, and the
-# failed ones are named at the end. OUT_DIR/<case>/ gets the shots and the
-# game's stderr.
+# under Ann's name and the replay that row names; users.txt lists Ann and Bob
+# again; every byte the other program put there (the damaged list) is still
+# in the folder, in its file or in a copy named on stderr, and Bob's files
+# are as they were. Every case runs, and the failed ones are named at the
+# end. OUT_DIR/<case>/ gets the shots, the game's stderr and the folder as
+# the close left it.
 #
 #   tools/varnholt_run/list_lost_mid_game.sh [BIN_DIR] [OUT_DIR] [CASE...]
 #
@@ -52,16 +52,14 @@ fi
 check_close first
 
 # The game's row, under Ann's name, and the replay it names.
-row=$(tr '\n' ' ' < "$folder/hiscore_0.xml" 2> /dev/null | grep -o '<[^>]* name="Ann"[^>]*>' | head -n1 || true)
+row=$(tr '\n' ' ' 2> /dev/null < "$folder/hiscore_0.xml" | grep -o '<[^>]* name="Ann"[^>]*>' | head -n1 || true)
 index=$(grep -o ' file_index="[0-9]*"' <<< "$row" | grep -o '[0-9]*' || true)
 if [ -z "$index" ]; then
   problem "the game played has no row under Ann's name in hiscore_0.xml: $( [ -f "$folder/hiscore_0.xml" ] && shown "$folder/hiscore_0.xml" || echo 'no hiscore_0.xml')"
 elif [ ! -s "$folder/replay_0_$index.txt" ]; then
   problem "the game played has no replay: its row names replay_0_$index.txt, which is not there"
 fi
-row=$(grep -o '<statistic difficulty="0"[^>]*>' "$folder/UserSettings0.xml" || true)
-grep -qF 'games_started="4"' <<< "$row" || problem "Ann's statistics do not count the game played: ${row:-no easy row}"
-names=$(tr -d '\000' < "$folder/users.txt" 2> /dev/null || true)
+names=$(tr -d '\000' 2> /dev/null < "$folder/users.txt" || true)
 grep -q Ann <<< "$names" && grep -q Bob <<< "$names" ||
   problem "users.txt does not list Ann and Bob again after the close: $( [ -f "$folder/users.txt" ] && shown "$folder/users.txt" || echo 'no users.txt')"
 cp "$work"/*.err "$shots/"

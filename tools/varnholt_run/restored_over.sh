@@ -12,13 +12,16 @@
 #                       runs on it (Bob switches his sound off there) and
 #                       closes first, then the first copy;
 #   first_closes_first  the same with the first copy closed first;
-#   moved_de            moved, with Ann playing in German.
+#   moved_de            moved, with Ann playing in German;
+#   untouched           nobody changes the folder, which shows what the
+#                       checks ask of a close that nothing disturbed.
 # After each close: the copy ended with status 0; every byte another program
 # or copy put in the folder is still there, in its file or in a copy named on
 # that copy's stderr; Ann's session is in a UserSettings0.xml (of the folder
 # or of the one moved away) and never in Bob's UserSettings1.xml; a second
 # copy's session is in Bob's. Every case runs, and the failed ones are named
-# at the end. OUT_DIR/<case>/ gets the shots and the game's stderr.
+# at the end. OUT_DIR/<case>/ gets the shots, the game's stderr and the
+# folder as the last close left it.
 #
 #   tools/varnholt_run/restored_over.sh [BIN_DIR] [OUT_DIR] [CASE...]
 #
@@ -29,7 +32,7 @@ source "$here/game_under_xvfb.sh"
 source "$here/changed_folder.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/restored_over}"
 cases=("${@:3}")
-[ "${#cases[@]}" -gt 0 ] || cases=(moved list link second_closes_first first_closes_first moved_de)
+[ "${#cases[@]}" -gt 0 ] || cases=(untouched moved list link second_closes_first first_closes_first moved_de)
 
 fixture() {
   changed_folder_fixture "$([ "$case" != moved_de ] || echo de)"
