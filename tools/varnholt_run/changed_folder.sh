@@ -129,7 +129,8 @@ shown() { head -c 160 "$1" | tr '\000\n' '.|'; }
 # in the folder before its close, other than its own files as it read them
 # (what another program or copy put there), is still there by content, in
 # its file or in a copy its stderr names; every new name in the folder but
-# the game's own files is named on its stderr.
+# the game's own files is named on its stderr, and every copy stderr names
+# is there.
 check_close() {
   local status f name at new
   status=$(cat "$work/$1.status")
@@ -154,6 +155,14 @@ check_close() {
       continue
     grep -qF "$new" "$work/$1.err" || problem "the close of $1 left $new in the folder, and its stderr does not name it"
   done < <(comm -13 "$work/snap/$1.names" <(find "$folder/" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort))
+  # A copy of a player file that stderr names (its name and more, such as
+  # users.txt.bad) is there: in the folder, or in the one another took the
+  # place of.
+  while read -r new; do
+    [ -e "$folder/$new" ] || [ -e "${old:-$folder}/$new" ] ||
+      problem "the stderr of $1 names $new, and no such copy is in the folder"
+  done < <(grep -aoE "(^|[ /'\"])(users\.txt|UserSettings[0-9]+\.xml|UserData[0-9]+\.txt|hiscore_[0-9]+\.xml|replay_[0-9]+_[0-9]+\.txt)[.~_-][A-Za-z0-9._~-]*[A-Za-z0-9~]" \
+    "$work/$1.err" | sed -E "s|^[ /'\"]||" | sort -u)
 }
 
 # options_in FILE SOUND MUSIC: FILE holds those options (sound on or off,
