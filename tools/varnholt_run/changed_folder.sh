@@ -1,0 +1,216 @@
+# Sourced by the scripts in which another program (a backup restore, a sync
+# tool, a clean-up, a second copy of the game) changes the player folder while
+# the real game runs under Xvfb: restored_over.sh and list_lost_mid_game.sh.
+# Outside the display it builds the fixture; inside it starts, closes and
+# checks the game's copies. What a check asks of the game does not hang on
+# how the game words it: every byte another program put in the folder is
+# still there, in its own file or in a copy whose name the game's stderr
+# says; the game writes a user's options into that user's file and no
+# other's; it ends with status 0.
+#
+# Outside (a fixture): changed_folder_fixture [de] builds, in $run, the
+# player folder $folder with Ann (id 0, active) and Bob (id 1), each with
+# settings of their own and Bob with a data file, and beside it $run/backup,
+# the same folder as a backup taken while Bob was active holds it (older
+# settings of both, Bob active). With "de" Ann plays in German.
+# Inside (after sourcing game_under_xvfb.sh):
+#   start_copy NAME ID starts a copy of the game (stderr in $work/NAME.err),
+#   waits for its own window and menu and keeps the files it read for the
+#   user with id ID (users.txt, UserSettings<ID>.xml) as its own;
+#   snapshot NAME keeps what the folder holds now as what stood there before
+#   that copy's close; close_copy NAME closes it, answering any error box;
+#   check_close NAME then checks its end against that snapshot.
+#   options_in FILE SOUND MUSIC: whether a settings file holds those options.
+#   play_to_game_over plays a new easy game to its end with a score.
+#   Each check that fails says why through problem; problems counts them.
+
+# The users list as the game writes it: Ann (id 0) and Bob (id 1), the
+# active one's id given.
+changed_folder_users() {
+  printf '2\n%s\n3\nA\000n\000n\000\n0\n3\nB\000o\000b\000\n1' "$1"
+}
+# A user's settings file as the game writes it: the music volume (the game's
+# "sound_wav"), the language and the easy games started tell one file from
+# another.
+changed_folder_settings() {
+  printf '<root version="1"><options><sound value="true" /><sound_wav value="%s" /><sound_music value="30" />' "$1"
+  printf '<quick_game_type value="0" /><language value="%s" /><group_name value="" /></options><statistics>' "$2"
+  printf '<statistic difficulty="0" average_level="3" games_started="%s" finished_games="1" />' "$3"
+  printf '</statistics></root>'
+}
+
+changed_folder_fixture() {
+  new_data_home
+  changed_folder_users 0 > "$folder/users.txt"
+  changed_folder_settings 11 "${1:-en}" 3 > "$folder/UserSettings0.xml"
+  changed_folder_settings 55 en 7 > "$folder/UserSettings1.xml"
+  printf "Bob's own data" > "$folder/UserData1.txt"
+  # The backup: taken earlier, while Bob played.
+  cp -a "$folder" "$run/backup"
+  changed_folder_users 1 > "$run/backup/users.txt"
+  changed_folder_settings 21 "${1:-en}" 2 > "$run/backup/UserSettings0.xml"
+  changed_folder_settings 57 en 6 > "$run/backup/UserSettings1.xml"
+}
+
+# Inside.
+folder=$XDG_DATA_HOME/varnholt
+problems=0
+problem() {
+  echo "$case: $*" >&2
+  problems=$((problems + 1))
+}
+
+# start_copy NAME ID: a copy of the game on the folder, its own window (found
+# by its pid: another copy's has the same title) at its menu; game, wid,
+# game_log, X and Y are then its own.
+start_copy() {
+  local _
+  game_log=$work/$1.err
+  "$bin/varnholt" --no-splash-hold > "$work/$1.out" 2> "$game_log" &
+  game=$!
+  note_program "$game"
+  wid=
+  for _ in $(seq 1200); do
+    game_runs || return 1
+    wid=$(xdotool search --all --pid "$game" --name '^Varnholt' 2> /dev/null | head -n1 || true)
+    [ -z "$wid" ] || break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "$case: the copy $1 opened no window" >&2; return 1; }
+  wait_menu
+  eval "copy_$1=(\"\$game\" \"\$wid\" \"\$game_log\" \"\$X\" \"\$Y\")"
+  mkdir -p "$work/own/$1"
+  cp "$folder/users.txt" "$folder/UserSettings$2.xml" "$work/own/$1/"
+}
+# use_copy NAME: makes that copy the one the clicks and waits go to.
+use_copy() {
+  local -n copy=copy_$1
+  game=${copy[0]} wid=${copy[1]} game_log=${copy[2]} X=${copy[3]} Y=${copy[4]}
+}
+
+# Every file of the folder with bytes, and the names of all.
+snapshot() {
+  rm -rf "$work/snap/$1"
+  mkdir -p "$work/snap/$1"
+  find "$folder/" -maxdepth 1 -type f -size +0 -exec cp {} "$work/snap/$1/" \;
+  find "$folder/" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort > "$work/snap/$1.names"
+}
+
+close_copy() {
+  use_copy "$1"
+  box_seen=
+  varnholt_close_game note_error_box
+  echo "$game_status" > "$work/$1.status"
+  [ -z "$box_seen" ] || grep -v ALSA "$game_log" > "$work/$1.box" || true
+}
+# An error box is answered as a player would; that one came is noted.
+note_error_box() {
+  [ -n "$(error_box)" ] || return 0
+  box_seen=1
+  answer_error_box
+}
+
+# holder BYTES: the name of a file of the folder that holds exactly these
+# bytes, the one of the same name first.
+holder() {
+  local f
+  if [ -f "$folder/${1##*/}" ] && cmp -s "$1" "$folder/${1##*/}"; then
+    echo "${1##*/}"
+    return 0
+  fi
+  for f in "$folder"/* "$folder"/.[!.]*; do
+    [ -f "$f" ] && cmp -s "$f" "$1" && { echo "${f##*/}"; return 0; }
+  done
+  return 1
+}
+shown() { head -c 160 "$1" | tr '\000\n' '.|'; }
+
+# check_close NAME: the copy NAME ended with status 0; every file with bytes
+# in the folder before its close, other than its own files as it read them
+# (what another program or copy put there), is still there by content, in
+# its file or in a copy its stderr names; every new name in the folder but
+# the game's own files is named on its stderr, and every copy stderr names
+# is there.
+check_close() {
+  local status f name at new
+  status=$(cat "$work/$1.status")
+  if [ "$status" != 0 ]; then
+    problem "the copy $1 ended with status $status$([ ! -e "$work/$1.box" ] || echo ", after an error box"); its stderr: $(grep -v ALSA "$work/$1.err" | tr '\n' '|')"
+  fi
+  for f in "$work/snap/$1"/* "$work/snap/$1"/.[!.]*; do
+    [ -f "$f" ] || continue
+    name=${f##*/}
+    case $name in cached_resources.dat | varnholt.lock) continue ;; esac
+    [ -f "$work/own/$1/$name" ] && cmp -s "$f" "$work/own/$1/$name" && continue
+    if ! at=$(holder "$f"); then
+      problem "lost at the close of $1: the bytes that stood in $name ($(shown "$f")) are in no file of the folder; $name now holds: $( [ -f "$folder/$name" ] && shown "$folder/$name" || echo nothing)"
+    elif [ "$at" != "$name" ] && ! grep -qF "$at" "$work/$1.err"; then
+      problem "the bytes of $name are kept in $at, and the stderr of $1 does not name it"
+    fi
+  done
+  while read -r new; do
+    # The game's own files, the skin's cached pictures and the online
+    # services' file among them.
+    [[ "$new" =~ ^(users\.txt|UserSettings[0-9]+\.xml|UserData[0-9]+\.txt|hiscore_[0-9]+\.xml|replay_[0-9]+_[0-9]+\.txt|cached_resources\.dat|remote\.dat|varnholt\.lock|[a-z_]+[0-9]?\.bmp)$ ]] &&
+      continue
+    grep -qF "$new" "$work/$1.err" || problem "the close of $1 left $new in the folder, and its stderr does not name it"
+  done < <(comm -13 "$work/snap/$1.names" <(find "$folder/" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort))
+  # A copy of a player file that stderr names (its name and more, such as
+  # users.txt.bad) is there: in the folder, or in the one another took the
+  # place of.
+  while read -r new; do
+    [ -e "$folder/$new" ] || [ -e "${old:-$folder}/$new" ] ||
+      problem "the stderr of $1 names $new, and no such copy is in the folder"
+  done < <(grep -aoE "(^|[ /'\"])(users\.txt|UserSettings[0-9]+\.xml|UserData[0-9]+\.txt|hiscore_[0-9]+\.xml|replay_[0-9]+_[0-9]+\.txt)[.~_-][A-Za-z0-9._~-]*[A-Za-z0-9~]" \
+    "$work/$1.err" | sed -E "s|^[ /'\"]||" | sort -u)
+}
+
+# options_in FILE SOUND MUSIC: FILE holds those options (sound on or off,
+# music volume).
+options_in() {
+  [ -f "$1" ] && grep -qF "<sound value=\"$2\"" "$1" && grep -qF "<sound_wav value=\"$3\"" "$1"
+}
+
+# play_to_game_over: from the menu, a new easy game with a few towers, the
+# first wave called until the score moves, then every wave, until the game
+# over screen with Go on focused. An end of the game instead (on an error,
+# its box answered as a player would) is waited for and its status kept in
+# $work/play.status: over says which ("screen" or "ended").
+play_to_game_over() {
+  local cell score_x score_y score_w score_h
+  tap 1 5
+  wait_until newgame 60 is_new_game
+  tap_only 3 1
+  wait_until game 60 is_game
+  [ "$#" -eq 0 ] || "$@"
+  key 1 160x480+0+0
+  for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click_only $cell; done
+  read -r score_x score_y score_w score_h < <(awk '$1 == 2 && $2 == 12 { print $6, $7, $8 - $6, $9 - $7 }' "$varnholt_layout")
+  shot unscored
+  xdotool key n
+  wait_until playing 60 "above \$(differ unscored playing $score_w $score_h $score_x $score_y) 0"
+  xdotool key --delay 40 --repeat 45 n
+  over=
+  for _ in $(seq 480); do
+    if ! process_running "$game"; then
+      over=ended
+    elif [ -n "$(error_box)" ]; then
+      over=ended
+      box_seen=1
+      answer_error_box
+    else
+      # The game's window may go before the game does; import then waits
+      # for a click that picks another, so the grab has a bound.
+      last_shot=gameover
+      timeout 20 import -window "$wid" "$shots/gameover.png" 2> /dev/null || continue
+      ! { is_over && has_go_on; } || { over=screen; return 0; }
+      sleep 0.25
+      continue
+    fi
+    program_exit "$game" "$game_log"
+    echo "$program_status" > "$work/play.status"
+    return 0
+  done
+  echo "$case: the game over screen did not come within two minutes" >&2
+  return 1
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The users list lost while the real game runs under Xvfb (a sync conflict, a
+# quarantine, a clean-up): the folder holds Ann (active) and Bob, Ann starts
+# an easy game, and on the game screen users.txt is
+#   removed, emptied (0 bytes) or damaged (bytes that are no list);
+# then the game is played to its end with a score and closed. Beside them,
+# untouched: the same game with nobody changing the folder, which shows what
+# the checks ask of a game that nothing disturbed.
+# After the close: status 0; the game played has its row in hiscore_0.xml
+# under Ann's name and the replay that row names; users.txt lists Ann and Bob
+# again; every byte the other program put there (the damaged list) is still
+# in the folder, in its file or in a copy named on stderr, and Bob's files
+# are as they were. Every case runs, and the failed ones are named at the
+# end. OUT_DIR/<case>/ gets the shots, the game's stderr and the folder as
+# the close left it.
+#
+#   tools/varnholt_run/list_lost_mid_game.sh [BIN_DIR] [OUT_DIR] [CASE...]
+#
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+source "$here/changed_folder.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/list_lost_mid_game}"
+cases=("${@:3}")
+[ "${#cases[@]}" -gt 0 ] || cases=(untouched removed emptied damaged)
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+source "$1/changed_folder.sh"
+bin=$2; case=$3; shots=$4
+lose_the_list() {
+  case $case in
+    removed) rm "$folder/users.txt" ;;
+    emptied) : > "$folder/users.txt" ;;
+    damaged) printf '\211\376\000\001 no users list \377' > "$folder/users.txt" ;;
+  esac
+  snapshot first
+}
+
+start_copy first 0
+shot first_menu
+box_seen=
+play_to_game_over lose_the_list
+if [ "$over" = ended ]; then
+  problem "the game ended by itself at its game over, before it was closed"
+  cp "$work/play.status" "$work/first.status"
+else
+  close_copy first
+fi
+check_close first
+
+# The game's row, under Ann's name, and the replay it names.
+row=$(tr '\n' ' ' 2> /dev/null < "$folder/hiscore_0.xml" | grep -o '<[^>]* name="Ann"[^>]*>' | head -n1 || true)
+index=$(grep -o ' file_index="[0-9]*"' <<< "$row" | grep -o '[0-9]*' || true)
+if [ -z "$index" ]; then
+  problem "the game played has no row under Ann's name in hiscore_0.xml: $( [ -f "$folder/hiscore_0.xml" ] && shown "$folder/hiscore_0.xml" || echo 'no hiscore_0.xml')"
+elif [ ! -s "$folder/replay_0_$index.txt" ]; then
+  problem "the game played has no replay: its row names replay_0_$index.txt, which is not there"
+fi
+names=$(tr -d '\000' 2> /dev/null < "$folder/users.txt" || true)
+grep -q Ann <<< "$names" && grep -q Bob <<< "$names" ||
+  problem "users.txt does not list Ann and Bob again after the close: $( [ -f "$folder/users.txt" ] && shown "$folder/users.txt" || echo 'no users.txt')"
+cp "$work"/*.err "$shots/"
+rm -rf "$shots/folder"
+cp -r "$folder/" "$shots/folder"
+[ "$problems" -eq 0 ]
+INSIDE
+
+failed=()
+for case in "${cases[@]}"; do
+  mkdir -p "$out/$case"
+  if xvfb_run changed_folder_fixture "$work/inside.sh" "$here" "$bin" "$case" "$out/$case"; then
+    echo "$case: the game recorded, the list written again, every byte kept, status 0"
+  else
+    failed+=("$case")
+  fi
+done
+[ "${#failed[@]}" -eq 0 ] || { echo "failed: ${failed[*]} (shots and stderr in $out)" >&2; exit 1; }
+echo "a users list lost mid-game cost nothing; shots in $out"
