@@ -233,6 +233,34 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
     platform::reset_folders();
 }
 
+// A clock set back leaves a crash's leftovers dated in the future, where no
+// minute of waiting ever makes them old; only a save under way, whose date
+// may run a little ahead on another machine's clock, is spared.
+TEST(Folders, LeftoversDatedInTheFutureAreSweptButAFreshSaveIsNot)
+{
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    const struct {
+        const char* name;
+        fs::file_time_type::duration age; // how long before now it was written
+        bool swept;
+    } rows[] = {
+        {".users.txt.saving-Old2Hr", hours(2), true},     {".users.txt.saving-Fresh0", seconds(0), false},
+        {".users.txt.saving-Ago30s", seconds(30), false}, {".users.txt.saving-Ahd10s", -seconds(10), false},
+        {".users.txt.saving-Ahd10m", -minutes(10), true}, {".users.txt.saving-Ahd1Dy", -hours(24), true},
+    };
+    test_support::temp_dir dir;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& r : rows) {
+        test_support::write_file(dir.path() / r.name, r.name);
+        fs::last_write_time(dir.path() / r.name, now - r.age);
+    }
+    platform::remove_stale_temporary_files(dir.path(), [](std::string_view saved) { return saved == "users.txt"; });
+    for (const auto& r : rows)
+        EXPECT_EQ(fs::exists(dir.path() / r.name), !r.swept) << r.name;
+}
+
 // A path is bytes: every one must come back from its text as it was, and a
 // byte that is not UTF-8 must never be taken for a character, nor one
 // escaped byte for a surrogate written out in three bytes.
