@@ -515,6 +515,11 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         {"320 320", 320, 320, true},   {"1024 768", 1024, 768, true},  {"1e3 1e3", 480, 480, false},
         {"800 6e2", 480, 480, false},  {"+800 600", 800, 600, true},   {"99999999999 600", 480, 480, false},
         {"4096 4096", 480, 480, false}, {"1100 600", 480, 480, false}, // larger than the display
+        // Each number is read as a stream reads one: what follows its digits
+        // is left, and a height must start where the width's digits end or
+        // after white space.
+        {"800 600px", 800, 600, true}, {"800px 600", 800, 480, false}, {"800,600", 800, 480, false},
+        {"640 480.5", 640, 480, true}, {"640 +360", 640, 360, true},   {"640 - 360", 640, 480, false},
     };
     // clang-format on
     const auto res = platform::to_path(get_resources_folder());
@@ -531,15 +536,20 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         EXPECT_EQ(w, r.w) << r.text;
         EXPECT_EQ(h, r.h) << r.text;
     }
-    // What is wrong is said as it is written, not as a number read halfway.
+    // A size that cannot be read is named as it stands in the file; numbers
+    // that are read are judged as read, whatever follows them.
     const struct {
         const char* text;
         const char* said;
     } said_rows[] = {
-        {"1e3 1e3", "\"1e3\" is not a whole number of pixels; the window is 480 x 480"},
-        {"800 6e2", "\"6e2\" is not a whole number of pixels; the window is 480 x 480"},
-        {"0x1E0 0x1E0", "\"0x1E0\" is not a whole number of pixels; the window is 480 x 480"},
-        {"99999999999 600", "a window of 2147483647 x 600 pixels is outside 320 to 4096 pixels a side"},
+        {"abc 600", "\"abc\" cannot be read as a number of pixels; the window is 480 x 480"},
+        {"800px 600", "\"px\" cannot be read as a number of pixels; the window is 800 x 480"},
+        {"99999999999 600", "\"99999999999\" cannot be read as a number of pixels; the window is 480 x 480"},
+        // The numbers read are out of bounds whatever follows them.
+        {"1e3 1e3", "a window of 1 x 480 pixels is outside 320 to 4096 pixels a side; the window is 480 x 480"},
+        {"800 6e2", "a window of 800 x 6 pixels is outside 320 to 4096 pixels a side"},
+        {"0x1E0 0x1E0", "a window of 0 x 480 pixels is outside 320 to 4096 pixels a side"},
+        {"800", "no window height can be read from it; the window is 800 x 480"},
     };
     for (const auto& r : said_rows) {
         test_support::write_file(file, r.text);
