@@ -7,14 +7,12 @@
 #include <optional>
 #include "platform/safe_file.hpp"
 
+#include "foundation/text_numbers.hpp"
 #include "foundation/utf.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
-#include <sstream>
 #include <string_view>
 #include <optional>
 #include <mutex>
@@ -391,28 +389,22 @@ namespace {
 // Two numbers; anything much longer is no size file.
 constexpr std::size_t max_screen_file = 4096;
 
-// One size of screen.txt: a whole decimal number as written ("1e3" is not a
-// thousand, nor "0x1E0" 480), or the word that is not one. A number too
-// large for an int stays too large rather than wrapping.
-struct size_word {
+// One size of screen.txt, read as a stream reads an int: what follows its
+// digits is left for the next read ("800px" gives 800), and a number outside
+// 32 bits is none. With no number, the word that stands in its place.
+struct size_read {
     std::optional<int> value;
-    std::string bad;
+    std::string unread;
 };
 
-size_word read_size_word(std::istream& in)
+size_read read_size(std::string_view text, std::size_t& pos)
 {
-    std::string word;
-    if (!(in >> word))
-        return {};
-    const char* first = word.data() + (word[0] == '+' ? 1 : 0);
-    const char* last = word.data() + word.size();
-    int value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (end != last || first == last || (error != std::errc() && error != std::errc::result_out_of_range))
-        return {std::nullopt, word};
-    if (error == std::errc::result_out_of_range)
-        value = word[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    return {value, {}};
+    std::int32_t value = 0;
+    if (text_numbers::read_decimal(text, pos, value))
+        return {value, {}};
+    const std::size_t start = std::min(text.find_first_not_of(text_numbers::white_space, pos), text.size());
+    const std::size_t end = std::min(text.find_first_of(text_numbers::white_space, start), text.size());
+    return {std::nullopt, std::string(text.substr(start, end - start))};
 }
 } // namespace
 
@@ -444,18 +436,18 @@ namespace platform {
 
 screen_size_choice read_screen_text(std::string_view bytes, int display_width, int display_height)
 {
-    std::istringstream in{std::string(bytes)};
-    const size_word w = read_size_word(in);
-    size_word h;
+    std::size_t pos = 0;
+    const size_read w = read_size(bytes, pos);
+    size_read h;
     if (w.value)
-        h = read_size_word(in);
+        h = read_size(bytes, pos);
     screen_size_choice choice = choose_screen_size(w.value, h.value, display_width, display_height);
-    if (const std::string& bad = !w.bad.empty() ? w.bad : h.bad; !bad.empty()) {
-        choice = choose_screen_size(480, 480, display_width, display_height);
-        choice.usable = false;
-        choice.complaint = "\"" + bad + "\" is not a whole number of pixels; the window is " +
+    // What stands where a size could not be read is named, unless the width
+    // that was read is of no use anyway (the window then is not that wide).
+    const std::string& unread = w.value ? h.unread : w.unread;
+    if (!unread.empty() && (!w.value || choice.width == *w.value))
+        choice.complaint = "\"" + unread + "\" cannot be read as a number of pixels; the window is " +
                            std::to_string(choice.width) + " x " + std::to_string(choice.height);
-    }
     // One number alone is used, but the file does not hold what it should.
     choice.usable = choice.usable && w.value && h.value;
     return choice;

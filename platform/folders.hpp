@@ -49,8 +49,9 @@ bool is_game_file_name(std::string_view name);
 // Empties every kept path at shut-down.
 void free_cached_paths();
 
-// Window size from resources/screen.txt: two decimal integers, default 480 x 480
-// (only one number: that width, height 480). A size outside
+// Window size from resources/screen.txt: two decimal integers, each read as a
+// text stream reads an int ("800 600px" gives 800 x 600), default 480 x 480
+// (only a width to read: that width, height 480). A size outside
 // min_window_size..max_window_size a side, or larger than the display when it
 // is open, gives 480 x 480 (smaller still on a display smaller than that) and a
 // line on stderr naming the file. False when the file is there but does not

@@ -256,7 +256,13 @@ int remove_stale_temporary_files(const std::filesystem::path& folder,
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    // A save under way was written within the last minute, or up to a minute
+    // ahead of now by another machine's clock (a shared folder). A leftover
+    // dated later still was left before the clock was set back: no wait
+    // would ever make it old.
+    const auto now = fs::file_time_type::clock::now();
+    const auto cutoff = now - std::chrono::minutes(1);
+    const auto ahead = now + std::chrono::minutes(1);
     int removed = 0;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code e;
@@ -272,7 +278,7 @@ int remove_stale_temporary_files(const std::filesystem::path& folder,
         if (saved.empty() || !saved_here(saved))
             continue;
         const auto written = fs::last_write_time(it->path(), e);
-        if (e || written > cutoff)
+        if (e || (written > cutoff && written <= ahead))
             continue;
         if (remove_file(it->path()))
             ++removed;

@@ -99,7 +99,8 @@ std::string_view saved_name_of_temporary(std::string_view name);
 // Removes what saves that never finished (a crash, a kill) left in the
 // folder: regular files named as save_file names its temporary files, for a
 // saved name `saved_here` accepts (or for a temporary name of one), and not
-// touched for a minute, so that a save in progress in another run is spared.
+// touched within a minute of now either way, so that a save in progress in
+// another run is spared and a leftover dated ahead by a clock set back is not.
 // Returns how many went.
 int remove_stale_temporary_files(const std::filesystem::path& folder,
                                  const std::function<bool(std::string_view saved_name)>& saved_here);

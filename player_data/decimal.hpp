@@ -1,22 +1,10 @@
 #pragma once
-// Decimal numbers in player-data files, read and written the same way in any
-// process locale.
-#include <cstddef>
+// Decimal numbers in player-data files, written the same way in any process
+// locale; foundation/text_numbers.hpp reads them.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace player_data {
-
-// Reads a signed 32-bit decimal starting at `pos` the way a formatted stream
-// read of an int does: leading white space is skipped, then an optional sign
-// and at least one digit; whatever follows the digits is left for the caller.
-// On success `pos` moves past the digits and `value` is set; on failure (no
-// digits, or a number outside 32 bits) both are left as they were.
-bool read_decimal(std::string_view text, std::size_t& pos, std::int32_t& value);
-// The number an attribute text begins with, read as above (" 45", "+45" and
-// "45abc" all give 45). A missing text (null) has none.
-bool read_leading_decimal(const char* text, std::int32_t& value);
 
 std::string decimal(std::int32_t value);
 std::u16string decimal16(std::int32_t value);

@@ -3,6 +3,7 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
+#include "foundation/text_numbers.hpp"
 #include "player_data/decimal.hpp"
 #include "player_data/xml_text.hpp"
 
@@ -31,10 +32,10 @@ std::optional<tower_entry> read_tower(const TiXmlElement& e, std::int32_t board_
 {
     tower_entry t;
     std::int32_t row = 0, col = 0;
-    if (!player_data::read_leading_decimal(e.Attribute("row"), row) ||
-        !player_data::read_leading_decimal(e.Attribute("col"), col) ||
-        !player_data::read_leading_decimal(e.Attribute("type"), t.type) ||
-        !player_data::read_leading_decimal(e.Attribute("upgrade"), t.upgrade))
+    if (!text_numbers::read_leading_decimal(e.Attribute("row"), row) ||
+        !text_numbers::read_leading_decimal(e.Attribute("col"), col) ||
+        !text_numbers::read_leading_decimal(e.Attribute("type"), t.type) ||
+        !text_numbers::read_leading_decimal(e.Attribute("upgrade"), t.upgrade))
         return std::nullopt;
     if (!add_offset(row, board_offset, t.row) || !add_offset(col, board_offset, t.col))
         return std::nullopt;
@@ -103,8 +104,8 @@ bool hiscore_table::read(std::string_view bytes, std::int32_t board_offset)
     for (const TiXmlElement* r = root->FirstChildElement(); r; r = r->NextSiblingElement()) {
         hiscore_entry entry;
         std::int32_t score = 0;
-        bool ok = player_data::read_leading_decimal(r->Attribute("score"), score) &&
-                  player_data::read_leading_decimal(r->Attribute("file_index"), entry.file_index);
+        bool ok = text_numbers::read_leading_decimal(r->Attribute("score"), score) &&
+                  text_numbers::read_leading_decimal(r->Attribute("file_index"), entry.file_index);
         if (ok) {
             if (const char* name = r->Attribute("name")) {
                 auto decoded = player_data::decode_utf8(name);

@@ -50,7 +50,7 @@ public:
     records_type::iterator insert(std::int32_t score, const hiscore_entry& entry);
 
     // Adds the records of the table's file. No file: true, table unchanged.
-    // Each number is the one its attribute begins with (read_leading_decimal).
+    // Each number is the one its attribute begins with (text_numbers::read_leading_decimal).
     // A damaged record (a score, file index or tower number with none to read,
     // a tower kind or level the game does not have, more towers than a board
     // has cells) is skipped and the others kept, and a file cut short gives

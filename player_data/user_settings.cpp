@@ -3,6 +3,7 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
+#include "foundation/text_numbers.hpp"
 #include "player_data/decimal.hpp"
 #include "player_data/xml_text.hpp"
 
@@ -27,7 +28,7 @@ bool read_statistic_value(const TiXmlElement& e, const char* name, std::int32_t&
 {
     const char* text = e.Attribute(name);
     value = 0;
-    return !text || player_data::read_leading_decimal(text, value);
+    return !text || text_numbers::read_leading_decimal(text, value);
 }
 
 } // namespace
@@ -94,14 +95,14 @@ bool read_user_options(user_options& options, const TiXmlElement& parent)
             }
         } else if (key == "sound_wav") {
             // A value with no number to read keeps the option as it was.
-            if (player_data::read_leading_decimal(value, options.music_volume))
+            if (text_numbers::read_leading_decimal(value, options.music_volume))
                 options.music_volume = std::clamp(options.music_volume, 0, max_volume);
         } else if (key == "sound_music") {
-            if (player_data::read_leading_decimal(value, options.effects_volume))
+            if (text_numbers::read_leading_decimal(value, options.effects_volume))
                 options.effects_volume = std::clamp(options.effects_volume, 0, max_volume);
         } else if (key == "quick_game_type") {
             std::int32_t difficulty = 0;
-            if (player_data::read_leading_decimal(value, difficulty))
+            if (text_numbers::read_leading_decimal(value, difficulty))
                 options.quick_game_type =
                     difficulty >= 0 && difficulty < difficulty_count ? difficulty : defaults.quick_game_type;
         }
@@ -144,7 +145,7 @@ bool read_user_statistics(const TiXmlElement& parent, statistics_table& table)
         // none; one with a count that has no number is passed over with it.
         // A difficulty the game does not have is still the row's own; it is
         // kept and written back as it was.
-        if (!player_data::read_leading_decimal(e->Attribute("difficulty"), row.difficulty) ||
+        if (!text_numbers::read_leading_decimal(e->Attribute("difficulty"), row.difficulty) ||
             !read_statistic_value(*e, "average_level", row.average_level) ||
             !read_statistic_value(*e, "games_started", row.games_started) ||
             !read_statistic_value(*e, "finished_games", row.finished_games)) {

@@ -91,7 +91,7 @@ bool read_user_settings_document(user_settings& record, std::string_view bytes, 
                                  bool* whole = nullptr);
 
 void write_user_options(const user_options& options, TiXmlElement& parent);
-// A number is the one its value begins with (see read_leading_decimal); a
+// A number is the one its value begins with (see text_numbers::read_leading_decimal); a
 // value with none keeps the option as it was. False when a text longer than
 // its stored bound was passed over (its default is used), so the file is
 // kept aside before it is written over.

@@ -3,6 +3,7 @@
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
+#include "foundation/text_numbers.hpp"
 #include "player_data/decimal.hpp"
 #include "player_data/user_settings.hpp"
 
@@ -135,12 +136,12 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
     // A header that cannot be read costs only itself: the next id then comes
     // from the ids in use, the active user is the first one.
     std::size_t pos = 0;
-    if (!player_data::read_decimal(bytes, pos, next_id_)) {
+    if (!text_numbers::read_decimal(bytes, pos, next_id_)) {
         next_id_ = 0;
         skip_line(bytes, pos);
         whole = false;
     }
-    if (!player_data::read_decimal(bytes, pos, active_id_)) {
+    if (!text_numbers::read_decimal(bytes, pos, active_id_)) {
         active_id_ = 0;
         skip_line(bytes, pos);
         whole = false;
@@ -153,7 +154,7 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
     while (pos < bytes.size()) {
         std::size_t p = pos;
         std::int32_t length = 0;
-        if (!player_data::read_decimal(bytes, p, length) || length < 0)
+        if (!text_numbers::read_decimal(bytes, p, length) || length < 0)
             break;
         // The byte behind the length is its line break; it is not looked at,
         // unless it is the CR of a CR LF pair from an editor.
@@ -176,7 +177,7 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
             item->name.push_back(unit);
         }
         p += name_bytes;
-        if (!player_data::read_decimal(bytes, p, item->id))
+        if (!text_numbers::read_decimal(bytes, p, item->id))
             break;
         pos = p;
         // Two users sharing an id would share their files, and deleting one

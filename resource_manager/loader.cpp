@@ -19,6 +19,7 @@
 #include "resource_manager/resource_document.hpp"
 #include "resource_manager/resource_manager.hpp"
 
+#include "foundation/text_numbers.hpp"
 #include "foundation/utf.hpp"
 #include "foundation/xml_nesting.hpp"
 #include "platform/folders.hpp"
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <sstream>
 #include <tinyxml.h>
 
 namespace {
@@ -298,13 +298,8 @@ namespace resources {
 
 bool string_to_int(std::int32_t& out, const std::string& text)
 {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    std::int32_t value = 0;
-    if (!(in >> value))
-        return false;
-    out = value;
-    return true;
+    std::size_t pos = 0;
+    return text_numbers::read_decimal(text, pos, out);
 }
 
 std::int32_t scale(std::int32_t value, std::int32_t screen, std::int32_t declared)

@@ -233,6 +233,34 @@ TEST(Folders, TheStartSweepsOnlyTheLeftoversOfTheGamesOwnSaves)
     platform::reset_folders();
 }
 
+// A clock set back leaves a crash's leftovers dated in the future, where no
+// minute of waiting ever makes them old; only a save under way, whose date
+// may run a little ahead on another machine's clock, is spared.
+TEST(Folders, LeftoversDatedInTheFutureAreSweptButAFreshSaveIsNot)
+{
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    const struct {
+        const char* name;
+        fs::file_time_type::duration age; // how long before now it was written
+        bool swept;
+    } rows[] = {
+        {".users.txt.saving-Old2Hr", hours(2), true},     {".users.txt.saving-Fresh0", seconds(0), false},
+        {".users.txt.saving-Ago30s", seconds(30), false}, {".users.txt.saving-Ahd10s", -seconds(10), false},
+        {".users.txt.saving-Ahd10m", -minutes(10), true}, {".users.txt.saving-Ahd1Dy", -hours(24), true},
+    };
+    test_support::temp_dir dir;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& r : rows) {
+        test_support::write_file(dir.path() / r.name, r.name);
+        fs::last_write_time(dir.path() / r.name, now - r.age);
+    }
+    platform::remove_stale_temporary_files(dir.path(), [](std::string_view saved) { return saved == "users.txt"; });
+    for (const auto& r : rows)
+        EXPECT_EQ(fs::exists(dir.path() / r.name), !r.swept) << r.name;
+}
+
 // A path is bytes: every one must come back from its text as it was, and a
 // byte that is not UTF-8 must never be taken for a character, nor one
 // escaped byte for a surrogate written out in three bytes.
@@ -487,6 +515,11 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         {"320 320", 320, 320, true},   {"1024 768", 1024, 768, true},  {"1e3 1e3", 480, 480, false},
         {"800 6e2", 480, 480, false},  {"+800 600", 800, 600, true},   {"99999999999 600", 480, 480, false},
         {"4096 4096", 480, 480, false}, {"1100 600", 480, 480, false}, // larger than the display
+        // Each number is read as a stream reads one: what follows its digits
+        // is left, and a height must start where the width's digits end or
+        // after white space.
+        {"800 600px", 800, 600, true}, {"800px 600", 800, 480, false}, {"800,600", 800, 480, false},
+        {"640 480.5", 640, 480, true}, {"640 +360", 640, 360, true},   {"640 - 360", 640, 480, false},
     };
     // clang-format on
     const auto res = platform::to_path(get_resources_folder());
@@ -503,15 +536,20 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
         EXPECT_EQ(w, r.w) << r.text;
         EXPECT_EQ(h, r.h) << r.text;
     }
-    // What is wrong is said as it is written, not as a number read halfway.
+    // A size that cannot be read is named as it stands in the file; numbers
+    // that are read are judged as read, whatever follows them.
     const struct {
         const char* text;
         const char* said;
     } said_rows[] = {
-        {"1e3 1e3", "\"1e3\" is not a whole number of pixels; the window is 480 x 480"},
-        {"800 6e2", "\"6e2\" is not a whole number of pixels; the window is 480 x 480"},
-        {"0x1E0 0x1E0", "\"0x1E0\" is not a whole number of pixels; the window is 480 x 480"},
-        {"99999999999 600", "a window of 2147483647 x 600 pixels is outside 320 to 4096 pixels a side"},
+        {"abc 600", "\"abc\" cannot be read as a number of pixels; the window is 480 x 480"},
+        {"800px 600", "\"px\" cannot be read as a number of pixels; the window is 800 x 480"},
+        {"99999999999 600", "\"99999999999\" cannot be read as a number of pixels; the window is 480 x 480"},
+        // The numbers read are out of bounds whatever follows them.
+        {"1e3 1e3", "a window of 1 x 480 pixels is outside 320 to 4096 pixels a side; the window is 480 x 480"},
+        {"800 6e2", "a window of 800 x 6 pixels is outside 320 to 4096 pixels a side"},
+        {"0x1E0 0x1E0", "a window of 0 x 480 pixels is outside 320 to 4096 pixels a side"},
+        {"800", "no window height can be read from it; the window is 800 x 480"},
     };
     for (const auto& r : said_rows) {
         test_support::write_file(file, r.text);

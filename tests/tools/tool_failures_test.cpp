@@ -124,6 +124,11 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
         {"tutorialgen", "missing.script out.txt", "missing.script"},
         {"hiscore_seed", "plain/under.xml < /dev/null", "plain/under.xml"},
         {"hiscore_seed", "out.xml < bad.entries", "not a tower"},
+        // A cell the board offset would carry past 32 bits used to overflow.
+        {"hiscore_seed", "out.xml 1 < far_row.entries",
+         "hiscore_seed: the board offset carries this tower's cell past 2147483647: 2147483647,5,0,0"},
+        {"hiscore_seed", "out.xml 3 < far_col.entries",
+         "hiscore_seed: the board offset carries this tower's cell past 2147483647: 5,2147483645,0,0"},
         // An endless input is cut at what a hiscore file may hold.
         {"hiscore_seed", "out.xml < /dev/zero", "hiscore_seed: the standard input holds more than 1048576 bytes"},
         {"varnholt_sim", "--replay game.txt", "game.txt"},
@@ -152,6 +157,8 @@ TEST(tool_failures, each_tool_says_what_failed_and_ends_with_status_1)
                                  "sample 1 kick kind=kick\npattern 0\nt0 C-2@1 C-2@1*4294967297\n");
         test_support::write_file(dir.path() / "bad.script", "10 fly away\n");
         test_support::write_file(dir.path() / "bad.entries", "100 anna 1,2\n");
+        test_support::write_file(dir.path() / "far_row.entries", "100 anna 2147483647,5,0,0\n");
+        test_support::write_file(dir.path() / "far_col.entries", "100 anna 1,2,0,0 5,2147483645,0,0\n");
         test_support::write_file(dir.path() / "game.txt", "5\n7,5\n");
         test_support::write_file(dir.path() / "plain", "a file where a folder should be");
         fs::create_directory(dir.path() / "empty");
@@ -456,6 +463,18 @@ TEST(tool_failures, a_folder_on_standard_input_is_no_empty_table)
     EXPECT_NE(o.said.find("hiscore_seed: the standard input cannot be read (Is a directory)"), std::string::npos)
         << o.said;
     EXPECT_FALSE(fs::exists(dir.path() / "out.xml"));
+}
+
+TEST(tool_failures, hiscore_seed_takes_a_cell_up_to_the_last_the_board_offset_leaves)
+{
+    // The game reads a stored cell back with the offset added; the largest
+    // it can is 2147483647 less the offset.
+    test_support::temp_dir dir;
+    test_support::write_file(dir.path() / "edge.entries", "100 anna 2147483644,-2147483648,0,0\n");
+    const outcome o = run_in(dir.path(), program("hiscore_seed") + " out.xml 3 < edge.entries");
+    EXPECT_EQ(o.status, 0) << o.said;
+    EXPECT_NE(test_support::read_file(dir.path() / "out.xml").find("row=\"2147483644\" col=\"-2147483648\""),
+              std::string::npos);
 }
 
 TEST(tool_failures, board_frames_asked_for_a_tick_the_game_never_reaches_says_so)

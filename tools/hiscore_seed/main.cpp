@@ -8,6 +8,7 @@
 #include "foundation/utf.hpp"
 #include "player_data/hiscore_table.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -49,6 +50,13 @@ static int tool_main(const tools::arguments& args)
             if (!(tin >> t.row >> c1 >> t.col >> c2 >> t.type >> c3 >> t.upgrade) || c1 != ',' || c2 != ',' ||
                 c3 != ',') {
                 std::fprintf(stderr, "hiscore_seed: not a tower: %s\n", tower.c_str());
+                return 1;
+            }
+            // The game reads a stored cell back with the offset added: a cell
+            // that would then leave 32 bits is one no game can hold.
+            if (t.row > INT32_MAX - offset || t.col > INT32_MAX - offset) {
+                std::fprintf(stderr, "hiscore_seed: the board offset carries this tower's cell past %d: %s\n",
+                             INT32_MAX, tower.c_str());
                 return 1;
             }
             t.row += offset;
