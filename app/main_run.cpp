@@ -32,6 +32,7 @@
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "gui/theme.hpp"
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/user_management.hpp"
@@ -111,8 +112,7 @@ private:
 // over. The cache is written only once its questions are answered.
 bool resource_cache_missing()
 {
-    std::error_code error;
-    return !std::filesystem::exists(platform::to_path(get_cached_resources_dat_path()), error);
+    return !platform::look_at(platform::to_path(get_cached_resources_dat_path())).there();
 }
 
 // The name the player typed on the first start, kept until the start knows

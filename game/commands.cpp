@@ -1,6 +1,7 @@
 #include "game/commands.hpp"
 
 #include "game/board_geometry.hpp"
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
@@ -255,11 +256,11 @@ read_status read_command_file(const std::u16string& path, std::int32_t cell_offs
 {
     out.clear();
     std::string bytes;
-    std::error_code ec;
     const auto file = platform::to_path(path);
-    if (!std::filesystem::exists(file, ec))
+    const platform::file_look seen = platform::look_at(file);
+    if (seen.leads_to == platform::file_look::kind::nothing)
         return {};
-    if (std::filesystem::file_size(file, ec) > max_command_file_size || ec)
+    if (seen.leads_to != platform::file_look::kind::regular || seen.size > max_command_file_size)
         return {false, "the command file is too large or cannot be read", 0};
     if (!platform::load_file(file, bytes, max_command_file_size))
         return {false, "the command file cannot be read", 0};

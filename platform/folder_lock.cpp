@@ -1,4 +1,5 @@
 #include "platform/folder_lock.hpp"
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
@@ -48,16 +49,15 @@ struct file_step {
 };
 
 // Opens and locks the lock file `name` of the folder `at` (AT_FDCWD when
-// `name` is the whole path), which is `path`; `shown` names it in messages.
-file_step lock_file(int at, const char* name, const std::filesystem::path& path, const std::string& shown)
+// `name` is the whole path); `shown` names it in messages.
+file_step lock_file(int at, const char* name, const std::string& shown)
 {
     std::string said;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        struct stat there {};
-        const bool exists = ::fstatat(at, name, &there, AT_SYMLINK_NOFOLLOW) == 0;
+        const file_look there = look_at(at, name);
         int fd = -1;
         int error = 0;
-        if (exists && S_ISLNK(there.st_mode)) {
+        if (there.is(file_look::kind::link)) {
             char target[PATH_MAX];
             const ssize_t length = ::readlinkat(at, name, target, sizeof target);
             // The link itself goes, never what it points to.
@@ -74,9 +74,8 @@ file_step lock_file(int at, const char* name, const std::filesystem::path& path,
             // Another start made the file in the meantime.
             if (fd < 0 && error == EEXIST)
                 continue;
-        } else if (exists && !S_ISREG(there.st_mode)) {
-            return {file_step::not_plain, -1,
-                    shown + " is " + what_is_at(path, false) + ", not a file; it is left as it is"};
+        } else if (there.there() && !there.is(file_look::kind::regular)) {
+            return {file_step::not_plain, -1, shown + " is " + there.words() + ", not a file; it is left as it is"};
         } else {
             // A folder that may be read but not written still locks with the
             // file a writable one made before.
@@ -140,8 +139,8 @@ folder_lock::folder_lock(const std::filesystem::path& folder) : folder_(folder)
         // for reading) leaves the file's lock to hold alone.
         folder_held = error == 0;
     }
-    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, file, shown_path(file))
-                                           : lock_file(AT_FDCWD, file.c_str(), file, shown_path(file));
+    const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, shown_path(file))
+                                           : lock_file(AT_FDCWD, file.c_str(), shown_path(file));
     if (!folder_held && folder_fd_ >= 0) {
         ::close(folder_fd_);
         folder_fd_ = -1;

@@ -1,4 +1,5 @@
 #include "platform/folders.hpp"
+#include "platform/file_look.hpp"
 #include "platform/folder_lock.hpp"
 #include "platform/window.hpp"
 #include <algorithm>
@@ -58,7 +59,7 @@ bool make_folder(const std::filesystem::path& p)
 {
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
-    return std::filesystem::is_directory(p, ec);
+    return platform::look_at(p).leads_to == platform::file_look::kind::folder;
 }
 
 // Why make_folder failed, in words that follow the folder's name.
@@ -66,11 +67,12 @@ std::string why_no_folder(const std::filesystem::path& p)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status own = fs::symlink_status(p, error);
+    using platform::file_look;
+    const file_look seen = platform::look_at(p);
     // A link to a drive that is not mounted.
-    if (fs::is_symlink(own) && !fs::exists(p, error))
+    if (seen.is(file_look::kind::link) && seen.leads_to == file_look::kind::nothing)
         return "is a symbolic link to " + platform::shown_path(fs::read_symlink(p, error)) + ", which does not exist";
-    if (fs::exists(own) && !fs::is_directory(p, error))
+    if (seen.there() && seen.leads_to != file_look::kind::folder)
         return "is a file, not a folder";
     fs::create_directories(p, error);
     return "cannot be made (" + (error ? error.message() : std::string("unknown error")) + ")";

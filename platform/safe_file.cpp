@@ -1,4 +1,5 @@
 #include "platform/safe_file.hpp"
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 
 #include <cerrno>
@@ -267,7 +268,7 @@ int remove_stale_temporary_files(const std::filesystem::path& folder,
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code e;
         // A link is never a save's temporary file, whatever it points to.
-        if (it->symlink_status(e).type() != fs::file_type::regular)
+        if (!look_at(it->path()).is(file_look::kind::regular))
             continue;
         const std::string name = it->path().filename().native();
         std::string_view saved = saved_name_of_temporary(name);
@@ -369,61 +370,6 @@ file_reader::~file_reader()
 bool file_reader::read(void* into, std::size_t count)
 {
     return fd_ >= 0 && read_some(fd_, static_cast<char*>(into), count) == static_cast<ssize_t>(count);
-}
-
-namespace {
-
-// The words of what_is_at for a kind of file, so that a message about a file
-// looked at once words what that one look saw.
-std::string mode_in_words(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return "a regular file";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISLNK(mode))
-        return "a symbolic link";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
-} // namespace
-
-std::string what_is_at(const std::filesystem::path& path, bool through_links)
-{
-    struct stat st {};
-    if ((through_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
-        return "nothing";
-    return mode_in_words(st.st_mode);
-}
-
-std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? "it is missing" : "it cannot be read";
-    if (!S_ISREG(st.st_mode))
-        return "it is " + mode_in_words(st.st_mode);
-    if (static_cast<std::uintmax_t>(st.st_size) > limit)
-        return "it is larger than " + std::to_string(limit) + " bytes";
-    // Permissions, mostly: the system's own words say which.
-    errno = 0;
-    if (::access(path.c_str(), R_OK) != 0 && errno != 0)
-        return "it cannot be read (" + std::string(std::strerror(errno)) + ")";
-    return "it cannot be read";
-}
-
-std::string file_identity(const std::filesystem::path& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return {};
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size);
 }
 
 } // namespace platform

@@ -6,6 +6,10 @@
 // in the player folder first makes sure the folder at its path is still the
 // one this game holds (see platform::ready_to_write); when not, it fails with
 // errno EBUSY and does nothing.
+// Why load_file refused a file is told by platform::why_not_loaded, from one
+// look at what stands there.
+#include "platform/file_look.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,24 +75,6 @@ bool rename_in_turn(const std::vector<std::pair<std::filesystem::path, std::file
 // to); true also when nothing was there. False when the folder refuses (errno
 // says why).
 bool remove_file(const std::filesystem::path& path);
-
-// What stands at `path`, in the words every message about a file uses: "a
-// regular file", "a folder", "a symbolic link" (only when links are not
-// followed), "a FIFO", "a socket", "a device", or "nothing". Looks without
-// opening, so it never blocks.
-std::string what_is_at(const std::filesystem::path& path, bool through_links);
-
-// Why load_file refuses the file, for a message that names it: "it is
-// missing", "it is " and what stands there when that is no regular file (a
-// link followed), "it is larger than N bytes" or "it cannot be read", with
-// the system's reason where it gives one. Looks without opening, so it never
-// blocks.
-std::string why_not_loaded(const std::filesystem::path& path, std::size_t limit);
-
-// The file at `path` (not followed when it is a link) as its device, inode
-// and size, so that the same file met again is told from another one put in
-// its place; empty when nothing is there.
-std::string file_identity(const std::filesystem::path& path);
 
 // The name of the file whose save a temporary file of that name was for
 // ("users.txt" for ".users.txt.saving-Ab12Cd"); empty when `name` does not

@@ -1,5 +1,6 @@
 #include "player_data/damaged_files.hpp"
 
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 
@@ -29,24 +30,21 @@ void report(const std::filesystem::path& path, const std::string& why)
     std::fprintf(stderr, "%s\n", problem().c_str());
 }
 
-// What is at `path` itself, a link not followed.
-std::filesystem::file_type kind_at(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type();
-}
+using file_look = platform::file_look;
+using kind = platform::file_look::kind;
 
 // Every operation reads the file afresh; one line per file and run is
-// enough to tell the player, unless another file takes its place.
-bool first_telling(const std::filesystem::path& path, const std::string& why)
+// enough to tell the player, unless another file takes its place. `seen` is
+// the look the words come from.
+bool first_telling(const std::filesystem::path& path, const file_look& seen, const std::string& why)
 {
     static std::set<std::string> told;
-    return told.insert(path.string() + '\n' + platform::file_identity(path) + '\n' + why).second;
+    return told.insert(path.string() + '\n' + seen.identity + '\n' + why).second;
 }
 
-void report_once(const std::filesystem::path& path, const std::string& why)
+void report_once(const std::filesystem::path& path, const file_look& seen, const std::string& why)
 {
-    if (first_telling(path, why))
+    if (first_telling(path, seen, why))
         report(path, why);
     else
         problem() = platform::shown_path(path) + ": " + why;
@@ -66,11 +64,6 @@ std::filesystem::path copy_name(const std::filesystem::path& path, int n)
     return name;
 }
 
-bool is_free(std::filesystem::file_type kind)
-{
-    return kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::none;
-}
-
 // Where the copy of the file at `path` goes. A name holding anything but a
 // regular file (a folder, a FIFO, a link, wherever it leads) is no copy of
 // the game's: it is never moved, removed or followed, and the copies go
@@ -82,46 +75,53 @@ struct copy_place {
     // oldest first: when the first holds a copy, that one goes. Empty when
     // the copy simply takes a free name.
     std::vector<std::filesystem::path> shift;
-    std::vector<std::filesystem::path> passed_over;
+    bool shift_starts_with_a_copy = false; // the first of `shift` holds a copy, which goes
+    // The names in the way, each with the look that found it so.
+    std::vector<std::pair<std::filesystem::path, file_look>> passed_over;
 };
 
-copy_place copy_place_for(const std::filesystem::path& path)
+// `seen` is the look at `path` the caller decided by.
+copy_place copy_place_for(const std::filesystem::path& path, const file_look& seen)
 {
-    const std::string identity = platform::file_identity(path);
+    std::vector<file_look> looks;
+    for (int n = 0; n <= later_copies; ++n)
+        looks.push_back(platform::look_at(copy_name(path, n)));
     copy_place place;
     for (int n = 0; n <= later_copies; ++n)
-        if (!identity.empty() && platform::file_identity(copy_name(path, n)) == identity) {
+        if (!seen.identity.empty() && looks[static_cast<std::size_t>(n)].identity == seen.identity) {
             place.name = copy_name(path, n);
             place.kept_already = true;
             return place;
         }
-    const std::filesystem::file_type first = kind_at(copy_name(path, 0));
-    if (is_free(first)) {
+    const file_look& first = looks[0];
+    if (!first.there()) {
         place.name = copy_name(path, 0);
         return place;
     }
-    if (first != std::filesystem::file_type::regular)
-        place.passed_over.push_back(copy_name(path, 0));
+    if (!first.is(kind::regular))
+        place.passed_over.emplace_back(copy_name(path, 0), first);
     // The later copies, oldest first, as they were kept. A free name among
     // them (one a rotation cut short by a kill left, or one the player
     // emptied) is taken only when no copy follows it; otherwise the copies
     // after it move down into it, so that the new copy is always the last
     // and the oldest is the one that goes.
     std::vector<std::filesystem::path> usable;
+    std::vector<bool> free;
     std::size_t last_free = 0;
     bool any_free = false;
     for (int n = 1; n <= later_copies; ++n) {
         const std::filesystem::path name = copy_name(path, n);
-        const std::filesystem::file_type kind = kind_at(name);
-        if (kind != std::filesystem::file_type::regular && !is_free(kind)) {
-            place.passed_over.push_back(name);
+        const file_look& look = looks[static_cast<std::size_t>(n)];
+        if (look.there() && !look.is(kind::regular)) {
+            place.passed_over.emplace_back(name, look);
             continue;
         }
-        if (is_free(kind)) {
+        if (!look.there()) {
             last_free = usable.size();
             any_free = true;
         }
         usable.push_back(name);
+        free.push_back(!look.there());
     }
     if (usable.empty())
         return place;
@@ -129,23 +129,24 @@ copy_place copy_place_for(const std::filesystem::path& path)
     if (any_free && last_free == usable.size() - 1) {
         // Free at the end: the first free name after the last copy.
         std::size_t at = usable.size() - 1;
-        while (at > 0 && is_free(kind_at(usable[at - 1])))
+        while (at > 0 && free[at - 1])
             --at;
         place.name = usable[at];
         return place;
     }
-    place.shift.assign(usable.begin() + static_cast<std::ptrdiff_t>(any_free ? last_free : 0), usable.end());
+    const std::size_t from = any_free ? last_free : 0;
+    place.shift.assign(usable.begin() + static_cast<std::ptrdiff_t>(from), usable.end());
+    place.shift_starts_with_a_copy = !free[from];
     return place;
 }
 
 // One line a run for each name in the way, as it is in the way.
 void tell_passed_over(const std::filesystem::path& path, const copy_place& place)
 {
-    for (const auto& name : place.passed_over) {
-        const std::string why = "it is " + platform::what_is_at(name, false) +
-                                ", so it stays as it is and the copies of " + path.filename().string() +
-                                " go under the other names";
-        if (first_telling(name, why))
+    for (const auto& [name, seen] : place.passed_over) {
+        const std::string why = "it is " + seen.words() + ", so it stays as it is and the copies of " +
+                                path.filename().string() + " go under the other names";
+        if (first_telling(name, seen, why))
             std::fprintf(stderr, "%s: %s\n", platform::shown_path(name).c_str(), why.c_str());
     }
 }
@@ -158,10 +159,10 @@ void tell_passed_over(const std::filesystem::path& path, const copy_place& place
 // regular file neither can copy, is itself renamed, which leaves no file under
 // its name until the save. Every step leaves the copies in age order, so a
 // kill at any point leaves only what the next start tidies.
-bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std::filesystem::path& kept,
-                std::string& why)
+bool keep_aside(const std::filesystem::path& path, const file_look& seen, const std::string* bytes,
+                std::filesystem::path& kept, std::string& why)
 {
-    const copy_place place = copy_place_for(path);
+    const copy_place place = copy_place_for(path, seen);
     tell_passed_over(path, place);
     kept = place.name;
     if (place.kept_already)
@@ -173,7 +174,7 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     }
     int error = 0;
     std::filesystem::path copy;
-    bool may_move = kind_at(path) != std::filesystem::file_type::regular;
+    bool may_move = !seen.is(kind::regular);
     if (!may_move) {
         errno = 0;
         copy = platform::link_beside(path, place.name);
@@ -185,8 +186,7 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     }
     // A copy that goes is first renamed aside, so that a failed move can
     // bring it back.
-    const bool drops_oldest =
-        !place.shift.empty() && kind_at(place.shift.front()) == std::filesystem::file_type::regular;
+    const bool drops_oldest = place.shift_starts_with_a_copy;
     std::filesystem::path dropped;
     if (drops_oldest && (!copy.empty() || may_move)) {
         errno = 0;
@@ -220,15 +220,6 @@ bool keep_aside(const std::filesystem::path& path, const std::string* bytes, std
     return false;
 }
 
-// A file that was read and is empty holds nothing a copy could keep: the save
-// writes over it as it is (see save_player_file).
-bool is_empty_file(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return kind_at(path) == std::filesystem::file_type::regular && std::filesystem::file_size(path, error) == 0 &&
-           !error;
-}
-
 // The bytes of each player's file as the game last read or wrote it in this
 // run; none for a file it found missing. A file that differs from them when
 // it is written again was changed by someone else (another program, a folder
@@ -254,9 +245,9 @@ bool changed_since_known(const std::filesystem::path& path, const std::string& n
 }
 
 // What the first line on a file says of its copy.
-std::string kept_before_written(const std::filesystem::path& path)
+std::string kept_before_written(const std::filesystem::path& path, const file_look& seen)
 {
-    const copy_place place = copy_place_for(path);
+    const copy_place place = copy_place_for(path, seen);
     if (place.name.empty())
         return "not written over, as no name to keep it under is free";
     return "kept as " + place.name.filename().string() + " before it is written again";
@@ -280,26 +271,32 @@ player_file load_player_file(const std::filesystem::path& path, std::string& byt
         known_bytes()[path.string()] = bytes;
         return player_file::read;
     }
-    if (kind_at(path) == std::filesystem::file_type::not_found) {
+    const file_look seen = platform::look_at(path);
+    if (!seen.there()) {
         known_bytes()[path.string()] = std::nullopt;
         return player_file::missing;
     }
     known_bytes().erase(path.string());
-    report_once(path, platform::why_not_loaded(path, limit) + "; it is not read, and " + kept_before_written(path));
+    report_once(path, seen,
+                platform::why_not_loaded(seen, path, limit) + "; it is not read, and " +
+                    kept_before_written(path, seen));
     return player_file::unreadable;
 }
 
 void report_passed_over(const std::filesystem::path& path, const std::string& what)
 {
-    if (is_empty_file(path))
-        report_once(path, "it is empty, so it holds nothing to read and nothing to keep");
+    // A file that was read and is empty holds nothing a copy could keep: the
+    // save writes over it as it is (see save_player_file).
+    const file_look seen = platform::look_at(path);
+    if (seen.is(kind::regular) && seen.size == 0)
+        report_once(path, seen, "it is empty, so it holds nothing to read and nothing to keep");
     else
-        report_once(path, what + " is passed over; the file is " + kept_before_written(path));
+        report_once(path, seen, what + " is passed over; the file is " + kept_before_written(path, seen));
 }
 
 void report_left_as_it_is(const std::filesystem::path& path, const std::string& why)
 {
-    report_once(path, why + ", so it is left as it is");
+    report_once(path, platform::look_at(path), why + ", so it is left as it is");
 }
 
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
@@ -320,21 +317,21 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
         return false;
     }
     std::string old;
-    const std::filesystem::file_type kind = kind_at(path);
-    const bool there = kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none;
-    if (kind == std::filesystem::file_type::directory) {
-        report(path, "it is a folder, so it cannot be saved");
-        return false;
-    }
-    if (there) {
+    // Whatever stands there and is not a file (a folder, a FIFO, a link,
+    // wherever it leads) goes aside as a damaged file does: it keeps a name
+    // in the folder, and the player plays on.
+    const file_look seen = platform::look_at(path);
+    if (seen.there()) {
         const bool loaded = platform::load_file(path, old, limit);
-        const bool damaged = !loaded || (!old.empty() && !reads_whole(old));
-        if (damaged || changed_since_known(path, old, bytes)) {
-            std::string why = !loaded   ? platform::why_not_loaded(path, limit)
-                              : damaged ? "it does not read whole"
-                                        : "it changed on disk since the game last read or wrote it";
+        const bool damaged = loaded && !old.empty() && !reads_whole(old);
+        const bool changed = loaded && !damaged && changed_since_known(path, old, bytes);
+        if (!loaded || damaged || !seen.is(kind::regular) || changed) {
+            std::string why = !loaded                  ? platform::why_not_loaded(seen, path, limit)
+                              : damaged                ? "it does not read whole"
+                              : !seen.is(kind::regular) ? "it is " + seen.words() + ", which the save would replace with a file"
+                                                       : "it changed on disk since the game last read or wrote it";
             std::filesystem::path kept;
-            if (!keep_aside(path, loaded ? &old : nullptr, kept, why)) {
+            if (!keep_aside(path, seen, loaded ? &old : nullptr, kept, why)) {
                 report(path, why);
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "player_data/hiscore_table.hpp"
 
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
@@ -179,10 +180,9 @@ std::int32_t allocate_file_index(const hiscore_table& table)
     // keeps it; a name that cannot be looked at counts as free, as the write
     // of the replay then tells.
     const auto taken = [&](std::int32_t index) {
-        std::error_code error;
         return used.count(index) ||
-               std::filesystem::exists(std::filesystem::symlink_status(
-                   platform::to_path(get_settings_folder() + replay_file_name(table.difficulty, index)), error));
+               platform::look_at(platform::to_path(get_settings_folder() + replay_file_name(table.difficulty, index)))
+                   .there();
     };
     std::int32_t index = 0;
     while (taken(index))

@@ -1,5 +1,6 @@
 #include "player_data/user_management.hpp"
 
+#include "player_data/damaged_files.hpp"
 #include "player_data/users.hpp"
 
 #include "platform/folders.hpp"
@@ -40,25 +41,23 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     apply_user_settings(record, active.id, domain, engine);
 }
 
-// "Cannot write the users list!" with the file and, where it can be told,
-// why: the player has to know which file or folder to look at.
+// "Cannot write the users list!" with the file and why, as the save that
+// failed found it: the player has to know which file or folder to look at.
 [[noreturn]] void refuse_users_list(const std::filesystem::path& path)
 {
-    std::error_code error;
-    std::string why = "cannot be written";
-    if (std::filesystem::is_directory(path, error))
-        why = "is a folder";
-    else if (!std::filesystem::is_directory(path.parent_path(), error))
-        why = "cannot be written: its folder " + platform::shown_path(path.parent_path()) + " does not exist";
-    throw std::invalid_argument("Cannot write the users list! " + platform::shown_path(path) + " " + why + ".");
+    const std::string& problem = player_data::last_file_problem();
+    throw std::invalid_argument("Cannot write the users list! " +
+                                (problem.empty() ? platform::shown_path(path) + ": it cannot be written" : problem) +
+                                ".");
 }
 
-// "Player 1", made active, when the list holds nobody; in memory only. On a
-// later start it takes the first id, so a settings file left by a lost list
-// is its own; on a first start it stands in only until the player names
-// their own user, and then goes with its files: it must not take a file
-// that someone else left.
-bool add_default_user(data_objects::users& list, bool first_start)
+// "Player 1", made active, when the list holds nobody; in memory only. Like
+// every new user it takes an id whose files are free, on every start: the
+// files a lost list's players left are never its own, to be written over at
+// the close or deleted with it once the player names their own user.
+// `counter_id` is the id the list's counter gave first, the one the lost
+// list's first player most likely had.
+bool add_default_user(data_objects::users& list, std::int32_t& counter_id)
 {
     if (!list.empty())
         return false;
@@ -66,20 +65,34 @@ bool add_default_user(data_objects::users& list, bool first_start)
     // may start again: there are no files it could meet.
     if (list.next_id() < 0 || list.next_id() == INT32_MAX)
         list = data_objects::users(data_objects::users::empty_tag{});
-    if (first_start)
-        list.add_user(player_data::default_user_name, unowned_user_files_there);
-    else
-        list.add_user(player_data::default_user_name);
+    counter_id = list.next_id();
+    list.add_user(player_data::default_user_name, unowned_user_files_there);
     // The header of a damaged file may name an active id that the new user
     // does not have.
     set_active_user(list, player_data::default_user_name);
     return true;
 }
 
+// The options of a settings file no user owns, into `options` where it has
+// any. It is read quietly: unowned_user_files_there named it, and it is never
+// written, so there is no copy to promise for what does not read whole.
+void read_unowned_options(std::int32_t id, user_options& options)
+{
+    std::string bytes;
+    if (!platform::load_file(platform::to_path(user_settings_path(id)), bytes, max_user_settings_bytes))
+        return;
+    user_settings record;
+    bool options_read = false;
+    read_user_settings_document(record, bytes, &options_read);
+    if (options_read)
+        options = record.options;
+}
+
 // A users list that is there but gave no user may still hold every user to
 // someone who can read it: the save keeps it aside first.
 void save_default_user(const data_objects::users& list)
 {
+    player_data::clear_last_file_problem();
     if (!list.save())
         refuse_users_list(platform::to_path(player_data::users_file_path()));
 }
@@ -196,7 +209,8 @@ namespace player_data {
 bool create_default_user()
 {
     data_objects::users list;
-    if (!add_default_user(list, false))
+    std::int32_t counter_id = 0;
+    if (!add_default_user(list, counter_id))
         return false;
     save_default_user(list);
     return true;
@@ -207,9 +221,15 @@ start_files read_start_files(bool first_start)
     start_files files;
     data_objects::hold_users_from_now();
     files.list.load();
-    files.default_user_added = add_default_user(files.list, first_start);
+    std::int32_t counter_id = 0;
+    files.default_user_added = add_default_user(files.list, counter_id);
     files.settings = user_settings(files.list.active_user_name());
     load_user_settings(files.settings, files.list.active_id());
+    // A later start goes on with the options the player had, though the list
+    // that named them is lost; their statistics stay in their own file. A
+    // first start asks for the options anew, from the defaults.
+    if (files.default_user_added && !first_start && files.list.active_id() != counter_id)
+        read_unowned_options(counter_id, files.settings.options);
     return files;
 }
 

@@ -128,12 +128,13 @@ bool create_default_user();
 
 // What a start reads of the player's files, each once: the users list and the
 // active user's settings (the defaults when that user has no file). A list
-// that holds nobody gets "Player 1" first, in memory only. On a later start
-// the settings read are that user's own: a settings file whose list is gone
-// is then applied, and the close writes it back instead of the defaults over
-// it. On a first start "Player 1" only stands in until the player names their
-// own user, so it takes an id whose files are free: the files of the lost
-// list's users stay as they are, never read as its own nor deleted with it.
+// that holds nobody gets "Player 1" first, in memory only. Like every new
+// user, on every start, it takes an id whose files are free: the files of
+// the lost list's users stay as they are, never read as its own, written
+// over at the close nor deleted with it. On a later start the options of
+// the lost list's first id (its statistics stay in its file) start it off,
+// so the player's settings survive the lost list; a first start asks for
+// them anew.
 // The run holds the users read from here on (data_objects::hold_users_from_now).
 struct start_files {
     data_objects::users list{data_objects::users::empty_tag{}};

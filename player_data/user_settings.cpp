@@ -1,5 +1,6 @@
 #include "player_data/user_settings.hpp"
 
+#include "platform/file_look.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/damaged_files.hpp"
@@ -274,9 +275,7 @@ bool unowned_user_files_there(std::int32_t id)
     bool there = false;
     for (const std::u16string& name : {user_settings_path(id), user_data_path(id)}) {
         const std::filesystem::path path = platform::to_path(name);
-        std::error_code error;
-        const std::filesystem::file_type kind = std::filesystem::symlink_status(path, error).type();
-        if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::none)
+        if (!platform::look_at(path).there())
             continue;
         there = true;
         player_data::report_left_as_it_is(path, "no user of the users list owns it and its id is given to nobody");

@@ -286,7 +286,11 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
         old.insert(50, hiscore_entry{0, u"old", {}});
         std::string before;
         if (fails == failing::table) {
+            // A folder goes aside before the save, unless no copy name is
+            // free for it.
             std::filesystem::create_directory(table_path);
+            for (const char* copy : {".bad", ".bad.1", ".bad.2", ".bad.3"})
+                std::filesystem::create_directory(table_path.string() + copy);
         } else {
             ASSERT_TRUE(old.save(board_state().margin));
             before = test_support::read_file(table_path);

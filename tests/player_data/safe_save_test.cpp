@@ -59,9 +59,12 @@ TEST_F(safe_save, a_failed_step_leaves_the_old_file)
     }
 }
 
-TEST_F(safe_save, an_unwritable_folder_is_reported)
+// A folder in the file's place goes aside before the save; with no name
+// free to take it, nothing is saved.
+TEST_F(safe_save, a_folder_in_the_files_place_that_cannot_go_aside_fails_the_save)
 {
     std::filesystem::create_directories(settings("users.txt"));
+    block_copies("users.txt");
     data_objects::users list{data_objects::users::empty_tag{}};
     list.add_user(u"x");
     EXPECT_FALSE(list.save());

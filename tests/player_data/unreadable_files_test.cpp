@@ -8,11 +8,13 @@
 #include "player_data/users.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,15 +192,127 @@ TEST_F(unreadable_file, that_cannot_be_kept_aside_is_left_alone_and_the_save_fai
     }
 }
 
-TEST_F(unreadable_file, a_folder_in_the_settings_place_is_named)
+// Whatever stands at a player file's name and is not a file never keeps the
+// player from playing: the save moves it aside to the copy's name, as it is
+// (the same inode, a folder with what it holds, a link to where it led), and
+// what stderr says of it, at the read and at the save, is what happened.
+TEST_F(unreadable_file, what_is_not_a_file_in_a_players_files_place_goes_aside_and_the_save_is_made)
 {
-    fs::create_directory(settings("UserSettings0.xml"));
-    player_data::clear_last_file_problem();
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(write_user_settings(user_settings(), 0));
-    const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find(settings("UserSettings0.xml").string() + ": it is a folder"), std::string::npos) << message;
-    EXPECT_EQ(player_data::last_file_problem() + "\n", message);
+    const fs::path outside = home_.path() / "elsewhere";
+    fs::create_directories(outside / "a_folder");
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> make; // false: this machine cannot make it
+        const char* read_says;                     // what the read says, "" for nothing
+        const char* save_says;
+    } things[] = {
+        {"a folder",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             test_support::write_file(at / "notes.txt", "the player's notes");
+             return true;
+         },
+         "it is a folder", "it is a folder"},
+        {"a FIFO", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0644) == 0; }, "it is a FIFO", "it is a FIFO"},
+        {"a device", [](const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0; },
+         "it is a device", "it is a device"},
+        {"a link to a folder",
+         [&](const fs::path& at) {
+             fs::create_directory_symlink(outside / "a_folder", at);
+             return true;
+         },
+         "it is a folder", "it is a folder"},
+        {"a dangling link",
+         [&](const fs::path& at) {
+             fs::create_symlink(outside / "not_there", at);
+             return true;
+         },
+         "it is a symbolic link that leads nowhere", "it is a symbolic link that leads nowhere"},
+        {"a link to a file",
+         [&](const fs::path& at) {
+             // A file the game wrote, moved out of the folder.
+             fs::rename(at, outside / "kept_elsewhere");
+             fs::create_symlink(outside / "kept_elsewhere", at);
+             return true;
+         },
+         "", "it is a symbolic link, which the save would replace with a file"},
+    };
+    for (const auto& kind : kinds()) {
+        for (const auto& thing : things) {
+            SCOPED_TRACE(std::string(thing.name) + " as " + kind.name);
+            const fs::path folder = settings("").parent_path();
+            for (const auto& entry : fs::directory_iterator(folder))
+                fs::remove_all(entry.path());
+            const fs::path file = settings(kind.name);
+            fs::remove(outside / "kept_elsewhere");
+            ASSERT_TRUE(kind.write());
+            const std::string written = read(kind.name);
+            if (std::string(thing.name) != "a link to a file")
+                fs::remove(file);
+            if (!thing.make(file)) {
+                // Only root may make a device.
+                EXPECT_EQ(errno, EPERM) << thing.name << ": " << std::strerror(errno);
+                continue;
+            }
+            const std::string identity = platform::look_at(file).identity;
+            const auto target = fs::is_symlink(fs::symlink_status(file)) ? fs::read_symlink(file) : fs::path();
+
+            player_data::clear_last_file_problem();
+            testing::internal::CaptureStderr();
+            kind.read();
+            const std::string read_message = testing::internal::GetCapturedStderr();
+            if (*thing.read_says) {
+                EXPECT_NE(read_message.find(file.string() + ": " + thing.read_says + "; it is not read, and kept as " +
+                                            kind.name + ".bad before it is written again"),
+                          std::string::npos)
+                    << read_message;
+            } else {
+                EXPECT_EQ(read_message, "");
+            }
+
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(kind.write());
+            const std::string write_message = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(write_message,
+                      file.string() + ": " + thing.save_says + "; it is kept as " + kind.name + ".bad\n");
+            EXPECT_TRUE(kind.read_back_new());
+            const fs::path kept = settings(std::string(kind.name) + ".bad");
+            EXPECT_EQ(platform::look_at(kept).identity, identity) << "the very same thing, moved";
+            if (!target.empty()) {
+                EXPECT_EQ(fs::read_symlink(kept), target);
+            }
+            if (std::string(thing.name) == "a folder") {
+                EXPECT_EQ(test_support::read_file(kept / "notes.txt"), "the player's notes");
+            }
+            if (std::string(thing.name) == "a link to a file") {
+                EXPECT_EQ(test_support::read_file(outside / "kept_elsewhere"), written) << "not written through";
+            }
+        }
+    }
+}
+
+// The start over a users list that is a folder plays on, every start; the
+// folder is kept once and what the start says of it holds.
+TEST_F(unreadable_file, a_folder_at_the_users_list_costs_one_start_nothing_and_the_next_start_nothing)
+{
+    fs::create_directory(settings("users.txt"));
+    test_support::write_file(settings("users.txt") / "notes.txt", "the player's notes");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW({
+            const player_data::start_files files = player_data::read_start_files();
+            player_data::write_default_user(files);
+            user_state state;
+            apply_user_settings(files.settings, state, nullptr);
+            EXPECT_TRUE(save_user_settings(state));
+        });
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message.find("kept as") == std::string::npos, start == 1) << message;
+        EXPECT_EQ(test_support::read_file(settings("users.txt.bad") / "notes.txt"), "the player's notes");
+        const data_objects::users list;
+        EXPECT_EQ(list.active_user_name(), player_data::default_user_name);
+    }
 }
 
 namespace {
@@ -287,10 +401,13 @@ TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
     EXPECT_NE(message.find(settings("users.txt").string() + ": it cannot be read"), std::string::npos) << message;
 }
 
-TEST_F(unreadable_file, a_later_start_without_a_readable_list_keeps_the_settings_of_its_user)
+// A later start over a users list that is lost or damaged meets the files
+// the lost list's player left. The stand-in "Player 1" starts off with that
+// player's options but takes an id whose files are free, so when the player
+// adds their own name and deletes the stand-in, as anyone would, what the
+// lost list's player left is still there as it was.
+TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_files)
 {
-    // Another player's options and statistics, under the id the default
-    // user is given when the list has nobody.
     user_settings own;
     own.options.language = u"de";
     own.options.group_name = u"Tafelrunde";
@@ -300,41 +417,80 @@ TEST_F(unreadable_file, a_later_start_without_a_readable_list_keeps_the_settings
     const player_file_kind list{"users.txt", player_data::max_users_file_bytes, {}, {}, {}, "x\ny\nz"};
     const struct {
         const char* name;
-        const fault_case* fault; // none: no list at all
+        const fault_case* fault; // none: no list at all, or an empty one
+        bool empty = false;
     } cases[] = {
-        {"no list", nullptr},
-        {"a damaged list", &faults[3]},
-        {"a FIFO", &faults[0]},
-        {"a link to a device", &faults[1]},
-        {"a list over its cap", &faults[2]},
+        {"no list", nullptr},   {"an empty list", nullptr, true},   {"a damaged list", &faults[3]},
+        {"a FIFO", &faults[0]}, {"a link to a device", &faults[1]}, {"a list over its cap", &faults[2]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* name : {"users.txt", "users.txt.bad", "UserSettings0.xml.bad"})
-            fs::remove(settings(name));
+        const fs::path folder = settings("").parent_path();
+        for (const auto& entry : fs::directory_iterator(folder))
+            fs::remove_all(entry.path());
         write("UserSettings0.xml", own_bytes);
+        write("UserData0.txt", "the lost player's data");
         if (c.fault)
             plant(settings("users.txt"), *c.fault, list);
+        if (c.empty)
+            write("users.txt", "");
 
         // The start as the game runs it, then the close.
         testing::internal::CaptureStderr();
-        const player_data::start_files files = player_data::read_start_files();
-        player_data::write_default_user(files);
         user_state state;
-        apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
-        EXPECT_TRUE(save_user_settings(state));
-        const std::string message = testing::internal::GetCapturedStderr();
-
-        EXPECT_EQ(files.list.active_id(), 0);
-        EXPECT_EQ(read("UserSettings0.xml"), own_bytes) << "the user's own settings are written back";
-        EXPECT_FALSE(exists("UserSettings0.xml.bad"));
+        std::int32_t stand_in = 0;
+        {
+            const player_data::start_files files = player_data::read_start_files();
+            player_data::write_default_user(files);
+            stand_in = files.list.active_id();
+            apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
+            EXPECT_TRUE(save_user_settings(state));
+        }
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(stand_in, 0) << "the stand-in takes an id whose files are free";
+        EXPECT_EQ(state.options, own.options) << "the lost player's options start the stand-in off";
+        EXPECT_TRUE(state.statistics.empty()) << "its statistics stay the lost player's own";
         if (c.fault) {
             EXPECT_NE(message.find(settings("users.txt").string() + ": " + c.fault->why), std::string::npos) << message;
             EXPECT_NE(message.find("it is kept as users.txt.bad"), std::string::npos) << message;
             expect_kept(settings("users.txt.bad"), *c.fault, list);
         } else {
-            EXPECT_EQ(message, "") << "a missing list is no loss to name";
+            EXPECT_FALSE(exists("users.txt.bad"));
         }
+        // Named once a run (a file made again may come back as the same one).
+        if (&c == cases) {
+            EXPECT_NE(message.find(settings("UserSettings0.xml").string() + ": no user"), std::string::npos) << message;
+            EXPECT_NE(message.find(settings("UserData0.txt").string() + ": no user"), std::string::npos) << message;
+        }
+
+        // The next start: the player adds their own name and deletes the
+        // stand-in, then closes the game.
+        testing::internal::CaptureStderr();
+        {
+            const player_data::start_files files = player_data::read_start_files();
+            apply_user_settings(files.settings, state, nullptr);
+            struct : player_data::user_name_editor {
+                bool edit(std::u16string& name) override
+                {
+                    name = u"Cleo";
+                    return true;
+                }
+            } typed;
+            std::u16string added;
+            EXPECT_TRUE(player_data::add_user_with_editor(typed, added));
+            delete_user_request request(player_data::default_user_name, false);
+            execute_delete_user(request, state, nullptr);
+            EXPECT_FALSE(request.failed);
+            EXPECT_TRUE(save_user_settings(state));
+        }
+        message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read("UserSettings0.xml"), own_bytes) << message;
+        EXPECT_EQ(read("UserData0.txt"), "the lost player's data") << message;
+        const data_objects::users users;
+        std::int32_t cleo = 0;
+        ASSERT_TRUE(find_user_id(users, u"Cleo", cleo));
+        EXPECT_NE(cleo, 0);
+        EXPECT_EQ(users.size(), 1u);
     }
 }
 
@@ -616,7 +772,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
             write("users.txt", damaged);
             const auto outside_before = everything_outside(home_.path(), folder);
             const fs::path blocker = settings(std::string("users.txt") + names[blocked]);
-            const std::string blocker_before = platform::file_identity(blocker);
+            const std::string blocker_before = platform::look_at(blocker).identity;
 
             // The start as the game runs it, then the close.
             testing::internal::CaptureStderr();
@@ -636,7 +792,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
             EXPECT_EQ(list.size(), 1u);
             EXPECT_NE(list.find_by_name(player_data::default_user_name), list.end());
             EXPECT_EQ(everything_outside(home_.path(), folder), outside_before) << "nothing outside changes";
-            EXPECT_EQ(platform::file_identity(blocker), blocker_before) << "left as it was";
+            EXPECT_EQ(platform::look_at(blocker).identity, blocker_before) << "left as it was";
             if (kind.what == in_the_way::folder) {
                 EXPECT_EQ(test_support::read_file(blocker / "notes.txt"), "the player's notes");
             }

@@ -242,11 +242,18 @@ TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported_naming_the_fi
         std::function<void()> make;
         std::string says;
     };
+    // What the save that failed found, as it found it.
     const unwritable_case cases[] = {
-        {"a failing disk", [] { platform::fail_every_save_at(4); }, file + " cannot be written."},
-        {"users.txt a folder", [&] { std::filesystem::create_directories(file); }, file + " is a folder."},
+        {"a failing disk", [] { platform::fail_every_save_at(4); }, file + ": it could not be saved."},
+        {"users.txt a folder no copy name is free for",
+         [&] {
+             std::filesystem::create_directories(file);
+             block_copies("users.txt");
+         },
+         file + ": it is a folder; it could not be kept, as no name to keep it under is free, so it is left as it is "
+                "and nothing was saved."},
         {"no settings folder", [&] { std::filesystem::remove_all(folder); },
-         file + " cannot be written: its folder " + folder + " does not exist."},
+         file + ": it could not be saved (No such file or directory)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -114,20 +114,29 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
     const struct {
         const char* what;
         std::function<void()> plant;
-        int rows_kept; // the rows of difficulties 0 and on
+        int rows_kept;   // the rows of difficulties 0 and on
+        bool kept_aside; // the settings file is written over, once kept aside
     } cases[] = {
         {"200,000 rows, users up to the cap",
          [&] {
              write_file(settings("UserSettings0.xml"), huge_settings);
              write_file(settings("users.txt"), users);
          },
-         0}, // the file is over its cap: not read at all
-        {"as many rows as fit under the cap, a 250 MB users list",
+         0, true}, // the file is over its cap: not read at all
+        {"as many rows as fit under the cap, users up to the cap",
+         [&] {
+             write_file(settings("UserSettings0.xml"), fitting_settings);
+             write_file(settings("users.txt"), users);
+         },
+         256, true}, // the game's four and others up to 256 rows in all
+        // The list's player is lost with it: "Player 1" takes a free id,
+        // and their file stays as it is.
+        {"a 250 MB users list",
          [&] {
              write_file(settings("UserSettings0.xml"), fitting_settings);
              write_sparse(settings("users.txt"), 250 * 1000 * 1000);
          },
-         256}, // the game's four and others up to 256 rows in all
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +162,7 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
                   second);
         // The close; the rows passed over stay in the file's copy.
         EXPECT_LT(cpu_seconds_of([&] { save_user_settings(state); }), second);
-        EXPECT_TRUE(fs::exists(settings("UserSettings0.xml.bad")));
+        EXPECT_EQ(fs::exists(settings("UserSettings0.xml.bad")), c.kept_aside);
         fs::remove(settings("users.txt.bad"));
         fs::remove(settings("UserSettings0.xml.bad"));
     }

@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_look.hpp"
 #include "platform/safe_file.hpp"
 
 namespace tools {
@@ -156,23 +157,23 @@ inline std::string read_standard_input(std::size_t cap)
 // there. Looks without opening.
 inline std::string why_not_writable(const std::filesystem::path& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return "it is " + platform::what_is_at(path, true);
+    const platform::file_look look = platform::look_at(path);
+    if (look.there()) {
+        if (!look.is(platform::file_look::kind::regular))
+            return "it is " + look.words();
         // The safe save's rename needs write access to the folder alone: a
         // file its owner made read-only is refused as cp refuses it, also
         // when root could write it.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        if ((look.permissions & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return "it is read-only";
         return ::access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
     }
-    if (errno != ENOENT && errno != ENOTDIR)
-        return std::strerror(errno);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    if (::stat(folder.c_str(), &st) != 0)
-        return errno == ENOENT ? "its folder is missing" : "its folder cannot be reached";
-    return S_ISDIR(st.st_mode) ? std::string() : "its folder is not a folder";
+    if (look.error != ENOENT && look.error != ENOTDIR)
+        return std::strerror(look.error);
+    const platform::file_look folder = platform::look_at(path.has_parent_path() ? path.parent_path() : ".");
+    if (!folder.there())
+        return folder.error == ENOENT ? "its folder is missing" : "its folder cannot be reached";
+    return folder.leads_to == platform::file_look::kind::folder ? std::string() : "its folder is not a folder";
 }
 
 // Writes `bytes` as the whole of the file at `path` through the game's safe
@@ -185,8 +186,7 @@ inline std::string why_not_writable(const std::filesystem::path& path)
 inline bool write_output(const std::filesystem::path& path, std::string_view bytes, std::string& error)
 {
     std::filesystem::path target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (platform::look_at(path).is(platform::file_look::kind::link)) {
         std::error_code e;
         target = std::filesystem::canonical(path, e);
         if (e) {

@@ -208,10 +208,13 @@ run_case() {
     done
   fi
   if [ "$name" = statistics ]; then
-    # Written over at the close, but only once each was kept aside.
-    for kept in users.txt.bad UserSettings0.xml.bad; do
-      [ -e "$folder/$kept" ] || { echo "the refused file was not kept as $kept" >&2; ls -l "$folder" >&2; exit 1; }
-    done
+    # The list is written over at the close, but only once it was kept
+    # aside. The settings file is the lost list's player's, whom no user
+    # owns now: "Player 1" takes an id whose files are free, and that file
+    # stays as it was.
+    [ -e "$folder/users.txt.bad" ] || { echo "the refused list was not kept as users.txt.bad" >&2; ls -l "$folder" >&2; exit 1; }
+    [ "$(stat -c %s "$folder/UserSettings0.xml")" -gt 1000000 ] && [ ! -e "$folder/UserSettings0.xml.bad" ] ||
+      { echo "the lost player's UserSettings0.xml was written over" >&2; ls -l "$folder" >&2; exit 1; }
   fi
 }
 
