@@ -1,5 +1,5 @@
 #include "platform/folder_lock.hpp"
-#include "platform/folders.hpp"
+#include "platform/path_text.hpp"
 #include "platform/safe_file.hpp"
 
 #include <cerrno>

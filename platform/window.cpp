@@ -3,8 +3,8 @@
 #include "platform/window.hpp"
 
 #include "foundation/utf.hpp"
-#include "platform/folders.hpp"
 #include "platform/window_internal.hpp"
+#include "platform/window_size.hpp"
 
 #include <SDL.h>
 
