@@ -6,6 +6,7 @@
 // lives, so a test that ends early (an assertion that failed) leaves nothing
 // behind for the next; a seam made while another lives stands in for it
 // until it ends.
+#include <cerrno> // the errors a step is made to fail with
 #include <functional>
 #include <string>
 #include <vector>
