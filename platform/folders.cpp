@@ -1,6 +1,5 @@
 #include "platform/folders.hpp"
 #include "platform/folder_lock.hpp"
-#include "platform/window.hpp"
 #include <algorithm>
 #include <cstdio>
 
