@@ -596,6 +596,37 @@ TEST(SafeFile, ASaveIsFlushedBeforeItsRenameAndTheFolderAfterIt)
     EXPECT_EQ(steps, expected);
 }
 
+// A seam lives as long as its object: a test that ends early (a failed
+// assertion returns) leaves no failing disk and nothing pointing at its
+// steps behind for the next. One made inside another stands in for it
+// meanwhile.
+TEST(SafeFile, ADiskSeamEndsWithItsScopeAndGivesBackTheOneBefore)
+{
+    test_support::temp_dir dir;
+    const auto file = dir.path() / "users.txt";
+    using kind = platform::disk_step_kind;
+    {
+        const platform::disk_seam outer;
+        {
+            const platform::disk_seam full_disk(kind::create, ENOSPC, platform::disk_seam::how::always);
+            EXPECT_FALSE(platform::save_file(file, "a"));
+            EXPECT_FALSE(platform::save_file(file, "b")) << "always: every save until the seam ends";
+            EXPECT_EQ(full_disk.lines(),
+                      (std::vector<std::string>{"create .users.txt.saving-XXXXXX", "create .users.txt.saving-XXXXXX"}));
+        }
+        EXPECT_TRUE(outer.lines().empty()) << "the inner seam stood in for it";
+        EXPECT_TRUE(platform::save_file(file, "c"));
+        EXPECT_EQ(outer.lines().size(), 5u) << "the outer seam is live again";
+        const platform::disk_seam once(kind::rename, EIO);
+        EXPECT_FALSE(platform::save_file(file, "d"));
+        EXPECT_TRUE(platform::save_file(file, "e")) << "once: the next save goes through";
+    }
+    EXPECT_TRUE(platform::save_file(file, "f"));
+    std::string bytes;
+    EXPECT_TRUE(platform::load_file(file, bytes, 64));
+    EXPECT_EQ(bytes, "f");
+}
+
 TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)
 {
     EXPECT_FALSE(platform::save_file("/nonexistent-folder/x.txt", "x"));
