@@ -1,6 +1,6 @@
 #include "platform/folder_lock.hpp"
 #include "platform/file_look.hpp"
-#include "platform/folders.hpp"
+#include "platform/path_text.hpp"
 #include "platform/safe_file.hpp"
 
 #include <cerrno>

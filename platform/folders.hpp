@@ -6,6 +6,9 @@
 //   resources: <executable folder>/resources/
 //   settings:  $XDG_DATA_HOME/<executable name>/ (default ~/.local/share/<name>/),
 //              created on demand; <executable folder>/settings/ when that fails.
+#include "platform/path_text.hpp"
+#include "platform/window_size.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,7 +41,7 @@ const folder_lock& claim_settings_folder();
 // copy of the game holds the one there now, or when no folder is there: why
 // is then in `why`, and nothing may be done at `file`. When the new folder is
 // free the claim moves to it first. Anywhere else, and with no claim held,
-// true.
+// true. The claim makes it the guard of every save (guard_writes_with).
 bool ready_to_write(const std::filesystem::path& file, std::string& why);
 // Whether the game saves a file of that name in the settings folder (a
 // player's file, a copy of a damaged one kept aside, a replay, a cache, what
@@ -60,11 +63,6 @@ bool read_screen_size(int& width, int& height);
 
 namespace platform {
 
-// The layouts are drawn for 480 x 480; below two thirds of that their texts
-// no longer fit, and above this a back buffer would only waste memory.
-constexpr int min_window_size = 320;
-constexpr int max_window_size = 4096;
-
 // The window size screen.txt's numbers give (none read: nullopt), on a display
 // of the given size (0 x 0: not known), and what is wrong with them.
 struct screen_size_choice {
@@ -79,19 +77,6 @@ screen_size_choice choose_screen_size(std::optional<int> width, std::optional<in
 // read_screen_size takes them: usable only when they hold two numbers that
 // are used as they stand.
 screen_size_choice read_screen_text(std::string_view bytes, int display_width, int display_height);
-
-// A path's bytes and its UTF-16 text, the one way between the two. On Linux a
-// path is bytes in no set encoding (a folder named in Latin-1 under a UTF-8
-// home), and every byte must reach the open as it came. from_path keeps valid
-// UTF-8 as its characters and holds every other byte b as the lone surrogate
-// U+DC00 + b (U+DC80..U+DCFF), which no valid text holds; to_path gives each
-// such surrogate back as its byte, so any path survives the round trip. Any
-// other lone surrogate is written in UTF-8's three-byte form. Neither throws.
-std::filesystem::path to_path(const std::u16string& path);
-std::u16string from_path(const std::filesystem::path& path);
-// A path as the player is shown it (stderr, message boxes, exception texts):
-// always valid UTF-8, each byte that is not UTF-8 shown as U+FFFD.
-std::string shown_path(const std::filesystem::path& path);
 
 std::filesystem::path executable_path();
 

@@ -1,13 +1,13 @@
 #include "platform/safe_file.hpp"
+#include "platform/disk_seam.hpp"
 #include "platform/file_look.hpp"
-#include "platform/folders.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,70 +15,70 @@
 namespace platform {
 
 namespace {
-int injected_failure = 0;
-bool injected_failure_stays = false;
-
-bool should_fail(int step)
-{
-    if (injected_failure == step) {
-        if (!injected_failure_stays)
-            injected_failure = 0;
-        return true;
-    }
-    return false;
-}
-
-std::vector<std::string>* recorded_steps = nullptr;
-int faulty_step = 0;
-bool faulty_step_kills = false;
+// The check of the folder's holder; none set: every change goes ahead.
+std::atomic<write_guard> installed_guard{nullptr};
 
 // Whatever is written into the player folder goes into the one this game
 // holds, never into one another copy holds since it was put in its place.
 bool folder_still_ours(const std::filesystem::path& path)
 {
+    const write_guard guard = installed_guard.load();
     std::string why;
-    if (ready_to_write(path, why))
+    if (!guard || guard(path, why))
         return true;
     errno = EBUSY;
     return false;
 }
 
-// Every change this layer makes to the disk is announced here first, so that
-// a test can see the steps of a save, make one fail, or kill the process
-// right before one as a crash would. False when the step is to fail, or when
-// it would make, rename or remove a name in a player folder that another copy
-// of the game holds now (writing to and flushing a file already made change no
-// name there).
-bool take_step(std::string_view what, const std::filesystem::path& name,
+const char* step_word(disk_step_kind kind)
+{
+    switch (kind) {
+    case disk_step_kind::create:
+        return "create";
+    case disk_step_kind::write:
+        return "write";
+    case disk_step_kind::sync:
+        return "sync";
+    case disk_step_kind::link:
+        return "link";
+    case disk_step_kind::rename:
+        return "rename";
+    case disk_step_kind::remove:
+        return "remove";
+    }
+    return "?";
+}
+
+// Every change this layer makes to the disk passes here first: a test's seam
+// sees it and may make it fail. False then, or when the step would make,
+// rename or remove a name in a player folder that another copy of the game
+// holds now (writing to and flushing a file already made change no name
+// there).
+bool take_step(disk_step_kind kind, const std::filesystem::path& name,
                const std::filesystem::path& other = std::filesystem::path())
 {
-    if (recorded_steps) {
-        std::string line = std::string(what) + ' ' + name.filename().string();
-        if (!other.empty())
-            line += ' ' + other.filename().string();
-        recorded_steps->push_back(std::move(line));
-    }
-    if (faulty_step > 0 && --faulty_step == 0) {
-        if (faulty_step_kills)
-            ::kill(::getpid(), SIGKILL);
-        errno = EIO;
+    std::string line = std::string(step_word(kind)) + ' ' + name.filename().string();
+    if (!other.empty())
+        line += ' ' + other.filename().string();
+    if (const int error = disk_seam::before_step(kind, std::move(line)); error != 0) {
+        errno = error;
         return false;
     }
-    if (what == "write" || what == "sync")
+    if (kind == disk_step_kind::write || kind == disk_step_kind::sync)
         return true;
     return folder_still_ours(name) && (other.empty() || folder_still_ours(other));
 }
 
 int make_temporary(std::string& tmpl)
 {
-    if (!take_step("create", tmpl))
+    if (!take_step(disk_step_kind::create, tmpl))
         return -1;
     return ::mkstemp(tmpl.data());
 }
 
 bool rename_step(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    return take_step("rename", from, to) && ::rename(from.c_str(), to.c_str()) == 0;
+    return take_step(disk_step_kind::rename, from, to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // What follows the saved file's name in its temporary file's name, before
@@ -113,45 +113,19 @@ bool write_all(int fd, std::string_view bytes)
 }
 } // namespace
 
-void fail_next_save_at(int step)
+void guard_writes_with(write_guard guard)
 {
-    injected_failure = step;
-    injected_failure_stays = false;
-}
-
-void fail_every_save_at(int step)
-{
-    injected_failure = step;
-    injected_failure_stays = step != 0;
-}
-
-void record_disk_steps(std::vector<std::string>* steps)
-{
-    recorded_steps = steps;
-}
-
-void fail_disk_step(int n)
-{
-    faulty_step = n;
-    faulty_step_kills = false;
-}
-
-void kill_before_disk_step(int n)
-{
-    faulty_step = n;
-    faulty_step_kills = true;
+    installed_guard.store(guard);
 }
 
 std::filesystem::path write_beside(const std::filesystem::path& path, std::string_view bytes)
 {
     std::string tmpl = temporary_template(path);
-    if (should_fail(1))
-        return {};
     const int fd = make_temporary(tmpl);
     if (fd < 0)
         return {};
-    bool ok = !should_fail(2) && take_step("write", tmpl) && write_all(fd, bytes);
-    ok = ok && !should_fail(3) && take_step("sync", tmpl) && ::fsync(fd) == 0;
+    bool ok = take_step(disk_step_kind::write, tmpl) && write_all(fd, bytes);
+    ok = ok && take_step(disk_step_kind::sync, tmpl) && ::fsync(fd) == 0;
     // mkstemp makes the file private; a saved file gets ordinary permissions.
     ok = ok && ::fchmod(fd, 0644) == 0;
     if (::close(fd) != 0)
@@ -171,7 +145,7 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
     const std::filesystem::path temporary = write_beside(path, bytes);
     if (temporary.empty())
         return false;
-    if (should_fail(4) || !rename_step(temporary, path)) {
+    if (!rename_step(temporary, path)) {
         const int error = errno;
         remove_file(temporary);
         errno = error;
@@ -180,7 +154,7 @@ bool save_file(const std::filesystem::path& path, std::string_view bytes)
     // Make the rename itself durable.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
-        if (take_step("sync", folder / "."))
+        if (take_step(disk_step_kind::sync, folder / "."))
             ::fsync(dir);
         ::close(dir);
     }
@@ -200,16 +174,11 @@ std::filesystem::path unused_temporary_name(const std::filesystem::path& path)
 
 std::filesystem::path link_beside(const std::filesystem::path& path, const std::filesystem::path& beside)
 {
-    // A full disk refuses new names as it refuses new files.
-    if (should_fail(1)) {
-        errno = ENOSPC;
-        return {};
-    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path temporary = unused_temporary_name(beside);
         if (temporary.empty())
             return {};
-        if (take_step("link", path, temporary) && ::link(path.c_str(), temporary.c_str()) == 0)
+        if (take_step(disk_step_kind::link, path, temporary) && ::link(path.c_str(), temporary.c_str()) == 0)
             return temporary;
         // Another file took the name in the meantime.
         if (errno != EEXIST)
@@ -235,7 +204,7 @@ bool rename_in_turn(const std::vector<std::pair<std::filesystem::path, std::file
 
 bool remove_file(const std::filesystem::path& path)
 {
-    return take_step("remove", path) && (::unlink(path.c_str()) == 0 || errno == ENOENT);
+    return take_step(disk_step_kind::remove, path) && (::unlink(path.c_str()) == 0 || errno == ENOENT);
 }
 
 std::string_view saved_name_of_temporary(std::string_view name)

@@ -4,8 +4,9 @@
 // renamed over the old one. A crash or a full disk leaves either the old file
 // or the new one, never half of one. Each call that writes, renames or removes
 // in the player folder first makes sure the folder at its path is still the
-// one this game holds (see platform::ready_to_write); when not, it fails with
-// errno EBUSY and does nothing.
+// one this game holds (see guard_writes_with); when not, it fails with errno
+// EBUSY and does nothing. Tests see and fail those changes through
+// platform/disk_seam.hpp.
 // Why load_file refused a file is told by platform::why_not_loaded, from one
 // look at what stands there.
 #include "platform/file_look.hpp"
@@ -91,24 +92,12 @@ std::string_view saved_name_of_temporary(std::string_view name);
 int remove_stale_temporary_files(const std::filesystem::path& folder,
                                  const std::function<bool(std::string_view saved_name)>& saved_here);
 
-// For tests: make the next save fail at the given step (1 = create the
-// temporary file, 2 = write, 3 = flush, 4 = rename); 0 turns it off, and
-// also ends a full disk.
-void fail_next_save_at(int step);
-// For tests: every save fails at the given step until turned off, as on a
-// full disk.
-void fail_every_save_at(int step);
-
-// For tests: each change made to the disk from now on (a file made, written,
-// flushed, linked, renamed or removed, a folder flushed), one line each
-// ("rename .users.txt.saving-Ab12Cd users.txt", names without their folder,
-// "sync ." for a folder), is added to `steps` until called with nullptr.
-void record_disk_steps(std::vector<std::string>* steps);
-// For tests: the n-th change to the disk from now on fails (EIO), once; 0
-// turns it off.
-void fail_disk_step(int n);
-// For tests: the process kills itself (SIGKILL) right before the n-th change
-// to the disk from now on, as a crash or a kill at that moment would end it.
-void kill_before_disk_step(int n);
+// The check of whoever holds a folder, asked before each call here makes,
+// renames or removes a name in it: false, with why in `why`, when nothing may
+// be done at `file` now. The claim on the settings folder sets it
+// (platform::ready_to_write), so that this layer, below the folders, knows
+// none of them. Until one is set every change goes ahead.
+using write_guard = bool (*)(const std::filesystem::path& file, std::string& why);
+void guard_writes_with(write_guard guard);
 
 } // namespace platform

@@ -3,8 +3,8 @@
 #include "platform/window.hpp"
 
 #include "foundation/utf.hpp"
-#include "platform/folders.hpp"
 #include "platform/window_internal.hpp"
+#include "platform/window_size.hpp"
 
 #include <SDL.h>
 
@@ -249,18 +249,6 @@ rect get_window_rect(window_handle window)
         return {x, y, x + rec->r.width(), y + rec->r.height()};
     }
     return rec->r;
-}
-
-bool open_display_size(int& width, int& height)
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return false;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
-        return false;
-    width = mode.w;
-    height = mode.h;
-    return true;
 }
 
 void destroy_window(window_handle window)

@@ -241,8 +241,6 @@ void move_window(window_handle window, int x, int y);
 rect get_client_rect(window_handle window); // (0, 0, width, height)
 rect get_window_rect(
     window_handle window); // a child's rectangle in its parent; the main window's client area on the screen
-// The size of the desktop, when the display is already open; false before.
-bool open_display_size(int& width, int& height);
 
 // Sends msg::destroy, takes the focus away from it (msg::kill_focus), and
 // forgets the window; destroying the main window destroys its children,

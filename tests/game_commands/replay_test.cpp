@@ -1,4 +1,4 @@
-#include "platform/safe_file.hpp"
+#include "platform/disk_seam.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
@@ -308,10 +308,10 @@ TEST_F(game_over, a_game_whose_saves_fail_is_in_no_table_and_leaves_no_stray_rep
             if (fails == failing::every_write)
                 full_disk.emplace(0);
             // The replay is written first.
+            std::optional<platform::disk_seam> replay_fails;
             if (fails == failing::replay)
-                platform::fail_next_save_at(1);
+                replay_fails.emplace(platform::disk_step_kind::create, ENOSPC);
             r = finish_game(game(), &catcher_);
-            platform::fail_next_save_at(0);
         }
         EXPECT_TRUE(r.not_saved);
         EXPECT_EQ(r.hiscore_row, -1) << "the game is in no table";

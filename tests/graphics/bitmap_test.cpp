@@ -1,7 +1,7 @@
 #include "graphics/bitmap.hpp"
 #include "graphics/devices.hpp"
 #include "platform/folders.hpp"
-#include "platform/safe_file.hpp"
+#include "platform/disk_seam.hpp"
 #include "platform/window.hpp"
 #include "tests/graphics/surface_pixels.hpp"
 #include "tests/support/test_support.hpp"
@@ -158,8 +158,10 @@ TEST(BitmapFile, MissingFilesAndFailedWritesAreReported)
     ASSERT_TRUE(save_bitmap_file(wide(path), s));
     const std::string before = test_support::read_file(path);
     fill(s, bgra{9, 9, 9, 9});
-    platform::fail_next_save_at(2);
-    EXPECT_FALSE(save_bitmap_file(wide(path), s));
+    {
+        const platform::disk_seam failing(platform::disk_step_kind::write, EIO);
+        EXPECT_FALSE(save_bitmap_file(wide(path), s));
+    }
     EXPECT_EQ(test_support::read_file(path), before);
 
     auto shared = load(wide(path));

@@ -1,4 +1,5 @@
 #include "foundation/utf.hpp"
+#include "platform/disk_seam.hpp"
 #include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
@@ -10,7 +11,14 @@
 #include <chrono>
 #include <functional>
 #include <regex>
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <linux/capability.h>
+#include <fcntl.h>
+#include <cstring>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +30,26 @@ std::string name_of_this_program()
 {
     return platform::executable_path().stem().string();
 }
+
+// The folder beside the executable, made when the player's own cannot be
+// used: a test that made it removes it again, so that the build folder is
+// left as it was.
+class fallback_folder_tidied {
+public:
+    fallback_folder_tidied() : was_there_(fs::exists(path())) {}
+    ~fallback_folder_tidied()
+    {
+        std::error_code e;
+        if (!was_there_)
+            fs::remove(path(), e);
+    }
+    fallback_folder_tidied(const fallback_folder_tidied&) = delete;
+    fallback_folder_tidied& operator=(const fallback_folder_tidied&) = delete;
+    static fs::path path() { return platform::executable_path().parent_path() / "settings"; }
+
+private:
+    bool was_there_;
+};
 } // namespace
 
 TEST(Folders, SettingsFolderLivesUnderXdgDataHomeAndIsCreated)
@@ -73,6 +101,8 @@ TEST(Folders, APlayerFolderThatCannotBeUsedIsSaidNamingBothFoldersAndWhy)
         {"a file", [](const fs::path& folder, const fs::path&) { test_support::write_file(folder, "not a folder"); },
          [](const fs::path&) { return std::string("is a file, not a folder"); }},
     };
+    const fallback_folder_tidied tidied;
+    const fs::path beside = fallback_folder_tidied::path() / "";
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         test_support::scoped_data_home home;
@@ -80,7 +110,6 @@ TEST(Folders, APlayerFolderThatCannotBeUsedIsSaidNamingBothFoldersAndWhy)
         r.make(folder, home.path());
         platform::reset_folders();
         const fs::path used = platform::to_path(get_settings_folder());
-        const fs::path beside = platform::executable_path().parent_path() / "settings" / "";
         EXPECT_EQ(used, beside);
         EXPECT_EQ(platform::settings_folder_fallback_reason(),
                   "The player folder " + folder.string() + " " + r.why(home.path()) + "; the game keeps its data in " +
@@ -126,6 +155,68 @@ TEST(Folders, ClaimingTheSettingsFolderSweepsLeftoversOnlyForItsOnlyUser)
     EXPECT_EQ(platform::folder_lock(folder).result(), outcome::in_use);
     EXPECT_EQ(platform::claim_settings_folder().result(), outcome::held);
     platform::reset_folders();
+}
+
+// A player folder the game may enter and write in but not open (mode 0300)
+// is locked through its file alone and known by its path: every save goes on
+// into it, as into any other, and none is taken for another copy's.
+TEST(Folders, AFolderThatMayBeEnteredButNotOpenedIsHeldAndSavedInto)
+{
+    using outcome = platform::folder_lock::outcome;
+    test_support::scoped_data_home home;
+    const fs::path folder = home.path() / name_of_this_program();
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(told[0]);
+        // Root opens any folder: the child gives up the two powers that let
+        // it (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), as an ordinary owner of
+        // the folder it keeps its mode.
+        if (::geteuid() == 0) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            if (::syscall(SYS_capget, &header, caps) != 0)
+                ::_exit(77);
+            const unsigned dropped = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+            caps[0].effective &= ~dropped;
+            caps[0].permitted &= ~dropped;
+            caps[0].inheritable &= ~dropped;
+            if (::syscall(SYS_capset, &header, caps) != 0)
+                ::_exit(77);
+        }
+        const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (opened >= 0)
+            ::_exit(77); // the folder opens all the same: nothing to test
+        platform::reset_folders();
+        const platform::folder_lock& lock = platform::claim_settings_folder();
+        std::string said = lock.result() == outcome::held ? "held" : "not held: " + lock.problem();
+        const bool saved = platform::save_file(folder / "hiscore_0.xml", "a record");
+        said += saved ? ", saved" : std::string(", not saved: ") + std::strerror(errno);
+        std::string why;
+        if (!platform::ready_to_write(folder / "hiscore_0.xml", why))
+            said += ", " + why;
+        (void)!::write(told[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0700);
+    platform::reset_folders();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "the folder cannot be made one that opens only for root here";
+    EXPECT_EQ(said, "held, saved");
+    EXPECT_EQ(test_support::read_file(folder / "hiscore_0.xml"), "a record");
 }
 
 // The sweep of a crash's leftovers at the start: the temporary files of the
@@ -368,6 +459,7 @@ TEST(Folders, APlayerFolderWhosePathIsNotUtf8IsUsedAsItsBytes)
 // it can, in text that the error box takes.
 TEST(Folders, AnUnusablePlayerFolderWhosePathIsNotUtf8IsNamedWithReplacements)
 {
+    const fallback_folder_tidied tidied;
     test_support::scoped_data_home home;
     const fs::path base = home.path() / "j\xFCrgen";
     fs::create_directories(base);
@@ -408,19 +500,84 @@ TEST(SafeFile, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
     test_support::temp_dir dir;
     const auto file = dir.path() / "hiscore_0.xml";
     ASSERT_TRUE(platform::save_file(file, "old"));
-    for (int step = 1; step <= 4; ++step) {
-        platform::fail_next_save_at(step);
-        EXPECT_FALSE(platform::save_file(file, "new")) << "step " << step;
+    using kind = platform::disk_step_kind;
+    for (const kind step : {kind::create, kind::write, kind::sync, kind::rename}) {
+        SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
+        const platform::disk_seam failing(step, ENOSPC);
+        errno = 0;
+        EXPECT_FALSE(platform::save_file(file, "new"));
+        EXPECT_EQ(errno, ENOSPC) << "the failure is the disk's, as the seam gave it";
         std::string bytes;
         ASSERT_TRUE(platform::load_file(file, bytes, 64));
-        EXPECT_EQ(bytes, "old") << "step " << step;
+        EXPECT_EQ(bytes, "old");
         int entries = 0;
         for (const auto& e : fs::directory_iterator(dir.path())) {
             (void)e;
             ++entries;
         }
-        EXPECT_EQ(entries, 1) << "step " << step;
+        EXPECT_EQ(entries, 1);
     }
+}
+
+namespace {
+
+// A flush the system was asked for: the name its file had at that moment,
+// what that file held, and what the saved file's own name held then.
+struct flush_seen {
+    std::string name;
+    std::string flushed;
+    std::string saved_file_held;
+};
+
+// While it lives, every fsync of the process is written down: what the
+// saves really ask of the system, not what they say they do.
+class flush_listener {
+public:
+    explicit flush_listener(fs::path saved_file) : saved_file_(std::move(saved_file)), outer_(live) { live = this; }
+    ~flush_listener() { live = outer_; }
+    flush_listener(const flush_listener&) = delete;
+    flush_listener& operator=(const flush_listener&) = delete;
+
+    static flush_listener* live;
+    fs::path saved_file_;
+    std::vector<flush_seen> seen;
+
+private:
+    flush_listener* outer_;
+};
+flush_listener* flush_listener::live = nullptr;
+
+std::string held_by(int fd)
+{
+    std::string bytes;
+    char buffer[256];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+} // namespace
+
+// Every fsync of the test program comes here first (the game's code is linked
+// into it, so its calls do too), then goes to the system.
+extern "C" int fsync(int fd)
+{
+    if (flush_listener* listener = flush_listener::live) {
+        std::error_code e;
+        flush_seen flush;
+        flush.name = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), e).string();
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            flush.flushed = held_by(fd);
+        flush.saved_file_held =
+            fs::exists(listener->saved_file_, e) ? test_support::read_file(listener->saved_file_) : "nothing";
+        listener->seen.push_back(std::move(flush));
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
 // The new bytes reach the disk before the rename puts them in the file's
@@ -430,14 +587,33 @@ TEST(SafeFile, ASaveIsFlushedBeforeItsRenameAndTheFolderAfterIt)
 {
     test_support::temp_dir dir;
     const auto file = dir.path() / "hiscore_0.xml";
-    std::vector<std::string> steps;
-    platform::record_disk_steps(&steps);
-    const bool saved = platform::save_file(file, "new");
-    platform::record_disk_steps(nullptr);
+    test_support::write_file(file, "old");
+    const platform::disk_seam seam;
+    bool saved = false;
+    std::vector<flush_seen> flushes;
+    {
+        flush_listener listener(file);
+        saved = platform::save_file(file, "new");
+        flushes = listener.seen;
+    }
     ASSERT_TRUE(saved);
     // The temporary file's six letters and digits are mkstemp's.
+    const auto unnamed = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("saving-[A-Za-z0-9]{6}"), "saving-??????");
+    };
+    ASSERT_EQ(flushes.size(), 2u);
+    const fs::path folder = fs::canonical(dir.path());
+    EXPECT_EQ(unnamed(flushes[0].name), (folder / ".hiscore_0.xml.saving-??????").string())
+        << "the temporary file, under its own name: before the rename";
+    EXPECT_EQ(flushes[0].flushed, "new");
+    EXPECT_EQ(flushes[0].saved_file_held, "old");
+    EXPECT_EQ(flushes[1].name, folder.string()) << "the folder";
+    EXPECT_EQ(flushes[1].saved_file_held, "new") << "after the rename";
+
+    // The seam is told of each change in the order it is made.
+    std::vector<std::string> steps = seam.lines();
     for (std::string& step : steps)
-        step = std::regex_replace(step, std::regex("saving-[A-Za-z0-9]{6}"), "saving-??????");
+        step = unnamed(step);
     const std::vector<std::string> expected = {
         "create .hiscore_0.xml.saving-??????",
         "write .hiscore_0.xml.saving-??????",
@@ -446,6 +622,37 @@ TEST(SafeFile, ASaveIsFlushedBeforeItsRenameAndTheFolderAfterIt)
         "sync .",
     };
     EXPECT_EQ(steps, expected);
+}
+
+// A seam lives as long as its object: a test that ends early (a failed
+// assertion returns) leaves no failing disk and nothing pointing at its
+// steps behind for the next. One made inside another stands in for it
+// meanwhile.
+TEST(SafeFile, ADiskSeamEndsWithItsScopeAndGivesBackTheOneBefore)
+{
+    test_support::temp_dir dir;
+    const auto file = dir.path() / "users.txt";
+    using kind = platform::disk_step_kind;
+    {
+        const platform::disk_seam outer;
+        {
+            const platform::disk_seam full_disk(kind::create, ENOSPC, platform::disk_seam::how::always);
+            EXPECT_FALSE(platform::save_file(file, "a"));
+            EXPECT_FALSE(platform::save_file(file, "b")) << "always: every save until the seam ends";
+            EXPECT_EQ(full_disk.lines(),
+                      (std::vector<std::string>{"create .users.txt.saving-XXXXXX", "create .users.txt.saving-XXXXXX"}));
+        }
+        EXPECT_TRUE(outer.lines().empty()) << "the inner seam stood in for it";
+        EXPECT_TRUE(platform::save_file(file, "c"));
+        EXPECT_EQ(outer.lines().size(), 5u) << "the outer seam is live again";
+        const platform::disk_seam once(kind::rename, EIO);
+        EXPECT_FALSE(platform::save_file(file, "d"));
+        EXPECT_TRUE(platform::save_file(file, "e")) << "once: the next save goes through";
+    }
+    EXPECT_TRUE(platform::save_file(file, "f"));
+    std::string bytes;
+    EXPECT_TRUE(platform::load_file(file, bytes, 64));
+    EXPECT_EQ(bytes, "f");
 }
 
 TEST(SafeFile, UnwritableFolderIsReportedAndMissingFileIsNotLoaded)

@@ -1,4 +1,5 @@
 #include "player_data/hiscore_table.hpp"
+#include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <filesystem>
@@ -396,9 +397,10 @@ TEST_F(hiscore_file, a_damaged_file_is_kept_aside_before_it_is_written_over)
 
     // When the copy cannot be kept the damaged file is not written over.
     write("hiscore_1.xml", "no table");
-    platform::fail_every_save_at(1);
-    EXPECT_FALSE(table.save(0));
-    platform::fail_every_save_at(0);
+    {
+        const platform::disk_seam full_disk(platform::disk_step_kind::create, ENOSPC, platform::disk_seam::how::always);
+        EXPECT_FALSE(table.save(0));
+    }
     EXPECT_EQ(read("hiscore_1.xml"), "no table");
     EXPECT_EQ(read("hiscore_1.xml.bad"), cut);
 }

@@ -15,11 +15,7 @@
 class player_data_test : public ::testing::Test {
 protected:
     player_data_test() { platform::reset_folders(); }
-    ~player_data_test() override
-    {
-        platform::fail_next_save_at(0);
-        platform::reset_folders();
-    }
+    ~player_data_test() override { platform::reset_folders(); }
 
     std::filesystem::path settings(const std::string& name) const
     {

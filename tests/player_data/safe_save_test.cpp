@@ -4,6 +4,7 @@
 #include "platform/folder_lock.hpp"
 #include "platform/folders.hpp"
 #include "player_data/damaged_files.hpp"
+#include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <functional>
@@ -44,9 +45,10 @@ TEST_F(safe_save, a_failed_step_leaves_the_old_file)
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(f.save(1));
         const std::string old_bytes = read(f.name);
-        for (int step = 1; step <= 4; ++step) {
-            SCOPED_TRACE(step);
-            platform::fail_next_save_at(step);
+        using kind = platform::disk_step_kind;
+        for (const kind step : {kind::create, kind::write, kind::sync, kind::rename}) {
+            SCOPED_TRACE(static_cast<int>(step));
+            const platform::disk_seam failing(step, EIO);
             EXPECT_FALSE(f.save(2));
             EXPECT_EQ(read(f.name), old_bytes);
             std::size_t entries = 0;

@@ -6,6 +6,7 @@
 #include "player_data/user_management.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
+#include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -92,32 +94,52 @@ struct fault_case {
 
 const fault_case faults[] = {
     {fault::fifo, "a FIFO", "it is a FIFO"},
-    {fault::device_link, "a link to /dev/zero", "it is a device"},
+    {fault::device_link, "a link to a device", "it is a device"},
     {fault::over_cap, "a file over the cap", "it is larger than"},
     {fault::damaged, "a damaged file", "it does not read whole"},
 };
 
-void plant(const fs::path& file, const fault_case& f, const player_file_kind& kind)
+// The device a link in a player file's place leads to: made by the test
+// (a node of the zero device, never the system's /dev/zero), beside the
+// player folder, so that whatever a save did through the link (a write, a
+// change of mode, as root in CI) would reach this node alone.
+constexpr fs::perms device_mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+
+fs::path device_for(const fs::path& file)
+{
+    return file.parent_path().parent_path() / "zero_device";
+}
+
+// False when the fault cannot be made here (a device node needs root).
+[[nodiscard]] bool plant(const fs::path& file, const fault_case& f, const player_file_kind& kind)
 {
     switch (f.what) {
     case fault::fifo:
-        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-        break;
-    case fault::device_link:
-        fs::create_symlink("/dev/zero", file);
-        break;
+        EXPECT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        return true;
+    case fault::device_link: {
+        const fs::path node = device_for(file);
+        if (!fs::exists(fs::symlink_status(node))) {
+            if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+                return false;
+            fs::permissions(node, device_mode);
+        }
+        fs::create_symlink(node, file);
+        return true;
+    }
     case fault::over_cap: {
         // A sparse file: large in size, nothing on disk.
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kind.cap) + 1), 0);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(kind.cap) + 1), 0);
         ::close(fd);
-        break;
+        return true;
     }
     case fault::damaged:
         test_support::write_file(file, kind.damaged);
-        break;
+        return true;
     }
+    return false;
 }
 
 // The damaged file's bytes, found again under the ".bad" name.
@@ -127,9 +149,13 @@ void expect_kept(const fs::path& bad, const fault_case& f, const player_file_kin
     case fault::fifo:
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(bad)));
         break;
-    case fault::device_link:
+    case fault::device_link: {
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(bad)));
+        const fs::file_status node = fs::symlink_status(device_for(bad));
+        EXPECT_TRUE(fs::is_character_file(node));
+        EXPECT_EQ(node.permissions(), device_mode) << "nothing was done through the link";
         break;
+    }
     case fault::over_cap:
         EXPECT_EQ(fs::file_size(bad), kind.cap + 1);
         break;
@@ -151,7 +177,8 @@ TEST_F(unreadable_file, is_named_and_kept_aside_before_it_is_written_over)
             const fs::path file = settings(kind.name);
             fs::remove(file);
             fs::remove(settings(std::string(kind.name) + ".bad"));
-            plant(file, f, kind);
+            if (!plant(file, f, kind))
+                continue;
 
             // Read without blocking (a FIFO would hold the game for ever)...
             testing::internal::CaptureStderr();
@@ -430,8 +457,8 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
             fs::remove_all(entry.path());
         write("UserSettings0.xml", own_bytes);
         write("UserData0.txt", "the lost player's data");
-        if (c.fault)
-            plant(settings("users.txt"), *c.fault, list);
+        if (c.fault && !plant(settings("users.txt"), *c.fault, list))
+            continue;
         if (c.empty)
             write("users.txt", "");
 
@@ -538,8 +565,8 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
         ASSERT_EQ(::mkfifo(settings("UserSettings2.xml").c_str(), 0644), 0);
         if (c.plant == how::bytes || c.plant == how::unreadable)
             write("users.txt", c.bytes);
-        if (c.plant == how::fault)
-            plant(settings("users.txt"), *c.fault, list);
+        if (c.plant == how::fault && !plant(settings("users.txt"), *c.fault, list))
+            continue;
         if (c.plant == how::unreadable)
             fs::permissions(settings("users.txt"), fs::perms::none);
 
@@ -673,11 +700,22 @@ TEST_F(unreadable_file, damaged_again_keeps_the_first_copy_and_the_latest)
         for (const char* copy : {".bad", ".bad.1", ".bad.2", ".bad.3"})
             fs::remove(settings(name + copy));
         write(name, damage(0));
-        platform::fail_next_save_at(4);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(kind.write());
-        EXPECT_TRUE(kind.write());
-        testing::internal::GetCapturedStderr();
+        {
+            // The save's own rename fails, once; the copy's went before it.
+            platform::disk_seam seam;
+            bool failed = false;
+            seam.before_each([&](const platform::disk_step& step) {
+                if (failed || step.kind != platform::disk_step_kind::rename || !step.line.ends_with(" " + name))
+                    return 0;
+                failed = true;
+                return EIO;
+            });
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(kind.write());
+            EXPECT_TRUE(kind.write());
+            testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(failed);
+        }
         EXPECT_EQ(read(name + ".bad"), damage(0));
         EXPECT_FALSE(exists(name + ".bad.1"));
         EXPECT_TRUE(kind.read_back_new());
@@ -833,11 +871,14 @@ TEST_F(unreadable_file, a_copy_that_cannot_be_made_costs_no_copy_kept_before)
             write(name + copy, std::string("kept as ") + copy);
         write(name, kind.damaged);
         // A full disk: neither a second name nor the bytes can be written.
-        platform::fail_every_save_at(1);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(kind.write());
-        const std::string message = testing::internal::GetCapturedStderr();
-        platform::fail_every_save_at(0);
+        std::string message;
+        {
+            const platform::disk_seam full_disk(platform::disk_step_kind::create, ENOSPC,
+                                                platform::disk_seam::how::always);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(kind.write());
+            message = testing::internal::GetCapturedStderr();
+        }
         EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
         for (const char* copy : copies)
             EXPECT_EQ(read(name + copy), std::string("kept as ") + copy);
@@ -882,12 +923,15 @@ TEST_F(unreadable_file, a_kill_or_a_failure_at_any_step_leaves_what_the_next_sta
         empty_folder();
         std::vector<std::string> steps;
         std::vector<int> round_of_step;
-        platform::record_disk_steps(&steps);
-        testing::internal::CaptureStderr();
-        ASSERT_TRUE(save_rounds([&](int round) { round_of_step.resize(steps.size(), round - 1); }));
+        {
+            const platform::disk_seam seam;
+            testing::internal::CaptureStderr();
+            const bool saved = save_rounds([&](int round) { round_of_step.resize(seam.steps().size(), round - 1); });
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(saved);
+            steps = seam.lines();
+        }
         round_of_step.resize(steps.size(), rounds - 1);
-        testing::internal::GetCapturedStderr();
-        platform::record_disk_steps(nullptr);
         ASSERT_GT(steps.size(), static_cast<std::size_t>(rounds * 4));
 
         for (const bool kill : {true, false}) {
@@ -898,12 +942,22 @@ TEST_F(unreadable_file, a_kill_or_a_failure_at_any_step_leaves_what_the_next_sta
                 const pid_t child = ::fork();
                 ASSERT_GE(child, 0);
                 if (child == 0) {
-                    const int quiet = ::open("/dev/null", O_WRONLY);
+                    // What it says goes to a file of the test's own.
+                    const int quiet =
+                        ::open((home_.path() / "child_stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                     ::dup2(quiet, 2);
-                    if (kill)
-                        platform::kill_before_disk_step(static_cast<int>(step));
-                    else
-                        platform::fail_disk_step(static_cast<int>(step));
+                    // The child ends right before that step, as a crash or
+                    // a kill at that moment would end the game; or the step
+                    // fails as a failing disk's would.
+                    platform::disk_seam seam;
+                    std::size_t seen = 0;
+                    seam.before_each([&](const platform::disk_step&) {
+                        if (++seen != step)
+                            return 0;
+                        if (kill)
+                            ::kill(::getpid(), SIGKILL);
+                        return EIO;
+                    });
                     ::_exit(save_rounds([](int) {}) ? 0 : 1);
                 }
                 int status = 0;

@@ -1,6 +1,7 @@
 #include "player_data/user_management.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "player_data/users.hpp"
+#include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <filesystem>
@@ -361,7 +362,8 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
     store(2, options_with_volume(9));
     domain_.options = options_with_volume(44);
     const std::string before = read("users.txt");
-    platform::fail_every_save_at(1);
+    std::optional<platform::disk_seam> full_disk;
+    full_disk.emplace(platform::disk_step_kind::create, ENOSPC, platform::disk_seam::how::always);
 
     // Each failure is told to the caller, who tells the player.
     EXPECT_FALSE(select_user({u"b"}, domain_, &engine_));
@@ -388,7 +390,7 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
     EXPECT_FALSE(player_data::add_user_with_editor(taken, added, &not_saved));
     EXPECT_FALSE(not_saved);
 
-    platform::fail_next_save_at(0);
+    full_disk.reset();
     EXPECT_EQ(read("users.txt"), before);
     ASSERT_TRUE(save_user_settings(domain_));
     EXPECT_EQ(stored(0).music_volume, 44);

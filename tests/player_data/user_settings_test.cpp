@@ -1,6 +1,7 @@
 #include "player_data/user_management.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
+#include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <algorithm>
@@ -435,7 +436,7 @@ TEST_F(settings_file, a_file_that_does_not_read_is_kept_aside_before_it_is_writt
     EXPECT_FALSE(exists("UserSettings4.xml.bad"));
     // No copy, no overwrite.
     write("UserSettings4.xml", damaged[0]);
-    platform::fail_every_save_at(1);
+    const platform::disk_seam full_disk(platform::disk_step_kind::create, ENOSPC, platform::disk_seam::how::always);
     EXPECT_FALSE(write_user_settings(user_settings(u"x"), 4));
     EXPECT_EQ(read("UserSettings4.xml"), damaged[0]);
 }

@@ -1,5 +1,6 @@
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
+#include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
 
 #include <filesystem>
@@ -237,42 +238,51 @@ TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported_naming_the_fi
 {
     const std::string file = settings("users.txt").string();
     const std::string folder = settings("").parent_path().string();
+    // A disk that fails every flush: the save's own file is never whole,
+    // while a copy kept aside (a second name, then renames) needs none.
+    using failing_disk = std::optional<platform::disk_seam>;
+    const auto fail_every_flush = [](failing_disk& disk) {
+        disk.emplace(platform::disk_step_kind::sync, EIO, platform::disk_seam::how::always);
+    };
     struct unwritable_case {
         const char* what;
-        std::function<void()> make;
+        std::function<void(failing_disk&)> make;
         std::string says;
     };
     // What the save that failed found, as it found it.
     const unwritable_case cases[] = {
-        {"a failing disk", [] { platform::fail_every_save_at(4); }, file + ": it could not be saved."},
+        {"a failing disk", fail_every_flush, file + ": it could not be saved."},
         {"users.txt a folder no copy name is free for",
-         [&] {
+         [&](failing_disk&) {
              std::filesystem::create_directories(file);
              block_copies("users.txt");
          },
          file + ": it is a folder; it could not be kept, as no name to keep it under is free, so it is left as it is "
                 "and nothing was saved."},
-        {"no settings folder", [&] { std::filesystem::remove_all(folder); },
+        {"no settings folder", [&](failing_disk&) { std::filesystem::remove_all(folder); },
          file + ": it could not be saved (No such file or directory)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::create_directories(folder);
-        c.make();
+        failing_disk disk;
+        c.make(disk);
         try {
             player_data::create_default_user();
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot write the users list! " + c.says);
         }
-        platform::fail_every_save_at(0);
+        disk.reset();
         std::filesystem::remove_all(folder);
     }
     std::filesystem::create_directories(folder);
     write("users.txt", "junk");
-    platform::fail_every_save_at(4);
-    EXPECT_THROW(player_data::create_default_user(), std::invalid_argument);
-    platform::fail_every_save_at(0);
+    {
+        failing_disk disk;
+        fail_every_flush(disk);
+        EXPECT_THROW(player_data::create_default_user(), std::invalid_argument);
+    }
     EXPECT_EQ(read("users.txt"), "junk") << "the old file is left as it was";
     EXPECT_EQ(read("users.txt.bad"), "junk") << "kept aside before the save that failed";
 }

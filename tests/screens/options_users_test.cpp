@@ -8,6 +8,7 @@
 #include "gui/app.hpp"
 #include "gui/display_scope.hpp"
 #include "platform/folders.hpp"
+#include "platform/disk_seam.hpp"
 #include "platform/safe_file.hpp"
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
@@ -515,7 +516,8 @@ TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStaysUntilBack)
     dialogs.install();
     commands::ShowUsersFormCommand().execute();
     host.pending = nullptr;
-    platform::fail_every_save_at(1);
+    std::optional<platform::disk_seam> full_disk;
+    full_disk.emplace(platform::disk_step_kind::create, ENOSPC, platform::disk_seam::how::always);
     const auto told = [](const std::string& caption) {
         return "told " + std::to_string(UsersForm::users_not_saved_text) + " under " + caption;
     };
@@ -568,7 +570,7 @@ TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStaysUntilBack)
     press_button(res::item::users_back.item());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_TRUE(host.pending) << "no way back to the menu";
-    platform::fail_every_save_at(0);
+    full_disk.reset();
     EXPECT_EQ(data_objects::users().active_user_name(), u"Ada");
     EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
 }

@@ -3,6 +3,8 @@
 // own, and every test started from the game generator's state of a fresh
 // process.
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <gtest/gtest.h>
 
 #include "foundation/game_random.hpp"
@@ -39,8 +41,17 @@ int main(int argc, char** argv)
     // XDG_DATA_HOME, and the game's default under it is the real player's
     // ~/.local/share. Tests that want a folder of their own (scoped_data_home)
     // put this one back when they end.
-    const test_support::temp_dir data_home;
-    setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
+    // A death test's child (run again from the start, in the "threadsafe"
+    // style) keeps the folder of the process that started it: it ends
+    // with _exit, and a folder of its own would be left behind.
+    bool death_test_child = false;
+    for (int i = 1; i < argc; ++i)
+        death_test_child = death_test_child || std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test");
+    std::optional<test_support::temp_dir> data_home;
+    if (!death_test_child) {
+        data_home.emplace();
+        setenv("XDG_DATA_HOME", data_home->path().c_str(), 1);
+    }
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new fresh_generator);
     return RUN_ALL_TESTS();
