@@ -35,6 +35,25 @@ double process_cpu_seconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+bool sanitizer_build()
+{
+#ifdef VARNHOLT_SANITIZER_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
+
+::testing::AssertionResult cpu_within(const cpu_bound& bound, double spent)
+{
+    const char* build = sanitizer_build() ? "sanitizer" : "optimised";
+    const double limit = bound.in_this_build();
+    if (spent < limit)
+        return ::testing::AssertionSuccess() << spent << " s of CPU time (" << build << " build)";
+    return ::testing::AssertionFailure() << spent << " s of CPU time, over the " << limit << " s the " << build
+                                         << " build allows";
+}
+
 temp_dir::temp_dir() : path_(make_temp()) {}
 
 temp_dir::~temp_dir()
