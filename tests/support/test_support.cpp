@@ -46,12 +46,13 @@ bool sanitizer_build()
 
 ::testing::AssertionResult cpu_within(const cpu_bound& bound, double spent)
 {
-    const char* build = sanitizer_build() ? "sanitizer" : "optimised";
     const double limit = bound.in_this_build();
+    std::ostringstream said;
+    said << spent << " s of CPU time";
     if (spent < limit)
-        return ::testing::AssertionSuccess() << spent << " s of CPU time (" << build << " build)";
-    return ::testing::AssertionFailure() << spent << " s of CPU time, over the " << limit << " s the " << build
-                                         << " build allows";
+        return ::testing::AssertionSuccess() << said.str();
+    said << ", over the " << limit << " s the " << (sanitizer_build() ? "sanitizer" : "optimised") << " build allows";
+    return ::testing::AssertionFailure() << said.str();
 }
 
 temp_dir::temp_dir() : path_(make_temp()) {}
