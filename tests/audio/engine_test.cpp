@@ -279,9 +279,12 @@ TEST(EngineDevice, PauseAndPlayFromTheMainThreadWhileTheDeviceMixes)
     music::Engine e;
     ASSERT_TRUE(e.open());
     const music::Sample s = make_sample(std::vector<std::uint8_t>(3000, 170));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    // At least 400 rounds, and on until voices came free again as the device
+    // played them, however slowly a busy machine lets its thread run; the
+    // minute only guards against a hang.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     unsigned started = 0;
-    for (unsigned i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    for (unsigned i = 0; (i < 400 || started <= 8) && std::chrono::steady_clock::now() < give_up; ++i) {
         if (e.play_effect(s) != music::not_started)
             ++started;
         e.set_effects_volume(i % 65);

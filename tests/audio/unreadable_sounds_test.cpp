@@ -95,7 +95,8 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
             test_support::cpu_seconds_of([&] { music::load_sounds(platform::from_path(dir.path()) + u"/"); });
         const std::string said = testing::internal::GetCapturedStderr();
 
-        EXPECT_LT(took, 1.0) << "seconds of CPU time";
+        // Each costs at most some 30 ms, even in the sanitizer build.
+        EXPECT_TRUE(test_support::cpu_within({1.0, 1.0}, took));
         for (const char* name : {"explosion.wav", "game_bg.mod"}) {
             const std::string file = (dir.path() / name).string();
             EXPECT_EQ(lines_with(said, file), 1) << said;

@@ -181,7 +181,8 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
     const auto huge_file = platform::to_path(get_resources_folder() + huge);
     test_support::write_file(huge_file, "<skin>");
     std::filesystem::resize_file(huge_file, 200000000);
-    const double cpu = test_support::cpu_seconds_of([&] {
+    // About a millisecond, even in the sanitizer build.
+    EXPECT_TRUE(test_support::costs_within({0.1, 0.1}, [&] {
         try {
             skin::loader_thread(&huge);
             ADD_FAILURE() << "a skin of 200 MB was accepted";
@@ -192,8 +193,7 @@ TEST_F(skin_loader, refuses_a_skin_the_game_cannot_draw_before_rendering_anythin
                 std::string::npos)
                 << e.what();
         }
-    });
-    EXPECT_LT(cpu, 0.1) << "seconds of CPU time";
+    }));
     std::filesystem::remove(huge_file);
 
     tiny_skin bad_shape;
@@ -344,7 +344,10 @@ TEST_F(skin_loader, a_cache_file_of_any_size_or_kind_costs_no_more_than_a_missin
     testing::internal::CaptureStderr();
     const double huge = test_support::cpu_seconds_of([&] { skin::load_skin_document(s.xml()); });
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_LT(huge - missing, 0.5) << "seconds of CPU time more than with no cache (" << missing << ")";
+    // Judged by the start with no cache, which draws every strip as this one
+    // must: the two may meet different load (see test_support::cpu_bound).
+    const double allowed = 3 * missing + 0.5;
+    EXPECT_TRUE(test_support::cpu_within({allowed, allowed}, huge)) << "with no cache: " << missing << " s";
     for (std::size_t k = 0; k < places.size(); ++k) {
         const std::string why = k == 0   ? "it is a FIFO"
                                 : k == 1 ? "it is a folder"

@@ -287,8 +287,8 @@ TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         bitmap_file file;
-        const double cpu = test_support::cpu_seconds_of([&] { file = read_bitmap_file(wide(at(r.name)), r.fits); });
-        EXPECT_LT(cpu, 0.1) << "seconds of CPU time";
+        // A few milliseconds at most, even in the sanitizer build.
+        EXPECT_TRUE(test_support::costs_within({0.1, 0.1}, [&] { file = read_bitmap_file(wide(at(r.name)), r.fits); }));
         EXPECT_EQ(file.result, r.result);
         EXPECT_EQ(file.why.rfind(r.why, 0), 0u) << file.why;
         EXPECT_EQ(static_cast<bool>(file.picture), r.result == outcome::loaded);

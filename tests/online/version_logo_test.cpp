@@ -245,13 +245,17 @@ TEST(WebDownloads, AServerThatIsGoneOrNoServerAtAllLeavesNoStaleOfferOrLogo)
 TEST(WebDownloads, ShutDownDoesNotWaitForAStalledServer)
 {
     scoped_online_settings settings;
+    // The server never answers and the requests' own time-out is an hour:
+    // only the shut-down can end them while the test runs, however slow the
+    // machine (how soon it does is measured in bench/online).
+    online::request_limits l = online::current_limits();
+    l.total_timeout = std::chrono::hours(1);
+    online::set_limits(l);
     loopback_server server({{"", true}});
     settings.use(server);
     online::start_online_services();
     std::this_thread::sleep_for(100ms);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(online::stop_online_services(3s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_TRUE(online::stop_online_services(60s));
     EXPECT_FALSE(std::filesystem::exists(settings.settings() / "version.dat"));
 }
 

@@ -133,11 +133,15 @@ TEST(Ticks, AreTheMillisecondsSinceBootCutTo32Bits)
     EXPECT_LE(static_cast<std::int32_t>(before - tick), 0);
     EXPECT_LE(static_cast<std::int32_t>(tick - after), 0);
 
+    // It counts milliseconds, as the steady clock read around it does,
+    // however long the machine kept this thread from running.
+    const std::uint32_t clock_before = uptime_ms();
     const std::uint32_t a = tick_count();
     std::this_thread::sleep_for(milliseconds(30));
     const std::uint32_t elapsed = tick_count() - a;
+    const std::uint32_t clock_elapsed = uptime_ms() - clock_before;
     EXPECT_GE(elapsed, 29u);
-    EXPECT_LT(elapsed, 2000u);
+    EXPECT_LE(elapsed, clock_elapsed);
 }
 
 TEST_F(Window, TheCursorShownFollowsTheKind)

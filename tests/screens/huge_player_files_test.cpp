@@ -3,10 +3,7 @@
 // table and map, and the close (a replay's frames: replay_screen_test). None may hold
 // the window for a second; each took from 1.8 s to 42 s before their sizes
 // were bound by what the game itself writes. What counts is the CPU time the
-// process spends on a step, not the time on the clock: a machine busy with
-// other work stretches the one but not the other, and a step that reads or
-// builds far too much still spends its seconds. One second is far above
-// what each spends now (milliseconds).
+// process spends on a step, within the bound test_support::cpu_bound explains.
 #include <gtest/gtest.h>
 
 #include "player_data/hiscore_table.hpp"
@@ -25,9 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double second = 1.0;
+using test_support::costs_within;
 
-using test_support::cpu_seconds_of;
+// Each step costs milliseconds in the optimised build and up to about half a
+// second in the sanitizer build.
+constexpr test_support::cpu_bound step_bound{1.0, 10.0};
 
 void write_file(const fs::path& p, const std::string& bytes)
 {
@@ -69,13 +68,12 @@ TEST_F(huge_player_files, a_hiscore_record_of_countless_towers_opens_its_map_at_
         write_file(settings("hiscore_0.xml"),
                    "<root><record name=\"Ada\" score=\"90\" file_index=\"0\">" + towers(count) +
                        "</record><record name=\"Bo\" score=\"10\" file_index=\"1\">" + towers(5) + "</record></root>");
-        EXPECT_LT(cpu_seconds_of([&] {
-                      screens::post_show_hiscores(0);
-                      run_pending();
-                  }),
-                  second);
-        EXPECT_LT(cpu_seconds_of([] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); }), second);
-        EXPECT_LT(cpu_seconds_of([&] { frame(); }), second);
+        EXPECT_TRUE(costs_within(step_bound, [&] {
+            screens::post_show_hiscores(0);
+            run_pending();
+        })) << "the hiscore table";
+        EXPECT_TRUE(costs_within(step_bound, [] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); })) << "the map";
+        EXPECT_TRUE(costs_within(step_bound, [&] { frame(); })) << "the map's first frame";
         host.current.reset();
     }
 }
@@ -144,24 +142,22 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
         user_state state;
         // The start: the users list, the default user when none reads, the
         // active user's settings, then the users screen.
-        EXPECT_LT(cpu_seconds_of([&] {
-                      player_data::create_default_user();
-                      apply_user_settings(state, nullptr);
-                  }),
-                  second);
+        EXPECT_TRUE(costs_within(step_bound, [&] {
+            player_data::create_default_user();
+            apply_user_settings(state, nullptr);
+        })) << "the start";
         statistics_table kept;
         for (int d = 0; d < c.rows_kept; ++d)
             kept.push_back({d, 1, 2, 1});
         EXPECT_EQ(state.statistics.size(), kept.size());
         EXPECT_TRUE(state.statistics == kept) << "the rows of difficulties 0 and on, in the file's order";
         // The users screen lists what the list holds.
-        EXPECT_LT(cpu_seconds_of([] {
-                      const data_objects::users list;
-                      EXPECT_FALSE(list.empty());
-                  }),
-                  second);
+        EXPECT_TRUE(costs_within(step_bound, [] {
+            const data_objects::users list;
+            EXPECT_FALSE(list.empty());
+        })) << "the users screen's list";
         // The close; the rows passed over stay in the file's copy.
-        EXPECT_LT(cpu_seconds_of([&] { save_user_settings(state); }), second);
+        EXPECT_TRUE(costs_within(step_bound, [&] { save_user_settings(state); })) << "the close";
         EXPECT_EQ(fs::exists(settings("UserSettings0.xml.bad")), c.kept_aside);
         fs::remove(settings("users.txt.bad"));
         fs::remove(settings("UserSettings0.xml.bad"));

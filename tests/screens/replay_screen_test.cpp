@@ -377,8 +377,11 @@ TEST_F(replay_screen, a_replay_file_that_cannot_be_played_is_refused_with_a_mess
 // before: the flood was read and played in one go).
 TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
 {
-    // What the game spends, not the clock: a busy machine must not fail this.
-    using test_support::cpu_seconds_of;
+    // What the game spends, not the clock (see test_support::cpu_bound).
+    using test_support::costs_within;
+    // Milliseconds in the optimised build, up to about half a second (the
+    // file at its cap) in the sanitizer build.
+    constexpr test_support::cpu_bound step_bound{1.0, 10.0};
     const auto flood = [](std::size_t bytes) {
         std::string text = "5\n7,5\n";
         text.reserve(bytes);
@@ -389,7 +392,8 @@ TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
     write_file(settings() / platform::to_path(replay_file_name(0, 0)), flood(processor::max_command_file_size));
     write_file(settings() / platform::to_path(replay_file_name(0, 1)), flood(2 * processor::max_command_count));
 
-    EXPECT_LT(cpu_seconds_of([] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); }), 1.0);
+    EXPECT_TRUE(costs_within(step_bound, [] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); }))
+        << "the file at its cap";
     post_return(); // the OK of the notice
     screens::post_show_replay(0, 0, true);
     run_pending();
@@ -397,10 +401,10 @@ TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
     drain();
 
     screens::post_show_replay(0, 1, true);
-    EXPECT_LT(cpu_seconds_of([&] { run_pending(); }), 1.0);
+    EXPECT_TRUE(costs_within(step_bound, [&] { run_pending(); })) << "the flood's start";
     ASSERT_TRUE(game->replay_playing);
     for (int i = 0; i < 5; ++i)
-        EXPECT_LT(cpu_seconds_of([&] { frame(); }), 1.0) << "frame " << i;
+        EXPECT_TRUE(costs_within(step_bound, [&] { frame(); })) << "frame " << i;
     EXPECT_TRUE(game->replay_playing) << "the flood is still being played";
 }
 

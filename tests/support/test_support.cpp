@@ -35,6 +35,26 @@ double process_cpu_seconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+bool sanitizer_build()
+{
+#ifdef VARNHOLT_SANITIZER_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
+
+::testing::AssertionResult cpu_within(const cpu_bound& bound, double spent)
+{
+    const double limit = bound.in_this_build();
+    std::ostringstream said;
+    said << spent << " s of CPU time";
+    if (spent < limit)
+        return ::testing::AssertionSuccess() << said.str();
+    said << ", over the " << limit << " s the " << (sanitizer_build() ? "sanitizer" : "optimised") << " build allows";
+    return ::testing::AssertionFailure() << said.str();
+}
+
 temp_dir::temp_dir() : path_(make_temp()) {}
 
 temp_dir::~temp_dir()

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test suites.
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace test_support {
@@ -22,9 +23,8 @@ private:
 };
 
 // The CPU time the whole process (every thread, user and system) has spent so
-// far, in seconds. Tests that bound what a step costs measure this rather than
-// the clock: a machine busy with other work stretches the clock, not this,
-// while a step that reads or builds far too much still spends its seconds.
+// far, in seconds. A step's cost is measured in this rather than on the clock,
+// which also counts the time other programs had the machine.
 double process_cpu_seconds();
 
 // The process's CPU time spent in f, in seconds.
@@ -34,6 +34,36 @@ double cpu_seconds_of(F&& f)
     const double start = process_cpu_seconds();
     f();
     return process_cpu_seconds() - start;
+}
+
+// Whether these tests were built with the address and undefined-behaviour
+// sanitizers (clang, unoptimised), where a step costs ten to a hundred times
+// what it costs in the optimised build.
+bool sanitizer_build();
+
+// How much CPU time a step may spend, in seconds, in each build. CPU time is
+// no fixed measure either: a step's grows about threefold on a machine busy
+// with other work (caches and cores shared). So a bound is at least ten times
+// what the step spends on a quiet machine in that build, and still far below
+// what the fault it is there for costs. Where the sanitizer build cannot have
+// both, its bound is infinity: there the step runs for its memory faults only,
+// and the optimised build judges its cost. A step may also be judged by a
+// reference measured in the same run (the same step on ordinary files), with a
+// wide ratio for the load the two may meet.
+struct cpu_bound {
+    double optimised;
+    double sanitizer;
+    double in_this_build() const { return sanitizer_build() ? sanitizer : optimised; }
+};
+
+// Whether `spent` seconds of CPU time are within the bound for this build.
+::testing::AssertionResult cpu_within(const cpu_bound& bound, double spent);
+
+// Runs step and judges its CPU time by the bound for this build.
+template <class F>
+::testing::AssertionResult costs_within(const cpu_bound& bound, F&& step)
+{
+    return cpu_within(bound, cpu_seconds_of(step));
 }
 
 // A fresh empty folder removed with the object.

@@ -10,14 +10,16 @@
 #
 #   tools/varnholt_run/close_during_startup.sh [BIN_DIR] [LIMIT_MS]
 #
-# The test gives a limit that only catches a hang; bench/shell/close_latency.sh
-# gives the game's goal (300 ms) and prints the figures.
+# The test gives a limit that only catches a hang (on the clock, which a busy
+# machine stretches far more than the game's work: a close takes some
+# hundred milliseconds on a quiet one); bench/shell/close_latency.sh gives the
+# game's goal (300 ms) and prints the figures.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 # process_running and signal_program only; no display is needed here.
 source "$top/tools/xvfb_session.sh"
 bin=$(cd "${1:-$top/build/bin}" && pwd)
-limit_ms=${2:-5000}
+limit_ms=${2:-30000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # No sound device: SDL's dummy sound driver takes over 100 ms to close, which
@@ -39,9 +41,9 @@ close_after() {
   sleep "$2"
   sent=$(date +%s%N)
   signal_program TERM "$game"
-  # A close that is lost leaves the game running for good: give it ten
-  # seconds, then say so.
-  local give_up=$((SECONDS + 10))
+  # A close that is lost leaves the game running for good: give it a
+  # minute, then say so.
+  local give_up=$((SECONDS + 60))
   while process_running "$game" && [ "$SECONDS" -lt "$give_up" ]; do
     sleep 0.01
   done

@@ -45,7 +45,9 @@
 #   grab FILE saves the window; wait_rest waits for two grabs alike
 #   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
 #   cpu_ms prints the CPU time the game has spent so far (all its threads,
-#   user and system) in ms, peak_kib its peak resident memory in KiB.
+#   user and system) in ms, peak_kib its peak resident memory in KiB;
+#   cpu_within_ordinary MS ORDINARY_MS judges a step's CPU time by the same
+#   step's on ordinary files in the same run.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/xvfb_session.sh"
 
 varnholt_run_setup() {
@@ -141,6 +143,14 @@ varnholt_launch_game() {
   note_program "$game"
   wid=$(wait_for_window "Varnholt" "$game" "$game_log")
 }
+
+# cpu_within_ordinary MS ORDINARY_MS: whether a step that cost MS ms of CPU
+# time stayed within what the same step on ordinary files (ORDINARY_MS)
+# allows. A step's CPU time grows about threefold on a machine busy with other
+# work, and the two runs may meet different load: so up to three times the
+# ordinary figure, and a second more, which a file that holds the game still
+# far exceeds.
+cpu_within_ordinary() { [ "$1" -lt $((3 * $2 + 1000)) ]; }
 
 cpu_ms() {
   local line

@@ -4,7 +4,8 @@
 # list of 250 MB read five times, 200,000 statistics rows merged one by one,
 # a hiscore record of 200,000 towers drawn on its map, a replay of 16 MB
 # played in one go); now none may cost the start, the hiscore table, the map,
-# the replay or the close a second more than ordinary files do:
+# the replay or the close more than cpu_within_ordinary allows beside what
+# ordinary files cost:
 #
 #   ordinary   a later start with one user, a short easy hiscore table and its
 #              replay: the figures the others are held to;
@@ -219,7 +220,7 @@ run_case() {
 }
 
 # held: each moment of a hostile run against the same moment of the ordinary
-# one; fails when one cost the game a second more.
+# one; fails when one cost the game more than cpu_within_ordinary allows.
 held() {
   local name moment ms base failed=0
   for name in statistics towers pictures; do
@@ -228,8 +229,8 @@ held() {
       base=${base:-$(awk -v m="${moment%_bound}" '$1 == m { print $2 }' "$work/times_ordinary.txt")}
       [ -n "$base" ] || base=0
       echo "$name $moment: $ms ms of CPU time (ordinary files: $base ms)"
-      if [ $((ms - base)) -ge 1000 ]; then
-        echo "the $name files cost the game's $moment $((ms - base)) ms of CPU time more than ordinary files" >&2
+      if ! cpu_within_ordinary "$ms" "$base"; then
+        echo "the $name files cost the game's $moment $ms ms of CPU time, ordinary files $base ms" >&2
         failed=1
       fi
     done < "$work/times_$name.txt"

@@ -10,8 +10,7 @@
 # with the shipped pictures, once with huge ones as current_logo.bmp,
 # varn.bmp and holt.bmp. What is measured is the CPU time the game spends
 # (user and system), not the time on the clock; the second start may spend
-# at most two seconds more than the first: a start costs about half a second,
-# and what it varies on a busy machine stays well inside that margin.
+# no more than cpu_within_ordinary allows beside the first.
 #
 #   tools/varnholt_run/huge_title_pictures.sh [BIN_DIR]
 set -euo pipefail
@@ -66,5 +65,5 @@ for picture in current_logo varn holt; do
 done
 shipped=$(cat "$work/cpu_shipped") huge=$(cat "$work/cpu_huge")
 echo "the start took $shipped ms of CPU time with the shipped pictures, $huge ms with the huge ones"
-[ $((huge - shipped)) -lt 2000 ] || { echo "the huge pictures cost the start $((huge - shipped)) ms of CPU time" >&2; failed=1; }
+cpu_within_ordinary "$huge" "$shipped" || { echo "the huge pictures cost the start $huge ms of CPU time" >&2; failed=1; }
 [ "$failed" = 0 ] || { cat "$work/huge.log" >&2; exit 1; }

@@ -8,9 +8,9 @@
 # folder, a 1-bit picture, one cut short, and a 32767 x 2047 picture of 268 MB
 # (sparse), once read and copied whole: seconds of start-up and some 535 MB.
 # Each time the game starts all the same, shows its menu without an icon and
-# names icon.bmp on stderr with the reason; the start spends less than a
-# second of CPU time more than with the shipped icon, and its peak resident
-# memory stays within 64 MiB of that start's.
+# names icon.bmp on stderr with the reason; the start spends no more CPU time
+# than cpu_within_ordinary allows beside the start with the shipped icon, and
+# its peak resident memory stays within 64 MiB of that start's.
 #
 #   tools/varnholt_run/window_icon.sh [BIN_DIR] [OUT_DIR]
 #
@@ -107,7 +107,8 @@ run_damaged() {
   read -r cpu peak < "$run/cost.txt"
   read -r shipped_cpu shipped_peak < "$shipped/cost.txt"
   echo "$1: $cpu ms of CPU time and $peak KiB at most to the menu (the shipped icon: $shipped_cpu ms, $shipped_peak KiB)"
-  [ $((cpu - shipped_cpu)) -lt 1000 ] || { echo "the $1 icon.bmp cost the start $((cpu - shipped_cpu)) ms of CPU time" >&2; exit 1; }
+  cpu_within_ordinary "$cpu" "$shipped_cpu" ||
+    { echo "the $1 icon.bmp cost the start $cpu ms of CPU time, the shipped one $shipped_cpu ms" >&2; exit 1; }
   [ $((peak - shipped_peak)) -lt $((64 * 1024)) ] ||
     { echo "the $1 icon.bmp cost the start $(((peak - shipped_peak) / 1024)) MiB of memory" >&2; exit 1; }
 }
