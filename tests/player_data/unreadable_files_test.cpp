@@ -331,7 +331,7 @@ TEST_F(unreadable_file, a_folder_at_the_users_list_costs_one_start_nothing_and_t
             const player_data::start_files files = player_data::read_start_files();
             player_data::write_default_user(files);
             user_state state;
-            apply_user_settings(files.settings, state, nullptr);
+            apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
             EXPECT_TRUE(save_user_settings(state));
         });
         const std::string message = testing::internal::GetCapturedStderr();
@@ -495,7 +495,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
         testing::internal::CaptureStderr();
         {
             const player_data::start_files files = player_data::read_start_files();
-            apply_user_settings(files.settings, state, nullptr);
+            apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
             struct : player_data::user_name_editor {
                 bool edit(std::u16string& name) override
                 {
