@@ -326,10 +326,11 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
         const bool damaged = loaded && !old.empty() && !reads_whole(old);
         const bool changed = loaded && !damaged && changed_since_known(path, old, bytes);
         if (!loaded || damaged || !seen.is(kind::regular) || changed) {
-            std::string why = !loaded                  ? platform::why_not_loaded(seen, path, limit)
-                              : damaged                ? "it does not read whole"
-                              : !seen.is(kind::regular) ? "it is " + seen.words() + ", which the save would replace with a file"
-                                                       : "it changed on disk since the game last read or wrote it";
+            std::string why = !loaded   ? platform::why_not_loaded(seen, path, limit)
+                              : damaged ? "it does not read whole"
+                              : !seen.is(kind::regular)
+                                  ? "it is " + seen.words() + ", which the save would replace with a file"
+                                  : "it changed on disk since the game last read or wrote it";
             std::filesystem::path kept;
             if (!keep_aside(path, seen, loaded ? &old : nullptr, kept, why)) {
                 report(path, why);

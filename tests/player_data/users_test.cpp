@@ -251,7 +251,7 @@ TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported_naming_the_fi
     };
     // What the save that failed found, as it found it.
     const unwritable_case cases[] = {
-        {"a failing disk", fail_every_flush, file + ": it could not be saved."},
+        {"a failing disk", fail_every_flush, file + ": it could not be saved (Input/output error)."},
         {"users.txt a folder no copy name is free for",
          [&](failing_disk&) {
              std::filesystem::create_directories(file);

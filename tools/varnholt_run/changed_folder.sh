@@ -125,17 +125,19 @@ holder() {
 }
 shown() { head -c 160 "$1" | tr '\000\n' '.|'; }
 
-# check_close NAME: the copy NAME ended with status 0; every file with bytes
-# in the folder before its close, other than its own files as it read them
-# (what another program or copy put there), is still there by content, in
-# its file or in a copy its stderr names; every new name in the folder but
-# the game's own files is named on its stderr, and every copy stderr names
-# is there.
+# check_close NAME [STATUS SAYS]: the copy NAME ended with status 0 (or
+# STATUS, with SAYS on its stderr); every file with bytes in the folder
+# before its close, other than its own files as it read them (what another
+# program or copy put there), is still there by content, in its file or in a
+# copy its stderr names; every new name in the folder but the game's own
+# files is named on its stderr, and every copy stderr names is there.
 check_close() {
   local status f name at new
   status=$(cat "$work/$1.status")
-  if [ "$status" != 0 ]; then
-    problem "the copy $1 ended with status $status$([ ! -e "$work/$1.box" ] || echo ", after an error box"); its stderr: $(grep -v ALSA "$work/$1.err" | tr '\n' '|')"
+  if [ "$status" != "${2:-0}" ]; then
+    problem "the copy $1 ended with status $status, not ${2:-0}$([ ! -e "$work/$1.box" ] || echo ", after an error box"); its stderr: $(grep -v ALSA "$work/$1.err" | tr '\n' '|')"
+  elif [ -n "${3:-}" ] && ! grep -qF "$3" "$work/$1.err"; then
+    problem "the stderr of $1 does not say \"$3\": $(grep -v ALSA "$work/$1.err" | tr '\n' '|')"
   fi
   for f in "$work/snap/$1"/* "$work/snap/$1"/.[!.]*; do
     [ -f "$f" ] || continue

@@ -11,11 +11,14 @@
 #   second_closes_first the backup is moved in, a second copy of the game
 #                       runs on it (Bob switches his sound off there) and
 #                       closes first, then the first copy;
-#   first_closes_first  the same with the first copy closed first;
+#   first_closes_first  the same with the first copy closed first: the
+#                       second holds the folder now, so the first writes
+#                       nothing into it, says why and ends with status 1
+#                       (its session is reported as not saved);
 #   moved_de            moved, with Ann playing in German;
 #   untouched           nobody changes the folder, which shows what the
 #                       checks ask of a close that nothing disturbed.
-# After each close: the copy ended with status 0; every byte another program
+# After each close: the copy ended with status 0 (but as said above); every byte another program
 # or copy put in the folder is still there, in its file or in a copy named on
 # that copy's stderr; Ann's session is in a UserSettings0.xml (of the folder
 # or of the one moved away) and never in Bob's UserSettings1.xml; a second
@@ -79,7 +82,7 @@ case $case in
   first_closes_first)
     snapshot first
     close_copy first
-    check_close first
+    check_close first 1 "another copy of the game holds it, so it is not saved"
     snapshot second
     close_copy second
     check_close second
@@ -90,7 +93,7 @@ case $case in
     check_close first
     ;;
 esac
-if ! options_in "$folder/UserSettings0.xml" false 11 && ! options_in "$old/UserSettings0.xml" false 11; then
+if [ "$case" != first_closes_first ] && ! options_in "$folder/UserSettings0.xml" false 11 && ! options_in "$old/UserSettings0.xml" false 11; then
   problem "Ann's session (the sound switched off) is in no UserSettings0.xml; the folder's holds: $(shown "$folder/UserSettings0.xml")"
 fi
 if grep -qF '<sound_wav value="11"' "$folder/UserSettings1.xml" 2> /dev/null; then
@@ -109,7 +112,7 @@ failed=()
 for case in "${cases[@]}"; do
   mkdir -p "$out/$case"
   if xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$case" "$out/$case"; then
-    echo "$case: kept every byte, each copy named, status 0"
+    echo "$case: kept every byte, each copy named, ended as it should"
   else
     failed+=("$case")
   fi
