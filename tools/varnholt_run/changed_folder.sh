@@ -179,19 +179,12 @@ options_in() {
 # its box answered as a player would) is waited for and its status kept in
 # $work/play.status: over says which ("screen" or "ended").
 play_to_game_over() {
-  local cell score_x score_y score_w score_h
   tap 1 5
   wait_until newgame 60 is_new_game
   tap_only 3 1
   wait_until game 60 is_game
   [ "$#" -eq 0 ] || "$@"
-  key 1 160x480+0+0
-  for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click_only $cell; done
-  read -r score_x score_y score_w score_h < <(awk '$1 == 2 && $2 == 12 { print $6, $7, $8 - $6, $9 - $7 }' "$varnholt_layout")
-  shot unscored
-  xdotool key n
-  wait_until playing 60 "above \$(differ unscored playing $score_w $score_h $score_x $score_y) 0"
-  xdotool key --delay 40 --repeat 45 n
+  score_and_call_every_wave playing
   over=
   for _ in $(seq 480); do
     if ! process_running "$game"; then
@@ -215,4 +208,22 @@ play_to_game_over() {
   done
   echo "$case: the game over screen did not come within two minutes" >&2
   return 1
+}
+
+# run_cases FIXTURE PASSED DONE: runs $work/inside.sh for each of the
+# script's cases on a display of its own (xvfb_run FIXTURE), says PASSED
+# after each case that passed and DONE once every one did; otherwise names
+# those that failed and ends with status 1.
+run_cases() {
+  local case failed=()
+  for case in "${cases[@]}"; do
+    mkdir -p "$out/$case"
+    if xvfb_run "$1" "$work/inside.sh" "$here" "$bin" "$case" "$out/$case"; then
+      echo "$case: $2"
+    else
+      failed+=("$case")
+    fi
+  done
+  [ "${#failed[@]}" -eq 0 ] || { echo "failed: ${failed[*]} (shots and stderr in $out)" >&2; exit 1; }
+  echo "$3; shots in $out"
 }

@@ -411,20 +411,26 @@ is_over() { below "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.2; }
 # The game over screen's go-on button holds the focus once the band is open.
 has_go_on() { above "$(mean "${1:-$last_shot}" 150 34 80 390 "$orange")" 0.05; }
 
-# lose_with_a_score: on the game screen of a new easy game, builds sniper
-# towers along the creatures' way and calls the first wave, until the score
-# beside the star has changed (only a game that scored enters the hiscore
-# table and may be published); then calls every wave and waits for the game
-# over screen with Go on focused, the last shot (named probe).
-lose_with_a_score() {
-  local cell score_x score_y score_w score_h
+# score_and_call_every_wave [SHOT]: on the game screen of a new easy game,
+# builds sniper towers along the creatures' way and calls the first wave,
+# until the score beside the star has changed (only a game that scored
+# enters the hiscore table and may be published; the last shot, named SHOT,
+# probe by default, shows it); then calls every wave.
+score_and_call_every_wave() {
+  local cell score_x score_y score_w score_h name=${1:-probe}
   key 1 160x480+0+0
   for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click_only $cell; done
   read -r score_x score_y score_w score_h < <(awk '$1 == 2 && $2 == 12 { print $6, $7, $8 - $6, $9 - $7 }' "$varnholt_layout")
   shot unscored
   xdotool key n
-  wait_until probe 60 "above \$(differ unscored probe $score_w $score_h $score_x $score_y) 0"
+  wait_until "$name" 60 "above \$(differ unscored $name $score_w $score_h $score_x $score_y) 0"
   xdotool key --delay 40 --repeat 45 n
+}
+
+# lose_with_a_score: score_and_call_every_wave, then waits for the game over
+# screen with Go on focused, the last shot (named probe).
+lose_with_a_score() {
+  score_and_call_every_wave
   wait_until probe 90 is_over
   wait_until probe 10 has_go_on
 }

@@ -68,14 +68,5 @@ cp -r "$folder/" "$shots/folder"
 [ "$problems" -eq 0 ]
 INSIDE
 
-failed=()
-for case in "${cases[@]}"; do
-  mkdir -p "$out/$case"
-  if xvfb_run changed_folder_fixture "$work/inside.sh" "$here" "$bin" "$case" "$out/$case"; then
-    echo "$case: the game recorded, the list written again, every byte kept, status 0"
-  else
-    failed+=("$case")
-  fi
-done
-[ "${#failed[@]}" -eq 0 ] || { echo "failed: ${failed[*]} (shots and stderr in $out)" >&2; exit 1; }
-echo "a users list lost mid-game cost nothing; shots in $out"
+run_cases changed_folder_fixture "the game recorded, the list written again, every byte kept, status 0" \
+  "a users list lost mid-game cost nothing"

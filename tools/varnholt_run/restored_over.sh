@@ -108,14 +108,5 @@ cp -r "$folder/" "$shots/folder"
 [ "$problems" -eq 0 ]
 INSIDE
 
-failed=()
-for case in "${cases[@]}"; do
-  mkdir -p "$out/$case"
-  if xvfb_run fixture "$work/inside.sh" "$here" "$bin" "$case" "$out/$case"; then
-    echo "$case: kept every byte, each copy named, ended as it should"
-  else
-    failed+=("$case")
-  fi
-done
-[ "${#failed[@]}" -eq 0 ] || { echo "failed: ${failed[*]} (shots and stderr in $out)" >&2; exit 1; }
-echo "every case kept what the other program put in the folder; shots in $out"
+run_cases fixture "kept every byte, each copy named, ended as it should" \
+  "every case kept what the other program put in the folder"
