@@ -167,6 +167,14 @@ check_close() {
     "$work/$1.err" | sed -E "s|^[ /'\"]||" | sort -u)
 }
 
+# close_and_check NAME [STATUS SAYS]: notes the folder as it stands, closes
+# the copy NAME and checks its close (check_close).
+close_and_check() {
+  snapshot "$1"
+  close_copy "$1"
+  check_close "$@"
+}
+
 # options_in FILE SOUND MUSIC: FILE holds those options (sound on or off,
 # music volume).
 options_in() {

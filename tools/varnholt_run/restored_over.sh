@@ -72,26 +72,14 @@ case $case in
 esac
 case $case in
   second_closes_first)
-    snapshot second
-    close_copy second
-    check_close second
-    snapshot first
-    close_copy first
-    check_close first
+    close_and_check second
+    close_and_check first
     ;;
   first_closes_first)
-    snapshot first
-    close_copy first
-    check_close first 1 "another copy of the game holds it, so it is not saved"
-    snapshot second
-    close_copy second
-    check_close second
+    close_and_check first 1 "another copy of the game holds it, so it is not saved"
+    close_and_check second
     ;;
-  *)
-    snapshot first
-    close_copy first
-    check_close first
-    ;;
+  *) close_and_check first ;;
 esac
 if [ "$case" != first_closes_first ] && ! options_in "$folder/UserSettings0.xml" false 11 && ! options_in "$old/UserSettings0.xml" false 11; then
   problem "Ann's session (the sound switched off) is in no UserSettings0.xml; the folder's holds: $(shown "$folder/UserSettings0.xml")"
