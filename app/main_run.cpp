@@ -141,6 +141,7 @@ answered_name ask_first_start_questions(const player_data::start_files& files)
     user.options = files.settings.options;
     user.statistics = files.settings.statistics;
     user.user_id = files.list.active_id();
+    user.user_name = files.settings.name;
     answered_name answer;
     // The title intro's band goes first: the question stands on the clean background.
     draw_background_surface();

@@ -29,6 +29,7 @@ void copy_into_state(const user_settings& record, std::int32_t id, user_state& d
     domain.options = record.options;
     domain.statistics = record.statistics;
     domain.user_id = id;
+    domain.user_name = record.name;
 }
 
 // The active user's settings, or the defaults when it has none.
@@ -161,6 +162,7 @@ bool select_user(const select_user_request& request, user_state& domain, player_
         apply_to_audio(record.options, engine);
     }
     domain.user_id = list.active_id();
+    domain.user_name = request.name;
     return true;
 }
 
@@ -200,8 +202,10 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
         return;
     if (after == settings_after_delete::load_new_active)
         load_active_into_state(domain, engine);
-    else
+    else {
         domain.user_id = list.active_id();
+        domain.user_name = list.active_user_name();
+    }
 }
 
 namespace player_data {

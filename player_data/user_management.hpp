@@ -10,14 +10,18 @@
 #include <string>
 
 // The active user's current options and statistics, as the application state
-// object keeps them, with the id of the user they were read for: they are
-// saved to that user's file, whatever the users list on disk says by then
+// object keeps them, with the id and name of the user they were read for:
+// they are that user's, whatever the users list on disk says by then
 // (another program may have put another list, or another folder, in its
-// place). None until a user's settings are in the state.
+// place). No id until a user's settings are in the state.
 struct user_state {
     user_options options;
     statistics_table statistics;
     std::optional<std::int32_t> user_id;
+    // The name the user had in the list when the settings were read, followed
+    // through the game's own renames: a game played is theirs, and the file
+    // of `user_id` is written only while the list still gives it to them.
+    std::u16string user_name;
 };
 
 namespace player_data {
