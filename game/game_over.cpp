@@ -32,9 +32,11 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
         hiscore_table table(g.difficulty);
         // A damaged table keeps its readable records; the new one joins them.
         table.load(board_state().margin);
-        const data_objects::users users;
         hiscore_entry entry;
-        entry.name = users.active_user_name();
+        entry.name = poster ? poster->player_name() : std::u16string();
+        if (entry.name.empty())
+            entry.name = data_objects::users().active_user_name();
+        result.player_name = entry.name;
         std::vector<game_object::tower_record> towers;
         g.towers.collect_entries(towers);
         for (const auto& t : towers)

@@ -4,6 +4,7 @@
 #include "player_data/hiscore_table.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace game_object {
@@ -23,6 +24,8 @@ struct game_over_result {
     // The game reached the first ten, but its replay or the table could not be
     // written: it is in no table (hiscore_row -1) and has no replay to publish.
     bool not_saved = false;
+    // The name the game was entered under; empty when it was not entered.
+    std::u16string player_name;
 };
 
 // The game-over screen, shown after the current tick; the screens install
@@ -31,6 +34,10 @@ class game_over_poster {
 public:
     virtual ~game_over_poster() = default;
     virtual void post(const game_over_result& result) = 0;
+    // The player whose game it is, whose name the row carries: the user whose
+    // settings the run holds, whatever the users list on disk names active by
+    // then. Empty for the list's active user.
+    virtual std::u16string player_name() const { return {}; }
 };
 
 // Settles a finished game (the game tick calls it through the game hooks just
@@ -40,8 +47,9 @@ public:
 // replay and then the table, so that no row ever names a replay that is not
 // there; the replays of records that drop out of the ten go. A save that
 // fails leaves the table as it was and sets `not_saved`. Posts the game-over
-// screen and plays the win or loss sound. Throws "There is no active user!"
-// when the users list has none.
+// screen and plays the win or loss sound. The row carries the poster's
+// player_name; without one, the list's active user's, and then throws "There is
+// no active user!" when the users list has none.
 game_over_result finish_game(game_object::game& g, game_over_poster* poster);
 
 // The smallest replay number no record of the table uses whose replay file

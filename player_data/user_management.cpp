@@ -5,6 +5,9 @@
 
 #include "platform/folders.hpp"
 #include "platform/safe_file.hpp"
+#include "foundation/utf.hpp"
+
+#include <cstdio>
 
 #include <filesystem>
 #include <stdexcept>
@@ -112,18 +115,65 @@ void apply_to_audio(const user_options& options, player_data::audio_settings_tar
         engine->pause();
 }
 
-bool save_user_settings(const user_state& domain)
+namespace {
+
+// The id whose file holds the state's user, as the list on disk has it now.
+// Another program may have put a list in its place (a backup restored, a sync,
+// a second copy of the game) that knows them under another id, or gives their
+// id to someone else, or no longer has them: their session must not go into
+// another user's file. A user the list no longer has is added to it under a
+// free id, so nothing is written over; `list_changed` says the list must be
+// saved. The state's own id serves a state that knows no name.
+std::int32_t id_to_save_under(data_objects::users& list, const user_state& domain, bool& list_changed)
+{
+    const std::int32_t held_id = *domain.user_id;
+    if (domain.user_name.empty())
+        return held_id;
+    std::int32_t id = held_id;
+    if (data_objects::find_user_id(list, domain.user_name, id))
+        return id;
+    std::u16string holder;
+    for (const auto& u : list)
+        if (u->id == held_id)
+            holder = u->name;
+    const bool had_nobody = list.empty();
+    list.add_user(domain.user_name, unowned_user_files_there);
+    data_objects::find_user_id(list, domain.user_name, id);
+    // A list that had nobody (no file, nothing held) makes them its active user.
+    if (had_nobody)
+        data_objects::set_active_user(list, domain.user_name);
+    list_changed = true;
+    const std::string name = utf16_to_utf8_lossy(domain.user_name);
+    const std::string why = holder.empty() ? "it no longer lists " + name
+                                           : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
+                                                 utf16_to_utf8_lossy(holder) + " now";
+    std::fprintf(stderr, "%s: %s; %s is added to it as id %d, and their options and statistics are saved in %s\n",
+                 platform::shown_path(platform::to_path(player_data::users_file_path())).c_str(), why.c_str(),
+                 name.c_str(), id, platform::shown_path(platform::to_path(user_settings_path(id))).c_str());
+    return id;
+}
+
+} // namespace
+
+bool save_user_settings(user_state& domain)
 {
     if (!domain.user_id)
         throw "There is no active user!";
+    data_objects::users list;
+    bool list_changed = false;
+    const std::int32_t id = id_to_save_under(list, domain, list_changed);
     user_settings record;
     record.options = domain.options;
     record.statistics = domain.statistics;
-    bool saved = write_user_settings(record, *domain.user_id);
+    // The file first: should the list then fail, a file no user owns is
+    // never written over, and the session is still on disk.
+    bool saved = write_user_settings(record, id);
+    if (saved)
+        domain.user_id = id;
     // A users list lost while the game ran is written again from the users
-    // it holds, so that the next start finds them.
-    const data_objects::users list;
-    if (list.held() && !list.save())
+    // it holds, so that the next start finds them; a user added here only
+    // with their file.
+    if ((list.held() || (list_changed && saved)) && !list.save())
         saved = false;
     return saved;
 }

@@ -84,11 +84,16 @@ struct delete_user_request {
 enum class settings_after_delete { load_new_active, carry_over };
 
 // Writes the state's options and statistics to the file of the user they were
-// read for (user_id), never looking the active user up again. Throws "There is
-// no active user!" when the state holds nobody's; false when the file could
-// not be written (the state keeps them for the next try). A users list lost
-// while the game ran (see data_objects::users::load) is written again too.
-bool save_user_settings(const user_state& domain);
+// read for, never to another user's: the list on disk is asked for the id it
+// gives that user's name (a state without a name keeps its id). Where the
+// list now gives the id to someone else, or no longer has the user, the user
+// is added to it under a free id and saved there, the other user's file and
+// entry left as they are, and stderr says so; the state then holds the id
+// saved under. Throws "There is no active user!" when the state holds
+// nobody's; false when the file or the list could not be written (the state
+// keeps them for the next try). A users list lost while the game ran (see
+// data_objects::users::load) is written again too.
+bool save_user_settings(user_state& domain);
 
 // Loads the active user's settings (the defaults when it has no file) into the
 // state and applies them to the audio engine.

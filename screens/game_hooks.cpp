@@ -2,6 +2,7 @@
 
 #include "gui/app.hpp"
 #include "screens/game_form.hpp"
+#include "player_data/user_management.hpp"
 #include "screens/host.hpp"
 #include "screens/screen_commands.hpp"
 
@@ -43,6 +44,11 @@ void game_hooks::mark_window_dirty()
 void game_hooks::post(const game_over_result& result)
 {
     post_show_game_over(result);
+}
+
+std::u16string game_hooks::player_name() const
+{
+    return current_host().user().user_name;
 }
 
 } // namespace screens

@@ -16,6 +16,7 @@ public:
     void hide_upgrade_button() override;
     void mark_window_dirty() override;
     void post(const game_over_result& result) override;
+    std::u16string player_name() const override;
 };
 
 } // namespace screens

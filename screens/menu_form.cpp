@@ -28,8 +28,10 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
     screens::place_form_background(*m.background, res::item::menu_background);
     m.user_name = m.template create_child<notus::ownerdraw::boxed_text>();
     screens::place_item(res::item::menu_player, *m.user_name);
-    data_objects::users list;
-    m.user_name->model().text = list.active_user_name();
+    // The player whose settings the run holds, who plays the next game: a
+    // list another program put in place may name someone else active.
+    const std::u16string& playing = screens::current_host().user().user_name;
+    m.user_name->model().text = playing.empty() ? data_objects::users().active_user_name() : playing;
     for (std::size_t i = 0; i < m.buttons.size(); ++i) {
         auto button = m.template create_child<notus::ownerdraw::push_button>();
         screens::place_item(button_items[i], *button);

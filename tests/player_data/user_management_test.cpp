@@ -604,3 +604,109 @@ TEST_F(folder_replaced, deleting_the_user_the_state_holds_loads_the_active_one)
     EXPECT_FALSE(exists("UserSettings0.xml"));
     EXPECT_EQ(read("UserSettings1.xml"), backup.at("UserSettings1.xml"));
 }
+
+// A second copy of the game, or a backup restored, may leave a list that gives
+// the id of the user the state holds to someone else, no longer has them, or
+// knows them under another id. Their session goes to a file the list gives
+// them, never into another user's: a user the list no longer has is added to
+// it under a free id. Every other user's file and entry stay as they were.
+TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its_user)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::int32_t>> list; // put in place while the game runs
+        std::int32_t saved_under;
+        bool added;       // c is added to the list under saved_under
+        const char* told; // what stderr says of the list; empty: nothing
+    } cases[] = {
+        {"the list c's id", {{u"a", 0}, {u"b", 1}, {u"c", 2}}, 2, false, ""},
+        {"c's id given to d", {{u"a", 0}, {u"b", 1}, {u"d", 2}}, 3, true, "it gives the id 2 of c to d now"},
+        {"c no longer listed", {{u"a", 0}, {u"b", 1}}, 3, true, "it no longer lists c"},
+        {"c renamed by the other copy", {{u"a", 0}, {u"Cleo", 2}}, 3, true, "it gives the id 2 of c to Cleo now"},
+        {"c known under another id", {{u"a", 0}, {u"c", 5}, {u"d", 2}}, 5, false, ""},
+        {"nobody listed", {}, 0, true, "it no longer lists c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        make_users(2);
+        store(2, options_with_volume(10));
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.user_name, u"c");
+        domain_.options = options_with_volume(44);
+        put_statistic_record(domain_.statistics, {1, 3, 4, 2});
+
+        // Another program's list, with a file of its own for each of its
+        // users but a (whose file the game never wrote).
+        data_objects::users other{data_objects::users::empty_tag{}};
+        std::string expected_list;
+        std::map<std::string, std::string> others_files;
+        {
+            std::string bytes = "0\n0";
+            std::int32_t next = 0;
+            for (const auto& [name, id] : c.list) {
+                bytes += "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
+                next = std::max(next, id + 1);
+                if (id != 0) {
+                    store(id, options_with_volume(60 + id));
+                    others_files["UserSettings" + std::to_string(id) + ".xml"] =
+                        read("UserSettings" + std::to_string(id) + ".xml");
+                }
+            }
+            bytes.replace(0, 1, std::to_string(next));
+            if (c.list.empty())
+                std::filesystem::remove(settings("users.txt"));
+            else
+                write("users.txt", bytes);
+            expected_list = c.list.empty() ? std::string() : bytes;
+        }
+        // What was c's file stays wherever the list gives its id to someone else.
+        const bool c_file_taken =
+            std::any_of(c.list.begin(), c.list.end(), [](const auto& e) { return e.second == 2; });
+        const std::string c_file_before = read("UserSettings2.xml");
+
+        testing::internal::CaptureStderr();
+        const bool saved = save_user_settings(domain_);
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(saved) << told;
+
+        EXPECT_EQ(domain_.user_id, c.saved_under) << "the next save goes there too";
+        EXPECT_EQ(domain_.user_name, u"c");
+        user_settings mine;
+        ASSERT_TRUE(load_user_settings(mine, c.saved_under));
+        EXPECT_EQ(mine.options.music_volume, 44);
+        EXPECT_EQ(mine.statistics, (statistics_table{{1, 3, 4, 2}}));
+        for (const auto& [name, bytes] : others_files)
+            if (name != "UserSettings" + std::to_string(c.saved_under) + ".xml")
+                EXPECT_EQ(read(name), bytes) << name << " is another user's";
+        if (c.saved_under != 2 && !c_file_taken)
+            EXPECT_EQ(read("UserSettings2.xml"), c_file_before) << "a file no user owns is left as it is";
+
+        data_objects::users now;
+        std::int32_t id = -1;
+        ASSERT_TRUE(find_user_id(now, u"c", id));
+        EXPECT_EQ(id, c.saved_under);
+        for (const auto& [name, other_id] : c.list) {
+            std::int32_t found = -1;
+            EXPECT_TRUE(find_user_id(now, name, found) && found == other_id) << "the other users keep their entries";
+        }
+        if (c.added) {
+            EXPECT_EQ(now.size(), c.list.size() + 1);
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            EXPECT_NE(told.find("UserSettings" + std::to_string(c.saved_under) + ".xml"), std::string::npos) << told;
+            if (!c.list.empty())
+                EXPECT_EQ(now.active_id(), 0) << "the list's active user stays";
+        } else {
+            EXPECT_EQ(read("users.txt"), expected_list) << "the list is not written";
+        }
+
+        // The next save writes the same file and tells nothing new.
+        domain_.options = options_with_volume(45);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(save_user_settings(domain_));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(load_user_settings(mine, c.saved_under));
+        EXPECT_EQ(mine.options.music_volume, 45);
+    }
+}

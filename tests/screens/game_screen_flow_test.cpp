@@ -13,6 +13,7 @@
 #include "gui/window_procedure.hpp"
 #include "online/server.hpp"
 #include "platform/folders.hpp"
+#include "game/board_geometry.hpp"
 #include "player_data/hiscore_table.hpp"
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
@@ -380,6 +381,67 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
     key(platform::vk::return_key);
     run_pending();
     EXPECT_EQ(current<menuform::screen>().buttons[1]->model().caption, u"Play");
+}
+
+// The row of a game carries the player whose game it is: the user whose
+// settings the run holds. A list another program put in place (a backup
+// restored, a sync, an edit) that names someone else active changes neither
+// the row nor the name the menu shows; a switch of user in the game's own
+// users screen in the middle of a game gives the game to the user chosen.
+TEST_F(game_screen_flow, a_game_is_entered_under_the_player_whose_game_it_is)
+{
+    const auto settings = platform::to_path(get_settings_folder());
+    data_objects::users with_bob;
+    ASSERT_TRUE(with_bob.add_user(u"Bob"));
+    ASSERT_TRUE(with_bob.save());
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char16_t* row;
+    } cases[] = {
+        {"a list that names Bob active put in place",
+         [&] {
+             data_objects::users other = with_bob;
+             set_active_user(other, u"Bob");
+             test_support::write_file(settings / "users.txt", other.write());
+         },
+         u"Ada"},
+        {"a list without Ada put in place",
+         [&] { test_support::write_file(settings / "users.txt", "2\n1\n3\n" + std::string("B\0o\0b\0", 6) + "\n1"); },
+         u"Ada"},
+        {"Bob chosen on the users screen",
+         [&] { ASSERT_TRUE(select_user(select_user_request{u"Bob"}, host.state, nullptr)); }, u"Bob"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::write_file(settings / "users.txt", with_bob.write());
+        std::filesystem::remove(settings / "hiscore_0.xml");
+        apply_user_settings(host.state, nullptr);
+        ASSERT_EQ(host.state.user_name, u"Ada");
+        start_and_build();
+        c.meanwhile();
+        key('M');
+        run_pending();
+        EXPECT_EQ(current<menuform::screen>().user_name->model().text, c.row) << "the menu names who plays";
+        key(platform::vk::return_key);
+        run_pending();
+        key('N');
+        game->points.total = 700;
+        game->lives = 0;
+        frame();
+        run_pending();
+        auto& over = current<gameOverForm::screen>();
+        ASSERT_EQ(over.rank, 0);
+        EXPECT_EQ(over.result.player_name, c.row);
+        hiscore_table table(0);
+        ASSERT_TRUE(table.load(board_state().margin));
+        ASSERT_EQ(table.records.size(), 1u);
+        EXPECT_EQ(table.records.begin()->second.name, c.row);
+        key(platform::vk::return_key);
+        run_pending();
+        key(platform::vk::return_key);
+        run_pending();
+    }
 }
 
 // Publishing is offered for a game in the table, and only while a server is
