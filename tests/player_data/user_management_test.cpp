@@ -434,9 +434,14 @@ protected:
     };
     static std::vector<change> changes()
     {
-        return {{"b removed", [](data_objects::users& l) { ASSERT_TRUE(data_objects::delete_user(l, u"b")); }},
-                {"b renamed Robert",
-                 [](data_objects::users& l) { ASSERT_TRUE(data_objects::rename(l, u"b", u"Robert")); }}};
+        return {
+            {"b removed", [](data_objects::users& l) { ASSERT_TRUE(data_objects::delete_user(l, u"b")); }},
+            {"b renamed Robert", [](data_objects::users& l) { ASSERT_TRUE(data_objects::rename(l, u"b", u"Robert")); }},
+            // A user who is gone is told as gone, not as the last user.
+            {"an old list of a alone", [](data_objects::users& l) {
+                 ASSERT_TRUE(data_objects::delete_user(l, u"b"));
+                 ASSERT_TRUE(data_objects::delete_user(l, u"c"));
+             }}};
     }
     // a (active, whose settings the state holds, changed since they were
     // read), b and c, each with a file.
