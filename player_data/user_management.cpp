@@ -45,6 +45,19 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     apply_user_settings(record, active.id, domain, engine);
 }
 
+bool has_user(const data_objects::users& list, const std::u16string& name)
+{
+    return list.find_by_name(name) != list.end();
+}
+
+// A deletion the list refuses: of a user it no longer has, or of the last.
+void refuse_delete(delete_user_request& request, const data_objects::users& list)
+{
+    request.done = true;
+    request.failed = true;
+    request.gone = !has_user(list, request.name);
+}
+
 // "Cannot write the users list!" with the file and why, as the save that
 // failed found it: the player has to know which file or folder to look at.
 [[noreturn]] void refuse_users_list(const std::filesystem::path& path)
@@ -190,19 +203,26 @@ void apply_user_settings(const user_settings& record, std::int32_t id, user_stat
     apply_to_audio(record.options, engine);
 }
 
-bool select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine)
+user_change select_user(const select_user_request& request, user_state& domain,
+                        player_data::audio_settings_target* engine)
 {
-    data_objects::users list;
-    set_active_user(list, request.name); // throws for an unknown name
+    // Nothing is saved for a choice that cannot be made.
+    if (!has_user(data_objects::users(), request.name))
+        return user_change::gone;
     // The outgoing user's options that cannot be written stay in the state,
     // and so does that user: switching would lose them.
     if (!save_user_settings(domain))
-        return false;
+        return user_change::not_saved;
+    // Read only now: the save may have written the list itself.
+    data_objects::users list;
+    if (!has_user(list, request.name))
+        return user_change::gone;
+    set_active_user(list, request.name);
     // When the list cannot be written the outgoing user stays active, so the
     // state must keep its settings: loading the new user's here would have them
     // saved over the outgoing user's file later.
     if (!list.save())
-        return false;
+        return user_change::not_saved;
     user_settings record(request.name);
     bool options_read = false;
     // A file with options but no statistics still holds the user's options;
@@ -213,14 +233,21 @@ bool select_user(const select_user_request& request, user_state& domain, player_
     }
     domain.user_id = list.active_id();
     domain.user_name = request.name;
-    return true;
+    return user_change::made;
 }
 
 void delete_user_confirmed(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                            player_data::delete_question* question, settings_after_delete after)
 {
-    if (request.ask_confirmation && (!question || !question->ask()))
-        return;
+    if (request.ask_confirmation) {
+        const data_objects::users list;
+        if (!has_user(list, request.name) || list.size() <= 1) {
+            refuse_delete(request, list);
+            return;
+        }
+        if (!question || !question->ask())
+            return;
+    }
     execute_delete_user(request, domain, engine, after);
 }
 
@@ -230,14 +257,13 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     request.done = true;
     data_objects::users list;
     std::int32_t id = 0;
-    find_user_id(list, request.name, id);
+    const bool known = find_user_id(list, request.name, id);
     // The user whose settings the state holds counts as active too, even when
     // the list on disk names another: its settings must not be written back
     // into the files just deleted.
-    const bool was_active =
-        (id == list.active_id() || domain.user_id == id) && list.find_by_name(request.name) != list.end();
+    const bool was_active = known && (id == list.active_id() || domain.user_id == id);
     if (!data_objects::delete_user(list, request.name)) {
-        request.failed = true;
+        refuse_delete(request, list);
         return;
     }
     // A list that cannot be written still holds the user: keep its files and
@@ -302,55 +328,56 @@ void cut_user_name(std::u16string& name)
         name.pop_back();
 }
 
-bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, bool* not_saved)
+user_change add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
 {
-    if (not_saved)
-        *not_saved = false;
     std::u16string name;
     if (!editor.edit(name))
-        return false;
+        return user_change::refused;
     cut_user_name(name);
     if (name.empty())
-        return false;
+        return user_change::refused;
     data_objects::users list;
     if (!list.add_user(name, unowned_user_files_there))
-        return false;
-    if (!list.save()) {
-        if (not_saved)
-            *not_saved = true;
-        return false;
-    }
+        return user_change::refused;
+    if (!list.save())
+        return user_change::not_saved;
     added_name = name;
-    return true;
+    return user_change::made;
 }
 
-bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
-                             bool* not_saved)
+user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
+                                    user_state& domain)
 {
-    if (not_saved)
-        *not_saved = false;
+    // No name to ask for a user who is not there to take it.
+    if (!has_user(data_objects::users(), old_name))
+        return user_change::gone;
     std::u16string name = old_name;
     if (!editor.edit(name))
-        return false;
+        return user_change::refused;
     cut_user_name(name);
     if (name.empty() || name == old_name)
-        return false;
+        return user_change::refused;
+    // The list as it is once the player has answered, which may be another.
     data_objects::users list;
+    std::int32_t id = 0;
+    if (!find_user_id(list, old_name, id))
+        return user_change::gone;
     if (!data_objects::rename(list, old_name, name))
-        return false;
-    if (!list.save()) {
-        if (not_saved)
-            *not_saved = true;
-        return false;
-    }
+        return user_change::refused;
+    if (!list.save())
+        return user_change::not_saved;
+    // The settings the run holds are still this user's under the new name;
+    // an id the list gave to someone else under another name is not.
+    if (domain.user_id == id && domain.user_name == old_name)
+        domain.user_name = name;
     new_name = name;
-    return true;
+    return user_change::made;
 }
 
 void first_start_user(user_name_editor& editor, bool default_created, user_state& domain, audio_settings_target* engine)
 {
     std::u16string added;
-    if (!add_user_with_editor(editor, added) || !default_created)
+    if (add_user_with_editor(editor, added) != user_change::made || !default_created)
         return;
     delete_user_request request(default_user_name, false);
     delete_user_confirmed(request, domain, engine, nullptr, settings_after_delete::carry_over);

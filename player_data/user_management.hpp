@@ -64,6 +64,17 @@ struct select_user_request {
     std::u16string name;
 };
 
+// What became of a change to the users list that the player asked for. Each
+// outcome but `made` leaves the list and the files as they were.
+enum class user_change {
+    made,      // done and written
+    refused,   // cancelled, or a name that cannot be taken
+    not_saved, // the list could not be written: the player must be told
+    // The list no longer has the user the change was for: another program
+    // (a sync tool, a backup put back) removed or renamed them meanwhile.
+    gone,
+};
+
 struct delete_user_request {
     explicit delete_user_request(std::u16string user_name = {}, bool ask = false)
         : ask_confirmation(ask)
@@ -74,6 +85,7 @@ struct delete_user_request {
     bool done = false;             // the deletion was attempted
     bool failed = false;           // the users list refused it
     bool not_saved = false;        // refused because the list could not be written
+    bool gone = false;             // refused because the list no longer has the user
     std::u16string name;
 };
 
@@ -105,19 +117,25 @@ void apply_user_settings(const user_settings& record, std::int32_t id, user_stat
 
 // Saves the current user, makes the named one active and loads its settings.
 // A user that was never saved keeps the current options (and gets them written
-// at the next save). False and nothing switched when the outgoing user's
-// settings or the list cannot be written. Throws "There is no such user!" for
-// an unknown name.
-bool select_user(const select_user_request& request, user_state& domain, player_data::audio_settings_target* engine);
+// at the next save). Nothing is switched when the outgoing user's settings or
+// the list cannot be written (not_saved), or when the list no longer has the
+// name (gone: then nothing is written either, unless the list lost it while
+// the outgoing user's settings were saved).
+user_change select_user(const select_user_request& request, user_state& domain,
+                        player_data::audio_settings_target* engine);
 
 // Asks first when the request says so, then deletes the user and its files.
-// A request to ask with no question to ask it deletes nothing. A list that
-// cannot be written counts as a refusal: `failed` is set and the files stay.
+// A request to ask with no question to ask it deletes nothing. No question is
+// asked when the answer could only be no: for a user the list no longer has
+// (`gone`) or the last user. Every refusal sets `done` and `failed` and keeps
+// the files; `not_saved` or `gone` says why when it was no plain refusal of
+// the last user.
 void delete_user_confirmed(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                            player_data::delete_question* question,
                            settings_after_delete after = settings_after_delete::load_new_active);
 
-// The deletion itself, without a question.
+// The deletion itself, without a question; the list is read afresh, so a user
+// another program took out of it while a question was open is `gone`.
 void execute_delete_user(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                          settings_after_delete after = settings_after_delete::load_new_active);
 
@@ -163,18 +181,19 @@ void cut_user_name(std::u16string& name);
 // Runs the user-name editor for a new user and adds the entered name, cut to
 // the editor's length. The new user's id is one whose files are free: a file
 // of the next id that no user owns (a lost list's) stays as it is, named on
-// stderr, and the id after it is taken. False when the player cancelled, the
-// name is empty or taken, or the list could not be written (the list is then
-// unchanged and `not_saved`, when asked for, set: the player must be told).
-bool add_user_with_editor(user_name_editor& editor, std::u16string& added_name, bool* not_saved = nullptr);
+// stderr, and the id after it is taken. Refused when the player cancelled or
+// the name is empty or taken; not_saved when the list could not be written.
+user_change add_user_with_editor(user_name_editor& editor, std::u16string& added_name);
 
 // Runs the user-name editor on `old_name` and renames that user to the
-// entered name, cut to the editor's length. False and nothing written when the
-// player cancelled, the name is empty or unchanged, another user has it, the
-// old name is gone from the list, or the list could not be written (then
-// `not_saved`, when asked for, is set).
-bool rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
-                             bool* not_saved = nullptr);
+// entered name, cut to the editor's length. Refused when the player
+// cancelled, the name is empty or unchanged or another user has it;
+// not_saved when the list could not be written; gone when the list no
+// longer has `old_name`, before the editor opens (it is not opened then) or
+// when it closes. When the renamed user is the one whose settings the state
+// holds (its id and its name), the state's user_name follows the new name.
+user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
+                                    user_state& domain);
 
 // First start, after the language dialog: the player names their own user;
 // when that added a user and the default user was just created, the default

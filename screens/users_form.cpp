@@ -67,6 +67,58 @@ void tell_not_saved(const std::u16string& caption)
     tell(caption, users_not_saved_text);
 }
 
+// The name of the list's active user; none when it holds nobody.
+std::u16string active_name(const data_objects::users& list)
+{
+    for (const auto& u : list)
+        if (u->id == list.active_id())
+            return u->name;
+    return {};
+}
+
+// Every user of the list in its order, with `chosen` selected when it is
+// there, else the active user. The scroll position follows the new length
+// when the model is updated.
+void fill_list(notus::ownerdraw::single_listbox_model& entries, const data_objects::users& list,
+               const std::u16string& chosen)
+{
+    entries.items.clear();
+    entries.selected = -1;
+    int active = -1;
+    const std::u16string active_user = active_name(list);
+    for (const auto& u : list) {
+        const int row = entries.count();
+        entries.items.push_back(std::make_shared<std::u16string>(u->name));
+        if (u->name == chosen)
+            entries.selected = row;
+        if (u->name == active_user)
+            active = row;
+    }
+    if (entries.selected < 0)
+        entries.selected = active;
+}
+
+// Another program (a sync tool, a backup put back) took the chosen user out
+// of the list, or renamed them, while this screen showed it: say so under
+// the action's caption, then show the list as it now stands.
+void tell_gone(Model& m, const std::u16string& caption)
+{
+    tell(caption, user_gone_text);
+    auto& entries = m.users->list->model();
+    const std::u16string chosen = has_selection(entries) ? selected_list_item(entries) : std::u16string();
+    fill_list(entries, data_objects::users(), chosen);
+    m.users->list->update_model();
+}
+
+// What the player must be told of a change that was not made.
+void tell_unmade(Model& m, user_change outcome, const std::u16string& caption)
+{
+    if (outcome == user_change::not_saved)
+        tell_not_saved(caption);
+    else if (outcome == user_change::gone)
+        tell_gone(m, caption);
+}
+
 // The button shows its release before a dialog covers the screen.
 void repaint_now(notus::ownerdraw::push_button& button)
 {
@@ -151,14 +203,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
         notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, frame);
     notus::details::set_tab_and_order(m.users->list->window_object(), c);
 
-    const data_objects::users list;
-    const std::u16string active = list.active_user_name();
-    auto& entries = m.users->list->model();
-    for (const auto& u : list) {
-        entries.items.push_back(std::make_shared<std::u16string>(u->name));
-        if (u->name == active)
-            entries.selected = entries.count() - 1;
-    }
+    fill_list(m.users->list->model(), data_objects::users(), {});
     m.users->list->update_model();
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.users->list->window_object());
@@ -181,55 +226,54 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         repaint_now(button);
         name_editor editor(new_user_prompt_text);
         std::u16string added;
-        bool not_saved = false;
-        if (player_data::add_user_with_editor(editor, added, &not_saved)) {
+        const user_change outcome = player_data::add_user_with_editor(editor, added);
+        if (outcome == user_change::made) {
             list.items.push_back(std::make_shared<std::u16string>(added));
             m.users->list->update_model();
-        } else if (not_saved) {
-            tell_not_saved(ResourceManager::GetString(new_user_caption_text));
         }
+        tell_unmade(m, outcome, ResourceManager::GetString(new_user_caption_text));
         break;
     }
     case res::item::users_rename.item(): {
         repaint_now(button);
         name_editor editor(rename_prompt_text, selected_list_item(list));
         std::u16string renamed;
-        bool not_saved = false;
-        if (player_data::rename_user_with_editor(editor, selected_list_item(list), renamed, &not_saved)) {
+        const user_change outcome =
+            player_data::rename_user_with_editor(editor, selected_list_item(list), renamed, h.user());
+        if (outcome == user_change::made) {
             *list.items[static_cast<std::size_t>(list.selected)] = renamed;
             m.users->list->update_model();
-        } else if (not_saved) {
-            tell_not_saved(ResourceManager::GetString(rename_caption_text));
         }
+        tell_unmade(m, outcome, ResourceManager::GetString(rename_caption_text));
         break;
     }
     case res::item::users_delete.item(): {
         repaint_now(button);
-        // Nothing to ask when the answer could only be no.
-        if (data_objects::users().size() <= 1) {
-            tell(delete_caption(), last_user_text);
-            break;
-        }
         delete_question question;
         delete_user_request request(selected_list_item(list), true);
         delete_user_confirmed(request, h.user(), h.audio(), &question);
-        if (request.done && !request.failed) {
+        // A user who is gone is no last user to keep.
+        if (request.gone)
+            tell_gone(m, delete_caption());
+        else if (request.not_saved)
+            tell_not_saved(delete_caption());
+        else if (request.failed)
+            tell(delete_caption(), last_user_text);
+        else if (request.done) {
             remove_list_item(list, list.selected);
             m.users->list->update_model();
-        } else if (request.not_saved) {
-            tell_not_saved(delete_caption());
         }
         break;
     }
-    case res::item::users_play_as.item():
-        // The player stays here when the switch could not be saved: the menu
+    case res::item::users_play_as.item(): {
+        // The player stays here when the switch could not be made: the menu
         // would show the old user as if the new one played. Back leaves.
-        if (!select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio())) {
-            tell_not_saved(ResourceManager::GetString(choose_user_caption_text));
-            break;
-        }
-        screens::post_show_menu();
+        const user_change outcome = select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio());
+        if (outcome == user_change::made)
+            screens::post_show_menu();
+        tell_unmade(m, outcome, ResourceManager::GetString(choose_user_caption_text));
         break;
+    }
     case res::item::users_back.item():
         // Nothing to save: every change was written when it was made.
         screens::post_show_menu();

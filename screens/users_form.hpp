@@ -62,6 +62,7 @@ constexpr int rename_prompt_text = res::text::rename_prompt;
 constexpr int new_user_prompt_text = res::text::new_user_prompt;
 constexpr int last_user_text = res::text::last_user_kept;
 constexpr int name_taken_text = res::text::name_taken;
+constexpr int user_gone_text = res::text::user_gone;
 constexpr int users_not_saved_text = res::text::users_not_saved;
 // Captions of the notices after a new user, a rename and a choice of user;
 // those about deleting bear the delete question's own caption.

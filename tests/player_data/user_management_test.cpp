@@ -36,32 +36,46 @@ public:
     int resumes = 0;
 };
 
+// Both dialogs run `meanwhile`, when given, while they are open: what
+// another program does before the player answers.
 class fixed_answer : public player_data::delete_question {
 public:
-    explicit fixed_answer(bool ok) : ok_(ok) {}
+    explicit fixed_answer(bool ok, std::function<void()> meanwhile = {}) : ok_(ok), meanwhile_(std::move(meanwhile)) {}
     bool ask() override
     {
         ++asked;
+        if (meanwhile_)
+            meanwhile_();
         return ok_;
     }
     int asked = 0;
 
 private:
     bool ok_;
+    std::function<void()> meanwhile_;
 };
 
 class typed_name : public player_data::user_name_editor {
 public:
-    typed_name(std::u16string name, bool confirm = true) : name_(std::move(name)), confirm_(confirm) {}
+    typed_name(std::u16string name, bool confirm = true, std::function<void()> meanwhile = {})
+        : name_(std::move(name))
+        , confirm_(confirm)
+        , meanwhile_(std::move(meanwhile))
+    {}
     bool edit(std::u16string& name) override
     {
+        ++opened;
+        if (meanwhile_)
+            meanwhile_();
         name = name_;
         return confirm_;
     }
+    int opened = 0;
 
 private:
     std::u16string name_;
     bool confirm_;
+    std::function<void()> meanwhile_;
 };
 
 user_options options_with_volume(std::int32_t music)
@@ -85,6 +99,13 @@ protected:
         set_active_user(list, std::u16string(1, char16_t(u'a' + active)));
         ASSERT_TRUE(list.save());
         domain_.user_id = active;
+    }
+    // The settings folder as a fresh start finds it, for a case of a table.
+    void empty_folder()
+    {
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            std::filesystem::remove_all(f.path());
+        domain_ = user_state{};
     }
     void store(std::int32_t id, const user_options& options, statistics_table stats = {})
     {
@@ -153,7 +174,7 @@ TEST_F(user_management, switching_to_a_new_user_carries_the_options_over)
 {
     make_users();
     domain_.options = options_with_volume(44);
-    select_user({u"b"}, domain_, &engine_);
+    EXPECT_EQ(select_user({u"b"}, domain_, &engine_), user_change::made);
     EXPECT_EQ(stored(0).music_volume, 44) << "the outgoing user is saved";
     EXPECT_EQ(data_objects::users().active_user_name(), u"b");
     EXPECT_EQ(domain_.options.music_volume, 44);
@@ -167,17 +188,15 @@ TEST_F(user_management, switching_to_a_saved_user_loads_its_options)
     make_users();
     store(2, options_with_volume(5), {{0, 1, 2, 3}});
     domain_.options = options_with_volume(44);
-    select_user({u"c"}, domain_, &engine_);
+    EXPECT_EQ(select_user({u"c"}, domain_, &engine_), user_change::made);
     EXPECT_EQ(domain_.options.music_volume, 5);
     EXPECT_EQ(domain_.statistics, (statistics_table{{0, 1, 2, 3}}));
     EXPECT_EQ(engine_.music, 5);
 
     // Switching to the active user changes nothing.
-    select_user({u"c"}, domain_, &engine_);
+    EXPECT_EQ(select_user({u"c"}, domain_, &engine_), user_change::made);
     EXPECT_EQ(domain_.options.music_volume, 5);
     EXPECT_EQ(stored(2).music_volume, 5);
-
-    EXPECT_THROW(select_user({u"nobody"}, domain_, &engine_), const char*);
 }
 
 TEST_F(user_management, switching_to_a_user_whose_file_lacks_statistics_keeps_the_options_read)
@@ -253,6 +272,7 @@ TEST_F(user_management, the_question_and_refused_deletions)
     EXPECT_EQ(cancel.asked, 1) << "no question without ask_confirmation";
     EXPECT_TRUE(unknown.done);
     EXPECT_TRUE(unknown.failed);
+    EXPECT_TRUE(unknown.gone);
 
     fixed_answer ok(true);
     delete_user_request confirmed(u"b", true);
@@ -271,8 +291,18 @@ TEST_F(user_management, the_last_user_cannot_be_deleted)
     execute_delete_user(request, domain_, &engine_);
     EXPECT_TRUE(request.done);
     EXPECT_TRUE(request.failed);
+    EXPECT_FALSE(request.gone);
     EXPECT_EQ(read("users.txt"), before);
     EXPECT_TRUE(exists("UserSettings0.xml"));
+
+    // Nothing to ask when the answer could only be no.
+    fixed_answer ok(true);
+    delete_user_request asked(u"Player 1", true);
+    delete_user_confirmed(asked, domain_, &engine_, &ok);
+    EXPECT_EQ(ok.asked, 0);
+    EXPECT_TRUE(asked.failed);
+    EXPECT_FALSE(asked.gone);
+    EXPECT_EQ(read("users.txt"), before);
 }
 
 TEST_F(user_management, first_start_replaces_the_default_user_and_keeps_the_chosen_options)
@@ -307,7 +337,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     std::u16string added;
     typed_name editor(u"Dana");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(player_data::add_user_with_editor(editor, added));
+    ASSERT_EQ(player_data::add_user_with_editor(editor, added), user_change::made);
     const std::string message = testing::internal::GetCapturedStderr();
 
     data_objects::users list;
@@ -320,7 +350,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
             << message;
 
     // Dana's own life leaves them as they were.
-    ASSERT_TRUE(select_user({u"Dana"}, domain_, &engine_));
+    ASSERT_EQ(select_user({u"Dana"}, domain_, &engine_), user_change::made);
     ASSERT_TRUE(save_user_settings(domain_));
     delete_user_request request(u"Dana");
     execute_delete_user(request, domain_, &engine_);
@@ -334,16 +364,16 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     ASSERT_TRUE(player_data::create_default_user());
     std::u16string added;
     typed_name taken(u"Player 1");
-    EXPECT_FALSE(player_data::add_user_with_editor(taken, added));
+    EXPECT_EQ(player_data::add_user_with_editor(taken, added), user_change::refused);
     typed_name cancelled(u"Nia", false);
-    EXPECT_FALSE(player_data::add_user_with_editor(cancelled, added));
+    EXPECT_EQ(player_data::add_user_with_editor(cancelled, added), user_change::refused);
     typed_name empty(u"");
-    EXPECT_FALSE(player_data::add_user_with_editor(empty, added));
+    EXPECT_EQ(player_data::add_user_with_editor(empty, added), user_change::refused);
 
     // Unit 30 would be the first half of a surrogate pair: it goes too.
     const std::u16string name = std::u16string(29, u'x') + u"\U0001F600";
     typed_name pair(name);
-    ASSERT_TRUE(player_data::add_user_with_editor(pair, added));
+    ASSERT_EQ(player_data::add_user_with_editor(pair, added), user_change::made);
     EXPECT_EQ(added, std::u16string(29, u'x'));
     EXPECT_EQ(data_objects::users().size(), 2u);
 
@@ -366,7 +396,7 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
     full_disk.emplace(platform::disk_step_kind::create, ENOSPC, platform::disk_seam::how::always);
 
     // Each failure is told to the caller, who tells the player.
-    EXPECT_FALSE(select_user({u"b"}, domain_, &engine_));
+    EXPECT_EQ(select_user({u"b"}, domain_, &engine_), user_change::not_saved);
     EXPECT_EQ(domain_.options.music_volume, 44) << "a's settings stay with a, who stays active";
 
     delete_user_request request(u"c");
@@ -378,23 +408,215 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
 
     std::u16string added;
     typed_name editor(u"Dana");
-    bool not_saved = false;
-    EXPECT_FALSE(player_data::add_user_with_editor(editor, added, &not_saved));
-    EXPECT_TRUE(not_saved);
+    EXPECT_EQ(player_data::add_user_with_editor(editor, added), user_change::not_saved);
     std::u16string renamed;
-    not_saved = false;
-    EXPECT_FALSE(player_data::rename_user_with_editor(editor, u"b", renamed, &not_saved));
-    EXPECT_TRUE(not_saved);
+    EXPECT_EQ(player_data::rename_user_with_editor(editor, u"b", renamed, domain_), user_change::not_saved);
     // A refusal that is no failed save is not one.
     typed_name taken(u"b");
-    EXPECT_FALSE(player_data::add_user_with_editor(taken, added, &not_saved));
-    EXPECT_FALSE(not_saved);
+    EXPECT_EQ(player_data::add_user_with_editor(taken, added), user_change::refused);
 
     full_disk.reset();
     EXPECT_EQ(read("users.txt"), before);
     ASSERT_TRUE(save_user_settings(domain_));
     EXPECT_EQ(stored(0).music_volume, 44);
     EXPECT_EQ(stored(1).music_volume, 5) << "b's file is untouched";
+}
+
+// Another program (a sync tool, a backup put back) takes b out of the users
+// list, or renames him, while the users screen offers him. Each operation on
+// him says he is gone, and nothing is written: the list stays as the other
+// program left it, every settings file as it was, the state as it was.
+class user_gone : public user_management {
+protected:
+    struct change {
+        const char* what;
+        std::function<void(data_objects::users&)> edit;
+    };
+    static std::vector<change> changes()
+    {
+        return {
+            {"b removed", [](data_objects::users& l) { ASSERT_TRUE(data_objects::delete_user(l, u"b")); }},
+            {"b renamed Robert", [](data_objects::users& l) { ASSERT_TRUE(data_objects::rename(l, u"b", u"Robert")); }},
+            // A user who is gone is told as gone, not as the last user.
+            {"an old list of a alone", [](data_objects::users& l) {
+                 ASSERT_TRUE(data_objects::delete_user(l, u"b"));
+                 ASSERT_TRUE(data_objects::delete_user(l, u"c"));
+             }}};
+    }
+    // a (active, whose settings the state holds, changed since they were
+    // read), b and c, each with a file.
+    void start()
+    {
+        empty_folder();
+        make_users();
+        store(0, options_with_volume(10));
+        store(1, options_with_volume(20));
+        store(2, options_with_volume(30));
+        apply_user_settings(domain_, &engine_);
+        domain_.options.music_volume = 44;
+        engine_ = fake_engine{};
+    }
+    // What the other program writes over users.txt.
+    void other_program(const change& c)
+    {
+        data_objects::users list;
+        c.edit(list);
+        write("users.txt", list.write());
+    }
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> all;
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            all[f.path().filename().string()] = read(f.path().filename().string());
+        return all;
+    }
+    void expect_untouched(const std::map<std::string, std::string>& before)
+    {
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(domain_.user_id, 0);
+        EXPECT_EQ(domain_.user_name, u"a");
+        EXPECT_EQ(domain_.options.music_volume, 44);
+        EXPECT_EQ(engine_.music, -1) << "the engine is left alone";
+    }
+    static std::string outcome(const delete_user_request& r)
+    {
+        std::string flags;
+        for (const auto& [set, name] : {std::pair{r.done, "done"}, std::pair{r.failed, " failed"},
+                                        std::pair{r.not_saved, " not_saved"}, std::pair{r.gone, " gone"}})
+            if (set)
+                flags += name;
+        return flags;
+    }
+    static std::string outcome(user_change c)
+    {
+        switch (c) {
+        case user_change::made:
+            return "made";
+        case user_change::refused:
+            return "refused";
+        case user_change::not_saved:
+            return "not_saved";
+        case user_change::gone:
+            return "gone";
+        }
+        return "?";
+    }
+};
+
+TEST_F(user_gone, every_operation_on_a_user_the_list_no_longer_has_says_so_and_writes_nothing)
+{
+    fixed_answer ok(true);
+    typed_name editor(u"Bert");
+    const struct {
+        const char* operation;
+        std::function<std::string()> act;
+        std::string expected;
+    } operations[] = {
+        {"select", [&] { return outcome(select_user({u"b"}, domain_, &engine_)); }, "gone"},
+        {"delete after a question",
+         [&] {
+             delete_user_request r(u"b", true);
+             delete_user_confirmed(r, domain_, &engine_, &ok);
+             return outcome(r);
+         },
+         "done failed gone"},
+        {"delete",
+         [&] {
+             delete_user_request r(u"b");
+             execute_delete_user(r, domain_, &engine_);
+             return outcome(r);
+         },
+         "done failed gone"},
+        {"rename",
+         [&] {
+             std::u16string renamed;
+             return outcome(player_data::rename_user_with_editor(editor, u"b", renamed, domain_));
+         },
+         "gone"},
+    };
+    for (const change& c : changes())
+        for (const auto& op : operations) {
+            SCOPED_TRACE(std::string(c.what) + ", " + op.operation);
+            start();
+            other_program(c);
+            const auto before = files();
+            std::string got;
+            EXPECT_NO_THROW(got = op.act());
+            EXPECT_EQ(got, op.expected);
+            expect_untouched(before);
+            EXPECT_EQ(ok.asked, 0) << "no question about a user who is gone";
+            EXPECT_EQ(editor.opened, 0) << "no name asked for a user who is gone";
+        }
+}
+
+// The question and the editor are open while the other program acts: the
+// answer is given for a user who is gone by then.
+TEST_F(user_gone, a_user_the_list_loses_while_the_player_answers_is_gone_too)
+{
+    for (const change& c : changes()) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> before;
+        const auto meanwhile = [&] {
+            other_program(c);
+            before = files();
+        };
+
+        start();
+        fixed_answer ok(true, meanwhile);
+        delete_user_request deleted(u"b", true);
+        EXPECT_NO_THROW(delete_user_confirmed(deleted, domain_, &engine_, &ok));
+        EXPECT_EQ(ok.asked, 1);
+        EXPECT_EQ(outcome(deleted), "done failed gone");
+        expect_untouched(before);
+
+        start();
+        typed_name editor(u"Bert", true, meanwhile);
+        std::u16string renamed;
+        user_change got = user_change::made;
+        EXPECT_NO_THROW(got = player_data::rename_user_with_editor(editor, u"b", renamed, domain_));
+        EXPECT_EQ(editor.opened, 1);
+        EXPECT_EQ(outcome(got), "gone");
+        EXPECT_TRUE(renamed.empty());
+        expect_untouched(before);
+    }
+}
+
+// The name the state holds the settings for follows the game's own rename of
+// that user, and only that: not another user's, nor that of a user the list
+// on disk gives the state's id under another name.
+TEST_F(user_management, a_rename_of_the_user_the_state_holds_carries_the_state_along)
+{
+    const struct {
+        const char* what;
+        std::function<void()> setup;
+        const char16_t* from;
+        const char16_t* state_name_after;
+    } cases[] = {
+        {"the state's user", {}, u"a", u"Ann"},
+        {"another user", {}, u"b", u"a"},
+        {"the state's id under another name on disk",
+         [this] {
+             data_objects::users list;
+             ASSERT_TRUE(data_objects::rename(list, u"a", u"Zed"));
+             write("users.txt", list.write());
+         },
+         u"Zed", u"a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        empty_folder();
+        make_users();
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.user_name, u"a");
+        if (c.setup)
+            c.setup();
+        typed_name editor(u"Ann");
+        std::u16string renamed;
+        ASSERT_EQ(player_data::rename_user_with_editor(editor, c.from, renamed, domain_), user_change::made);
+        EXPECT_EQ(renamed, u"Ann");
+        EXPECT_EQ(domain_.user_name, c.state_name_after);
+        EXPECT_EQ(domain_.user_id, 0);
+    }
 }
 
 // Another program puts another users list, or another folder, where the

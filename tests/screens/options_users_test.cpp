@@ -21,6 +21,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -239,6 +241,9 @@ struct scripted_dialogs {
     };
     std::deque<answer> answers;
     std::vector<std::string> asked;
+    // Run once, before the next answer: what another program does while a
+    // question is open.
+    std::function<void()> meanwhile;
 
     void install()
     {
@@ -269,6 +274,8 @@ struct scripted_dialogs {
     }
     bool take(std::u16string* name)
     {
+        if (auto m = std::exchange(meanwhile, nullptr))
+            m();
         if (answers.empty())
             return false;
         const answer a = answers.front();
@@ -289,6 +296,11 @@ protected:
         return names;
     }
     int selected() { return current<UsersForm::screen>().users->list->model().selected; }
+    static bool add_to_file(const std::u16string& name)
+    {
+        data_objects::users list;
+        return list.add_user(name) && list.save();
+    }
     static std::vector<std::u16string> in_file()
     {
         const data_objects::users list;
@@ -573,6 +585,148 @@ TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStaysUntilBack)
     full_disk.reset();
     EXPECT_EQ(data_objects::users().active_user_name(), u"Ada");
     EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
+}
+
+// Ann has a game in progress and opens the users screen from the menu. While
+// the screen shows Bob, another program (a sync tool, a backup put back)
+// writes a users list without him, or with him renamed. Whatever the player
+// then does with his row is told under the action's caption; the list shows
+// the file as it now stands, nothing is written, and Ann's game goes on.
+TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
+{
+    ResourceManager::SetStrings({{res::text::continue_game, u"Continue"},
+                                 {UsersForm::rename_caption_text, u"Rename user"},
+                                 {UsersForm::choose_user_caption_text, u"Choose user"}});
+    using names = std::vector<std::u16string>;
+    // Eight rows show: Bob, the last of twelve, is reached by scrolling.
+    const names others = {u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo", u"Kai", u"Lu"};
+    names everyone = {u"Ann"};
+    everyone.insert(everyone.end(), others.begin(), others.end());
+    everyone.push_back(u"Bob");
+
+    struct change {
+        const char* what;
+        std::function<void(data_objects::users&)> edit;
+        names after;
+        int first_visible; // the list scrolled into what is left of it
+    };
+    names renamed = everyone;
+    renamed.back() = u"Robert";
+    names without_bob = everyone;
+    without_bob.pop_back();
+    const change changes[] = {
+        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob, 3},
+        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed, 4},
+        {"an old list of Ann alone",
+         [&](data_objects::users& l) {
+             for (const auto& n : others)
+                 data_objects::delete_user(l, n);
+             data_objects::delete_user(l, u"Bob");
+         },
+         {u"Ann"},
+         0},
+    };
+    const auto told = [](const std::string& caption) {
+        return "told " + std::to_string(UsersForm::user_gone_text) + " under " + caption;
+    };
+    const std::string rename_prompt = "name " + std::to_string(UsersForm::rename_prompt_text);
+    struct action {
+        const char* what;
+        bool while_asked; // the list changes while the action's question is open
+        std::vector<scripted_dialogs::answer> answers;
+        int button;
+        std::vector<std::string> asked;
+    };
+    const action actions[] = {
+        {"select", false, {}, 4, {told("Choose user")}},
+        {"delete", false, {}, 3, {told("question")}},
+        {"rename", false, {}, 2, {told("Rename user")}},
+        {"delete, answered OK", true, {{true, {}}}, 3, {"delete?", told("question")}},
+        {"rename, answered Bert", true, {{true, u"Bert"}}, 2, {rename_prompt, told("Rename user")}},
+    };
+    using folder = std::map<std::filesystem::path, std::string>;
+    const auto settings_files = [] {
+        folder files;
+        for (const auto& f : std::filesystem::directory_iterator(platform::to_path(get_settings_folder())))
+            files[f.path().filename()] = test_support::read_file(f.path());
+        return files;
+    };
+
+    for (const change& c : changes)
+        for (const action& a : actions) {
+            SCOPED_TRACE(std::string(c.what) + ", " + a.what);
+            new_game();
+            write_users({u"Ann"});
+            for (const auto& n : others)
+                ASSERT_TRUE(add_to_file(n));
+            ASSERT_TRUE(add_to_file(u"Bob"));
+            for (const auto& n : everyone) {
+                std::int32_t id = 0;
+                ASSERT_TRUE(find_user_id(data_objects::users(), n, id));
+                user_settings own(n);
+                own.options.music_volume = id;
+                ASSERT_TRUE(write_user_settings(own, id));
+            }
+            apply_user_settings(host.state, &host.engine);
+            host.state.options.music_volume = 50; // set in this session, not yet saved
+            const user_state ann = host.state;
+
+            start_and_build();
+            const auto tower = game->towers.find_first({{10, 8}});
+            ASSERT_TRUE(tower);
+            const int money = game->money;
+            key('M');
+            run_pending();
+            click(240, 195); // the menu's Users
+            run_pending();
+            for (int i = 0; i < 11; ++i)
+                key(platform::vk::down);
+            ASSERT_EQ(selected(), 11);
+            ASSERT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 4);
+
+            folder theirs;
+            const auto other_program = [&] {
+                data_objects::users list;
+                c.edit(list);
+                test_support::write_file(platform::to_path(player_data::users_file_path()), list.write());
+                theirs = settings_files();
+            };
+            dialogs.install();
+            dialogs.asked.clear();
+            dialogs.answers.assign(a.answers.begin(), a.answers.end());
+            if (a.while_asked)
+                dialogs.meanwhile = other_program;
+            else
+                other_program();
+            host.engine.calls.clear();
+            host.pending = nullptr;
+            EXPECT_NO_THROW(press_button(a.button));
+
+            EXPECT_EQ(dialogs.asked, a.asked);
+            EXPECT_TRUE(dialogs.answers.empty());
+            EXPECT_EQ(in_file(), c.after);
+            EXPECT_EQ(shown(), c.after);
+            EXPECT_EQ(selected(), 0) << "the active user";
+            EXPECT_EQ(current<UsersForm::screen>().users->list->model().first_visible, c.first_visible);
+            EXPECT_EQ(settings_files(), theirs) << "nothing written";
+            EXPECT_FALSE(host.pending) << "the screen stays";
+            EXPECT_EQ(host.state.user_id, ann.user_id);
+            EXPECT_EQ(host.state.user_name, u"Ann");
+            EXPECT_EQ(host.state.options, ann.options);
+            EXPECT_TRUE(host.engine.calls.empty());
+
+            // Back, and Ann's game goes on where she left it.
+            press_button(res::item::users_back.item());
+            run_pending();
+            auto& menu = current<menuform::screen>();
+            EXPECT_EQ(menu.user_name->model().text, u"Ann");
+            EXPECT_EQ(menu.buttons[1]->model().caption, u"Continue");
+            key(platform::vk::return_key);
+            run_pending();
+            EXPECT_FALSE(game->paused);
+            EXPECT_EQ(game->towers.find_first({{10, 8}}), tower);
+            EXPECT_EQ(game->money, money);
+        }
 }
 
 TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)

@@ -94,6 +94,7 @@ const shown_text numbered_texts[] = {
     {res::text::last_user_kept, res::item::question_text},
     {res::text::name_taken, res::item::name_editor_box},
     {res::text::users_not_saved, res::item::question_text},
+    {res::text::user_gone, res::item::question_text},
     {res::text::new_user_caption, res::item::question_box},
     {res::text::rename_caption, res::item::question_box},
     {res::text::choose_user_caption, res::item::question_box},
