@@ -90,10 +90,12 @@ private:
     friend void set_active_user(users& list, const std::u16string& name);
     friend bool delete_user(users& list, const std::u16string& name);
 
+    // What one read (or one add) has found of the ids so far; see users.cpp.
+    struct free_id_search;
     // The next id for a user (the lowest free one when the counter cannot go
-    // on), noted in `taken`; an id `in_use` finds is passed over as taken.
-    std::int32_t take_free_id(std::unordered_set<std::int32_t>& taken,
-                              const std::function<bool(std::int32_t id)>& in_use = {});
+    // on), noted as taken; an id the search's `in_use` finds is passed over
+    // as taken.
+    std::int32_t take_free_id(free_id_search& search);
 
     container items_;
     std::int32_t next_id_ = 0;
