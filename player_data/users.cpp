@@ -72,6 +72,15 @@ void hold_users_from_now()
     held.path = platform::to_path(player_data::users_file_path()).string();
 }
 
+void hold_unwritten_users(const users& list)
+{
+    const std::string path = platform::to_path(player_data::users_file_path()).string();
+    hold(list, path);
+    held_users& held = held_list();
+    if (held.on && held.path == path)
+        held.in_use = true;
+}
+
 void users::load()
 {
     items_.clear();
