@@ -239,8 +239,9 @@ std::u16string check_install(const user_settings& saved)
     return language;
 }
 
-// A later start settles its users at once ("Player 1" when there were none)
-// and writes the resource cache held back by the install's check.
+// A later start settles its users at once ("Player 1" when there were none;
+// a disk that takes no list leaves it held, for the first save that can) and
+// writes the resource cache held back by the install's check.
 void settle_later_start(const player_data::start_files& files)
 {
     player_data::write_default_user(files);

@@ -24,10 +24,18 @@ std::string& problem()
     return text;
 }
 
+// Whether a save_failure_told_by_caller lives.
+bool& failure_told_by_caller()
+{
+    static bool told = false;
+    return told;
+}
+
 void report(const std::filesystem::path& path, const std::string& why)
 {
     problem() = platform::shown_path(path) + ": " + why;
-    std::fprintf(stderr, "%s\n", problem().c_str());
+    if (!failure_told_by_caller())
+        std::fprintf(stderr, "%s\n", problem().c_str());
 }
 
 using file_look = platform::file_look;
@@ -263,6 +271,16 @@ const std::string& last_file_problem()
 void clear_last_file_problem()
 {
     problem().clear();
+}
+
+save_failure_told_by_caller::save_failure_told_by_caller() : outer_(failure_told_by_caller())
+{
+    failure_told_by_caller() = true;
+}
+
+save_failure_told_by_caller::~save_failure_told_by_caller()
+{
+    failure_told_by_caller() = outer_;
 }
 
 player_file load_player_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)

@@ -54,4 +54,18 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
 const std::string& last_file_problem();
 void clear_last_file_problem();
 
+// While one lives, a save that fails leaves its line to the caller: the
+// problem is in last_file_problem() alone, for a caller that says it in one
+// line with what the game does about it.
+class save_failure_told_by_caller {
+public:
+    save_failure_told_by_caller();
+    ~save_failure_told_by_caller();
+    save_failure_told_by_caller(const save_failure_told_by_caller&) = delete;
+    save_failure_told_by_caller& operator=(const save_failure_told_by_caller&) = delete;
+
+private:
+    bool outer_;
+};
+
 } // namespace player_data

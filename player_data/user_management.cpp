@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -313,10 +314,29 @@ start_files read_start_files(bool first_start)
     return files;
 }
 
-void write_default_user(const start_files& files)
+bool write_default_user(const start_files& files)
 {
-    if (files.default_user_added)
-        save_default_user(files.list);
+    if (!files.default_user_added)
+        return true;
+    clear_last_file_problem();
+    bool saved = false;
+    {
+        const save_failure_told_by_caller told_here;
+        saved = files.list.save();
+    }
+    if (saved)
+        return true;
+    // A full disk must not keep the player out: the game goes on with
+    // "Player 1", and the close (or a change on the users screen) writes it
+    // once the disk takes it. What stands at the list's place stays as it is.
+    data_objects::hold_unwritten_users(files.list);
+    const std::string& problem = last_file_problem();
+    std::fprintf(stderr, "%s; the game goes on with the users it holds and writes them at its next save\n",
+                 (problem.empty()
+                      ? platform::shown_path(platform::to_path(users_file_path())) + ": it cannot be written"
+                      : problem)
+                     .c_str());
+    return false;
 }
 
 void cut_user_name(std::u16string& name)

@@ -144,8 +144,9 @@ void apply_to_audio(const user_options& options, player_data::audio_settings_tar
 
 namespace player_data {
 
-// Start-up: when the users list is empty, adds the default user "Player 1",
-// makes it active and saves the list. True when it was created now. A
+// When the users list is empty, adds the default user "Player 1", makes it
+// active and saves the list (for tools and tests; the game's start uses
+// read_start_files and write_default_user). True when it was created now. A
 // users.txt that is there but holds no readable user is first kept aside as
 // users.txt.bad (.bad.1 and on when that is taken); an empty one holds
 // nothing to keep. Throws std::invalid_argument "Cannot write the users
@@ -171,8 +172,13 @@ struct start_files {
 start_files read_start_files(bool first_start = false);
 
 // Writes the list when read_start_files added "Player 1" to it (nothing
-// otherwise); throws as create_default_user does when it cannot.
-void write_default_user(const start_files& files);
+// otherwise). When it cannot (a full disk, a damaged list that can be neither
+// kept aside nor written over), whatever stands at the list's place stays as
+// it is, one line on stderr names the file and why, and the run holds
+// "Player 1" (data_objects::hold_unwritten_users): the game goes on with it,
+// and the next save that can, at the latest the close's save_user_settings,
+// writes it. False then.
+bool write_default_user(const start_files& files);
 
 // Cuts a name from the editor to the longest a user name may be, never
 // keeping half of a surrogate pair.
@@ -203,9 +209,10 @@ void first_start_user(user_name_editor& editor, bool default_created, user_state
                       audio_settings_target* engine);
 
 // The first start's answers, once its questions are over: the list as
-// read_start_files left it is written ("Player 1" when it was added), then
-// first_start_user with the name the player gave. Throws as
-// create_default_user does when the list cannot be written.
+// read_start_files left it is written ("Player 1" when it was added, held
+// when it cannot be, as write_default_user says), then first_start_user with
+// the name the player gave. A name the list cannot take then is not kept:
+// the game goes on with "Player 1".
 void record_first_start(user_name_editor& editor, const start_files& files, user_state& domain);
 
 } // namespace player_data

@@ -72,6 +72,15 @@ void hold_users_from_now()
     held.path = platform::to_path(player_data::users_file_path()).string();
 }
 
+void hold_unwritten_users(const users& list)
+{
+    const std::string path = platform::to_path(player_data::users_file_path()).string();
+    hold(list, path);
+    held_users& held = held_list();
+    if (held.on && held.path == path)
+        held.in_use = true;
+}
+
 void users::load()
 {
     items_.clear();
@@ -108,6 +117,21 @@ void users::load()
                  "%s: %s; the game goes on with the %zu users it holds and writes them again at its next save\n",
                  platform::shown_path(path).c_str(), why.c_str(), items_.size());
 }
+
+// The free ids one read (or one add) gives out. Each is the one a fresh look
+// from the counter up (then from 0 up) would find; but nothing given is given
+// back within one read, so what one choice passed over stays given for the
+// next and is not looked at again. A list of many users sharing one id (a
+// hand-edited file) then costs a look or two per user, not one per user and
+// id below it.
+struct users::free_id_search {
+    std::unordered_set<std::int32_t> taken;
+    const std::function<bool(std::int32_t id)>& in_use;
+    std::int32_t lowest = 0;       // every id in [0, lowest) is given
+    std::int32_t counter_scan = 0; // every id in [next_id_, counter_scan) is in use
+
+    bool used(std::int32_t id) const { return in_use && in_use(id); }
+};
 
 namespace {
 
@@ -202,26 +226,30 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
     for (const auto& u : items_)
         if (u->id >= next_id_ && u->id < INT32_MAX)
             next_id_ = u->id + 1;
+    free_id_search search{std::move(ids), in_use};
     for (std::size_t place : sharing)
-        items_[place]->id = take_free_id(ids, in_use);
+        items_[place]->id = take_free_id(search);
     return whole;
 }
 
-std::int32_t users::take_free_id(std::unordered_set<std::int32_t>& taken,
-                                 const std::function<bool(std::int32_t id)>& in_use)
+std::int32_t users::take_free_id(free_id_search& search)
 {
-    const auto given = [&](std::int32_t id) { return taken.count(id) || (in_use && in_use(id)); };
     std::int32_t id = next_id_;
-    while (id >= 0 && id < INT32_MAX && in_use && in_use(id))
-        ++id;
+    if (id >= 0 && id < INT32_MAX) {
+        id = std::max(id, search.counter_scan);
+        while (id < INT32_MAX && search.used(id))
+            ++id;
+        search.counter_scan = id;
+    }
     if (id < 0 || id == INT32_MAX) {
         // The counter of a hand-edited file stands where it cannot count on:
         // the lowest id nobody holds instead.
-        id = 0;
-        while (given(id))
+        id = search.lowest;
+        while (search.taken.count(id) || search.used(id))
             ++id;
+        search.lowest = id + 1;
     }
-    taken.insert(id);
+    search.taken.insert(id);
     if (id >= next_id_ && id < INT32_MAX)
         next_id_ = id + 1;
     return id;
@@ -271,12 +299,12 @@ bool users::add_user(const std::u16string& name, const std::function<bool(std::i
 {
     if (find_by_name(name) != items_.end())
         return false;
-    std::unordered_set<std::int32_t> taken;
+    free_id_search search{{}, in_use};
     for (const auto& u : items_)
-        taken.insert(u->id);
+        search.taken.insert(u->id);
     auto item = std::make_shared<item_type>();
     item->name = name;
-    item->id = take_free_id(taken, in_use);
+    item->id = take_free_id(search);
     items_.push_back(std::move(item));
     return true;
 }

@@ -3,7 +3,8 @@
 // folder. Every operation makes a fresh `data_objects::users` (which reads the
 // file), works on it and, when it changed something, saves it at once. The
 // only copy kept between operations is the one a run of the game holds
-// against the file's loss (see hold_users_from_now).
+// against the file's loss, or a disk that would not take it (see
+// hold_users_from_now).
 //
 // users.txt mixes decimal text and raw UTF-16LE names, byte for byte:
 //   next_id LF active_id { LF length LF <2*length bytes of the name> LF id }*
@@ -39,10 +40,11 @@ public:
     // Empties the list and reads users.txt; a missing file gives an empty
     // list, and so does one that cannot be read (stderr names it). Once a
     // run holds users (see hold_users_from_now), a file that is gone, empty,
-    // unreadable or damaged gives those instead, with a line on stderr:
-    // another program (a sync conflict, a quarantine) must not cost the
-    // player their users, the game in progress its record, or the session
-    // its options. The next save writes them again.
+    // unreadable or damaged gives those instead, with a line on stderr
+    // (none for users the start could not write, which it has told of):
+    // another program (a sync conflict, a quarantine) or a full disk must
+    // not cost the player their users, the game in progress its record, or
+    // the session its options. The next save writes them again.
     void load();
     // Whether load() gave the users the game holds in place of the file's.
     bool held() const { return held_; }
@@ -90,10 +92,12 @@ private:
     friend void set_active_user(users& list, const std::u16string& name);
     friend bool delete_user(users& list, const std::u16string& name);
 
+    // What one read (or one add) has found of the ids so far; see users.cpp.
+    struct free_id_search;
     // The next id for a user (the lowest free one when the counter cannot go
-    // on), noted in `taken`; an id `in_use` finds is passed over as taken.
-    std::int32_t take_free_id(std::unordered_set<std::int32_t>& taken,
-                              const std::function<bool(std::int32_t id)>& in_use = {});
+    // on), noted as taken; an id the search's `in_use` finds is passed over
+    // as taken.
+    std::int32_t take_free_id(free_id_search& search);
 
     container items_;
     std::int32_t next_id_ = 0;
@@ -106,6 +110,13 @@ private:
 // users::load gives it in place of a file that gives nobody or does not read
 // whole. What an earlier run in this process held is forgotten.
 void hold_users_from_now();
+
+// Holds `list`, which could not be written, as if it had been: the start's
+// stand-in "Player 1" on a disk that takes no users list. users::load gives
+// it in place of the file from then on, without a line of its own (the start
+// has said why), and the next save writes it. Nothing unless the run holds
+// the users of the settings folder's list.
+void hold_unwritten_users(const users& list);
 
 // Makes the user with exactly this name active; throws the plain string
 // "There is no such user!" when there is none. The caller saves.

@@ -751,6 +751,93 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
     }
 }
 
+// A start whose users list is missing or gives nobody, on a disk that takes
+// nothing: the player plays as "Player 1", held in memory, and stderr says in
+// one line which file could not be written, why, and that the game goes on.
+// What stands at the list's place stays byte for byte. The close on a disk
+// still full reports the failure; once the disk has room it writes the list
+// and the options, and the next start finds that user with them.
+TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_a_save_writes_it)
+{
+    const std::string file = settings("users.txt").string();
+    const std::string goes_on = "; the game goes on with the users it holds and writes them at its next save\n";
+    const struct {
+        const char* what;
+        std::optional<std::string> list; // none: no users.txt
+        bool first_start;
+        std::string says; // what follows the file's name and ": "
+    } cases[] = {
+        {"no list", std::nullopt, false, "it could not be saved (No space left on device)"},
+        {"an empty list", "", false, "it could not be saved (No space left on device)"},
+        {"a damaged list", "3\n0\n\x01 junk", false,
+         "it does not read whole; it could not be kept as users.txt.bad (No space left on device), so it is left as "
+         "it is and nothing was saved"},
+        // The name typed on a first start cannot be written either: the
+        // game goes on with the stand-in.
+        {"no list, a first start", std::nullopt, true, "it could not be saved (No space left on device)"},
+        {"a damaged list, a first start", "\x01 junk", true,
+         "it does not read whole; it could not be kept as users.txt.bad (No space left on device), so it is left as "
+         "it is and nothing was saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(settings("").parent_path()))
+            std::filesystem::remove_all(entry.path());
+        if (c.list)
+            write("users.txt", *c.list);
+        std::optional<platform::disk_seam> full_disk(std::in_place);
+        full_disk->before_each([](const platform::disk_step&) { return ENOSPC; });
+
+        user_state state;
+        testing::internal::CaptureStderr();
+        const player_data::start_files files = player_data::read_start_files(c.first_start);
+        ASSERT_TRUE(files.default_user_added);
+        if (c.first_start) {
+            state.options = files.settings.options;
+            state.user_id = files.list.active_id();
+            typed_name editor(u"Cleo");
+            EXPECT_NO_THROW(player_data::record_first_start(editor, files, state));
+        } else {
+            bool written = true;
+            EXPECT_NO_THROW(written = player_data::write_default_user(files));
+            EXPECT_FALSE(written);
+            apply_user_settings(files.settings, files.list.active_id(), state, &engine_);
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string line = file + ": " + c.says + goes_on;
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+        EXPECT_EQ(told.find(goes_on), told.rfind(goes_on)) << "said once:\n" << told;
+        // (A first start then tries the typed name, which the save names too.)
+        if (!c.first_start)
+            EXPECT_EQ(told.find(file + ": " + c.says + "\n"), std::string::npos) << "said once:\n" << told;
+
+        const data_objects::users menu;
+        EXPECT_TRUE(menu.held());
+        EXPECT_EQ(menu.active_user_name(), player_data::default_user_name);
+        EXPECT_EQ(menu.active_id(), state.user_id);
+        EXPECT_EQ(menu.size(), 1u);
+        if (c.list)
+            EXPECT_EQ(read("users.txt"), *c.list);
+        else
+            EXPECT_FALSE(exists("users.txt"));
+        EXPECT_FALSE(exists("users.txt.bad"));
+
+        state.options = options_with_volume(44);
+        EXPECT_FALSE(save_user_settings(state)) << "the close on a disk still full";
+        full_disk.reset();
+        EXPECT_TRUE(save_user_settings(state)) << "the close on a disk with room";
+        if (c.list && !c.list->empty())
+            EXPECT_EQ(read("users.txt.bad"), *c.list);
+
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_FALSE(next.default_user_added);
+        EXPECT_EQ(next.list.active_user_name(), player_data::default_user_name);
+        EXPECT_EQ(next.list.size(), 1u);
+        EXPECT_EQ(next.list.active_id(), state.user_id);
+        EXPECT_EQ(next.settings.options.music_volume, 44);
+    }
+}
+
 // A file another program changed since the game last read or wrote it is
 // kept aside, named on stderr, before the game writes over it; one put back
 // with the bytes the game knows costs no copy.

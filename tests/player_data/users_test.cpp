@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -205,6 +206,135 @@ TEST(users_reader, a_counter_at_its_limit_still_lets_a_user_be_added)
     ASSERT_TRUE(list.add_user(u"d"));
     EXPECT_EQ(rows(list), (std::vector<user_row>{{u"a", 0}, {u"b", 2}, {u"c", 1}, {u"d", 3}}));
     EXPECT_FALSE(list.add_user(u"a")) << "names stay unique";
+}
+
+// Which free id each user sharing an id gets, and the one the next new user
+// gets, with the ids whose files lie about (`in_use`). Files and replays
+// name users by these ids: the same list must always give the same ones.
+TEST(users_reader, users_sharing_an_id_get_the_same_free_ids_every_time)
+{
+    constexpr std::int32_t top = INT32_MAX;
+    const auto record = [](const std::u16string& name, std::int32_t id) {
+        return "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
+    };
+    struct shared_ids {
+        const char* what;
+        std::string header;
+        std::vector<user_row> stored;
+        std::set<std::int32_t> in_use;
+        std::vector<std::int32_t> ids; // as read
+        std::int32_t next_id;          // as read
+        std::int32_t added;            // the id the next new user gets
+    };
+    // clang-format off
+    const shared_ids cases[] = {
+        {"the counter goes on past a later user's id", "1\n0",
+         {{u"a", 0}, {u"b", 0}, {u"c", 1}, {u"d", 0}}, {}, {0, 2, 1, 3}, 4, 4},
+        {"the counter below the ids", "0\n5",
+         {{u"a", 5}, {u"b", 5}, {u"c", 2}}, {}, {5, 6, 2}, 7, 7},
+        {"ids in use at the counter are passed over", "2\n0",
+         {{u"a", 0}, {u"b", 0}, {u"c", 0}}, {2, 3, 5}, {0, 4, 6}, 7, 7},
+        {"the counter at its limit: the lowest free ids", "2147483647\n0",
+         {{u"a", 0}, {u"b", 0}, {u"c", 2}, {u"d", 2}, {u"e", 0}}, {}, {0, 1, 2, 3, 4}, top, 5},
+        {"the counter at its limit, ids in use among the free ones", "2147483647\n0",
+         {{u"a", 0}, {u"b", 0}, {u"c", 2}, {u"d", 2}, {u"e", 0}}, {1, 4}, {0, 3, 2, 5, 6}, top, 7},
+        {"every user at the last id the counter gives", "5\n0",
+         {{u"a", top - 1}, {u"b", top - 1}, {u"c", top - 1}}, {0}, {top - 1, 1, 2}, top, 3},
+        {"users at the id the counter cannot give", "2147483647\n0",
+         {{u"a", top}, {u"b", top}, {u"c", 0}}, {}, {top, 1, 0}, top, 2},
+        {"the counter runs into its limit over ids in use", "2147483645\n0",
+         {{u"a", 0}, {u"b", 0}, {u"c", 0}}, {top - 2, top - 1, 1}, {0, 2, 3}, top - 2, 4},
+        {"a negative counter", "-5\n0",
+         {{u"a", -3}, {u"b", -3}, {u"c", -3}}, {}, {-3, 0, 1}, 2, 2},
+        {"a negative counter, ids in use from 0", "-5\n0",
+         {{u"a", -3}, {u"b", -3}, {u"c", -3}}, {0, 1}, {-3, 2, 3}, 4, 4},
+        {"a negative counter above the ids", "-5\n0",
+         {{u"a", -7}, {u"b", -7}}, {}, {-7, 0}, 1, 1},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.header;
+        for (const user_row& u : c.stored)
+            bytes += record(u.name, u.id);
+        const auto in_use = [&](std::int32_t id) { return c.in_use.count(id) > 0; };
+        users list{users::empty_tag{}};
+        ASSERT_TRUE(list.read(bytes, in_use));
+        std::vector<user_row> expected;
+        for (std::size_t k = 0; k < c.stored.size(); ++k)
+            expected.push_back({c.stored[k].name, c.ids[k]});
+        EXPECT_EQ(rows(list), expected);
+        EXPECT_EQ(list.next_id(), c.next_id);
+        ASSERT_TRUE(list.add_user(u"new", in_use));
+        EXPECT_EQ(rows(list).back(), (user_row{u"new", c.added}));
+    }
+}
+
+// A list of many users at one id (a hand-edited file) is read with a look
+// or two at each id given, not a look at every id below it for each user:
+// counted in the ids asked about, which the start asks the disk about.
+TEST(users_reader, many_users_sharing_an_id_cost_a_look_or_two_each)
+{
+    constexpr int count = 3000;
+    struct many {
+        const char* what;
+        std::string header;
+        std::int32_t id;                          // every user's
+        std::function<bool(std::int32_t)> in_use; // the files about
+        std::int32_t last_id;                     // the last user's, as read
+    };
+    const many cases[] = {
+        // Files of every odd id: the k-th user after the first gets 2k.
+        {"the counter at its limit, files at every odd id", "0\n0", INT32_MAX - 1,
+         [](std::int32_t id) { return id % 2 != 0; }, 2 * (count - 2)},
+        // Files at the count ids below the limit: the counter runs into it
+        // each time, and the users after the first get 1, 2 and on.
+        {"the counter running into its limit over files", std::to_string(INT32_MAX - count) + "\n0", 0,
+         [](std::int32_t id) { return id >= INT32_MAX - count; }, count - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.header;
+        for (int k = 0; k < count; ++k)
+            bytes += "\n1\n" + utf16le(u"x") + "\n" + std::to_string(c.id);
+        long asked = 0;
+        users list{users::empty_tag{}};
+        ASSERT_TRUE(list.read(bytes, [&](std::int32_t id) {
+            ++asked;
+            return c.in_use(id);
+        }));
+        ASSERT_EQ(list.size(), std::size_t{count});
+        EXPECT_EQ(rows(list).back().id, c.last_id);
+        EXPECT_LE(asked, 3L * count);
+    }
+}
+
+// As many users as fit under the list's cap, every one at the same id (a
+// hand-made list that once cost seconds of CPU at every read): each user
+// after the first takes the next free id without passing over all those
+// given before it, so the list reads at about the cost of an ordinary one of
+// as many users, measured in the same run.
+TEST(users_reader, users_sharing_one_id_read_about_as_fast_as_an_ordinary_list)
+{
+    constexpr int count = 41183;
+    std::string shared = "0\n0", ordinary = "0\n0";
+    for (int k = 0; k < count; ++k) {
+        std::u16string name = u"00000";
+        for (int digit = 4, rest = k; digit >= 0; --digit, rest /= 10)
+            name[static_cast<std::size_t>(digit)] = static_cast<char16_t>(u'0' + rest % 10);
+        const std::string record = "\n5\n" + utf16le(name) + "\n";
+        shared += record + "2147483646";
+        ordinary += record + std::to_string(k);
+    }
+    ASSERT_LE(shared.size(), player_data::max_users_file_bytes);
+    users list{users::empty_tag{}};
+    const double ordinary_cost = test_support::cpu_seconds_of([&] { list.read(ordinary); });
+    const double shared_cost = test_support::cpu_seconds_of([&] { list.read(shared); });
+    ASSERT_EQ(list.size(), std::size_t{count});
+    EXPECT_EQ(rows(list).back(), (user_row{u"41182", count - 2}));
+    const double allowed = 4 * ordinary_cost + 0.1;
+    EXPECT_TRUE(test_support::cpu_within({allowed, allowed}, shared_cost))
+        << "the ordinary list: " << ordinary_cost << " s";
 }
 
 TEST(users_reader, a_long_list_is_read_whole)
