@@ -259,10 +259,14 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     data_objects::users list;
     std::int32_t id = 0;
     const bool known = find_user_id(list, request.name, id);
-    // The user whose settings the state holds counts as active too, even when
-    // the list on disk names another: its settings must not be written back
-    // into the files just deleted.
-    const bool was_active = known && (id == list.active_id() || domain.user_id == id);
+    // What matters is whether the state holds the deleted user's settings,
+    // whoever the list on disk names active: theirs must not be written back
+    // into the files just deleted, and another user's session must not give
+    // way to the next user's file because a list put in place names someone
+    // else active or gives their id to the user deleted. A state that knows
+    // no name goes by the ids.
+    const bool was_active = known && (domain.user_name.empty() ? id == list.active_id() || domain.user_id == id
+                                                               : domain.user_name == request.name);
     if (!data_objects::delete_user(list, request.name)) {
         refuse_delete(request, list);
         return;

@@ -1019,3 +1019,46 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
         EXPECT_EQ(mine.options.music_volume, 45);
     }
 }
+
+// Deleting a user whose settings the state does not hold keeps the session it
+// holds, even where a list another program put in place names the deleted
+// user active or gives them the id of the user the state holds.
+TEST_F(folder_replaced, deleting_another_user_keeps_the_session_the_state_holds)
+{
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
+    const struct {
+        const char* what;
+        entries list; // put in place while the game runs, the last one active
+        const char16_t* deleted;
+        std::int32_t saved_under;
+    } cases[] = {
+        {"the deleted user named active", {{u"a", 0}, {u"b", 1}}, u"b", 0},
+        {"the deleted user given a's id", {{u"b", 1}, {u"d", 0}}, u"d", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        ann_and_bob();
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.user_name, u"a");
+        domain_.options = options_with_volume(44);
+
+        std::string bytes = "2\n" + std::to_string(c.list.back().second);
+        for (const auto& [name, id] : c.list)
+            bytes += "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
+        write("users.txt", bytes);
+        delete_user_request request(c.deleted);
+        execute_delete_user(request, domain_, &engine_);
+        ASSERT_FALSE(request.failed);
+        EXPECT_EQ(domain_.user_name, u"a");
+        EXPECT_EQ(domain_.options.music_volume, 44) << "the session is still a's";
+
+        ASSERT_TRUE(save_user_settings(domain_));
+        data_objects::users now;
+        std::int32_t id = -1;
+        ASSERT_TRUE(find_user_id(now, u"a", id));
+        EXPECT_EQ(id, c.saved_under);
+        EXPECT_EQ(stored(id).music_volume, 44);
+    }
+}
