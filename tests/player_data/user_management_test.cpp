@@ -808,26 +808,29 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         EXPECT_NE(told.find(line), std::string::npos) << told;
         EXPECT_EQ(told.find(goes_on), told.rfind(goes_on)) << "said once:\n" << told;
         // (A first start then tries the typed name, which the save names too.)
-        if (!c.first_start)
+        if (!c.first_start) {
             EXPECT_EQ(told.find(file + ": " + c.says + "\n"), std::string::npos) << "said once:\n" << told;
+        }
 
         const data_objects::users menu;
         EXPECT_TRUE(menu.held());
         EXPECT_EQ(menu.active_user_name(), player_data::default_user_name);
         EXPECT_EQ(menu.active_id(), state.user_id);
         EXPECT_EQ(menu.size(), 1u);
-        if (c.list)
+        if (c.list) {
             EXPECT_EQ(read("users.txt"), *c.list);
-        else
+        } else {
             EXPECT_FALSE(exists("users.txt"));
+        }
         EXPECT_FALSE(exists("users.txt.bad"));
 
         state.options = options_with_volume(44);
         EXPECT_FALSE(save_user_settings(state)) << "the close on a disk still full";
         full_disk.reset();
         EXPECT_TRUE(save_user_settings(state)) << "the close on a disk with room";
-        if (c.list && !c.list->empty())
+        if (c.list && !c.list->empty()) {
             EXPECT_EQ(read("users.txt.bad"), *c.list);
+        }
 
         const player_data::start_files next = player_data::read_start_files();
         EXPECT_FALSE(next.default_user_added);
