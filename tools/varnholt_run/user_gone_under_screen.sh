@@ -26,12 +26,12 @@
 #
 #   tools/varnholt_run/user_gone_under_screen.sh [BIN_DIR] [OUT_DIR] [LANGUAGE...]
 #
-# Needs xvfb, xauth, xdotool, xmodmap and ImageMagick (scripts/packages.d/);
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/);
 # without them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 source "$here/changed_folder.sh"
-varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/user_gone_under_screen}" xmodmap
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/user_gone_under_screen}"
 cases=("${@:3}")
 [ "${#cases[@]}" -gt 0 ] || cases=(en de)
 
