@@ -157,10 +157,9 @@ for lang in en de; do
   xvfb_run seed_hiscores "$work/inside.sh" "$here" "$bin" "$out" "$lang" later ||
     { echo "$lang: the walk through the screens failed" >&2; exit 1; }
   # 40 typed, 30 taken: each long name arrived whole, as the saved users list
-  # shows (its names are UTF-16; without their zero bytes each is a line).
+  # shows.
   for name in WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW 王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王; do
-    LC_ALL=C grep -q -F -x -- "$(printf '%s' "$name" | iconv -f UTF-8 -t UTF-16LE | tr -d '\0')" \
-      < <(tr -d '\0' < "$run/data/varnholt/users.txt") ||
+    users_in "$run/data/varnholt/users.txt" | sed -n 's/^user [0-9-]* //p' | LC_ALL=C grep -F -x -- "$name" > /dev/null ||
       { echo "$lang: the users list lacks the name $name (typed, then cut to 30 characters)" >&2; exit 1; }
   done
   cat "$run/marks" >> "$work/marks" 2> /dev/null || true

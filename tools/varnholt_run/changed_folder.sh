@@ -21,14 +21,13 @@
 #   that copy's close; close_copy NAME closes it, answering any error box;
 #   check_close NAME then checks its end against that snapshot.
 #   options_in FILE SOUND MUSIC: whether a settings file holds those options.
-#   play_to_game_over plays a new easy game to its end with a score.
+#   play_to_game_over plays a new easy game to its end with a score;
+#   check_played_row NAME [TABLE] then checks its row in the hiscore table.
 #   Each check that fails says why through problem; problems counts them.
 
 # The users list as the game writes it: Ann (id 0) and Bob (id 1), the
 # active one's id given.
-changed_folder_users() {
-  printf '2\n%s\n3\nA\000n\000n\000\n0\n3\nB\000o\000b\000\n1' "$1"
-}
+changed_folder_users() { users_list 2 "$1" Ann 0 Bob 1; }
 # A user's settings file as the game writes it: the music volume (the game's
 # "sound_wav"), the language and the easy games started tell one file from
 # another.
@@ -216,6 +215,28 @@ play_to_game_over() {
   done
   echo "$case: the game over screen did not come within two minutes" >&2
   return 1
+}
+
+# check_played_row NAME [TABLE]: the game played has one row in
+# hiscore_0.xml, under NAME, and the replay that row names is there. TABLE,
+# when given, is the table the fixture wrote: its rows (by their file index)
+# are not the game's.
+check_played_row() {
+  local row index played=()
+  while read -r row; do
+    index=$(grep -o ' file_index="[0-9]*"' <<< "$row" || true)
+    [ -n "${2:-}" ] && [ -n "$index" ] && grep -qF "$index" "$2" && continue
+    played+=("$row")
+  done < <(tr '\n' ' ' 2> /dev/null < "$folder/hiscore_0.xml" | grep -o '<record [^>]*>' || true)
+  if [ "${#played[@]}" -ne 1 ]; then
+    problem "the game played has ${#played[@]} rows in hiscore_0.xml, not one: $( [ -f "$folder/hiscore_0.xml" ] && shown "$folder/hiscore_0.xml" || echo 'no hiscore_0.xml')"
+    return 0
+  fi
+  row=${played[0]}
+  [[ "$row" == *" name=\"$1\""* ]] || problem "the game played is in hiscore_0.xml under another name than $1: $row"
+  index=$(grep -o ' file_index="[0-9]*"' <<< "$row" | grep -o '[0-9]*' || true)
+  [ -n "$index" ] && [ -s "$folder/replay_0_$index.txt" ] ||
+    problem "the game played has no replay: its row ($row) names replay_0_${index:-?}.txt, which is not there"
 }
 
 # run_cases FIXTURE PASSED DONE: runs $work/inside.sh for each of the

@@ -87,9 +87,42 @@ in_german_from() {
   grep -q '"de"' "$settings" || { echo "no language setting to change in $settings" >&2; exit 1; }
 }
 
-# write_one_user FOLDER: a users list of one user, "Player 1" with id 0,
-# written as the game writes users.txt.
-write_one_user() { printf '1\n0\n8\nP\000l\000a\000y\000e\000r\000 \0001\000\n0' > "$1/users.txt"; }
+# users_list NEXT ACTIVE [NAME ID]...: prints a users list as the game writes
+# users.txt: the next id, the active id, then each user's name (given in
+# UTF-8, written as UTF-16LE with its length in units) and id, with no line
+# break after the last id.
+users_list() {
+  local name
+  printf '%s\n%s' "$1" "$2"
+  shift 2
+  while [ "$#" -ge 2 ]; do
+    name=$(printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | wc -c)
+    printf '\n%s\n' $((name / 2))
+    printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE
+    printf '\n%s' "$2"
+    shift 2
+  done
+}
+# write_one_user FOLDER: a users list of one user, "Player 1" with id 0.
+write_one_user() { users_list 1 0 "Player 1" 0 > "$1/users.txt"; }
+# users_in FILE: what a users list holds, one line each: "next ID",
+# "active ID", then "user ID NAME" (the name in UTF-8) for each user; fails
+# when the file is no whole list.
+users_in() {
+  perl -e '
+    use Encode;
+    local $/;
+    my $bytes = <STDIN> // "";
+    $bytes =~ /\G(-?\d+)\n(-?\d+)/gc or exit 1;
+    print "next $1\nactive $2\n";
+    while ($bytes =~ /\G\n(\d+)\n/gc) {
+      my $name = substr($bytes, pos($bytes), 2 * $1);
+      pos($bytes) += 2 * $1;
+      $bytes =~ /\G\n(-?\d+)/gc or exit 1;
+      print "user $1 ", encode("UTF-8", decode("UTF-16LE", $name)), "\n";
+    }
+    exit((pos($bytes) // 0) == length $bytes ? 0 : 1);' < "$1"
+}
 
 # bmp_header WIDTH HEIGHT [BITS]: the 54-byte header of the game's pictures.
 bmp_le32() { printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
@@ -383,11 +416,17 @@ wait_for() {
 # The probes, on the shot named or else the last one.
 orange="r>0.9 && g>0.45 && g<0.75 && b<0.25"
 beige="r>0.78 && g>0.72 && b>0.6"
-# The menu: its Play button is light green between darker rims.
+# The menu: its Play and New game buttons are light green between darker
+# rims, looked at near their ends, where no word reaches (German's Continue
+# is long); a selected row of the users list has Play's colour.
 is_menu() {
-  local x y
-  read -r x y < <(item_xy 1 4)
-  above "$(mean "${1:-$last_shot}" 120 6 $((x - 60)) $((y - 3)) "g>0.7 && r<0.75 && g>r")" 0.5
+  local item left top right bottom
+  for item in 4 5; do
+    read -r left top right bottom < <(awk -v i="$item" '$1 == 1 && $2 == i { print $6, $7, $8, $9 }' "$varnholt_layout")
+    above "$(mean "${1:-$last_shot}" 16 6 $((left + 10)) $(((top + bottom) / 2 - 3)) "g>0.7 && r<0.75 && g>r")" 0.9 &&
+      above "$(mean "${1:-$last_shot}" 16 6 $((right - 26)) $(((top + bottom) / 2 - 3)) "g>0.7 && r<0.75 && g>r")" 0.9 ||
+      return 1
+  done
 }
 # The users screen: its list, a light panel where the menu has its band.
 is_users() { above "$(mean "${1:-$last_shot}" 60 20 250 220 "g>0.85 && b>0.82")" 0.9; }

@@ -3,12 +3,14 @@
 # under Xvfb where the player meets them. Each took seconds before (a users
 # list of 250 MB read five times, 200,000 statistics rows merged one by one,
 # a hiscore record of 200,000 towers drawn on its map, a replay of 16 MB
-# played in one go); now none may cost the start, the hiscore table, the map,
-# the replay or the close more than cpu_within_ordinary allows beside what
-# ordinary files cost:
+# played in one go); now none may cost the start, the users screen, the
+# hiscore table, the map, the replay or the close more than
+# cpu_within_ordinary allows beside what ordinary files cost:
 #
 #   ordinary   a later start with one user, a short easy hiscore table and its
 #              replay: the figures the others are held to;
+#   users      a users list of 41,183 users (under its cap) who all have the
+#              id 2147483646, met by the start and the users screen;
 #   statistics 200,000 statistics rows, a users list of 250 MB, a hiscore
 #              table of 200,000 towers (all three over their caps);
 #   towers     a record of 18,000 towers (the file under its cap; more towers
@@ -30,8 +32,8 @@
 # user and system), not the time on the clock: a machine busy with other
 # work slows the game and the screenshots that watch it, but a file that
 # holds the game still costs it its seconds of work. Start: from the process
-# start to the menu at rest. Hiscores and map: from the click to the new
-# screen at rest. Replay: from the click to the first change (the replay
+# start to the menu at rest. Users, hiscores and map: from the click to the
+# new screen at rest. Replay: from the click to the first change (the replay
 # playing, or the notice that it cannot be read), each the same way. Close:
 # from the termination request to the end of the process.
 #
@@ -80,7 +82,11 @@ if [ "$name" = copies ]; then
 fi
 echo "start $(cpu_ms)" >> "$work/times_$name.txt"
 peak_kib > "$work/peak_$name.txt"
-timed hiscores tap 1 6
+if [ "$name" = ordinary ] || [ "$name" = users ]; then
+  timed users tap 1 3
+  [ "$name" = users ] || tap 11 8
+fi
+[ "$name" = users ] || timed hiscores tap 1 6
 case $name in
   ordinary)
     timed map tap 18 8
@@ -157,6 +163,11 @@ case_files() {
       write_flood 16000000 > "$folder/replay_0_1.txt"
       write_flood 262144 > "$folder/replay_0_2.txt"
       ;;
+    users)
+      perl -e 'print "2147483647\n2147483646";
+        for my $n (1 .. 41183) { printf "\n%d\n%s\n2147483646", length $n, join "", map { "$_\0" } split //, $n }' \
+        > "$folder/users.txt"
+      ;;
     copies)
       printf 'x\ny\nz' > "$folder/users.txt"
       printf 'first' > "$folder/users.txt.bad"
@@ -223,7 +234,7 @@ run_case() {
 # one; fails when one cost the game more than cpu_within_ordinary allows.
 held() {
   local name moment ms base failed=0
-  for name in statistics towers pictures; do
+  for name in statistics towers pictures users; do
     while read -r moment ms; do
       base=$(awk -v m="$moment" '$1 == m { print $2 }' "$work/times_ordinary.txt")
       base=${base:-$(awk -v m="${moment%_bound}" '$1 == m { print $2 }' "$work/times_ordinary.txt")}
@@ -256,7 +267,7 @@ base=$run
 caches=$(cd "$folder" && ls -- *.bmp)
 [ "$(echo "$caches" | wc -l)" -eq 21 ] || { echo "not the 21 cached strips:" $caches >&2; exit 1; }
 for round in 1 2; do
-  for name in ordinary statistics towers pictures; do
+  for name in ordinary statistics towers pictures users; do
     run_case "$name"
   done
   held && break

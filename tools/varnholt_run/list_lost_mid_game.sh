@@ -51,16 +51,9 @@ else
 fi
 check_close first
 
-# The game's row, under Ann's name, and the replay it names.
-row=$(tr '\n' ' ' 2> /dev/null < "$folder/hiscore_0.xml" | grep -o '<[^>]* name="Ann"[^>]*>' | head -n1 || true)
-index=$(grep -o ' file_index="[0-9]*"' <<< "$row" | grep -o '[0-9]*' || true)
-if [ -z "$index" ]; then
-  problem "the game played has no row under Ann's name in hiscore_0.xml: $( [ -f "$folder/hiscore_0.xml" ] && shown "$folder/hiscore_0.xml" || echo 'no hiscore_0.xml')"
-elif [ ! -s "$folder/replay_0_$index.txt" ]; then
-  problem "the game played has no replay: its row names replay_0_$index.txt, which is not there"
-fi
-names=$(tr -d '\000' 2> /dev/null < "$folder/users.txt" || true)
-grep -q Ann <<< "$names" && grep -q Bob <<< "$names" ||
+check_played_row Ann
+users_in "$folder/users.txt" > "$work/users" 2> /dev/null || true
+grep -qx 'user 0 Ann' "$work/users" && grep -qx 'user 1 Bob' "$work/users" ||
   problem "users.txt does not list Ann and Bob again after the close: $( [ -f "$folder/users.txt" ] && shown "$folder/users.txt" || echo 'no users.txt')"
 cp "$work"/*.err "$shots/"
 rm -rf "$shots/folder"

@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# A user removed or renamed by another program (a sync tool, a restored
+# backup) while the real game shows the users screen under Xvfb. The folder
+# holds Ann (active) and Bob; Ann switches her sound off, starts an easy game,
+# builds a tower and goes back to the menu. Then, three times: on the users
+# screen Bob's row is selected, and users.txt is replaced under it, by a new
+# file moved over it or by the same file written again in place, with a list
+# that has no Bob or calls him Robert; then Delete, Rename or Play as this
+# user is clicked on that row (a question or the name editor that comes
+# first is answered with OK, the editor with a name). Each language runs the
+# three actions, and the two languages between them pair each action with
+# both ways and both changes. After each action:
+#   - a notice (a box with OK alone) says so, under a caption of the action:
+#     Delete's is the delete question's, the three differ; its text is the
+#     same for the three actions, and German's is not English's;
+#   - after its OK the list shows what the file holds: the same rows as the
+#     screen opened afresh shows, and not the ones it showed before;
+#   - users.txt holds what the other program wrote, and Bob's files are as
+#     they were.
+# Then the game in progress is continued (its tower stands), and the close
+# ends with status 0, every byte another program put in the folder kept (in
+# its file or in a copy named on stderr), Ann's options (the sound off) in
+# UserSettings0.xml. Every language runs, and the failed ones are named at
+# the end. OUT_DIR/<language>/ gets the shots (each notice as
+# <action>_notice.png), the game's stderr and the folder as the close left it.
+#
+#   tools/varnholt_run/user_gone_under_screen.sh [BIN_DIR] [OUT_DIR] [LANGUAGE...]
+#
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/);
+# without them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+source "$here/changed_folder.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/user_gone_under_screen}"
+cases=("${@:3}")
+[ "${#cases[@]}" -gt 0 ] || cases=(en de)
+
+# The parts of a notice compared: its caption in the header band, its text.
+caption_part=396x16+42+152
+text_part=368x72+56+190
+export caption_part text_part
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+source "$1/changed_folder.sh"
+bin=$2; case=$3; shots=$4
+# Each action with the way the list is replaced before it and what the new
+# list does to Bob. Play as comes last: a game that ends at it leaves the
+# others checked.
+case $case in
+  en) actions=("delete moved renamed" "rename in_place removed" "play_as moved removed") ;;
+  de) actions=("delete in_place removed" "rename moved renamed" "play_as in_place renamed") ;;
+esac
+
+# The rows of the users list below the first (Ann's), the scroll bar aside;
+# row_xy ROW prints the middle of a row (0 the first).
+rows_part=274x172+92+100
+row_xy() { awk -v r="$1" '$1 == 11 && $2 == 5 { print int(($6 + $8) / 2), $7 + 13 + 24 * r }' "$varnholt_layout"; }
+# Whether a row of a picture wears the selection's darker band (at its right
+# end, where no name reaches).
+selected() {
+  local x y
+  read -r x y < <(row_xy "$1")
+  above "$(region_mean 8 8 356 $((y - 4)) "g<0.8" "$2")" 0.9
+}
+# Whether the row around Y of a picture holds a name (dark letters).
+named() { above "$(region_mean 200 14 94 $(($1 - 7)) "r<0.4" "$2")" 0.005; }
+# A question (the notice's box with Cancel beside OK): Cancel's word, dark
+# on its button, where a notice shows only the box.
+with_cancel() { above "$(region_mean 60 26 312 284 "r<0.6" "$work/now.png")" 0.02; }
+# keep NAME: the picture the last step came to rest on.
+keep() { cp "$work/now.png" "$shots/$1.png"; }
+
+# to_notice ACTION: answers what the action brings as a player would (OK to
+# a question, a name and OK to the name editor) until a notice is up, kept as
+# ACTION_notice.png; fails, saying why, when the game ends or no notice comes
+# within half a minute of the last answer.
+to_notice() {
+  local deadline=$((SECONDS + 30)) answered=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if ! process_running "$game"; then
+      program_exit "$game" "$game_log"
+      echo "$program_status" > "$work/first.status"
+      problem "$1: the game ended with status $program_status${answered:+ after the $answered}; its stderr: $(grep -v ALSA "$game_log" | tr '\n' '|')"
+      return 1
+    fi
+    if [ -n "$(error_box)" ]; then
+      box_seen=1
+      answer_error_box
+      continue
+    fi
+    grab "$work/now.png" || continue
+    if box_shown 15; then
+      wait_rest || continue
+      box_shown 15 || continue
+      if ! with_cancel; then
+        keep "$1_notice"
+        return 0
+      fi
+      keep "$1_asked"
+      answered=question
+      tap 15 2
+      deadline=$((SECONDS + 30))
+    elif box_shown 20; then
+      wait_rest || continue
+      keep "$1_editor"
+      act type_text Zed --delay 60
+      answered="name editor"
+      tap 20 2
+      deadline=$((SECONDS + 30))
+    fi
+    sleep 0.2
+  done
+  grab "$work/now.png" && keep "$1_no_notice"
+  problem "$1: no notice came${answered:+ after the $answered was answered}; the screen: $shots/$1_no_notice.png"
+  return 1
+}
+
+# replace_list WAY FILE: the other program puts FILE in users.txt's place.
+replace_list() {
+  case $1 in
+    moved) cp "$2" "$folder/.users.txt.sync" && mv -f "$folder/.users.txt.sync" "$folder/users.txt" ;;
+    in_place) cat "$2" > "$folder/users.txt" ;;
+  esac
+}
+
+# gone ACTION WAY CHANGE: one action on Bob's row with the list replaced
+# under it.
+gone() {
+  local action=$1 way=$2 change=$3 button x y
+  case $action in rename) button=2 ;; delete) button=3 ;; play_as) button=4 ;; esac
+  case $change in
+    removed) users_list 2 0 Ann 0 > "$work/list" ;;
+    renamed) users_list 2 0 Ann 0 Robert 1 > "$work/list" ;;
+  esac
+  tap 1 3
+  wait_until "${action}_users" 30 is_users
+  wait_rest
+  keep "${action}_before"
+  read -r x y < <(row_xy 1)
+  click "$x" "$y"
+  replace_list "$way" "$work/list"
+  tap_only 11 "$button"
+  if ! to_notice "$action"; then
+    # Back to the menu for the next action, where the game still runs.
+    ! process_running "$game" || { tap 11 8 && wait_until "${action}_menu" 30 is_menu; }
+    return 0
+  fi
+  tap_notice_ok
+  keep "${action}_after"
+  # What the list shows now, beside what the screen opened afresh shows
+  # (with the same row selected when Bob's place is, and holds a name afresh).
+  tap 11 8
+  wait_until "${action}_menu" 30 is_menu
+  tap 1 3
+  wait_until "${action}_afresh" 30 is_users
+  wait_rest
+  read -r x y < <(row_xy 1)
+  if selected 1 "$shots/${action}_after.png" && named "$y" "$work/now.png"; then
+    click_only "$x" "$y"
+    wait_for 30 "the selection of the second row afresh" 'grab "$work/now.png" && selected 1 "$work/now.png"'
+    wait_rest
+  fi
+  keep "${action}_afresh"
+  same_region "$shots/${action}_after.png" "$shots/${action}_afresh.png" "$rows_part" ||
+    problem "$action ($way, Bob $change): after the notice the list is not the one the file holds: $shots/${action}_after.png, afresh $shots/${action}_afresh.png"
+  [ "$(region_differ "$shots/${action}_before.png" "$shots/${action}_after.png" "$rows_part")" != 0 ] ||
+    problem "$action ($way, Bob $change): after the notice the list still shows Bob: $shots/${action}_after.png"
+  cmp -s "$work/list" "$folder/users.txt" ||
+    problem "$action ($way, Bob $change): users.txt is not the list the other program wrote: $( [ -f "$folder/users.txt" ] && shown "$folder/users.txt" || echo 'no users.txt')"
+  for f in UserSettings1.xml UserData1.txt; do
+    cmp -s "$work/bob/$f" "$folder/$f" ||
+      problem "$action ($way, Bob $change): Bob's $f is no longer as it was: $( [ -f "$folder/$f" ] && shown "$folder/$f" || echo 'gone')"
+  done
+  tap 11 8
+  wait_until "${action}_menu" 30 is_menu
+}
+
+rm -f "$shots"/*.png
+mkdir -p "$work/bob"
+cp "$folder/UserSettings1.xml" "$folder/UserData1.txt" "$work/bob/"
+start_copy first 0
+switch_sound
+tap 16 3
+# The game in progress: an easy game with a sniper tower built.
+tap 1 5
+tap 3 1 160x480+0+0
+wait_until game 60 is_game
+xdotool key 1
+click_only 250 300
+wait_until game 60 has_tower
+tap 2 1
+wait_until menu 30 is_menu
+# The delete question's caption, as the Delete notice is to wear it.
+tap 1 3
+tap 11 3
+wait_notice
+keep delete_question
+tap 15 3
+tap 11 8
+wait_until menu 30 is_menu
+
+last=${#actions[@]}
+for i in "${!actions[@]}"; do
+  gone ${actions[$i]}
+  process_running "$game" || break
+  # Bob is back for the next action.
+  [ "$((i + 1))" -eq "$last" ] || { changed_folder_users 0 > "$work/with_bob" && replace_list moved "$work/with_bob"; }
+done
+
+if process_running "$game"; then
+  tap 1 4 160x480+0+0
+  wait_until continued 60 "is_game && has_tower" || problem "the game in progress was not continued with its tower"
+  close_and_check first
+  options_in "$folder/UserSettings0.xml" false 11 ||
+    problem "Ann's options (the sound switched off) are not in UserSettings0.xml: $(shown "$folder/UserSettings0.xml")"
+fi
+
+# The notices: one text for the three actions, a caption each, Delete's the
+# question's.
+notices=()
+for a in delete rename play_as; do [ ! -f "$shots/${a}_notice.png" ] || notices+=("$a"); done
+for a in "${notices[@]}"; do
+  if [ "$a" = delete ]; then
+    same_region "$shots/delete_question.png" "$shots/delete_notice.png" "$caption_part" ||
+      problem "the delete notice does not wear the delete question's caption: $shots/delete_notice.png"
+  elif same_region "$shots/delete_question.png" "$shots/${a}_notice.png" "$caption_part" 2> /dev/null; then
+    problem "the $a notice wears the delete question's caption: $shots/${a}_notice.png"
+  fi
+  if [ "$a" != "${notices[0]}" ] && ! same_region "$shots/${notices[0]}_notice.png" "$shots/${a}_notice.png" "$text_part"; then
+    problem "the $a notice says something else than the ${notices[0]} notice: $shots/${a}_notice.png"
+  fi
+done
+if [ -f "$shots/rename_notice.png" ] && [ -f "$shots/play_as_notice.png" ] &&
+  same_region "$shots/rename_notice.png" "$shots/play_as_notice.png" "$caption_part" 2> /dev/null; then
+  problem "the rename and play as notices wear one caption: $shots/rename_notice.png"
+fi
+cp "$work"/*.err "$shots/"
+rm -rf "$shots/folder"
+cp -r "$folder/" "$shots/folder"
+[ "$problems" -eq 0 ]
+INSIDE
+
+run_cases 'changed_folder_fixture "$case"' "each action told, the list shown as it stands, the game kept, status 0" \
+  "a user gone from under the users screen was told and cost nothing"
+# The notice says it in the player's language.
+if [[ " ${cases[*]} " == *" en "* && " ${cases[*]} " == *" de "* ]] && [ -f "$out/en/delete_notice.png" ] && [ -f "$out/de/delete_notice.png" ] &&
+  same_region "$out/en/delete_notice.png" "$out/de/delete_notice.png" "$text_part" > /dev/null 2>&1; then
+  echo "the German notice says what the English one says, in the same words: $out/de/delete_notice.png" >&2
+  exit 1
+fi
