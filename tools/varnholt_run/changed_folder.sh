@@ -123,6 +123,14 @@ holder() {
   return 1
 }
 shown() { head -c 160 "$1" | tr '\000\n' '.|'; }
+# list_keeps_users BEFORE AFTER: both are whole users lists, and AFTER lists
+# every user of BEFORE under the same id.
+list_keeps_users() {
+  local before after
+  before=$(users_in "$1" 2> /dev/null | grep '^user ' | sort) || return 1
+  after=$(users_in "$2" 2> /dev/null | grep '^user ' | sort) || return 1
+  [ -z "$(comm -23 <(echo "$before") <(echo "$after"))" ]
+}
 
 # check_close NAME [STATUS SAYS]: the copy NAME ended with status 0 (or
 # STATUS, with SAYS on its stderr); every file with bytes in the folder
@@ -143,6 +151,9 @@ check_close() {
     name=${f##*/}
     case $name in cached_resources.dat | varnholt.lock) continue ;; esac
     [ -f "$work/own/$1/$name" ] && cmp -s "$f" "$work/own/$1/$name" && continue
+    # A list the close wrote again with a user added back to it keeps what
+    # the one that stood there held: each of its users under the same id.
+    [ "$name" = users.txt ] && list_keeps_users "$f" "$folder/users.txt" && continue
     if ! at=$(holder "$f"); then
       problem "lost at the close of $1: the bytes that stood in $name ($(shown "$f")) are in no file of the folder; $name now holds: $( [ -f "$folder/$name" ] && shown "$folder/$name" || echo nothing)"
     elif [ "$at" != "$name" ] && ! grep -qF "$at" "$work/$1.err"; then
