@@ -485,11 +485,17 @@ TEST_F(folder_replaced, settings_go_back_to_the_user_they_were_read_for)
     }
 }
 
-// A users list removed, emptied or damaged while the game runs costs nothing:
-// the game goes on with the users it holds, the close saves the session's
-// options and writes the list again, and a damaged one is kept aside first.
+// A users list removed, emptied, damaged or cut short while the game runs
+// costs nothing: the game goes on with the users it holds, the close saves the
+// session's options and writes the list again, and a damaged or cut one is
+// kept aside first. A cut list still gives its first users; they are not the
+// list the game holds.
 TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
 {
+    make_users();
+    const std::string whole = read("users.txt");
+    // The first user's record whole, the second's cut in its name.
+    const std::string cut_short = whole.substr(0, whole.find(utf16le(u"b")) + 1);
     const struct {
         const char* what;
         std::optional<std::string> bytes; // none: removed
@@ -498,6 +504,7 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
         {"removed", std::nullopt, false},
         {"emptied", "", false},
         {"damaged", "3\n0\n1\nx", true},
+        {"cut short", cut_short, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,7 +529,7 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
         EXPECT_EQ(read("users.txt"), list);
         EXPECT_EQ(exists("users.txt.bad"), c.kept);
         if (c.kept) {
-            EXPECT_EQ(read("users.txt.bad"), *c.bytes);
+            EXPECT_EQ(exists("users.txt.bad") ? read("users.txt.bad") : "(no copy)", *c.bytes);
             EXPECT_NE(told.find("kept as users.txt.bad"), std::string::npos) << told;
         }
         EXPECT_NE(told.find(settings("users.txt").string() + ": "), std::string::npos) << told;
