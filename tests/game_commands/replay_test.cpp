@@ -477,9 +477,9 @@ TEST_F(game_over, a_users_list_lost_mid_game_costs_the_game_nothing)
             std::filesystem::remove(users_txt);
         game().points.total = 700;
         game().lives = 3;
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         const game_over_result r = finish_game(game(), &catcher_);
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
         EXPECT_EQ(r.hiscore_row, 0);
         EXPECT_FALSE(r.not_saved);
         hiscore_table t(0);

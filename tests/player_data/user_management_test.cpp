@@ -306,9 +306,9 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     write("UserData4.txt", "someone's data");
     std::u16string added;
     typed_name editor(u"Dana");
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     ASSERT_TRUE(player_data::add_user_with_editor(editor, added));
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = capture.take();
 
     data_objects::users list;
     std::int32_t dana = 0;
@@ -472,9 +472,9 @@ TEST_F(folder_replaced, settings_go_back_to_the_user_they_were_read_for)
         put_statistic_record(domain_.statistics, {0, 2, 2, 1});
 
         c.replace(backup);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_TRUE(save_user_settings(domain_));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(capture.take(), "");
 
         EXPECT_EQ(read("UserSettings1.xml"), backup.at("UserSettings1.xml")) << "Bob's file keeps Bob's settings";
         EXPECT_EQ(read("users.txt"), backup.at("users.txt"));
@@ -519,11 +519,11 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
             write("users.txt", *c.bytes);
         else
             std::filesystem::remove(settings("users.txt"));
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_EQ(data_objects::users().active_user_name(), u"a") << "the menu";
         EXPECT_EQ(data_objects::users().size(), 3u) << "the users screen";
         EXPECT_TRUE(save_user_settings(domain_)) << "the close";
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
 
         EXPECT_EQ(stored(0).music_volume, 44);
         EXPECT_EQ(read("users.txt"), list);
@@ -573,9 +573,9 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         write(c.file, c.theirs);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture writing;
         EXPECT_TRUE(c.save());
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = writing.take();
         ASSERT_TRUE(exists(std::string(c.file) + ".bad")) << told;
         EXPECT_EQ(read(std::string(c.file) + ".bad"), c.theirs);
         EXPECT_NE(told.find(settings(c.file).string() +
@@ -588,9 +588,9 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
 
         // Written again with nobody else touching it: no copy.
         std::filesystem::remove(settings(std::string(c.file) + ".bad"));
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture writing_again;
         EXPECT_TRUE(c.save());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(writing_again.take(), "");
         EXPECT_FALSE(exists(std::string(c.file) + ".bad"));
     }
 }

@@ -66,6 +66,27 @@ template <class F>
     return cpu_within(bound, cpu_seconds_of(step));
 }
 
+// Captures what the process writes to stderr while it lives. take() ends the
+// capture and gives the text. Only one capture can be open at a time, and
+// googletest aborts the whole run when the next one begins over another: so
+// an exception or a failed ASSERT before take() ends the capture with the
+// object, and what was captured goes on to stderr, where the failure's
+// reader finds it.
+class stderr_capture {
+public:
+    stderr_capture();
+    ~stderr_capture();
+    stderr_capture(const stderr_capture&) = delete;
+    stderr_capture& operator=(const stderr_capture&) = delete;
+
+    // Ends the capture: what stderr was given since it began. Once ended, a
+    // capture gives nothing more.
+    std::string take();
+
+private:
+    bool open_ = true;
+};
+
 // A fresh empty folder removed with the object.
 class temp_dir {
 public:
