@@ -595,6 +595,36 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
     }
 }
 
+// A settings file another program puts where the start found none (a sync
+// that brings the player's file late, a backup put back) is no file the game
+// wrote: the close keeps it aside, named on stderr, before it writes the
+// session over it.
+TEST_F(user_management, a_settings_file_put_where_the_start_found_none_is_kept_before_it_is_written_over)
+{
+    make_users();
+    ASSERT_FALSE(exists("UserSettings0.xml"));
+    const player_data::start_files files = player_data::read_start_files();
+    apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+    domain_.options = options_with_volume(44);
+
+    user_settings theirs;
+    theirs.options = options_with_volume(12);
+    theirs.statistics = {{1, 5, 6, 2}};
+    const std::string bytes = user_settings_document(theirs);
+    write("UserSettings0.xml", bytes);
+    test_support::stderr_capture capture;
+    EXPECT_TRUE(save_user_settings(domain_));
+    const std::string told = capture.take();
+
+    EXPECT_EQ(exists("UserSettings0.xml.bad") ? read("UserSettings0.xml.bad") : "(no copy)", bytes);
+    EXPECT_NE(told.find(settings("UserSettings0.xml").string() +
+                        ": it changed on disk since the game last read or wrote it; it is kept as "
+                        "UserSettings0.xml.bad"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(stored(0).music_volume, 44);
+}
+
 // The user whose settings the state holds is deleted while the list on disk
 // names another active: the state takes that user's settings, and the close
 // writes nothing into the files just deleted.
