@@ -536,6 +536,35 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
     }
 }
 
+// The close writes a users list lost mid-run again; when the disk refuses it,
+// the close says so (the next start would find only "Player 1") though the
+// session's options were saved, and the list is still held for the next save.
+TEST_F(user_management, a_lost_list_the_close_cannot_write_again_fails_the_close)
+{
+    make_users();
+    const std::string list = read("users.txt");
+    const player_data::start_files files = player_data::read_start_files();
+    apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+    domain_.options = options_with_volume(44);
+    std::filesystem::remove(settings("users.txt"));
+    std::string told;
+    {
+        platform::disk_seam seam;
+        seam.before_each([](const platform::disk_step& step) {
+            return step.line.find("users.txt") != std::string::npos ? ENOSPC : 0;
+        });
+        test_support::stderr_capture capture;
+        EXPECT_FALSE(save_user_settings(domain_)) << "the close";
+        told = capture.take();
+    }
+    EXPECT_EQ(stored(0).music_volume, 44);
+    EXPECT_FALSE(exists("users.txt"));
+    EXPECT_NE(told.find(settings("users.txt").string() + ": it could not be saved"), std::string::npos) << told;
+
+    EXPECT_TRUE(save_user_settings(domain_)) << "the next close";
+    EXPECT_EQ(exists("users.txt") ? read("users.txt") : "(no list)", list);
+}
+
 // A file another program changed since the game last read or wrote it is
 // kept aside, named on stderr, before the game writes over it; one put back
 // with the bytes the game knows costs no copy.
