@@ -565,6 +565,54 @@ TEST_F(user_management, a_lost_list_the_close_cannot_write_again_fails_the_close
     EXPECT_EQ(exists("users.txt") ? read("users.txt") : "(no list)", list);
 }
 
+// A user chosen or renamed just before the list is lost is what the close
+// writes again and the next start reads: the run holds the list it last
+// wrote, not the one it read before the change.
+TEST_F(user_management, a_list_lost_right_after_a_change_is_written_again_with_the_change)
+{
+    make_users();
+    const std::string fresh = read("users.txt");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::u16string active;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {"b chosen", [this] { ASSERT_TRUE(select_user({u"b"}, domain_, &engine_)); }, u"b", {u"a", u"b", u"c"}},
+        {"a renamed",
+         [] {
+             typed_name editor(u"Ann");
+             std::u16string renamed;
+             ASSERT_TRUE(player_data::rename_user_with_editor(editor, u"a", renamed));
+         },
+         u"Ann",
+         {u"Ann", u"b", u"c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("users.txt", fresh);
+        const player_data::start_files files = player_data::read_start_files();
+        apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+        c.change();
+
+        std::filesystem::remove(settings("users.txt"));
+        test_support::stderr_capture capture;
+        EXPECT_TRUE(save_user_settings(domain_)) << "the close";
+        const std::string told = capture.take();
+
+        data_objects::users written{data_objects::users::empty_tag{}};
+        ASSERT_TRUE(written.read(exists("users.txt") ? read("users.txt") : "")) << told;
+        std::vector<std::u16string> names;
+        for (const auto& user : written)
+            names.push_back(user->name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(written.active_user_name(), c.active);
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_user_name(), c.active) << "the next start";
+        EXPECT_EQ(next.list.size(), 3u) << "the next start";
+    }
+}
+
 // A file another program changed since the game last read or wrote it is
 // kept aside, named on stderr, before the game writes over it; one put back
 // with the bytes the game knows costs no copy.
