@@ -56,6 +56,18 @@ bool sanitizer_build()
     return ::testing::AssertionFailure() << said.str();
 }
 
+::testing::AssertionResult cpu_within_ordinary(double spent, double ordinary, const cpu_bound& margin)
+{
+    const double limit = 3 * ordinary + margin.in_this_build();
+    std::ostringstream said;
+    said << spent << " s of CPU time (ordinary files: " << ordinary << " s)";
+    if (spent < limit)
+        return ::testing::AssertionSuccess() << said.str();
+    said << ", over the " << limit << " s the " << (sanitizer_build() ? "sanitizer" : "optimised")
+         << " build allows beside the ordinary files";
+    return ::testing::AssertionFailure() << said.str();
+}
+
 stderr_capture::stderr_capture()
 {
     ::testing::internal::CaptureStderr();
