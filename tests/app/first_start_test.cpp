@@ -1,14 +1,18 @@
-// The whole first start, as the game runs it, over a users list that is lost
-// while its players' settings files are still there: the questions are
-// answered as a player answers them (headless, input posted to the queue on
-// the dialogs' frames) and the window closed. The lost list's players must
-// keep their own files, byte for byte and under their own names, and the new
-// user must start from settings of its own, not from a lost player's.
+// The whole first start, as the game runs it, over the folder a player left
+// when only the resource cache went: the questions are answered as a player
+// answers them (headless, input posted to the queue on the dialogs' frames)
+// and the window closed. Over a users list that is lost while its players'
+// settings files are still there, the lost list's players must keep their own
+// files, byte for byte and under their own names, and the new user must start
+// from settings of its own, not from a lost player's. Over a list that is
+// whole, the close saves the session into the active user's own file.
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
 #include "gui/app.hpp"
 #include "platform/folders.hpp"
 #include "platform/window.hpp"
+#include "resource_manager/resource_manager.hpp"
+#include "resource_manager/resource_names.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
 #include "tests/support/layer_state.hpp"
@@ -17,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,22 +49,50 @@ void post_key(platform::window_handle to, platform::wparam vk)
                            platform::key_flags::previous_down | platform::key_flags::released | 1);
 }
 
-// Runs the game's main run on a fresh window. On the frames of the start:
-// Return at the language dialog (its OK has the keyboard), the name and Tab,
-// Return at the name editor (its entry has the keyboard), then a close once
-// the editor is gone. Returns how far the answers got (3: all given).
-int run_first_start(const std::u16string& name)
+void post_click(platform::window_handle to, int x, int y)
+{
+    platform::post_message(to, platform::msg::lbutton_down, platform::mouse_flags::left, platform::make_lparam(x, y));
+    platform::post_message(to, platform::msg::lbutton_up, 0, platform::make_lparam(x, y));
+}
+
+// What the player answers: the language (a row of the language list, or the
+// one shown when none is given) and the name.
+struct answers {
+    std::u16string name;
+    std::optional<int> language_row;
+};
+
+struct first_start_end {
+    int answered = 0;   // how far the answers got (3: all given)
+    bool saved = false; // what main_run said of the close's save
+    std::string thrown; // what main_run threw, if it did
+};
+
+// Runs the game's main run on a fresh window. On the frames of the start: at
+// the language dialog, Return (its OK has the keyboard) or a click on the
+// list, on the row and on OK; the name and Tab, Return at the name editor
+// (its entry has the keyboard), then a close once the editor is gone.
+first_start_end run_first_start(const answers& given)
 {
     const platform::window_handle window = app::create_main_window();
-    int stage = 0;
+    first_start_end end;
+    int& stage = end.answered;
     notus::impl::details::application().set_frame_observer([&] {
         const platform::window_handle focus = platform::get_focus();
         const bool entry_focused = focus != platform::window_handle::none && focus != window;
         if (stage == 0) {
-            post_key(window, platform::vk::return_key);
+            if (given.language_row) {
+                const ItemConfig& list = ResourceManager::GetItemConfig(res::item::language_languages);
+                const ItemConfig& ok = ResourceManager::GetItemConfig(res::item::language_ok);
+                post_click(window, list.left + 30, list.top + 10);
+                post_click(window, list.left + 30, list.top + 20 + 25 * *given.language_row + 12);
+                post_click(window, (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+            } else {
+                post_key(window, platform::vk::return_key);
+            }
             stage = 1;
         } else if (stage == 1 && entry_focused) {
-            for (char16_t c : name)
+            for (char16_t c : given.name)
                 platform::post_message(focus, platform::msg::character, c, 1);
             post_key(focus, platform::vk::tab);
             post_key(window, platform::vk::return_key);
@@ -68,11 +102,19 @@ int run_first_start(const std::u16string& name)
             stage = 3;
         }
     });
-    app::main_run(window);
+    // The game's own entry reports what the run throws; here it is the
+    // test's failure, and the window still goes.
+    try {
+        end.saved = app::main_run(window);
+    } catch (const char* what) {
+        end.thrown = what;
+    } catch (const std::exception& e) {
+        end.thrown = e.what();
+    }
     notus::impl::details::application().set_frame_observer({});
     platform::destroy_window(window);
     notus::impl::details::application().set_main_window(platform::window_handle::none);
-    return stage;
+    return end;
 }
 
 class FirstStart : public ::testing::Test {
@@ -116,7 +158,9 @@ TEST_F(FirstStart, OverALostUsersListKeepsEachPlayersFilesAndGivesTheNewUserItsO
         test_support::write_file(folder_ / "UserSettings1.xml", second);
         test_support::write_file(folder_ / "UserData1.txt", second_data);
 
-        ASSERT_EQ(run_first_start(u"Cleo"), 3) << "the questions were not all answered";
+        const first_start_end end = run_first_start({u"Cleo", std::nullopt});
+        ASSERT_EQ(end.answered, 3) << "the questions were not all answered";
+        EXPECT_TRUE(end.saved) << end.thrown;
 
         EXPECT_TRUE(fs::exists(folder_ / "cached_resources.dat")) << "the first start was not recorded";
         for (const auto& [name, bytes] : {std::pair{"UserSettings0.xml", first}, std::pair{"UserSettings1.xml", second},
@@ -145,6 +189,50 @@ TEST_F(FirstStart, OverALostUsersListKeepsEachPlayersFilesAndGivesTheNewUserItsO
         for (const statistic_record& row : settings.statistics)
             EXPECT_NE(row.finished_games, 3) << "a lost player's statistics: " << test_support::read_file(own);
     }
+}
+
+// Only the resource cache gone: the list and both players' settings are
+// there, Ann active. The player answers German and a name, then closes: the
+// close saves the session (the language chosen, with Ann's own options and
+// statistics) into Ann's file, and Bob's stays as it was.
+TEST_F(FirstStart, OverAWholeUsersListTheCloseSavesTheSessionIntoTheActiveUsersFile)
+{
+    std::string list = "2\n0";
+    for (const std::u16string& name : {std::u16string(u"Ann"), std::u16string(u"Bob")}) {
+        list += "\n3\n";
+        for (char16_t c : name)
+            list += {static_cast<char>(c), '\0'};
+        list += name == u"Ann" ? "\n0" : "\n1";
+    }
+    const std::string ann = player_file(11, 44, 12), bob = player_file(55, 9, 99);
+    test_support::write_file(folder_ / "users.txt", list);
+    test_support::write_file(folder_ / "UserSettings0.xml", ann);
+    test_support::write_file(folder_ / "UserSettings1.xml", bob);
+
+    const first_start_end end = run_first_start({u"Cleo", 1});
+    ASSERT_EQ(end.answered, 3) << "the questions were not all answered";
+    EXPECT_EQ(end.thrown, "");
+    EXPECT_TRUE(end.saved) << "the close said the options were not saved";
+
+    const data_objects::users users;
+    std::vector<std::u16string> names;
+    for (const auto& user : users)
+        names.push_back(user->name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob", u"Cleo"})) << "the name typed is a user";
+    EXPECT_EQ(test_support::read_file(folder_ / "UserSettings1.xml"), bob) << "Bob's file is not Bob's any more";
+    user_settings saved;
+    ASSERT_TRUE(load_user_settings(saved, 0));
+    user_options session;
+    session.sound = false;
+    session.music_volume = 11;
+    session.effects_volume = 44;
+    session.quick_game_type = 2;
+    session.language = u"de";
+    session.group_name = u"Reds";
+    EXPECT_TRUE(saved.options == session)
+        << "not the session's options: " << test_support::read_file(folder_ / "UserSettings0.xml");
+    ASSERT_EQ(saved.statistics.size(), 1u);
+    EXPECT_EQ(saved.statistics[0].games_started, 12) << "Ann's statistics";
 }
 
 } // namespace

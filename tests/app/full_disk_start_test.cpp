@@ -83,10 +83,10 @@ TEST_F(FullDiskStart, ALaterStartOverALostListPlaysOnAndTheCloseWritesWhatTheDis
         // A resource cache (empty, so written again) makes it a later start.
         test_support::write_file(folder_ / "cached_resources.dat", "");
 
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         bool reached = false;
         const bool saved = run_on_a_full_disk(room_at_close, reached);
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
 
         EXPECT_TRUE(reached) << "the start did not reach the main loop:\n" << told;
         EXPECT_NE(told.find(list + ": it could not be saved (No space left on device); the game goes on with the "

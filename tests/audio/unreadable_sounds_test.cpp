@@ -90,10 +90,10 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
             }
         }
 
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         const double took =
             test_support::cpu_seconds_of([&] { music::load_sounds(platform::from_path(dir.path()) + u"/"); });
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = capture.take();
 
         // Each costs at most some 30 ms, even in the sanitizer build.
         EXPECT_TRUE(test_support::cpu_within({1.0, 1.0}, took));
@@ -114,7 +114,7 @@ TEST(UnreadableSounds, EachBadFileIsNamedOnceAndTheRestLoad)
 TEST(UnreadableSounds, ASoundFolderWithAllItsFilesSaysNothing)
 {
     test_support::layer_state_guard layers;
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     music::load_sounds(platform::from_path(test_support::resources_dir()) + u"/");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), "");
 }

@@ -341,13 +341,12 @@ TEST_F(skin_loader, a_cache_file_of_any_size_or_kind_costs_no_more_than_a_missin
     std::filesystem::remove(places[1]);
     std::filesystem::create_directory(places[1]);
 
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     const double huge = test_support::cpu_seconds_of([&] { skin::load_skin_document(s.xml()); });
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capture.take();
     // Judged by the start with no cache, which draws every strip as this one
-    // must: the two may meet different load (see test_support::cpu_bound).
-    const double allowed = 3 * missing + 0.5;
-    EXPECT_TRUE(test_support::cpu_within({allowed, allowed}, huge)) << "with no cache: " << missing << " s";
+    // must.
+    EXPECT_TRUE(test_support::cpu_within_ordinary(huge, missing, {0.5, 0.5}));
     for (std::size_t k = 0; k < places.size(); ++k) {
         const std::string why = k == 0   ? "it is a FIFO"
                                 : k == 1 ? "it is a folder"

@@ -440,12 +440,21 @@ TEST_F(game_over, a_table_cut_short_keeps_its_whole_records_and_their_replays)
                   "old " + std::to_string(i));
 }
 
-// A users list removed, emptied or damaged while the game runs (a sync
-// conflict, a quarantine) costs the game in progress nothing: its record and
-// replay go in under the user who played it.
+// A users list removed, emptied, damaged or cut short while the game runs (a
+// sync conflict, a quarantine) costs the game in progress nothing: its record
+// and replay go in under the user who played it, Bob, the second of the list
+// (a list cut in his record still gives the first user).
 TEST_F(game_over, a_users_list_lost_mid_game_costs_the_game_nothing)
 {
     const auto users_txt = platform::to_path(player_data::users_file_path());
+    ASSERT_TRUE(player_data::create_default_user());
+    {
+        data_objects::users two;
+        ASSERT_TRUE(two.add_user(u"Bob"));
+        set_active_user(two, u"Bob");
+        ASSERT_TRUE(two.save());
+    }
+    const std::string list = test_support::read_file(users_txt);
     const struct {
         const char* what;
         std::optional<std::string> bytes; // none: removed
@@ -453,15 +462,14 @@ TEST_F(game_over, a_users_list_lost_mid_game_costs_the_game_nothing)
         {"removed", std::nullopt},
         {"emptied", ""},
         {"damaged", "garbage\n"},
+        {"cut short", list.substr(0, list.size() - 3)}, // in Bob's name
     };
-    ASSERT_TRUE(player_data::create_default_user());
-    const std::string list = test_support::read_file(users_txt);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(platform::to_path(hiscore_file_path(0)));
         std::filesystem::remove(platform::to_path(get_settings_folder() + replay_file_name(0, 0)));
         test_support::write_file(users_txt, list);
-        ASSERT_EQ(player_data::read_start_files().list.active_user_name(), u"Player 1");
+        ASSERT_EQ(player_data::read_start_files().list.active_user_name(), u"Bob");
         new_game();
         if (c.bytes)
             test_support::write_file(users_txt, *c.bytes);
@@ -469,15 +477,15 @@ TEST_F(game_over, a_users_list_lost_mid_game_costs_the_game_nothing)
             std::filesystem::remove(users_txt);
         game().points.total = 700;
         game().lives = 3;
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         const game_over_result r = finish_game(game(), &catcher_);
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
         EXPECT_EQ(r.hiscore_row, 0);
         EXPECT_FALSE(r.not_saved);
         hiscore_table t(0);
         ASSERT_TRUE(t.load(board_state().margin));
         ASSERT_EQ(t.records.size(), 1u);
-        EXPECT_EQ(t.records.begin()->second.name, u"Player 1");
+        EXPECT_EQ(t.records.begin()->second.name, u"Bob");
         EXPECT_TRUE(std::filesystem::exists(platform::to_path(get_settings_folder() + replay_file_name(0, 0))));
         EXPECT_NE(told.find(users_txt.string() + ": "), std::string::npos) << told;
     }

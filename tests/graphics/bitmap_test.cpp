@@ -302,10 +302,9 @@ TEST(BitmapFile, IsJudgedByItsHeaderAtOnceAndRefusalsSayWhy)
 // does without it.
 TEST(BitmapFile, APictureLeftOutIsNamedInOneLine)
 {
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     say_bitmap_left_out(u"/install/resources/icon.bmp", "it is a folder", "the window has no icon");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "varnholt: /install/resources/icon.bmp: it is a folder; the window has no icon\n");
+    EXPECT_EQ(capture.take(), "varnholt: /install/resources/icon.bmp: it is a folder; the window has no icon\n");
 }
 
 TEST(ScaledDrawing, StretchesTheSourceOverTheWholeDestination)

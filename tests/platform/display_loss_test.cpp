@@ -3,6 +3,7 @@
 // on stderr once.
 #include "platform/window_internal.hpp"
 #include "tests/platform/window_fixture.hpp"
+#include "tests/support/test_support.hpp"
 
 #include <string>
 
@@ -42,7 +43,7 @@ TEST_F(DisplayLoss, PostsOneCloseOfTheMainWindowAndSaysWhyOnce)
 
         c.note();
         EXPECT_TRUE(display_lost());
-        ::testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         // Several turns of a loop that takes without dispatching, and more
         // news among them: the queue holds one close, not one per turn.
         std::vector<message> taken;
@@ -53,7 +54,7 @@ TEST_F(DisplayLoss, PostsOneCloseOfTheMainWindowAndSaysWhyOnce)
             if (peek_message(m))
                 taken.push_back(m);
         }
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string said = capture.take();
 
         ASSERT_EQ(taken.size(), 1u) << "a lost display must end the game through one close of its window";
         EXPECT_EQ(taken[0].id, msg::close);

@@ -761,9 +761,9 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
     for (const auto& r : said_rows) {
         test_support::write_file(file, r.text);
         int w = 0, h = 0;
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         read_screen_size(w, h);
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = capture.take();
         EXPECT_NE(said.find(file.string() + ": " + r.said), std::string::npos) << said;
     }
     fs::remove(file);
@@ -783,9 +783,9 @@ TEST(ScreenSize, ReadsClampsDefaultsAndSaysWhenTheFileWasNotUsable)
     for (const auto& make : {std::function<void()>(make_folder), std::function<void()>(make_fifo),
                              std::function<void()>(make_device), std::function<void()>(make_oversized)}) {
         make();
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_FALSE(read_screen_size(w, h));
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = capture.take();
         EXPECT_EQ(w, 480);
         EXPECT_EQ(h, 480);
         EXPECT_NE(said.find(file.string() + ": no window size can be read from it"), std::string::npos) << said;

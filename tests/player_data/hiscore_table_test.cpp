@@ -373,10 +373,10 @@ TEST_F(hiscore_file, a_damaged_file_is_kept_aside_before_it_is_written_over)
                             "score=\"20\" file_index=\"1\"><tower row=\"1\"";
     write("hiscore_1.xml", cut);
     hiscore_table table(1);
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     EXPECT_FALSE(table.load(0));
     // The player is told which file lost a record, and where it is kept.
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capture.take();
     EXPECT_NE(said.find("hiscore_1.xml: "), std::string::npos) << said;
     EXPECT_NE(said.find("passed over"), std::string::npos) << said;
     EXPECT_NE(said.find("kept as hiscore_1.xml.bad"), std::string::npos) << said;

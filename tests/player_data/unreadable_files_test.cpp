@@ -181,18 +181,18 @@ TEST_F(unreadable_file, is_named_and_kept_aside_before_it_is_written_over)
                 continue;
 
             // Read without blocking (a FIFO would hold the game for ever)...
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture reading;
             kind.read();
-            const std::string read_message = testing::internal::GetCapturedStderr();
+            const std::string read_message = reading.take();
             if (f.what != fault::damaged) {
                 EXPECT_NE(read_message.find(file.string()), std::string::npos) << read_message;
                 EXPECT_NE(read_message.find(f.why), std::string::npos) << read_message;
             }
 
             // ...and kept aside, as it is, before the new file goes there.
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture writing;
             EXPECT_TRUE(kind.write());
-            const std::string write_message = testing::internal::GetCapturedStderr();
+            const std::string write_message = writing.take();
             EXPECT_NE(write_message.find(file.string()), std::string::npos) << write_message;
             EXPECT_NE(write_message.find(f.why), std::string::npos) << write_message;
             EXPECT_NE(write_message.find(".bad"), std::string::npos) << write_message;
@@ -210,9 +210,9 @@ TEST_F(unreadable_file, that_cannot_be_kept_aside_is_left_alone_and_the_save_fai
         const fs::path file = settings(kind.name);
         ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
         block_copies(kind.name);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_FALSE(kind.write());
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = capture.take();
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))) << "the file is left as it was";
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
@@ -285,9 +285,9 @@ TEST_F(unreadable_file, what_is_not_a_file_in_a_players_files_place_goes_aside_a
             const auto target = fs::is_symlink(fs::symlink_status(file)) ? fs::read_symlink(file) : fs::path();
 
             player_data::clear_last_file_problem();
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture reading;
             kind.read();
-            const std::string read_message = testing::internal::GetCapturedStderr();
+            const std::string read_message = reading.take();
             if (*thing.read_says) {
                 EXPECT_NE(read_message.find(file.string() + ": " + thing.read_says + "; it is not read, and kept as " +
                                             kind.name + ".bad before it is written again"),
@@ -297,9 +297,9 @@ TEST_F(unreadable_file, what_is_not_a_file_in_a_players_files_place_goes_aside_a
                 EXPECT_EQ(read_message, "");
             }
 
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture writing;
             EXPECT_TRUE(kind.write());
-            const std::string write_message = testing::internal::GetCapturedStderr();
+            const std::string write_message = writing.take();
             EXPECT_EQ(write_message,
                       file.string() + ": " + thing.save_says + "; it is kept as " + kind.name + ".bad\n");
             EXPECT_TRUE(kind.read_back_new());
@@ -326,7 +326,7 @@ TEST_F(unreadable_file, a_folder_at_the_users_list_costs_one_start_nothing_and_t
     test_support::write_file(settings("users.txt") / "notes.txt", "the player's notes");
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_NO_THROW({
             const player_data::start_files files = player_data::read_start_files();
             player_data::write_default_user(files);
@@ -334,7 +334,7 @@ TEST_F(unreadable_file, a_folder_at_the_users_list_costs_one_start_nothing_and_t
             apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
             EXPECT_TRUE(save_user_settings(state));
         });
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = capture.take();
         EXPECT_EQ(message.find("kept as") == std::string::npos, start == 1) << message;
         EXPECT_EQ(test_support::read_file(settings("users.txt.bad") / "notes.txt"), "the player's notes");
         const data_objects::users list;
@@ -463,7 +463,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
             write("users.txt", "");
 
         // The start as the game runs it, then the close.
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture first_start;
         user_state state;
         std::int32_t stand_in = 0;
         {
@@ -473,7 +473,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
             apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
             EXPECT_TRUE(save_user_settings(state));
         }
-        std::string message = testing::internal::GetCapturedStderr();
+        std::string message = first_start.take();
         EXPECT_NE(stand_in, 0) << "the stand-in takes an id whose files are free";
         EXPECT_EQ(state.options, own.options) << "the lost player's options start the stand-in off";
         EXPECT_TRUE(state.statistics.empty()) << "its statistics stay the lost player's own";
@@ -492,7 +492,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
 
         // The next start: the player adds their own name and deletes the
         // stand-in, then closes the game.
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture next_start;
         {
             const player_data::start_files files = player_data::read_start_files();
             apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
@@ -510,7 +510,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
             EXPECT_FALSE(request.failed);
             EXPECT_TRUE(save_user_settings(state));
         }
-        message = testing::internal::GetCapturedStderr();
+        message = next_start.take();
         EXPECT_EQ(read("UserSettings0.xml"), own_bytes) << message;
         EXPECT_EQ(read("UserData0.txt"), "the lost player's data") << message;
         const data_objects::users users;
@@ -658,10 +658,10 @@ TEST_F(unreadable_file, a_file_partly_passed_over_is_named_at_its_first_read_onl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.name, c.bytes);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         for (int i = 0; i < 3; ++i)
             c.read();
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = capture.take();
         std::size_t lines = 0;
         for (std::size_t at = message.find(settings(c.name).string() + ": "); at != std::string::npos;
              at = message.find(settings(c.name).string() + ": ", at + 1))
@@ -681,9 +681,9 @@ TEST_F(unreadable_file, damaged_again_keeps_the_first_copy_and_the_latest)
         const std::string kept_as[] = {".bad", ".bad.1", ".bad.2", ".bad.3", ".bad.3", ".bad.3"};
         for (int round = 0; round < 6; ++round) {
             write(name, damage(round));
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture capture;
             EXPECT_TRUE(kind.write());
-            const std::string message = testing::internal::GetCapturedStderr();
+            const std::string message = capture.take();
             EXPECT_NE(message.find("it is kept as " + name + kept_as[round] + "\n"), std::string::npos)
                 << "round " << round << ": " << message;
         }
@@ -710,10 +710,10 @@ TEST_F(unreadable_file, damaged_again_keeps_the_first_copy_and_the_latest)
                 failed = true;
                 return EIO;
             });
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture capture;
             EXPECT_FALSE(kind.write());
             EXPECT_TRUE(kind.write());
-            testing::internal::GetCapturedStderr();
+            capture.take();
             EXPECT_TRUE(failed);
         }
         EXPECT_EQ(read(name + ".bad"), damage(0));
@@ -813,7 +813,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
             const std::string blocker_before = platform::look_at(blocker).identity;
 
             // The start as the game runs it, then the close.
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture capture;
             player_data::start_files files;
             bool saved = false;
             EXPECT_NO_THROW({
@@ -823,7 +823,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
                 apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
                 saved = save_user_settings(state);
             });
-            const std::string message = testing::internal::GetCapturedStderr();
+            const std::string message = capture.take();
             EXPECT_TRUE(saved);
 
             const data_objects::users list;
@@ -875,9 +875,9 @@ TEST_F(unreadable_file, a_copy_that_cannot_be_made_costs_no_copy_kept_before)
         {
             const platform::disk_seam full_disk(platform::disk_step_kind::create, ENOSPC,
                                                 platform::disk_seam::how::always);
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture capture;
             EXPECT_FALSE(kind.write());
-            message = testing::internal::GetCapturedStderr();
+            message = capture.take();
         }
         EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
         for (const char* copy : copies)
@@ -925,9 +925,9 @@ TEST_F(unreadable_file, a_kill_or_a_failure_at_any_step_leaves_what_the_next_sta
         std::vector<int> round_of_step;
         {
             const platform::disk_seam seam;
-            testing::internal::CaptureStderr();
+            test_support::stderr_capture capture;
             const bool saved = save_rounds([&](int round) { round_of_step.resize(seam.steps().size(), round - 1); });
-            testing::internal::GetCapturedStderr();
+            capture.take();
             ASSERT_TRUE(saved);
             steps = seam.lines();
         }
@@ -978,13 +978,13 @@ TEST_F(unreadable_file, a_kill_or_a_failure_at_any_step_leaves_what_the_next_sta
                     fs::last_write_time(entry.path(), two_hours_ago);
                 platform::reset_folders();
                 get_settings_folder();
-                testing::internal::CaptureStderr();
+                test_support::stderr_capture capture;
                 EXPECT_TRUE(kind.write());
                 for (const int round : {5, 6}) {
                     write(name, damage(round));
                     EXPECT_TRUE(kind.write());
                 }
-                testing::internal::GetCapturedStderr();
+                capture.take();
 
                 // Worked out from the rule: the first damage stays as
                 // ".bad", the last three of the others follow in order.

@@ -336,9 +336,9 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     write("UserData4.txt", "someone's data");
     std::u16string added;
     typed_name editor(u"Dana");
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     ASSERT_EQ(player_data::add_user_with_editor(editor, added), user_change::made);
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = capture.take();
 
     data_objects::users list;
     std::int32_t dana = 0;
@@ -694,9 +694,9 @@ TEST_F(folder_replaced, settings_go_back_to_the_user_they_were_read_for)
         put_statistic_record(domain_.statistics, {0, 2, 2, 1});
 
         c.replace(backup);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_TRUE(save_user_settings(domain_));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(capture.take(), "");
 
         EXPECT_EQ(read("UserSettings1.xml"), backup.at("UserSettings1.xml")) << "Bob's file keeps Bob's settings";
         EXPECT_EQ(read("users.txt"), backup.at("users.txt"));
@@ -707,11 +707,17 @@ TEST_F(folder_replaced, settings_go_back_to_the_user_they_were_read_for)
     }
 }
 
-// A users list removed, emptied or damaged while the game runs costs nothing:
-// the game goes on with the users it holds, the close saves the session's
-// options and writes the list again, and a damaged one is kept aside first.
+// A users list removed, emptied, damaged or cut short while the game runs
+// costs nothing: the game goes on with the users it holds, the close saves the
+// session's options and writes the list again, and a damaged or cut one is
+// kept aside first. A cut list still gives its first users; they are not the
+// list the game holds.
 TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
 {
+    make_users();
+    const std::string whole = read("users.txt");
+    // The first user's record whole, the second's cut in its name.
+    const std::string cut_short = whole.substr(0, whole.find(utf16le(u"b")) + 1);
     const struct {
         const char* what;
         std::optional<std::string> bytes; // none: removed
@@ -720,6 +726,7 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
         {"removed", std::nullopt, false},
         {"emptied", "", false},
         {"damaged", "3\n0\n1\nx", true},
+        {"cut short", cut_short, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -734,17 +741,17 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
             write("users.txt", *c.bytes);
         else
             std::filesystem::remove(settings("users.txt"));
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_EQ(data_objects::users().active_user_name(), u"a") << "the menu";
         EXPECT_EQ(data_objects::users().size(), 3u) << "the users screen";
         EXPECT_TRUE(save_user_settings(domain_)) << "the close";
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
 
         EXPECT_EQ(stored(0).music_volume, 44);
         EXPECT_EQ(read("users.txt"), list);
         EXPECT_EQ(exists("users.txt.bad"), c.kept);
         if (c.kept) {
-            EXPECT_EQ(read("users.txt.bad"), *c.bytes);
+            EXPECT_EQ(exists("users.txt.bad") ? read("users.txt.bad") : "(no copy)", *c.bytes);
             EXPECT_NE(told.find("kept as users.txt.bad"), std::string::npos) << told;
         }
         EXPECT_NE(told.find(settings("users.txt").string() + ": "), std::string::npos) << told;
@@ -789,7 +796,7 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         full_disk->before_each([](const platform::disk_step&) { return ENOSPC; });
 
         user_state state;
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         const player_data::start_files files = player_data::read_start_files(c.first_start);
         ASSERT_TRUE(files.default_user_added);
         if (c.first_start) {
@@ -803,7 +810,7 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
             EXPECT_FALSE(written);
             apply_user_settings(files.settings, files.list.active_id(), state, &engine_);
         }
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
         const std::string line = file + ": " + c.says + goes_on;
         EXPECT_NE(told.find(line), std::string::npos) << told;
         EXPECT_EQ(told.find(goes_on), told.rfind(goes_on)) << "said once:\n" << told;
@@ -838,6 +845,86 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         EXPECT_EQ(next.list.size(), 1u);
         EXPECT_EQ(next.list.active_id(), state.user_id);
         EXPECT_EQ(next.settings.options.music_volume, 44);
+    }
+}
+
+// The close writes a users list lost mid-run again; when the disk refuses it,
+// the close says so (the next start would find only "Player 1") though the
+// session's options were saved, and the list is still held for the next save.
+TEST_F(user_management, a_lost_list_the_close_cannot_write_again_fails_the_close)
+{
+    make_users();
+    const std::string list = read("users.txt");
+    const player_data::start_files files = player_data::read_start_files();
+    apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+    domain_.options = options_with_volume(44);
+    std::filesystem::remove(settings("users.txt"));
+    std::string told;
+    {
+        platform::disk_seam seam;
+        seam.before_each([](const platform::disk_step& step) {
+            return step.line.find("users.txt") != std::string::npos ? ENOSPC : 0;
+        });
+        test_support::stderr_capture capture;
+        EXPECT_FALSE(save_user_settings(domain_)) << "the close";
+        told = capture.take();
+    }
+    EXPECT_EQ(stored(0).music_volume, 44);
+    EXPECT_FALSE(exists("users.txt"));
+    EXPECT_NE(told.find(settings("users.txt").string() + ": it could not be saved"), std::string::npos) << told;
+
+    EXPECT_TRUE(save_user_settings(domain_)) << "the next close";
+    EXPECT_EQ(exists("users.txt") ? read("users.txt") : "(no list)", list);
+}
+
+// A user chosen or renamed just before the list is lost is what the close
+// writes again and the next start reads: the run holds the list it last
+// wrote, not the one it read before the change.
+TEST_F(user_management, a_list_lost_right_after_a_change_is_written_again_with_the_change)
+{
+    make_users();
+    const std::string fresh = read("users.txt");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::u16string active;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {"b chosen",
+         [this] { ASSERT_EQ(select_user({u"b"}, domain_, &engine_), user_change::made); },
+         u"b",
+         {u"a", u"b", u"c"}},
+        {"a renamed",
+         [this] {
+             typed_name editor(u"Ann");
+             std::u16string renamed;
+             ASSERT_EQ(player_data::rename_user_with_editor(editor, u"a", renamed, domain_), user_change::made);
+         },
+         u"Ann",
+         {u"Ann", u"b", u"c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("users.txt", fresh);
+        const player_data::start_files files = player_data::read_start_files();
+        apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+        c.change();
+
+        std::filesystem::remove(settings("users.txt"));
+        test_support::stderr_capture capture;
+        EXPECT_TRUE(save_user_settings(domain_)) << "the close";
+        const std::string told = capture.take();
+
+        data_objects::users written{data_objects::users::empty_tag{}};
+        ASSERT_TRUE(written.read(exists("users.txt") ? read("users.txt") : "")) << told;
+        std::vector<std::u16string> names;
+        for (const auto& user : written)
+            names.push_back(user->name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(written.active_user_name(), c.active);
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_user_name(), c.active) << "the next start";
+        EXPECT_EQ(next.list.size(), 3u) << "the next start";
     }
 }
 
@@ -878,9 +965,9 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         write(c.file, c.theirs);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture writing;
         EXPECT_TRUE(c.save());
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = writing.take();
         ASSERT_TRUE(exists(std::string(c.file) + ".bad")) << told;
         EXPECT_EQ(read(std::string(c.file) + ".bad"), c.theirs);
         EXPECT_NE(told.find(settings(c.file).string() +
@@ -893,11 +980,41 @@ TEST_F(folder_replaced, a_file_changed_on_disk_is_kept_before_it_is_written_over
 
         // Written again with nobody else touching it: no copy.
         std::filesystem::remove(settings(std::string(c.file) + ".bad"));
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture writing_again;
         EXPECT_TRUE(c.save());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(writing_again.take(), "");
         EXPECT_FALSE(exists(std::string(c.file) + ".bad"));
     }
+}
+
+// A settings file another program puts where the start found none (a sync
+// that brings the player's file late, a backup put back) is no file the game
+// wrote: the close keeps it aside, named on stderr, before it writes the
+// session over it.
+TEST_F(user_management, a_settings_file_put_where_the_start_found_none_is_kept_before_it_is_written_over)
+{
+    make_users();
+    ASSERT_FALSE(exists("UserSettings0.xml"));
+    const player_data::start_files files = player_data::read_start_files();
+    apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+    domain_.options = options_with_volume(44);
+
+    user_settings theirs;
+    theirs.options = options_with_volume(12);
+    theirs.statistics = {{1, 5, 6, 2}};
+    const std::string bytes = user_settings_document(theirs);
+    write("UserSettings0.xml", bytes);
+    test_support::stderr_capture capture;
+    EXPECT_TRUE(save_user_settings(domain_));
+    const std::string told = capture.take();
+
+    EXPECT_EQ(exists("UserSettings0.xml.bad") ? read("UserSettings0.xml.bad") : "(no copy)", bytes);
+    EXPECT_NE(told.find(settings("UserSettings0.xml").string() +
+                        ": it changed on disk since the game last read or wrote it; it is kept as "
+                        "UserSettings0.xml.bad"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(stored(0).music_volume, 44);
 }
 
 // The user whose settings the state holds is deleted while the list on disk
@@ -978,9 +1095,9 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
             std::any_of(c.list.begin(), c.list.end(), [](const auto& e) { return e.second == 2; });
         const std::string c_file_before = read("UserSettings2.xml");
 
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         const bool saved = save_user_settings(domain_);
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = capture.take();
         ASSERT_TRUE(saved) << told;
 
         EXPECT_EQ(domain_.user_id, c.saved_under) << "the next save goes there too";
@@ -1015,9 +1132,9 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
 
         // The next save writes the same file and tells nothing new.
         domain_.options = options_with_volume(45);
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture second_capture;
         ASSERT_TRUE(save_user_settings(domain_));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(second_capture.take(), "");
         ASSERT_TRUE(load_user_settings(mine, c.saved_under));
         EXPECT_EQ(mine.options.music_volume, 45);
     }

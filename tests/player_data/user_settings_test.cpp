@@ -264,9 +264,9 @@ TEST_F(settings_file, two_rows_of_one_difficulty_keep_the_later_values_and_the_f
         // The start: one row of difficulty 2, in the first one's place, and
         // the file named.
         user_settings record(u"Ada");
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture reading;
         EXPECT_TRUE(load_user_settings(record, id));
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = reading.take();
         const statistics_table expected = {{2, 9, 8, 7}, {0, 4, 9, 2}};
         EXPECT_EQ(record.statistics, expected);
         EXPECT_EQ(record.options.music_volume, 40);
@@ -274,9 +274,9 @@ TEST_F(settings_file, two_rows_of_one_difficulty_keep_the_later_values_and_the_f
         EXPECT_NE(said.find("two rows of one difficulty"), std::string::npos) << said;
 
         // The close: the file as it was is kept, under the name it says.
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture closing;
         EXPECT_TRUE(write_user_settings(record, id));
-        said = testing::internal::GetCapturedStderr();
+        said = closing.take();
         EXPECT_NE(said.find("kept as " + file + ".bad"), std::string::npos) << said;
         EXPECT_EQ(exists(file + ".bad") ? read(file + ".bad") : "(no copy)", bytes);
         user_settings written;
@@ -316,12 +316,12 @@ TEST_F(settings_file, a_row_of_a_difficulty_the_game_does_not_have_is_written_ba
 
     // Read, a game of difficulty 0 counted in the state, and the close.
     user_state state;
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     apply_user_settings(state, nullptr);
     ASSERT_EQ(state.statistics, record.statistics);
     state.statistics[1].games_started = 10;
     EXPECT_TRUE(save_user_settings(state));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing was passed over";
+    EXPECT_EQ(capture.take(), "") << "nothing was passed over";
 
     record.statistics[1].games_started = 10;
     EXPECT_EQ(read("UserSettings0.xml"), user_settings_document(record));
@@ -558,7 +558,7 @@ TEST_F(settings_file, a_file_of_256_rows_is_read_and_written_whole_and_of_257_ke
         write(file, bytes);
 
         user_settings record;
-        testing::internal::CaptureStderr();
+        test_support::stderr_capture capture;
         EXPECT_TRUE(load_user_settings(record, id));
         EXPECT_EQ(record.statistics.size(), 256u);
         for (int d = 0; d < 4; ++d)
@@ -571,7 +571,7 @@ TEST_F(settings_file, a_file_of_256_rows_is_read_and_written_whole_and_of_257_ke
                                 [](const statistic_record& r) { return r.difficulty >= 10 + 252; }),
                   0);
         EXPECT_TRUE(write_user_settings(record, id));
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = capture.take();
         EXPECT_EQ(rows_in(read(file)), 256u);
         EXPECT_EQ(exists(file + ".bad"), in_file > 256) << "the rows passed over stay in the copy";
         EXPECT_EQ(said.find(file) != std::string::npos, in_file > 256) << said;

@@ -3,7 +3,8 @@
 // table and map, and the close (a replay's frames: replay_screen_test). None may hold
 // the window for a second; each took from 1.8 s to 42 s before their sizes
 // were bound by what the game itself writes. What counts is the CPU time the
-// process spends on a step, within the bound test_support::cpu_bound explains.
+// process spends on a step, judged by the same step on ordinary files in the
+// same run (test_support::cpu_within_ordinary).
 #include <gtest/gtest.h>
 
 #include "player_data/hiscore_table.hpp"
@@ -22,11 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::costs_within;
-
-// Each step costs milliseconds in the optimised build and up to about half a
-// second in the sanitizer build.
-constexpr test_support::cpu_bound step_bound{1.0, 10.0};
+using test_support::cpu_seconds_of;
+using test_support::cpu_within_ordinary;
 
 void write_file(const fs::path& p, const std::string& bytes)
 {
@@ -55,37 +53,96 @@ std::string towers(std::size_t count)
 class huge_player_files : public screens_test::screen_flow {
 protected:
     fs::path settings(const std::string& name) const { return platform::to_path(get_settings_folder()) / name; }
+
+    // The CPU time of each step of opening the best record's map, from the
+    // hiscore table the file gives.
+    struct map_costs {
+        double table, map, first_frame;
+    };
+    map_costs open_map(const std::string& hiscores)
+    {
+        write_file(settings("hiscore_0.xml"), hiscores);
+        map_costs spent{};
+        spent.table = cpu_seconds_of([&] {
+            screens::post_show_hiscores(0);
+            run_pending();
+        });
+        spent.map = cpu_seconds_of([] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); });
+        spent.first_frame = cpu_seconds_of([&] { frame(); });
+        host.current.reset();
+        return spent;
+    }
+
+    // The CPU time of the start (the users list, the default user when none
+    // reads, the active user's settings), of the users screen's list and of
+    // the close, over the files in the folder.
+    struct session_costs {
+        double start, users_list, close;
+    };
+    session_costs run_session(user_state& state)
+    {
+        session_costs spent{};
+        spent.start = cpu_seconds_of([&] {
+            player_data::create_default_user();
+            apply_user_settings(state, nullptr);
+        });
+        spent.users_list = cpu_seconds_of([] {
+            const data_objects::users list;
+            EXPECT_FALSE(list.empty());
+        });
+        spent.close = cpu_seconds_of([&] { save_user_settings(state); });
+        return spent;
+    }
 };
+
+std::string record(const char* name, int score, int file_index, const std::string& towers)
+{
+    return "<record name=\"" + std::string(name) + "\" score=\"" + std::to_string(score) + "\" file_index=\"" +
+           std::to_string(file_index) + "\">" + towers + "</record>";
+}
 
 } // namespace
 
 TEST_F(huge_player_files, a_hiscore_record_of_countless_towers_opens_its_map_at_once)
 {
+    // A record within the file's cap costs the table up to about 0.1 s in
+    // the optimised build and 0.3 s in the sanitizer build, the map a third
+    // of that and 0.25 s; the map's frame passes over the towers.
+    constexpr test_support::cpu_bound table_margin{1.0, 4.0}, map_margin{0.5, 4.0}, frame_margin{0.05, 0.5};
+    const map_costs ordinary =
+        open_map("<root>" + record("Ada", 90, 0, towers(5)) + record("Bo", 10, 1, towers(5)) + "</root>");
     // The whole record (over the file's cap), and as much of it as fits
     // under the cap (more towers than a board has cells).
     for (const std::size_t count : {std::size_t{200000}, std::size_t{18000}}) {
         SCOPED_TRACE(count);
-        write_file(settings("hiscore_0.xml"),
-                   "<root><record name=\"Ada\" score=\"90\" file_index=\"0\">" + towers(count) +
-                       "</record><record name=\"Bo\" score=\"10\" file_index=\"1\">" + towers(5) + "</record></root>");
-        EXPECT_TRUE(costs_within(step_bound, [&] {
-            screens::post_show_hiscores(0);
-            run_pending();
-        })) << "the hiscore table";
-        EXPECT_TRUE(costs_within(step_bound, [] { commands::ShowHiScoreMapFormCommand{0, 0}.execute(); })) << "the map";
-        EXPECT_TRUE(costs_within(step_bound, [&] { frame(); })) << "the map's first frame";
-        host.current.reset();
+        const map_costs spent =
+            open_map("<root>" + record("Ada", 90, 0, towers(count)) + record("Bo", 10, 1, towers(5)) + "</root>");
+        EXPECT_TRUE(cpu_within_ordinary(spent.table, ordinary.table, table_margin)) << "the hiscore table";
+        EXPECT_TRUE(cpu_within_ordinary(spent.map, ordinary.map, map_margin)) << "the map";
+        EXPECT_TRUE(cpu_within_ordinary(spent.first_frame, ordinary.first_frame, frame_margin))
+            << "the map's first frame";
     }
 }
 
 TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at_once)
 {
+    // A users list or a settings file at its cap costs each step up to about
+    // 10 ms in the optimised build and 0.4 s in the sanitizer build.
+    constexpr test_support::cpu_bound margin{0.1, 4.0};
     const auto row = [](int difficulty) {
         return "<statistic difficulty=\"" + std::to_string(difficulty) +
                "\" average_level=\"1\" games_started=\"2\" finished_games=\"1\" />";
     };
     const std::string head = "<root version=\"1\"><options><sound value=\"true\" /></options><statistics>";
     const std::string tail = "</statistics></root>";
+
+    // Ordinary files: the fixture's list of one user, and a settings file
+    // with a row for each of the game's four difficulties.
+    write_file(settings("UserSettings0.xml"), head + row(0) + row(1) + row(2) + row(3) + tail);
+    user_state ordinary_state;
+    const session_costs ordinary = run_session(ordinary_state);
+    ASSERT_EQ(ordinary_state.statistics.size(), 4u);
+
     std::string rows;
     for (int i = 0; i < 200000; ++i)
         rows += row(i);
@@ -140,24 +197,16 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
         SCOPED_TRACE(c.what);
         c.plant();
         user_state state;
-        // The start: the users list, the default user when none reads, the
-        // active user's settings, then the users screen.
-        EXPECT_TRUE(costs_within(step_bound, [&] {
-            player_data::create_default_user();
-            apply_user_settings(state, nullptr);
-        })) << "the start";
+        const session_costs spent = run_session(state);
+        EXPECT_TRUE(cpu_within_ordinary(spent.start, ordinary.start, margin)) << "the start";
+        EXPECT_TRUE(cpu_within_ordinary(spent.users_list, ordinary.users_list, margin)) << "the users screen's list";
+        // The close; the rows passed over stay in the file's copy.
+        EXPECT_TRUE(cpu_within_ordinary(spent.close, ordinary.close, margin)) << "the close";
         statistics_table kept;
         for (int d = 0; d < c.rows_kept; ++d)
             kept.push_back({d, 1, 2, 1});
         EXPECT_EQ(state.statistics.size(), kept.size());
         EXPECT_TRUE(state.statistics == kept) << "the rows of difficulties 0 and on, in the file's order";
-        // The users screen lists what the list holds.
-        EXPECT_TRUE(costs_within(step_bound, [] {
-            const data_objects::users list;
-            EXPECT_FALSE(list.empty());
-        })) << "the users screen's list";
-        // The close; the rows passed over stay in the file's copy.
-        EXPECT_TRUE(costs_within(step_bound, [&] { save_user_settings(state); })) << "the close";
         EXPECT_EQ(fs::exists(settings("UserSettings0.xml.bad")), c.kept_aside);
         fs::remove(settings("users.txt.bad"));
         fs::remove(settings("UserSettings0.xml.bad"));

@@ -152,9 +152,9 @@ TEST_F(language_dialog, a_language_that_lacks_anything_is_not_taken_and_the_play
     click_item(res::item::language_ok);
     // The notice that follows: its own OK closes it.
     click_notice_ok();
-    testing::internal::CaptureStderr();
+    test_support::stderr_capture capture;
     EXPECT_TRUE(show_change_language_dialog(request));
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capture.take();
     EXPECT_FALSE(request.changed);
     EXPECT_EQ(host.state.options.language, u"en");
     EXPECT_EQ(ResourceManager::GetItemConfig(res::item::name_editor_cancel).text, u"Cancel")

@@ -379,21 +379,30 @@ TEST_F(replay_screen, a_flood_of_commands_never_holds_the_window_for_a_second)
 {
     // What the game spends, not the clock (see test_support::cpu_bound).
     using test_support::costs_within;
-    // Milliseconds in the optimised build, up to about half a second (the
-    // file at its cap) in the sanitizer build.
+    // Milliseconds in the optimised build, up to about a tenth of a second
+    // in the sanitizer build.
     constexpr test_support::cpu_bound step_bound{1.0, 10.0};
-    const auto flood = [](std::size_t bytes) {
+    // `spacing` bytes of line breaks behind each command.
+    const auto flood = [](std::size_t bytes, std::size_t spacing = 1) {
         std::string text = "5\n7,5\n";
         text.reserve(bytes);
-        while (text.size() + 2 <= bytes)
-            text += "2\n";
+        while (text.size() + 1 + spacing <= bytes)
+            text += "2" + std::string(spacing, '\n');
         return text;
     };
     write_file(settings() / platform::to_path(replay_file_name(0, 0)), flood(processor::max_command_file_size));
     write_file(settings() / platform::to_path(replay_file_name(0, 1)), flood(2 * processor::max_command_count));
+    // The same bytes as the file at its cap, with only as many commands as
+    // a file may hold: what reading the other may cost before it stops.
+    write_file(
+        settings() / platform::to_path(replay_file_name(0, 2)),
+        flood(processor::max_command_file_size, processor::max_command_file_size / processor::max_command_count));
 
-    EXPECT_TRUE(costs_within(step_bound, [] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); }))
-        << "the file at its cap";
+    const double ordinary =
+        test_support::cpu_seconds_of([] { EXPECT_TRUE(replay_game_form::read_stored_replay(0, 2).usable()); });
+    const double at_cap =
+        test_support::cpu_seconds_of([] { EXPECT_FALSE(replay_game_form::read_stored_replay(0, 0).usable()); });
+    EXPECT_TRUE(test_support::cpu_within_ordinary(at_cap, ordinary, {0.05, 0.5})) << "the file at its cap";
     post_return(); // the OK of the notice
     screens::post_show_replay(0, 0, true);
     run_pending();

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,37 @@ bool sanitizer_build()
         return ::testing::AssertionSuccess() << said.str();
     said << ", over the " << limit << " s the " << (sanitizer_build() ? "sanitizer" : "optimised") << " build allows";
     return ::testing::AssertionFailure() << said.str();
+}
+
+::testing::AssertionResult cpu_within_ordinary(double spent, double ordinary, const cpu_bound& margin)
+{
+    const double limit = 3 * ordinary + margin.in_this_build();
+    std::ostringstream said;
+    said << spent << " s of CPU time (ordinary files: " << ordinary << " s)";
+    if (spent < limit)
+        return ::testing::AssertionSuccess() << said.str();
+    said << ", over the " << limit << " s the " << (sanitizer_build() ? "sanitizer" : "optimised")
+         << " build allows beside the ordinary files";
+    return ::testing::AssertionFailure() << said.str();
+}
+
+stderr_capture::stderr_capture()
+{
+    ::testing::internal::CaptureStderr();
+}
+
+stderr_capture::~stderr_capture()
+{
+    if (open_)
+        std::fputs(take().c_str(), stderr);
+}
+
+std::string stderr_capture::take()
+{
+    if (!open_)
+        return {};
+    open_ = false;
+    return ::testing::internal::GetCapturedStderr();
 }
 
 temp_dir::temp_dir() : path_(make_temp()) {}

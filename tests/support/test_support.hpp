@@ -66,6 +66,37 @@ template <class F>
     return cpu_within(bound, cpu_seconds_of(step));
 }
 
+// Whether a step on hostile files that spent `spent` seconds of CPU time
+// stays within what the same step on ordinary files, measured in the same
+// run (`ordinary`), allows: three times that, for the load the two may meet,
+// and `margin` seconds more in this build for what the larger files cost the
+// step beyond it. The ordinary figure carries what the machine and the build
+// make of the step's fixed work; the margin is at least ten times what the
+// larger files add on a quiet machine, and far below what the fault it is
+// there for costs.
+::testing::AssertionResult cpu_within_ordinary(double spent, double ordinary, const cpu_bound& margin);
+
+// Captures what the process writes to stderr while it lives. take() ends the
+// capture and gives the text. Only one capture can be open at a time, and
+// googletest aborts the whole run when the next one begins over another: so
+// an exception or a failed ASSERT before take() ends the capture with the
+// object, and what was captured goes on to stderr, where the failure's
+// reader finds it.
+class stderr_capture {
+public:
+    stderr_capture();
+    ~stderr_capture();
+    stderr_capture(const stderr_capture&) = delete;
+    stderr_capture& operator=(const stderr_capture&) = delete;
+
+    // Ends the capture: what stderr was given since it began. Once ended, a
+    // capture gives nothing more.
+    std::string take();
+
+private:
+    bool open_ = true;
+};
+
 // A fresh empty folder removed with the object.
 class temp_dir {
 public:

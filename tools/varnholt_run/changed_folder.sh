@@ -16,7 +16,7 @@
 # Inside (after sourcing game_under_xvfb.sh):
 #   start_copy NAME ID starts a copy of the game (stderr in $work/NAME.err),
 #   waits for its own window and menu and keeps the files it read for the
-#   user with id ID (users.txt, UserSettings<ID>.xml) as its own;
+#   user with id ID (users.txt, UserSettings<ID>.xml when there) as its own;
 #   snapshot NAME keeps what the folder holds now as what stood there before
 #   that copy's close; close_copy NAME closes it, answering any error box;
 #   check_close NAME then checks its end against that snapshot.
@@ -79,7 +79,9 @@ start_copy() {
   wait_menu
   eval "copy_$1=(\"\$game\" \"\$wid\" \"\$game_log\" \"\$X\" \"\$Y\")"
   mkdir -p "$work/own/$1"
-  cp "$folder/users.txt" "$folder/UserSettings$2.xml" "$work/own/$1/"
+  cp "$folder/users.txt" "$work/own/$1/"
+  # A user the start found no settings file for has none of its own yet.
+  [ ! -e "$folder/UserSettings$2.xml" ] || cp "$folder/UserSettings$2.xml" "$work/own/$1/"
 }
 # use_copy NAME: makes that copy the one the clicks and waits go to.
 use_copy() {

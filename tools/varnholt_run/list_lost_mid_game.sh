@@ -2,7 +2,8 @@
 # The users list lost while the real game runs under Xvfb (a sync conflict, a
 # quarantine, a clean-up): the folder holds Ann (active) and Bob, Ann starts
 # an easy game, and on the game screen users.txt is
-#   removed, emptied (0 bytes) or damaged (bytes that are no list);
+#   removed, emptied (0 bytes), damaged (bytes that are no list) or cut short
+#   (Ann's record whole, Bob's cut in his name: a list that still gives Ann);
 # then the game is played to its end with a score and closed. Beside them,
 # untouched: the same game with nobody changing the folder, which shows what
 # the checks ask of a game that nothing disturbed.
@@ -23,7 +24,7 @@ source "$here/game_under_xvfb.sh"
 source "$here/changed_folder.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/list_lost_mid_game}"
 cases=("${@:3}")
-[ "${#cases[@]}" -gt 0 ] || cases=(untouched removed emptied damaged)
+[ "${#cases[@]}" -gt 0 ] || cases=(untouched removed emptied damaged cut_short)
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -35,6 +36,7 @@ lose_the_list() {
     removed) rm "$folder/users.txt" ;;
     emptied) : > "$folder/users.txt" ;;
     damaged) printf '\211\376\000\001 no users list \377' > "$folder/users.txt" ;;
+    cut_short) changed_folder_users 0 | head -c -4 > "$folder/users.txt" ;;
   esac
   snapshot first
 }

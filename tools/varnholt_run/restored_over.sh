@@ -16,6 +16,9 @@
 #                       nothing into it, says why and ends with status 1
 #                       (its session is reported as not saved);
 #   moved_de            moved, with Ann playing in German;
+#   late_settings       Ann has no settings file at the start (she plays on
+#                       the defaults), and another program (a late sync)
+#                       puts the backup's file for her in its place;
 #   untouched           nobody changes the folder, which shows what the
 #                       checks ask of a close that nothing disturbed.
 # After each close: the copy ended with status 0 (but as said above); every byte another program
@@ -35,7 +38,7 @@ source "$here/game_under_xvfb.sh"
 source "$here/changed_folder.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/restored_over}"
 cases=("${@:3}")
-[ "${#cases[@]}" -gt 0 ] || cases=(untouched moved list link second_closes_first first_closes_first moved_de)
+[ "${#cases[@]}" -gt 0 ] || cases=(untouched moved list link second_closes_first first_closes_first moved_de late_settings)
 
 fixture() {
   changed_folder_fixture "$([ "$case" != moved_de ] || echo de)"
@@ -43,6 +46,7 @@ fixture() {
     mv "$folder" "$run/live"
     ln -s "$run/live" "$folder"
   fi
+  [ "$case" != late_settings ] || rm "$folder/UserSettings0.xml"
 }
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -62,6 +66,7 @@ case $case in
   moved | moved_de) restore ;;
   list) cp "$work/backup/users.txt" "$folder/.users.txt.synced" && mv -f "$folder/.users.txt.synced" "$folder/users.txt" ;;
   link) old=$work/live; ln -sfn "$work/backup" "$folder" ;;
+  late_settings) cp "$work/backup/UserSettings0.xml" "$folder/.synced" && mv "$folder/.synced" "$folder/UserSettings0.xml" ;;
   second_closes_first | first_closes_first)
     restore
     start_copy second 1
@@ -81,10 +86,14 @@ case $case in
     ;;
   *) close_and_check first ;;
 esac
-if [ "$case" != first_closes_first ] && ! options_in "$folder/UserSettings0.xml" false 11 && ! options_in "$old/UserSettings0.xml" false 11; then
+# Ann's music volume: her own, or the default with no file of hers.
+ann_music=11
+[ "$case" != late_settings ] || ann_music=30
+if [ "$case" != first_closes_first ] && ! options_in "$folder/UserSettings0.xml" false $ann_music &&
+  ! options_in "$old/UserSettings0.xml" false $ann_music; then
   problem "Ann's session (the sound switched off) is in no UserSettings0.xml; the folder's holds: $(shown "$folder/UserSettings0.xml")"
 fi
-if grep -qF '<sound_wav value="11"' "$folder/UserSettings1.xml" 2> /dev/null; then
+if grep -qF "<sound_wav value=\"$ann_music\"" "$folder/UserSettings1.xml" 2> /dev/null; then
   problem "Ann's options were written into Bob's UserSettings1.xml: $(shown "$folder/UserSettings1.xml")"
 fi
 if [[ $case == *_closes_first ]] && ! options_in "$folder/UserSettings1.xml" false 57; then
