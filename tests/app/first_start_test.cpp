@@ -15,7 +15,7 @@
 #include "resource_manager/resource_names.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
-#include "tests/support/layer_state.hpp"
+#include "tests/app/main_run_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -117,28 +117,7 @@ first_start_end run_first_start(const answers& given)
     return end;
 }
 
-class FirstStart : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        platform::reset_folders();
-        folder_ = platform::to_path(get_settings_folder());
-        fs::create_directories(folder_);
-        // No splash hold: the test has no picture to wait for.
-        kept_options_ = app::options();
-        app::options().hold = app::splash_hold::none;
-    }
-    void TearDown() override
-    {
-        app::options() = kept_options_;
-        platform::reset_folders();
-    }
-
-    test_support::layer_state_guard layers_;
-    test_support::scoped_data_home home_;
-    fs::path folder_;
-    app::run_options kept_options_;
-};
+using FirstStart = main_run_test;
 
 TEST_F(FirstStart, OverALostUsersListKeepsEachPlayersFilesAndGivesTheNewUserItsOwnSettings)
 {

@@ -12,7 +12,7 @@
 #include "player_data/user_management.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
-#include "tests/support/layer_state.hpp"
+#include "tests/app/main_run_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -24,22 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FullDiskStart : public ::testing::Test {
+class FullDiskStart : public main_run_test {
 protected:
-    void SetUp() override
-    {
-        platform::reset_folders();
-        folder_ = platform::to_path(get_settings_folder());
-        fs::create_directories(folder_);
-        kept_options_ = app::options();
-        app::options().hold = app::splash_hold::none;
-    }
-    void TearDown() override
-    {
-        app::options() = kept_options_;
-        platform::reset_folders();
-    }
-
     // The game's main run on a fresh window, closed on the first frame of
     // its main loop; the disk takes nothing until then, and from then on
     // only when `room_at_close`. Whether the main loop was reached goes to
@@ -66,11 +52,6 @@ protected:
         notus::impl::details::application().set_main_window(platform::window_handle::none);
         return saved;
     }
-
-    test_support::layer_state_guard layers_;
-    test_support::scoped_data_home home_;
-    fs::path folder_;
-    app::run_options kept_options_;
 };
 
 TEST_F(FullDiskStart, ALaterStartOverALostListPlaysOnAndTheCloseWritesWhatTheDiskTakes)

@@ -56,6 +56,16 @@ protected:
     // cursor reads the point a quarter of the rows up and left.
     static int cell_x(int column) { return 8 + column * 14 + 7 + 26 / 4; }
     static int cell_y(int row) { return 8 + row * 14 + 7 + 26 / 4; }
+    // The next wave called, then the lives gone with `points` scored: the
+    // game over screen follows.
+    void lose_the_game(int points)
+    {
+        key('N');
+        game->points.total = points;
+        game->lives = 0;
+        frame();
+        run_pending();
+    }
     // What a sale leaves on the screen at once: the under-object panel, no
     // name in the strip, no tower panel and no tower buttons.
     static void expect_the_look_of_a_sale(GameForm::screen& s)
@@ -341,11 +351,7 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
 {
     start_and_build();
     ASSERT_TRUE(game->towers.find_first({{10, 8}}));
-    key('N');
-    game->points.total = 700;
-    game->lives = 0;
-    frame();
-    run_pending();
+    lose_the_game(700);
     auto& over = current<gameOverForm::screen>();
     EXPECT_EQ(over.title->model().text, u"Game over");
     EXPECT_EQ(over.values[0]->model().text, u"Easy");
@@ -425,11 +431,7 @@ TEST_F(game_screen_flow, a_game_is_entered_under_the_player_whose_game_it_is)
         EXPECT_EQ(current<menuform::screen>().user_name->model().text, c.row) << "the menu names who plays";
         key(platform::vk::return_key);
         run_pending();
-        key('N');
-        game->points.total = 700;
-        game->lives = 0;
-        frame();
-        run_pending();
+        lose_the_game(700);
         auto& over = current<gameOverForm::screen>();
         ASSERT_EQ(over.rank, 0);
         EXPECT_EQ(over.result.player_name, c.row);
@@ -470,12 +472,8 @@ TEST_F(game_screen_flow, the_publish_button_needs_a_ranked_game_and_a_server)
 TEST_F(game_screen_flow, a_game_outside_the_table_goes_on_to_the_menu)
 {
     start_and_build();
-    key('N');
     // No points: nothing is entered.
-    game->points.total = 0;
-    game->lives = 0;
-    frame();
-    run_pending();
+    lose_the_game(0);
     EXPECT_EQ(current<gameOverForm::screen>().rank, -1);
     key(platform::vk::return_key);
     run_pending();

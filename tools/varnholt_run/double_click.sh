@@ -33,12 +33,7 @@ double_click() {
 }
 
 # The game in progress: an easy game with a sniper tower built.
-tap 1 5
-tap 3 1 160x480+0+0
-wait_until game 60 is_game
-xdotool key 1
-click_only 250 300
-wait_until game 60 has_tower
+easy_game_with_a_tower
 tap 2 1
 wait_until menu 60 is_menu
 

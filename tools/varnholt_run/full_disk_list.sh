@@ -90,12 +90,7 @@ grep -q 'users\.txt' "$work/game.log" ||
   fail "stderr does not say that users.txt could not be written: $(grep -v ALSA "$work/game.log" | tr '\n' '|')"
 
 # The game plays.
-tap 1 5
-tap 3 1 160x480+0+0
-wait_until game 60 is_game
-xdotool key 1
-click_only 250 300
-wait_until game 60 has_tower
+easy_game_with_a_tower
 cp "$work/game.png" "$out/full_disk_game.png"
 tap 2 1
 wait_until menu 30 is_menu

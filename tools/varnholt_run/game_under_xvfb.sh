@@ -445,6 +445,17 @@ is_hint() {
 # The sniper tower that scripts build on the game screen at (250, 300)
 # stands: its cells are no longer the board's beige.
 has_tower() { below "$(mean "${1:-$last_shot}" 8 8 246 296 "$beige")" 0.5; }
+# easy_game_with_a_tower: from the menu, a new easy game with the sniper
+# tower has_tower looks for: the game in progress that scripts leave and
+# come back to.
+easy_game_with_a_tower() {
+  tap 1 5
+  tap 3 1 160x480+0+0
+  wait_until game 60 is_game
+  xdotool key 1
+  click_only 250 300
+  wait_until game 60 has_tower
+}
 # The game over screen: its band covers the middle of the board.
 is_over() { below "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.2; }
 # The game over screen's go-on button holds the focus once the band is open.
