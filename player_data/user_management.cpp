@@ -8,8 +8,6 @@
 #include "foundation/utf.hpp"
 
 #include <cstdio>
-
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
