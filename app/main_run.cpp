@@ -341,14 +341,15 @@ constexpr int options_not_saved_text = res::text::options_not_saved;
 bool save_options_at_shut_down()
 {
     domain* d = domain::instance();
-    player_data::clear_last_file_problem();
+    // The box names each file that could not be written, and why, so the
+    // player knows where to look; it goes to stderr too, so the saves' own
+    // lines would say it all twice.
+    const player_data::save_failure_told_by_caller told_here;
     if (!d || save_user_settings(d->user))
         return true;
-    // The file and why, so the player knows where to look.
     std::u16string message = ResourceManager::GetString(options_not_saved_text);
-    const std::string& problem = player_data::last_file_problem();
-    if (!problem.empty())
-        message += u"\n" + widen_message(problem.c_str());
+    if (!told_here.failures().empty())
+        message += u"\n" + widen_message(told_here.failures().c_str());
     platform::show_error_box(error_caption, message);
     return false;
 }

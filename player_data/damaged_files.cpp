@@ -24,18 +24,31 @@ std::string& problem()
     return text;
 }
 
-// Whether a save_failure_told_by_caller lives.
-bool& failure_told_by_caller()
+// The failures of the innermost save_failure_told_by_caller that lives; none
+// while none does.
+std::string*& failures_told_by_caller()
 {
-    static bool told = false;
-    return told;
+    static std::string* failures = nullptr;
+    return failures;
 }
 
 void report(const std::filesystem::path& path, const std::string& why)
 {
     problem() = platform::shown_path(path) + ": " + why;
-    if (!failure_told_by_caller())
-        std::fprintf(stderr, "%s\n", problem().c_str());
+    std::fprintf(stderr, "%s\n", problem().c_str());
+}
+
+void report_save_failure(const std::filesystem::path& path, const std::string& why)
+{
+    std::string* failures = failures_told_by_caller();
+    if (!failures) {
+        report(path, why);
+        return;
+    }
+    problem() = platform::shown_path(path) + ": " + why;
+    if (!failures->empty())
+        *failures += '\n';
+    *failures += problem();
 }
 
 using file_look = platform::file_look;
@@ -273,14 +286,14 @@ void clear_last_file_problem()
     problem().clear();
 }
 
-save_failure_told_by_caller::save_failure_told_by_caller() : outer_(failure_told_by_caller())
+save_failure_told_by_caller::save_failure_told_by_caller() : outer_(failures_told_by_caller())
 {
-    failure_told_by_caller() = true;
+    failures_told_by_caller() = &failures_;
 }
 
 save_failure_told_by_caller::~save_failure_told_by_caller()
 {
-    failure_told_by_caller() = outer_;
+    failures_told_by_caller() = outer_;
 }
 
 player_file load_player_file(const std::filesystem::path& path, std::string& bytes, std::size_t limit)
@@ -323,15 +336,15 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
     // The next start would refuse the whole file: the old one keeps the
     // player's data instead, and the save is reported as failed.
     if (bytes.size() > limit) {
-        report(path, "it would be " + std::to_string(bytes.size()) + " bytes, more than the " + std::to_string(limit) +
-                         " the game reads, so it is not saved");
+        report_save_failure(path, "it would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+                                      std::to_string(limit) + " the game reads, so it is not saved");
         return false;
     }
     // Nothing is kept aside or written in a player folder another copy of
     // the game holds since it was put in this one's place.
     std::string why_not_here;
     if (!platform::ready_to_write(path, why_not_here)) {
-        report(path, why_not_here + ", so it is not saved");
+        report_save_failure(path, why_not_here + ", so it is not saved");
         return false;
     }
     std::string old;
@@ -351,7 +364,7 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
                                   : "it changed on disk since the game last read or wrote it";
             std::filesystem::path kept;
             if (!keep_aside(path, seen, loaded ? &old : nullptr, kept, why)) {
-                report(path, why);
+                report_save_failure(path, why);
                 return false;
             }
             std::fprintf(stderr, "%s: %s; it is kept as %s\n", platform::shown_path(path).c_str(), why.c_str(),
@@ -364,7 +377,8 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
         return true;
     }
     const int error = errno;
-    report(path, "it could not be saved" + (error ? " (" + std::string(std::strerror(error)) + ")" : std::string()));
+    report_save_failure(path, "it could not be saved" +
+                                  (error ? " (" + std::string(std::strerror(error)) + ")" : std::string()));
     return false;
 }
 

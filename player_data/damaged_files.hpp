@@ -54,9 +54,10 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
 const std::string& last_file_problem();
 void clear_last_file_problem();
 
-// While one lives, a save that fails leaves its line to the caller: the
-// problem is in last_file_problem() alone, for a caller that says it in one
-// line with what the game does about it.
+// While one lives, a save that fails leaves its line to the caller, for a
+// caller that says it with what the game does about it: the problem is in
+// last_file_problem() and in failures(), and not on stderr. What a read finds
+// is told as ever.
 class save_failure_told_by_caller {
 public:
     save_failure_told_by_caller();
@@ -64,8 +65,12 @@ public:
     save_failure_told_by_caller(const save_failure_told_by_caller&) = delete;
     save_failure_told_by_caller& operator=(const save_failure_told_by_caller&) = delete;
 
+    // Each save that failed while it lived, "<file>: <why>", a line each.
+    const std::string& failures() const { return failures_; }
+
 private:
-    bool outer_;
+    std::string failures_;
+    std::string* outer_;
 };
 
 } // namespace player_data

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -77,6 +79,19 @@ TEST_F(FullDiskStart, ALaterStartOverALostListPlaysOnAndTheCloseWritesWhatTheDis
         EXPECT_EQ(saved, room_at_close) << told;
         if (!room_at_close) {
             EXPECT_FALSE(fs::exists(list));
+            // The close's box names each file it could not write, once: it
+            // goes to stderr too, and says there all the saves would.
+            std::map<std::string, int> lines;
+            std::istringstream in(told);
+            for (std::string line; std::getline(in, line);)
+                ++lines[line];
+            for (const auto& [line, times] : lines)
+                EXPECT_EQ(times, 1) << line << "\n in:\n" << told;
+            EXPECT_EQ(lines.count(list + ": it could not be saved (No space left on device)"), 1u) << told;
+            EXPECT_EQ(lines.count((folder_ / "UserSettings0.xml").string() +
+                                  ": it could not be saved (No space left on device)"),
+                      1u)
+                << told;
             continue;
         }
         // The next start finds the stand-in and its settings file.
