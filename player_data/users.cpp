@@ -95,6 +95,11 @@ void users::load()
         whole = read(bytes, unowned_user_files_there);
         if (!whole)
             player_data::report_passed_over(path, "what does not read whole (a damaged line)");
+        // The game never writes a list of nobody: what another program left
+        // there (its counter, its active id) is kept aside before a user is
+        // written in its place.
+        else if (items_.empty())
+            player_data::report_passed_over(path, "a list of no user (a header alone)");
     }
     held_users& held = held_list();
     const bool holding = held.on && held.path == path.string() && !held.list.empty();
@@ -112,6 +117,7 @@ void users::load()
     const std::string why = got == player_data::player_file::missing ? "it is missing"
                             : got != player_data::player_file::read  ? "it cannot be read"
                             : bytes.empty()                          ? "it is empty"
+                            : whole                                  ? "it lists no user"
                                                                      : "it does not read whole";
     std::fprintf(stderr,
                  "%s: %s; the game goes on with the %zu users it holds and writes them again at its next save\n",
@@ -282,7 +288,7 @@ bool users::save() const
     const std::filesystem::path path = platform::to_path(player_data::users_file_path());
     if (!player_data::save_player_file(path, write(), player_data::max_users_file_bytes, [](std::string_view bytes) {
             users old{empty_tag{}};
-            return old.read(bytes);
+            return old.read(bytes) && !old.empty();
         }))
         return false;
     if (!empty())

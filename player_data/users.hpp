@@ -49,9 +49,10 @@ public:
     bool held() const { return held_; }
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
-    // whole (damaged, unreadable, not a regular file, over the cap) is first
-    // kept as users.txt.bad (.bad.1 and on when that is taken); when that
-    // fails nothing is written. An empty file holds nothing to keep.
+    // whole (damaged, unreadable, not a regular file, over the cap) or lists
+    // no user (a header alone, which the game never writes) is first kept as
+    // users.txt.bad (.bad.1 and on when that is taken); when that fails
+    // nothing is written. An empty file holds nothing to keep.
     bool save() const;
 
     // The list from the bytes of a users.txt, and back. A damaged file gives

@@ -722,11 +722,13 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
         const char* what;
         std::optional<std::string> bytes; // none: removed
         bool kept;                        // holds something, so it is kept aside
+        const char* why;                  // what stderr says of the list
     } cases[] = {
-        {"removed", std::nullopt, false},
-        {"emptied", "", false},
-        {"damaged", "3\n0\n1\nx", true},
-        {"cut short", cut_short, true},
+        {"removed", std::nullopt, false, "it is missing"},
+        {"emptied", "", false, "it is empty"},
+        {"damaged", "3\n0\n1\nx", true, "it does not read whole"},
+        {"cut short", cut_short, true, "it does not read whole"},
+        {"only its header left", "3\n0", true, "it lists no user"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -754,7 +756,10 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
             EXPECT_EQ(exists("users.txt.bad") ? read("users.txt.bad") : "(no copy)", *c.bytes);
             EXPECT_NE(told.find("kept as users.txt.bad"), std::string::npos) << told;
         }
-        EXPECT_NE(told.find(settings("users.txt").string() + ": "), std::string::npos) << told;
+        EXPECT_NE(told.find(settings("users.txt").string() + ": " + c.why +
+                            "; the game goes on with the 3 users it holds and writes them again at its next save"),
+                  std::string::npos)
+            << told;
     }
 }
 

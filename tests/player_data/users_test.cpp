@@ -430,12 +430,22 @@ TEST_F(users_file, default_user_replaces_a_header_only_file)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings("users.txt.bad"));
         write("users.txt", c.header);
+        test_support::stderr_capture capture;
         ASSERT_NO_THROW(EXPECT_TRUE(player_data::create_default_user()));
+        const std::string told = capture.take();
         const users list;
         EXPECT_EQ(list.active_user_name(), u"Player 1");
         EXPECT_EQ(list.active_id(), c.id);
         EXPECT_EQ(list.next_id(), c.id + 1);
+        // What another program left there is the player's: kept, and named.
+        EXPECT_EQ(read("users.txt.bad"), c.header);
+        EXPECT_NE(told.find(settings("users.txt").string() +
+                            ": a list of no user (a header alone) is passed over; the file is kept as users.txt.bad "
+                            "before it is written again"),
+                  std::string::npos)
+            << told;
     }
 }
 
