@@ -44,9 +44,20 @@ void load_active_into_state(user_state& domain, player_data::audio_settings_targ
     apply_user_settings(record, active.id, domain, engine);
 }
 
-bool has_user(const data_objects::users& list, const std::u16string& name)
+bool has_user(const data_objects::users& list, const std::u16string& name, std::optional<std::int32_t> id)
 {
-    return list.find_by_name(name) != list.end();
+    return list.find_user(name, id) != list.end();
+}
+
+// Whether `user` is the one the state's session is saved for
+// (save_user_settings finds them the same way). A state that knows no name
+// (tools, a state set up by hand) goes by the ids.
+bool holds_session_of(const data_objects::users& list, const user_state& domain,
+                      data_objects::users::const_iterator user)
+{
+    if (domain.user_name.empty() || !domain.user_id)
+        return (*user)->id == list.active_id() || domain.user_id == (*user)->id;
+    return list.find_user(domain.user_name, domain.user_id) == user;
 }
 
 // A deletion the list refuses: of a user it no longer has, or of the last.
@@ -54,7 +65,7 @@ void refuse_delete(delete_user_request& request, const data_objects::users& list
 {
     request.done = true;
     request.failed = true;
-    request.gone = !has_user(list, request.name);
+    request.gone = !has_user(list, request.name, request.id);
 }
 
 // "Cannot write the users list!" with the file and why, as the save that
@@ -129,7 +140,8 @@ void apply_to_audio(const user_options& options, player_data::audio_settings_tar
 
 namespace {
 
-// The id whose file holds the state's user, as the list on disk has it now.
+// The id whose file holds the state's user, as the list on disk has it now:
+// their own while the list gives it their name, whoever else shares the name.
 // Another program may have put a list in its place (a backup restored, a sync,
 // a second copy of the game) that knows them under another id, or gives their
 // id to someone else, or no longer has them: their session must not go into
@@ -141,9 +153,9 @@ std::int32_t id_to_save_under(data_objects::users& list, const user_state& domai
     const std::int32_t held_id = *domain.user_id;
     if (domain.user_name.empty())
         return held_id;
+    if (const auto it = list.find_user(domain.user_name, held_id); it != list.end())
+        return (*it)->id;
     std::int32_t id = held_id;
-    if (data_objects::find_user_id(list, domain.user_name, id))
-        return id;
     std::u16string holder;
     for (const auto& u : list)
         if (u->id == held_id)
@@ -206,7 +218,7 @@ user_change select_user(const select_user_request& request, user_state& domain,
                         player_data::audio_settings_target* engine)
 {
     // Nothing is saved for a choice that cannot be made.
-    if (!has_user(data_objects::users(), request.name))
+    if (!has_user(data_objects::users(), request.name, request.id))
         return user_change::gone;
     // The outgoing user's options that cannot be written stay in the state,
     // and so does that user: switching would lose them.
@@ -214,9 +226,9 @@ user_change select_user(const select_user_request& request, user_state& domain,
         return user_change::not_saved;
     // Read only now: the save may have written the list itself.
     data_objects::users list;
-    if (!has_user(list, request.name))
+    if (!has_user(list, request.name, request.id))
         return user_change::gone;
-    set_active_user(list, request.name);
+    set_active_user(list, request.name, request.id);
     // When the list cannot be written the outgoing user stays active, so the
     // state must keep its settings: loading the new user's here would have them
     // saved over the outgoing user's file later.
@@ -240,7 +252,7 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain, pla
 {
     if (request.ask_confirmation) {
         const data_objects::users list;
-        if (!has_user(list, request.name) || list.size() <= 1) {
+        if (!has_user(list, request.name, request.id) || list.size() <= 1) {
             refuse_delete(request, list);
             return;
         }
@@ -255,17 +267,16 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
 {
     request.done = true;
     data_objects::users list;
-    std::int32_t id = 0;
-    const bool known = find_user_id(list, request.name, id);
+    const auto user = list.find_user(request.name, request.id);
+    const std::int32_t id = user == list.end() ? 0 : (*user)->id;
     // What matters is whether the state holds the deleted user's settings,
     // whoever the list on disk names active: theirs must not be written back
     // into the files just deleted, and another user's session must not give
     // way to the next user's file because a list put in place names someone
-    // else active or gives their id to the user deleted. A state that knows
-    // no name goes by the ids.
-    const bool was_active = known && (domain.user_name.empty() ? id == list.active_id() || domain.user_id == id
-                                                               : domain.user_name == request.name);
-    if (!data_objects::delete_user(list, request.name)) {
+    // else active, gives their id to the user deleted, or holds another user
+    // of their name.
+    const bool was_active = user != list.end() && holds_session_of(list, domain, user);
+    if (!data_objects::delete_user(list, request.name, request.id)) {
         refuse_delete(request, list);
         return;
     }
@@ -350,7 +361,7 @@ void cut_user_name(std::u16string& name)
         name.pop_back();
 }
 
-user_change add_user_with_editor(user_name_editor& editor, std::u16string& added_name)
+user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added)
 {
     std::u16string name;
     if (!editor.edit(name))
@@ -363,15 +374,15 @@ user_change add_user_with_editor(user_name_editor& editor, std::u16string& added
         return user_change::refused;
     if (!list.save())
         return user_change::not_saved;
-    added_name = name;
+    added = **list.find_by_name(name);
     return user_change::made;
 }
 
-user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
-                                    user_state& domain)
+user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name,
+                                    std::optional<std::int32_t> old_id, std::u16string& new_name, user_state& domain)
 {
     // No name to ask for a user who is not there to take it.
-    if (!has_user(data_objects::users(), old_name))
+    if (!has_user(data_objects::users(), old_name, old_id))
         return user_change::gone;
     std::u16string name = old_name;
     if (!editor.edit(name))
@@ -381,16 +392,18 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
         return user_change::refused;
     // The list as it is once the player has answered, which may be another.
     data_objects::users list;
-    std::int32_t id = 0;
-    if (!find_user_id(list, old_name, id))
+    const auto user = list.find_user(old_name, old_id);
+    if (user == list.end())
         return user_change::gone;
-    if (!data_objects::rename(list, old_name, name))
+    // The settings the run holds are still this user's under the new name,
+    // under whatever id the list gives them now; another user's (an id the
+    // list gave to someone else, or a second user of the name) are not.
+    const bool holds_session = !domain.user_name.empty() && holds_session_of(list, domain, user);
+    if (!data_objects::rename(list, old_name, name, old_id))
         return user_change::refused;
     if (!list.save())
         return user_change::not_saved;
-    // The settings the run holds are still this user's under the new name;
-    // an id the list gave to someone else under another name is not.
-    if (domain.user_id == id && domain.user_name == old_name)
+    if (holds_session)
         domain.user_name = name;
     new_name = name;
     return user_change::made;
@@ -398,10 +411,10 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
 
 void first_start_user(user_name_editor& editor, bool default_created, user_state& domain, audio_settings_target* engine)
 {
-    std::u16string added;
+    data_objects::users::item_type added;
     if (add_user_with_editor(editor, added) != user_change::made || !default_created)
         return;
-    delete_user_request request(default_user_name, false);
+    delete_user_request request(default_user_name, false, domain.user_id);
     delete_user_confirmed(request, domain, engine, nullptr, settings_after_delete::carry_over);
 }
 

@@ -60,8 +60,17 @@ constexpr std::size_t max_user_name_length = 30;
 
 } // namespace player_data
 
+// A user is asked for by name and, where the caller knows it (a row of the
+// users screen), id: two users of one name are two users
+// (data_objects::users::find_user).
 struct select_user_request {
+    select_user_request(std::u16string user_name, std::optional<std::int32_t> user_id = {})
+        : name(std::move(user_name))
+        , id(user_id)
+    {}
+
     std::u16string name;
+    std::optional<std::int32_t> id;
 };
 
 // What became of a change to the users list that the player asked for. Each
@@ -76,9 +85,11 @@ enum class user_change {
 };
 
 struct delete_user_request {
-    explicit delete_user_request(std::u16string user_name = {}, bool ask = false)
+    explicit delete_user_request(std::u16string user_name = {}, bool ask = false,
+                                 std::optional<std::int32_t> user_id = {})
         : ask_confirmation(ask)
         , name(std::move(user_name))
+        , id(user_id)
     {}
 
     bool ask_confirmation = false; // ask with the ok/cancel question first
@@ -87,6 +98,7 @@ struct delete_user_request {
     bool not_saved = false;        // refused because the list could not be written
     bool gone = false;             // refused because the list no longer has the user
     std::u16string name;
+    std::optional<std::int32_t> id;
 };
 
 // What becomes of the application state's options when the active user is
@@ -96,10 +108,11 @@ struct delete_user_request {
 enum class settings_after_delete { load_new_active, carry_over };
 
 // Writes the state's options and statistics to the file of the user they were
-// read for, never to another user's: the list on disk is asked for the id it
-// gives that user's name (a state without a name keeps its id). Where the
-// list now gives the id to someone else, or no longer has the user, the user
-// is added to it under a free id and saved there, the other user's file and
+// read for, never to another user's: to the file of the state's id while the
+// list on disk gives that id the state's name; else the list is asked for the
+// id it gives the name (a state without a name keeps its id). Where the list
+// now gives the id to someone else, or no longer has the user, the user is
+// added to it under a free id and saved there, the other user's file and
 // entry left as they are, and stderr says so; the state then holds the id
 // saved under. Throws "There is no active user!" when the state holds
 // nobody's; false when the file or the list could not be written (the state
@@ -115,7 +128,8 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
 void apply_user_settings(const user_settings& record, std::int32_t id, user_state& domain,
                          player_data::audio_settings_target* engine);
 
-// Saves the current user, makes the named one active and loads its settings.
+// Saves the current user, makes the requested one active and loads its
+// settings.
 // A user that was never saved keeps the current options (and gets them written
 // at the next save). Nothing is switched when the outgoing user's settings or
 // the list cannot be written (not_saved), or when the list no longer has the
@@ -135,7 +149,9 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain, pla
                            settings_after_delete after = settings_after_delete::load_new_active);
 
 // The deletion itself, without a question; the list is read afresh, so a user
-// another program took out of it while a question was open is `gone`.
+// another program took out of it while a question was open is `gone`. The
+// session the state holds gives way only when the deleted user is the one it
+// is saved for (see save_user_settings): not another user of the same name.
 void execute_delete_user(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                          settings_after_delete after = settings_after_delete::load_new_active);
 
@@ -185,21 +201,23 @@ bool write_default_user(const start_files& files);
 void cut_user_name(std::u16string& name);
 
 // Runs the user-name editor for a new user and adds the entered name, cut to
-// the editor's length. The new user's id is one whose files are free: a file
-// of the next id that no user owns (a lost list's) stays as it is, named on
-// stderr, and the id after it is taken. Refused when the player cancelled or
-// the name is empty or taken; not_saved when the list could not be written.
-user_change add_user_with_editor(user_name_editor& editor, std::u16string& added_name);
+// the editor's length; `added` then says who was added (name and id).
+// The new user's id is one whose files are free: a file of the next id that
+// no user owns (a lost list's) stays as it is, named on stderr, and the id
+// after it is taken. Refused when the player cancelled or the name is empty
+// or taken; not_saved when the list could not be written.
+user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added);
 
-// Runs the user-name editor on `old_name` and renames that user to the
-// entered name, cut to the editor's length. Refused when the player
-// cancelled, the name is empty or unchanged or another user has it;
-// not_saved when the list could not be written; gone when the list no
-// longer has `old_name`, before the editor opens (it is not opened then) or
-// when it closes. When the renamed user is the one whose settings the state
-// holds (its id and its name), the state's user_name follows the new name.
-user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name, std::u16string& new_name,
-                                    user_state& domain);
+// Runs the user-name editor on `old_name` (the user of that id, when given)
+// and renames that user to the entered name, cut to the editor's length.
+// Refused when the player cancelled, the name is empty or unchanged or
+// another user has it; not_saved when the list could not be written; gone
+// when the list no longer has `old_name`, before the editor opens (it is not
+// opened then) or when it closes. When the renamed user is the one the
+// state's session is saved for (see save_user_settings), whatever id the list
+// gives them now, the state's user_name follows the new name.
+user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name,
+                                    std::optional<std::int32_t> old_id, std::u16string& new_name, user_state& domain);
 
 // First start, after the language dialog: the player names their own user;
 // when that added a user and the default user was just created, the default

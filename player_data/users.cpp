@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <unordered_set>
+#include <utility>
 
 namespace player_data {
 std::u16string users_file_path()
@@ -333,9 +334,25 @@ users::const_iterator users::find_by_name(const std::u16string& name) const
     return std::find_if(items_.begin(), items_.end(), [&](const item_pointer& u) { return u->name == name; });
 }
 
-void set_active_user(users& list, const std::u16string& name)
+users::const_iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id) const
 {
-    const auto it = list.find_by_name(name);
+    if (id) {
+        const auto it = std::find_if(items_.begin(), items_.end(),
+                                     [&](const item_pointer& u) { return u->id == *id && u->name == name; });
+        if (it != items_.end())
+            return it;
+    }
+    return find_by_name(name);
+}
+
+users::iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id)
+{
+    return items_.begin() + (std::as_const(*this).find_user(name, id) - items_.cbegin());
+}
+
+void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id)
+{
+    const auto it = list.find_user(name, id);
     if (it == list.end())
         throw "There is no such user!";
     list.active_id_ = (*it)->id;
@@ -350,9 +367,9 @@ bool find_user_id(const users& list, const std::u16string& name, std::int32_t& i
     return true;
 }
 
-bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name)
+bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name, std::optional<std::int32_t> id)
 {
-    const auto it = list.find_by_name(old_name);
+    const auto it = list.find_user(old_name, id);
     if (it == list.end() || new_name.empty())
         return false;
     const auto holder = list.find_by_name(new_name);
@@ -362,17 +379,17 @@ bool rename(users& list, const std::u16string& old_name, const std::u16string& n
     return true;
 }
 
-bool delete_user(users& list, const std::u16string& name)
+bool delete_user(users& list, const std::u16string& name, std::optional<std::int32_t> id)
 {
     if (list.items_.size() == 1)
         return false;
-    const auto it = list.find_by_name(name);
+    const auto it = list.find_user(name, id);
     if (it == list.end())
         return false;
-    const std::int32_t id = (*it)->id;
+    const bool was_active = (*it)->id == list.active_id_;
     list.items_.erase(it);
-    if (id == list.active_id_)
-        set_active_user(list, list.items_.front()->name);
+    if (was_active)
+        list.active_id_ = list.items_.front()->id;
     return true;
 }
 

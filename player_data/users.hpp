@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,10 @@ namespace data_objects {
 class users {
 public:
     struct item_type {
-        std::u16string name; // unique within the list, compared unit by unit
+        // Compared unit by unit. The game never gives a name twice, but a list
+        // another program wrote (a line added by hand, two lists merged) may
+        // hold two users of one name: the id tells them apart.
+        std::u16string name;
         std::int32_t id = 0; // numbers the user's own files; never given twice
     };
     using item_pointer = std::shared_ptr<item_type>;
@@ -77,6 +81,12 @@ public:
 
     iterator find_by_name(const std::u16string& name);
     const_iterator find_by_name(const std::u16string& name) const;
+    // The user a row of the users screen or a session means: the one with
+    // this id while it still has this name; else (no id given, or another
+    // program gave the user another id) the first of the name; end when
+    // nobody has the name.
+    iterator find_user(const std::u16string& name, std::optional<std::int32_t> id);
+    const_iterator find_user(const std::u16string& name, std::optional<std::int32_t> id) const;
 
     iterator begin() { return items_.begin(); }
     iterator end() { return items_.end(); }
@@ -89,8 +99,8 @@ public:
     std::int32_t active_id() const { return active_id_; }
 
 private:
-    friend void set_active_user(users& list, const std::u16string& name);
-    friend bool delete_user(users& list, const std::u16string& name);
+    friend void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id);
+    friend bool delete_user(users& list, const std::u16string& name, std::optional<std::int32_t> id);
 
     // What one read (or one add) has found of the ids so far; see users.cpp.
     struct free_id_search;
@@ -118,24 +128,27 @@ void hold_users_from_now();
 // the users of the settings folder's list.
 void hold_unwritten_users(const users& list);
 
+// The operations below take a user by name and, where the caller knows it,
+// id: the user users::find_user gives.
+
 // Makes the user with exactly this name active; throws the plain string
 // "There is no such user!" when there is none. The caller saves.
-void set_active_user(users& list, const std::u16string& name);
+void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id = {});
 
 // True and the user's id when a user has this name; otherwise false and `id`
 // is left as it was.
 bool find_user_id(const users& list, const std::u16string& name, std::int32_t& id);
 
-// Gives the first user named `old_name` the new name. Refused (false, no
-// change) when nobody has the old name, or the new name is empty or belongs to
-// another user: two users of one name could no longer be told apart. The
-// caller saves.
-bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name);
+// Gives the user named `old_name` the new name. Refused (false, no change)
+// when nobody has the old name, or the new name is empty or belongs to
+// another user: the game makes no two users of one name. The caller saves.
+bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name,
+            std::optional<std::int32_t> id = {});
 
 // Removes the user with this name; refused (false) for the last user and for
 // an unknown name. Deleting the active user makes the first remaining user
 // active. The caller saves.
-bool delete_user(users& list, const std::u16string& name);
+bool delete_user(users& list, const std::u16string& name, std::optional<std::int32_t> id = {});
 
 } // namespace data_objects
 

@@ -76,22 +76,34 @@ std::u16string active_name(const data_objects::users& list)
     return {};
 }
 
-// Every user of the list in its order, with `chosen` selected when it is
-// there, else the active user. The scroll position follows the new length
-// when the model is updated.
-void fill_list(notus::ownerdraw::single_listbox_model& entries, const data_objects::users& list,
-               const std::u16string& chosen)
+// The id of the selected row's user; the caller has checked the selection.
+std::int32_t selected_id(const Model& m)
 {
+    return m.ids[static_cast<std::size_t>(m.users->list->model().selected)];
+}
+
+// Every user of the list in its order, with the chosen user (by name and id,
+// as data_objects::users::find_user finds them) selected when it is there,
+// else the active user: by name, so that of two users of the active user's
+// name the later one is selected. The scroll position follows the new length
+// when the model is updated.
+void fill_list(Model& m, const data_objects::users& list, const std::u16string& chosen = {},
+               std::optional<std::int32_t> chosen_id = {})
+{
+    auto& entries = m.users->list->model();
     entries.items.clear();
+    m.ids.clear();
     entries.selected = -1;
-    int active = -1;
+    const auto chosen_user = chosen.empty() ? list.end() : list.find_user(chosen, chosen_id);
     const std::u16string active_user = active_name(list);
-    for (const auto& u : list) {
+    int active = -1;
+    for (auto u = list.begin(); u != list.end(); ++u) {
         const int row = entries.count();
-        entries.items.push_back(std::make_shared<std::u16string>(u->name));
-        if (u->name == chosen)
+        entries.items.push_back(std::make_shared<std::u16string>((*u)->name));
+        m.ids.push_back((*u)->id);
+        if (u == chosen_user)
             entries.selected = row;
-        if (u->name == active_user)
+        if ((*u)->name == active_user)
             active = row;
     }
     if (entries.selected < 0)
@@ -104,9 +116,11 @@ void fill_list(notus::ownerdraw::single_listbox_model& entries, const data_objec
 void tell_gone(Model& m, const std::u16string& caption)
 {
     tell(caption, user_gone_text);
-    auto& entries = m.users->list->model();
-    const std::u16string chosen = has_selection(entries) ? selected_list_item(entries) : std::u16string();
-    fill_list(entries, data_objects::users(), chosen);
+    const auto& entries = m.users->list->model();
+    if (has_selection(entries))
+        fill_list(m, data_objects::users(), selected_list_item(entries), selected_id(m));
+    else
+        fill_list(m, data_objects::users());
     m.users->list->update_model();
 }
 
@@ -203,7 +217,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
         notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, frame);
     notus::details::set_tab_and_order(m.users->list->window_object(), c);
 
-    fill_list(m.users->list->model(), data_objects::users(), {});
+    fill_list(m, data_objects::users());
     m.users->list->update_model();
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.users->list->window_object());
@@ -225,10 +239,11 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     case res::item::users_new_user.item(): {
         repaint_now(button);
         name_editor editor(new_user_prompt_text);
-        std::u16string added;
+        data_objects::users::item_type added;
         const user_change outcome = player_data::add_user_with_editor(editor, added);
         if (outcome == user_change::made) {
-            list.items.push_back(std::make_shared<std::u16string>(added));
+            list.items.push_back(std::make_shared<std::u16string>(added.name));
+            m.ids.push_back(added.id);
             m.users->list->update_model();
         }
         tell_unmade(m, outcome, ResourceManager::GetString(new_user_caption_text));
@@ -239,7 +254,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         name_editor editor(rename_prompt_text, selected_list_item(list));
         std::u16string renamed;
         const user_change outcome =
-            player_data::rename_user_with_editor(editor, selected_list_item(list), renamed, h.user());
+            player_data::rename_user_with_editor(editor, selected_list_item(list), selected_id(m), renamed, h.user());
         if (outcome == user_change::made) {
             *list.items[static_cast<std::size_t>(list.selected)] = renamed;
             m.users->list->update_model();
@@ -250,7 +265,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     case res::item::users_delete.item(): {
         repaint_now(button);
         delete_question question;
-        delete_user_request request(selected_list_item(list), true);
+        delete_user_request request(selected_list_item(list), true, selected_id(m));
         delete_user_confirmed(request, h.user(), h.audio(), &question);
         // A user who is gone is no last user to keep.
         if (request.gone)
@@ -260,6 +275,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         else if (request.failed)
             tell(delete_caption(), last_user_text);
         else if (request.done) {
+            m.ids.erase(m.ids.begin() + list.selected);
             remove_list_item(list, list.selected);
             m.users->list->update_model();
         }
@@ -268,7 +284,8 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
     case res::item::users_play_as.item(): {
         // The player stays here when the switch could not be made: the menu
         // would show the old user as if the new one played. Back leaves.
-        const user_change outcome = select_user(select_user_request{selected_list_item(list)}, h.user(), h.audio());
+        const user_change outcome =
+            select_user(select_user_request{selected_list_item(list), selected_id(m)}, h.user(), h.audio());
         if (outcome == user_change::made)
             screens::post_show_menu();
         tell_unmade(m, outcome, ResourceManager::GetString(choose_user_caption_text));

@@ -11,9 +11,11 @@
 #include "screens/screen_commands.hpp"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UsersForm {
 
@@ -26,6 +28,9 @@ public:
     std::array<std::shared_ptr<notus::ownerdraw::push_button>, 5> buttons;
     // Made on the main frame, not a child: its events stay its own.
     std::shared_ptr<notus::ownerdraw::listbox_manager> users;
+    // The id of each row's user, row by row: a list may hold two users of
+    // one name, and each action is for the user of the row chosen.
+    std::vector<std::int32_t> ids;
     std::shared_ptr<screens::form_background> background;
 };
 

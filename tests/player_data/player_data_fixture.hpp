@@ -38,16 +38,8 @@ protected:
     test_support::scoped_data_home home_;
 };
 
-// The bytes of a UTF-16LE text, as users.txt stores names.
-inline std::string utf16le(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t c : text) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-    }
-    return out;
-}
+using test_support::user_record;
+using test_support::utf16le;
 
 // Failures name statistics rows and options rather than their bytes. Every test of the
 // folder sees it, so each prints a table alike.

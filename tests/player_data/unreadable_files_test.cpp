@@ -503,7 +503,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
                     return true;
                 }
             } typed;
-            std::u16string added;
+            data_objects::users::item_type added;
             EXPECT_EQ(player_data::add_user_with_editor(typed, added), user_change::made);
             delete_user_request request(player_data::default_user_name, false);
             execute_delete_user(request, state, nullptr);

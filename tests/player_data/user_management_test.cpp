@@ -334,7 +334,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     make_users(); // next id 3
     write("UserSettings3.xml", "someone's settings");
     write("UserData4.txt", "someone's data");
-    std::u16string added;
+    data_objects::users::item_type added;
     typed_name editor(u"Dana");
     test_support::stderr_capture capture;
     ASSERT_EQ(player_data::add_user_with_editor(editor, added), user_change::made);
@@ -362,7 +362,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
 TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
 {
     ASSERT_TRUE(player_data::create_default_user());
-    std::u16string added;
+    data_objects::users::item_type added;
     typed_name taken(u"Player 1");
     EXPECT_EQ(player_data::add_user_with_editor(taken, added), user_change::refused);
     typed_name cancelled(u"Nia", false);
@@ -374,7 +374,7 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     const std::u16string name = std::u16string(29, u'x') + u"\U0001F600";
     typed_name pair(name);
     ASSERT_EQ(player_data::add_user_with_editor(pair, added), user_change::made);
-    EXPECT_EQ(added, std::u16string(29, u'x'));
+    EXPECT_EQ(added.name, std::u16string(29, u'x'));
     EXPECT_EQ(data_objects::users().size(), 2u);
 
     // Not the first start: the default user stays.
@@ -406,11 +406,11 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
     EXPECT_TRUE(request.not_saved);
     EXPECT_TRUE(exists("UserSettings2.xml"));
 
-    std::u16string added;
+    data_objects::users::item_type added;
     typed_name editor(u"Dana");
     EXPECT_EQ(player_data::add_user_with_editor(editor, added), user_change::not_saved);
     std::u16string renamed;
-    EXPECT_EQ(player_data::rename_user_with_editor(editor, u"b", renamed, domain_), user_change::not_saved);
+    EXPECT_EQ(player_data::rename_user_with_editor(editor, u"b", {}, renamed, domain_), user_change::not_saved);
     // A refusal that is no failed save is not one.
     typed_name taken(u"b");
     EXPECT_EQ(player_data::add_user_with_editor(taken, added), user_change::refused);
@@ -530,7 +530,7 @@ TEST_F(user_gone, every_operation_on_a_user_the_list_no_longer_has_says_so_and_w
         {"rename",
          [&] {
              std::u16string renamed;
-             return outcome(player_data::rename_user_with_editor(editor, u"b", renamed, domain_));
+             return outcome(player_data::rename_user_with_editor(editor, u"b", {}, renamed, domain_));
          },
          "gone"},
     };
@@ -573,7 +573,7 @@ TEST_F(user_gone, a_user_the_list_loses_while_the_player_answers_is_gone_too)
         typed_name editor(u"Bert", true, meanwhile);
         std::u16string renamed;
         user_change got = user_change::made;
-        EXPECT_NO_THROW(got = player_data::rename_user_with_editor(editor, u"b", renamed, domain_));
+        EXPECT_NO_THROW(got = player_data::rename_user_with_editor(editor, u"b", {}, renamed, domain_));
         EXPECT_EQ(editor.opened, 1);
         EXPECT_EQ(outcome(got), "gone");
         EXPECT_TRUE(renamed.empty());
@@ -582,25 +582,35 @@ TEST_F(user_gone, a_user_the_list_loses_while_the_player_answers_is_gone_too)
 }
 
 // The name the state holds the settings for follows the game's own rename of
-// that user, and only that: not another user's, nor that of a user the list
-// on disk gives the state's id under another name.
+// that user, and only that: not another user's, whatever their name, nor that
+// of a user the list on disk gives the state's id under another name; but
+// whatever id the list on disk gives the state's user now. The session then
+// goes to the renamed user's file at the close, and no one is added to the
+// list for it.
 TEST_F(user_management, a_rename_of_the_user_the_state_holds_carries_the_state_along)
 {
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
     const struct {
         const char* what;
-        std::function<void()> setup;
+        entries list; // put in place before the rename, the first active; none: a (0), b (1), c (2)
         const char16_t* from;
+        std::optional<std::int32_t> from_id;
         const char16_t* state_name_after;
+        std::int32_t saved_under;
+        bool added; // the list gains the session's user, whom it no longer had
     } cases[] = {
-        {"the state's user", {}, u"a", u"Ann"},
-        {"another user", {}, u"b", u"a"},
+        {"the state's user", {}, u"a", std::nullopt, u"Ann", 0, false},
+        {"the state's user by its id", {}, u"a", 0, u"Ann", 0, false},
+        {"another user", {}, u"b", std::nullopt, u"a", 0, false},
         {"the state's id under another name on disk",
-         [this] {
-             data_objects::users list;
-             ASSERT_TRUE(data_objects::rename(list, u"a", u"Zed"));
-             write("users.txt", list.write());
-         },
-         u"Zed", u"a"},
+         {{u"Zed", 0}, {u"b", 1}, {u"c", 2}},
+         u"Zed",
+         std::nullopt,
+         u"a",
+         6,
+         true},
+        {"the state's user moved to another id on disk", {{u"a", 5}, {u"b", 1}, {u"c", 2}}, u"a", 5, u"Ann", 5, false},
+        {"another user of the state's name", {{u"a", 0}, {u"b", 1}, {u"a", 2}}, u"a", 2, u"a", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -608,14 +618,145 @@ TEST_F(user_management, a_rename_of_the_user_the_state_holds_carries_the_state_a
         make_users();
         apply_user_settings(domain_, &engine_);
         ASSERT_EQ(domain_.user_name, u"a");
-        if (c.setup)
-            c.setup();
+        domain_.options = options_with_volume(44);
+        if (!c.list.empty()) {
+            std::string bytes = "6\n" + std::to_string(c.list.front().second);
+            for (const auto& [name, id] : c.list)
+                bytes += user_record(name, id);
+            write("users.txt", bytes);
+        }
         typed_name editor(u"Ann");
         std::u16string renamed;
-        ASSERT_EQ(player_data::rename_user_with_editor(editor, c.from, renamed, domain_), user_change::made);
+        ASSERT_EQ(player_data::rename_user_with_editor(editor, c.from, c.from_id, renamed, domain_), user_change::made);
         EXPECT_EQ(renamed, u"Ann");
         EXPECT_EQ(domain_.user_name, c.state_name_after);
-        EXPECT_EQ(domain_.user_id, 0);
+
+        // The close: the session goes to the file of the user it followed.
+        test_support::stderr_capture capture;
+        ASSERT_TRUE(save_user_settings(domain_));
+        capture.take();
+        EXPECT_EQ(stored(c.saved_under).music_volume, 44);
+        const data_objects::users now;
+        const auto saved = now.find_user(c.state_name_after, c.saved_under);
+        ASSERT_NE(saved, now.end());
+        EXPECT_EQ((*saved)->id, c.saved_under) << "the list gives the session's file to its user";
+        EXPECT_EQ(now.size(), (c.list.empty() ? 3u : c.list.size()) + c.added) << "no one else is added";
+    }
+}
+
+// A list another program wrote (a line added by hand, two lists merged) may
+// hold two users of one name. Each is a user of their own: the session is
+// saved into the file of the user it was read for, an action on a row of the
+// users screen reaches the user of that row (its name and id), and nothing of
+// the other user of the name is written, read into the session or deleted.
+TEST_F(user_management, two_users_of_one_name_each_keep_their_own_files)
+{
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
+    const entries bobs = {{u"Bob", 1}, {u"Bob", 2}};
+    const entries anns = {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}};
+    const auto delete_row = [this](const char16_t* name, std::int32_t id) {
+        return [this, name, id] {
+            fixed_answer ok(true);
+            delete_user_request request(name, true, id);
+            delete_user_confirmed(request, domain_, &engine_, &ok);
+            EXPECT_TRUE(request.done && !request.failed);
+        };
+    };
+    const auto choose_row = [this](const char16_t* name, std::int32_t id) {
+        return [this, name, id] { EXPECT_EQ(select_user({name, id}, domain_, &engine_), user_change::made); };
+    };
+    const auto rename_row = [this](const char16_t* name, std::int32_t id) {
+        return [this, name, id] {
+            typed_name editor(u"Cleo");
+            std::u16string renamed;
+            EXPECT_EQ(player_data::rename_user_with_editor(editor, name, id, renamed, domain_), user_change::made);
+        };
+    };
+    const struct {
+        const char* what;
+        entries list;
+        std::int32_t active; // the session is theirs, its music volume changed to 44
+        std::function<void()> act;
+        entries list_after;
+        std::int32_t active_after;
+        std::vector<std::int32_t> deleted; // whose files are gone
+        std::int32_t music;                // the session's after the act
+        std::vector<std::int32_t> written; // whose files the act and the close write
+        std::int32_t saved_under;          // where the close writes the session
+    } cases[] = {
+        {"nothing done", bobs, 2, {}, bobs, 2, {}, 44, {2}, 2},
+        {"nothing done, the first of the name active", bobs, 1, {}, bobs, 1, {}, 44, {1}, 1},
+        {"the other user of the name deleted", bobs, 2, delete_row(u"Bob", 1), {{u"Bob", 2}}, 2, {1}, 44, {2}, 2},
+        {"the session's user deleted", bobs, 2, delete_row(u"Bob", 2), {{u"Bob", 1}}, 1, {2}, 11, {1}, 1},
+        {"the second Ann deleted", anns, 1, delete_row(u"Ann", 2), {{u"Ann", 0}, {u"Bob", 1}}, 1, {2}, 44, {1}, 1},
+        {"the first Ann deleted", anns, 1, delete_row(u"Ann", 0), {{u"Bob", 1}, {u"Ann", 2}}, 1, {0}, 44, {1}, 1},
+        {"the second Ann chosen", anns, 1, choose_row(u"Ann", 2), anns, 2, {}, 12, {1, 2}, 2},
+        {"the second Ann renamed",
+         anns,
+         1,
+         rename_row(u"Ann", 2),
+         {{u"Ann", 0}, {u"Bob", 1}, {u"Cleo", 2}},
+         1,
+         {},
+         44,
+         {1},
+         1},
+        {"the other user of the session's name renamed",
+         bobs,
+         2,
+         rename_row(u"Bob", 1),
+         {{u"Cleo", 1}, {u"Bob", 2}},
+         2,
+         {},
+         44,
+         {2},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        empty_folder();
+        std::string bytes = "3\n" + std::to_string(c.active);
+        std::map<std::string, std::string> before;
+        for (const auto& [name, id] : c.list) {
+            bytes += user_record(name, id);
+            store(id, options_with_volume(10 + id));
+            write("UserData" + std::to_string(id) + ".txt", "data of " + std::to_string(id));
+        }
+        write("users.txt", bytes);
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            before[f.path().filename().string()] = test_support::read_file(f.path());
+
+        test_support::stderr_capture capture;
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.options.music_volume, 10 + c.active);
+        domain_.options = options_with_volume(44);
+        if (c.act)
+            c.act();
+        EXPECT_EQ(domain_.options.music_volume, c.music) << "the session after the act";
+        ASSERT_TRUE(save_user_settings(domain_));
+        EXPECT_EQ(capture.take(), "") << "nothing to tell of a folder nobody else touched";
+
+        const data_objects::users now;
+        entries listed;
+        for (const auto& u : now)
+            listed.emplace_back(u->name, u->id);
+        EXPECT_EQ(listed, c.list_after);
+        EXPECT_EQ(now.active_id(), c.active_after);
+        EXPECT_EQ(stored(c.saved_under).music_volume, c.music) << "the session's own file";
+        for (const auto& [name, bytes_before] : before) {
+            if (name == "users.txt")
+                continue;
+            const std::int32_t id = name[4] == 'S' ? std::stoi(name.substr(12)) : std::stoi(name.substr(8));
+            const bool deleted = std::count(c.deleted.begin(), c.deleted.end(), id) > 0;
+            const bool written = std::count(c.written.begin(), c.written.end(), id) > 0;
+            if (deleted) {
+                EXPECT_FALSE(exists(name)) << name << " is the deleted user's";
+            } else if (!written || name[4] != 'S') {
+                EXPECT_EQ(read(name), bytes_before) << name << " is another user's";
+            }
+        }
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            EXPECT_TRUE(before.count(f.path().filename().string()) > 0) << "no copy: " << f.path().filename();
     }
 }
 
@@ -903,7 +1044,7 @@ TEST_F(user_management, a_list_lost_right_after_a_change_is_written_again_with_t
          [this] {
              typed_name editor(u"Ann");
              std::u16string renamed;
-             ASSERT_EQ(player_data::rename_user_with_editor(editor, u"a", renamed, domain_), user_change::made);
+             ASSERT_EQ(player_data::rename_user_with_editor(editor, u"a", {}, renamed, domain_), user_change::made);
          },
          u"Ann",
          {u"Ann", u"b", u"c"}},
@@ -1080,7 +1221,7 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
             std::string bytes = "0\n0";
             std::int32_t next = 0;
             for (const auto& [name, id] : c.list) {
-                bytes += "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
+                bytes += user_record(name, id);
                 next = std::max(next, id + 1);
                 if (id != 0) {
                     store(id, options_with_volume(60 + id));
@@ -1111,11 +1252,14 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
         ASSERT_TRUE(load_user_settings(mine, c.saved_under));
         EXPECT_EQ(mine.options.music_volume, 44);
         EXPECT_EQ(mine.statistics, (statistics_table{{1, 3, 4, 2}}));
-        for (const auto& [name, bytes] : others_files)
-            if (name != "UserSettings" + std::to_string(c.saved_under) + ".xml")
+        for (const auto& [name, bytes] : others_files) {
+            if (name != "UserSettings" + std::to_string(c.saved_under) + ".xml") {
                 EXPECT_EQ(read(name), bytes) << name << " is another user's";
-        if (c.saved_under != 2 && !c_file_taken)
+            }
+        }
+        if (c.saved_under != 2 && !c_file_taken) {
             EXPECT_EQ(read("UserSettings2.xml"), c_file_before) << "a file no user owns is left as it is";
+        }
 
         data_objects::users now;
         std::int32_t id = -1;
@@ -1129,8 +1273,9 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
             EXPECT_EQ(now.size(), c.list.size() + 1);
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
             EXPECT_NE(told.find("UserSettings" + std::to_string(c.saved_under) + ".xml"), std::string::npos) << told;
-            if (!c.list.empty())
+            if (!c.list.empty()) {
                 EXPECT_EQ(now.active_id(), 0) << "the list's active user stays";
+            }
         } else {
             EXPECT_EQ(read("users.txt"), expected_list) << "the list is not written";
         }
@@ -1171,7 +1316,7 @@ TEST_F(folder_replaced, deleting_another_user_keeps_the_session_the_state_holds)
 
         std::string bytes = "2\n" + std::to_string(c.list.back().second);
         for (const auto& [name, id] : c.list)
-            bytes += "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
+            bytes += user_record(name, id);
         write("users.txt", bytes);
         delete_user_request request(c.deleted);
         execute_delete_user(request, domain_, &engine_);

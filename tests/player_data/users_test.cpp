@@ -214,9 +214,6 @@ TEST(users_reader, a_counter_at_its_limit_still_lets_a_user_be_added)
 TEST(users_reader, users_sharing_an_id_get_the_same_free_ids_every_time)
 {
     constexpr std::int32_t top = INT32_MAX;
-    const auto record = [](const std::u16string& name, std::int32_t id) {
-        return "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
-    };
     struct shared_ids {
         const char* what;
         std::string header;
@@ -256,7 +253,7 @@ TEST(users_reader, users_sharing_an_id_get_the_same_free_ids_every_time)
         SCOPED_TRACE(c.what);
         std::string bytes = c.header;
         for (const user_row& u : c.stored)
-            bytes += record(u.name, u.id);
+            bytes += user_record(u.name, u.id);
         const auto in_use = [&](std::int32_t id) { return c.in_use.count(id) > 0; };
         users list{users::empty_tag{}};
         ASSERT_TRUE(list.read(bytes, in_use));
@@ -483,7 +480,7 @@ TEST_F(users_file, a_list_cut_anywhere_keeps_every_readable_user_and_the_cut_fil
     std::string whole = "8\n7";
     std::vector<std::size_t> ends; // where each user's id ends
     for (const user_row& u : all) {
-        whole += "\n" + std::to_string(u.name.size()) + "\n" + utf16le(u.name) + "\n" + std::to_string(u.id);
+        whole += user_record(u.name, u.id);
         ends.push_back(whole.size());
     }
     for (std::size_t cut = ends[0]; cut < whole.size(); ++cut) {

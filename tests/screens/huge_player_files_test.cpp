@@ -161,10 +161,7 @@ TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at
         const std::u16string name = u"Player " + std::u16string(1, char16_t(u'A' + i % 26)) +
                                     std::u16string(1, char16_t(u'a' + i / 26 % 26)) +
                                     std::u16string(1, char16_t(u'a' + i / 676 % 26));
-        users += "\n" + std::to_string(name.size()) + "\n";
-        for (char16_t c : name)
-            users += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-        users += "\n" + std::to_string(i);
+        users += test_support::user_record(name, i);
     }
     const struct {
         const char* what;

@@ -729,6 +729,112 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
         }
 }
 
+// A list another program wrote (a line added by hand, two merged) may hold
+// two users of one name. Each row's action reaches the user of that row and
+// no other: its files alone go with a deletion, it alone is renamed or
+// chosen, and the session the game holds stays its own user's.
+TEST_F(UsersScreen, EachRowOfTwoUsersOfOneNameActsOnItsOwnUser)
+{
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
+    using names = std::vector<std::u16string>;
+    const entries anns = {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}};
+    const entries bobs = {{u"Bob", 1}, {u"Bob", 2}};
+    const struct {
+        const char* what;
+        entries list;
+        std::int32_t active; // whose session the game holds, its music volume set to 44
+        int row;
+        int button;
+        std::vector<scripted_dialogs::answer> answers;
+        names shown_after;
+        entries file_after;
+        std::int32_t active_after;
+        std::vector<std::int32_t> files_gone;
+        std::int32_t music_after; // the session's
+    } cases[] = {
+        {"rename the second Ann",
+         anns,
+         1,
+         2,
+         2,
+         {{true, u"Cleo"}},
+         {u"Ann", u"Bob", u"Cleo"},
+         {{u"Ann", 0}, {u"Bob", 1}, {u"Cleo", 2}},
+         1,
+         {},
+         44},
+        {"delete the second Ann",
+         anns,
+         1,
+         2,
+         3,
+         {{true, {}}},
+         {u"Ann", u"Bob"},
+         {{u"Ann", 0}, {u"Bob", 1}},
+         1,
+         {2},
+         44},
+        {"delete the first Ann", anns, 1, 0, 3, {{true, {}}}, {u"Bob", u"Ann"}, {{u"Bob", 1}, {u"Ann", 2}}, 1, {0}, 44},
+        {"play as the second Ann", anns, 1, 2, 4, {}, {u"Ann", u"Bob", u"Ann"}, anns, 2, {}, 12},
+        {"delete the other Bob", bobs, 2, 0, 3, {{true, {}}}, {u"Bob"}, {{u"Bob", 2}}, 2, {1}, 44},
+    };
+    const auto settings = [](const std::string& name) { return platform::to_path(get_settings_folder()) / name; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            std::filesystem::remove_all(f.path());
+        std::string list = "3\n" + std::to_string(c.active);
+        std::map<std::string, std::string> files;
+        for (const auto& [name, id] : c.list) {
+            list += test_support::user_record(name, id);
+            user_settings own(name);
+            own.options.music_volume = 10 + id;
+            ASSERT_TRUE(write_user_settings(own, id));
+            test_support::write_file(settings("UserData" + std::to_string(id) + ".txt"), "data");
+        }
+        test_support::write_file(settings("users.txt"), list);
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            files[f.path().filename().string()] = test_support::read_file(f.path());
+        host.state = user_state{};
+        apply_user_settings(host.state, &host.engine);
+        ASSERT_EQ(host.state.options.music_volume, 10 + c.active);
+        host.state.options.music_volume = 44;
+
+        dialogs.install();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        commands::ShowUsersFormCommand().execute();
+        pick_row(c.row);
+        ASSERT_EQ(selected(), c.row);
+        press_button(c.button);
+        EXPECT_TRUE(dialogs.answers.empty());
+        EXPECT_EQ(shown(), c.shown_after);
+
+        const data_objects::users now;
+        entries listed;
+        for (const auto& u : now)
+            listed.emplace_back(u->name, u->id);
+        EXPECT_EQ(listed, c.file_after);
+        EXPECT_EQ(now.active_id(), c.active_after);
+        EXPECT_EQ(host.state.options.music_volume, c.music_after);
+        EXPECT_EQ(host.state.user_id, c.active_after);
+        for (const auto& [name, bytes] : files) {
+            if (name == "users.txt")
+                continue;
+            const std::int32_t id = name.back() == 'l' ? std::stoi(name.substr(12)) : std::stoi(name.substr(8));
+            const bool gone = std::count(c.files_gone.begin(), c.files_gone.end(), id) > 0;
+            // Choosing a user saves the outgoing one's session first.
+            const bool saved = c.button == 4 && id == c.active && name.back() == 'l';
+            if (gone) {
+                EXPECT_FALSE(std::filesystem::exists(settings(name))) << name;
+            } else if (!saved) {
+                EXPECT_EQ(test_support::read_file(settings(name)), bytes) << name;
+            }
+        }
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            EXPECT_TRUE(files.count(f.path().filename().string())) << "no copy: " << f.path().filename();
+    }
+}
+
 TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)
 {
     struct row {

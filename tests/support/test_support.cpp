@@ -163,4 +163,19 @@ void write_file(const std::filesystem::path& p, const std::string& bytes)
         throw std::runtime_error("cannot write " + p.string());
 }
 
+std::string utf16le(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+std::string user_record(const std::u16string& name, std::int32_t id)
+{
+    return "\n" + std::to_string(name.size()) + "\n" + utf16le(name) + "\n" + std::to_string(id);
+}
+
 } // namespace test_support

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the test suites.
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -132,5 +133,11 @@ std::filesystem::path resources_dir();
 
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+// The bytes of a UTF-16LE text, as users.txt stores names.
+std::string utf16le(const std::u16string& text);
+// One user's record in users.txt: LF, the name's length in units, LF, the
+// name, LF, the id.
+std::string user_record(const std::u16string& name, std::int32_t id);
 
 } // namespace test_support
