@@ -31,16 +31,20 @@
 #   (each of these clicks comes past the double-click time of the last);
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
 #   switch_sound opens Options from the menu and clicks its sound box
-#   (sound_box_xy: where);
+#   (sound_box_xy: where), sound_ticked reads that box off a shot;
+#   row_xy ROW is where a row of the users screen's list is clicked,
+#   row_selected and row_named read a row off a picture, rows_part crops
+#   rows;
 #   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
 #   box_shown FORM looks for one in the last picture.
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
 #   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots.
-#   The probes is_menu, is_new_game, is_game, has_tower (the sniper tower
-#   built at 250, 300), is_over and has_go_on read the last shot (or the one
-#   named); is_hint NAME FORM finds a tutorial hint.
+#   The probes is_menu, is_users, is_options, is_new_game, is_game,
+#   has_tower (the sniper tower built at 250, 300), is_over and has_go_on
+#   read the last shot (or the one named); is_hint NAME FORM finds a
+#   tutorial hint.
 #   lose_with_a_score plays a new easy game to its end with a score.
 #   grab FILE saves the window; wait_rest waits for two grabs alike
 #   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
@@ -167,6 +171,43 @@ switch_sound() {
   tap 1 7
   read -r box_x box_y < <(sound_box_xy)
   click "$box_x" "$box_y"
+}
+# sound_ticked [NAME]: whether the Options screen in the shot named (else the
+# last one) shows its sound box ticked: the dark mark inside the box's square,
+# which stands at the box's left end, as high as the box.
+sound_ticked() {
+  local left top bottom
+  read -r left top bottom < <(awk '$1 == 16 && $2 == 2 { print $6, $7, $9 }' "$varnholt_layout")
+  above "$(mean "${1:-$last_shot}" 14 14 $((left + 8)) $((top + (bottom - top) / 2 - 7)) "r<0.4")" 0.1
+}
+
+# The users screen's list (form 11 item 5): its rows, 25 px high, stand one
+# under the other from its top (gui/controls/list_logic.hpp). row_xy ROW
+# prints the middle of a row (0 the first), where a click selects it;
+# row_selected ROW PICTURE says whether that row wears the selection's darker
+# band (at its right end, where no name reaches), row_named ROW PICTURE
+# whether it holds a name (dark letters at its left); rows_part FIRST COUNT
+# prints the crop geometry of COUNT rows from FIRST, the scroll bar aside.
+row_xy() { awk -v r="$1" '$1 == 11 && $2 == 5 { print int(($6 + $8) / 2), $7 + 12 + 25 * r }' "$varnholt_layout"; }
+row_selected() {
+  local left right x y
+  read -r left right < <(awk '$1 == 11 && $2 == 5 { print $6, $8 }' "$varnholt_layout")
+  read -r x y < <(row_xy "$1")
+  above "$(region_mean 8 8 $((right - 34)) $((y - 4)) "g<0.8" "$2")" 0.9
+}
+row_named() {
+  local left right x y
+  read -r left right < <(awk '$1 == 11 && $2 == 5 { print $6, $8 }' "$varnholt_layout")
+  read -r x y < <(row_xy "$1")
+  above "$(region_mean 200 14 $((left + 4)) $((y - 7)) "r<0.4" "$2")" 0.005
+}
+rows_part() {
+  awk -v f="$1" -v n="$2" '$1 == 11 && $2 == 5 {
+    # Inside the list'"'"'s frame, which the focus colours.
+    top = $7 + 25 * f + 2; height = 25 * n - 3
+    if (top + height > $9 - 2) height = $9 - 2 - top
+    print $8 - $6 - 26 "x" height "+" $6 + 2 "+" top
+  }' "$varnholt_layout"
 }
 
 varnholt_launch_game() {
@@ -430,6 +471,13 @@ is_menu() {
 }
 # The users screen: its list, a light panel where the menu has its band.
 is_users() { above "$(mean "${1:-$last_shot}" 60 20 250 220 "g>0.85 && b>0.82")" 0.9; }
+# The Options screen: the light panel of its sound box, at the right end
+# where no word reaches, which stands beside the menu's Play.
+is_options() {
+  local right top bottom
+  read -r right top bottom < <(awk '$1 == 16 && $2 == 2 { print $8, $7, $9 }' "$varnholt_layout")
+  above "$(mean "${1:-$last_shot}" 24 12 $((right - 30)) $(((top + bottom) / 2 - 6)) "g>0.8 && b>0.75")" 0.9
+}
 # The new game screen: its back button, low on the band, holds the focus and
 # wears the orange ring.
 is_new_game() { above "$(mean "${1:-$last_shot}" 200 36 140 389 "$orange")" 0.05; }

@@ -55,7 +55,7 @@ wait_name_dialog
 act type_text Dan --delay 60
 tap 20 2
 # Dan's row, the third.
-read -r x y < <(awk '$1 == 11 && $2 == 5 { print int(($6 + $8) / 2), $7 + 13 + 24 * 2 }' "$varnholt_layout")
+read -r x y < <(row_xy 2)
 click "$x" "$y"
 shot second_users
 tap 11 4

@@ -53,19 +53,8 @@ case $case in
   de) actions=("delete in_place removed" "rename moved renamed" "play_as in_place renamed") ;;
 esac
 
-# The rows of the users list below the first (Ann's), the scroll bar aside;
-# row_xy ROW prints the middle of a row (0 the first).
-rows_part=274x172+92+100
-row_xy() { awk -v r="$1" '$1 == 11 && $2 == 5 { print int(($6 + $8) / 2), $7 + 13 + 24 * r }' "$varnholt_layout"; }
-# Whether a row of a picture wears the selection's darker band (at its right
-# end, where no name reaches).
-selected() {
-  local x y
-  read -r x y < <(row_xy "$1")
-  above "$(region_mean 8 8 356 $((y - 4)) "g<0.8" "$2")" 0.9
-}
-# Whether the row around Y of a picture holds a name (dark letters).
-named() { above "$(region_mean 200 14 94 $(($1 - 7)) "r<0.4" "$2")" 0.005; }
+# The rows of the users list below the first (Ann's).
+rows_part=$(rows_part 1 7)
 # A question (the notice's box with Cancel beside OK): Cancel's word, dark
 # on its button, where a notice shows only the box.
 with_cancel() { above "$(region_mean 60 26 312 284 "r<0.6" "$work/now.png")" 0.02; }
@@ -157,9 +146,9 @@ gone() {
   wait_until "${action}_afresh" 30 is_users
   wait_rest
   read -r x y < <(row_xy 1)
-  if selected 1 "$shots/${action}_after.png" && named "$y" "$work/now.png"; then
+  if row_selected 1 "$shots/${action}_after.png" && row_named 1 "$work/now.png"; then
     click_only "$x" "$y"
-    wait_for 30 "the selection of the second row afresh" 'grab "$work/now.png" && selected 1 "$work/now.png"'
+    wait_for 30 "the selection of the second row afresh" 'grab "$work/now.png" && row_selected 1 "$work/now.png"'
     wait_rest
   fi
   keep "${action}_afresh"

@@ -1,0 +1,375 @@
+#!/usr/bin/env bash
+# Two users of one name in one player folder (a line added in a text editor,
+# two lists merged), played with the real game under Xvfb as a player plays
+# them: each is their id, and nothing of one goes into, is read from or is
+# deleted with the other. Two folders:
+#   bobs: Bob (id 1) and Bob (id 2, active), music 11 and 52;
+#   anns: Ann (id 0), Bob (id 1, active) and Ann (id 2, her sound off),
+#         music 11, 55 and 33;
+# every user with a data file of their own. The cases:
+#   close:          bobs, a start and a close with no change;
+#   sound_off:      bobs, the sound switched off in Options, then the close;
+#   delete_other:   bobs, the sound switched off, then Bob 1 (the first row)
+#                   deleted on the users screen; Options still shows the
+#                   sound off;
+#   delete_second:  anns, the second Ann (the third row) deleted;
+#   play_as_second: anns, Play as on the second Ann's row: Options then shows
+#                   her sound off;
+#   rename_second:  anns, the second Ann's row renamed Cora.
+# After each close: the copy ended with status 0 and kept every byte of the
+# folder (changed_folder.sh's check_close); each user's settings file holds
+# their own bytes or their own session (the sound switched off where it was),
+# never another's; no copy kept aside (".bad") appeared; the deleted user's
+# two files, and only theirs, are gone; users.txt lists the users by id, the
+# right one active. Then the next start: Options shows the sound as it was
+# left, the users screen shows the list as the first copy left it, and its
+# close keeps all that and ends with status 0. Each case runs in English and
+# in German (the language is a user setting), on a display of its own; the
+# failed ones are named at the end. OUT_DIR/<case>_<language>/ gets the
+# shots, the copies' stderr and the folder as the last close left it.
+#
+#   tools/varnholt_run/same_name_users.sh [BIN_DIR] [OUT_DIR] [CASE_LANGUAGE...]
+#
+# Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
+# them it ends with status 77 (skipped).
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/game_under_xvfb.sh"
+source "$here/changed_folder.sh"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/same_name_users}"
+cases=("${@:3}")
+if [ "${#cases[@]}" -eq 0 ]; then
+  for language in en de; do
+    for c in close sound_off delete_other delete_second play_as_second rename_second; do cases+=("${c}_$language"); done
+  done
+fi
+
+# The case's folder, in its language; $run/fixture keeps it as it was.
+same_name_fixture() {
+  local language=${case##*_}
+  new_data_home
+  case ${case%_*} in
+    close | sound_off | delete_other)
+      users_list 3 2 Bob 1 Bob 2 > "$folder/users.txt"
+      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings1.xml"
+      changed_folder_settings 52 "$language" 7 > "$folder/UserSettings2.xml"
+      printf "the first Bob's own data" > "$folder/UserData1.txt"
+      printf "the second Bob's own data" > "$folder/UserData2.txt"
+      ;;
+    *)
+      users_list 3 1 Ann 0 Bob 1 Ann 2 > "$folder/users.txt"
+      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings0.xml"
+      changed_folder_settings 55 "$language" 4 > "$folder/UserSettings1.xml"
+      changed_folder_settings 33 "$language" 5 false > "$folder/UserSettings2.xml"
+      printf "the first Ann's own data" > "$folder/UserData0.txt"
+      printf "Bob's own data" > "$folder/UserData1.txt"
+      printf "the second Ann's own data" > "$folder/UserData2.txt"
+      ;;
+  esac
+  cp -a "$folder" "$run/fixture"
+}
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+source "$1/game_under_xvfb.sh"
+source "$1/changed_folder.sh"
+bin=$2; case=$3; shots=$4
+rm -f "$shots"/*.png
+# The folder as the fixture made it.
+was=$work/fixture
+
+# said FILE: what a file holds, for a message: a settings file's options and
+# easy games started, else its first bytes; "nothing" when it is gone.
+said() {
+  local sound music started
+  [ -f "$1" ] || { echo nothing; return 0; }
+  sound=$(grep -o '<sound value="[a-z]*"' "$1" | grep -o '"[a-z]*"' | tr -d '"' || true)
+  music=$(grep -o '<sound_wav value="[0-9]*"' "$1" | grep -o '[0-9]*' || true)
+  started=$(grep -o 'difficulty="0"[^>]*games_started="[0-9]*"' "$1" | grep -o 'games_started="[0-9]*"' | grep -o '[0-9]*' || true)
+  if [ -n "$sound" ] && [ -n "$music" ]; then
+    echo "[sound $([ "$sound" = true ] && echo on || echo off), music $music, ${started:-no} easy games started]"
+  else
+    echo "[$(shown "$1")]"
+  fi
+}
+# The file checks below say which close they follow: after is set before
+# each close.
+after=
+file_problem() { problem "after the $after close: $*"; }
+# kept FILE WHO: FILE holds the bytes the fixture gave it.
+kept() {
+  cmp -s "$was/$1" "$folder/$1" 2> /dev/null && return 0
+  local at
+  at=$(holder "$was/$1") || at=
+  file_problem "$2's $1 lost its own bytes $(said "$was/$1"): it $( [ -f "$folder/$1" ] && echo "holds $(said "$folder/$1")" || echo "is gone"), and they are ${at:+only in $at}$([ -n "$at" ] || echo in no file of the folder)"
+}
+# own_or_session FILE WHO SOUND MUSIC STARTED: FILE holds that user's
+# options (the sound on or off, the music volume) with their own statistics
+# (the easy games started): in the bytes the fixture gave it, when those hold
+# these options, or as the game writes them.
+own_or_session() {
+  options_in "$was/$1" "$3" "$4" && cmp -s "$was/$1" "$folder/$1" 2> /dev/null && return 0
+  options_in "$folder/$1" "$3" "$4" && grep -qF "games_started=\"$5\"" "$folder/$1" && return 0
+  local what="$2's own options (the sound $([ "$3" = true ] && echo on || echo off), music $4, $5 games started)"
+  file_problem "$1 does not hold $what: it $( [ -f "$folder/$1" ] && echo "holds $(said "$folder/$1")" || echo "is gone")"
+}
+# gone FILE WHO: the deleted user's FILE is no longer there.
+gone() {
+  [ ! -e "$folder/$1" ] || file_problem "$2 was deleted, and $1 is still there: $(said "$folder/$1")"
+}
+# no_copies_aside: nobody else touched the folder, so the game kept nothing
+# aside.
+no_copies_aside() {
+  local f
+  for f in "$folder"/*.bad*; do
+    [ -e "$f" ] || continue
+    file_problem "the game kept ${f##*/} aside in a folder nobody else touched; it holds $(said "$f")$(holder_of_copy "$f")"
+  done
+}
+holder_of_copy() {
+  local base=${1##*/}
+  base=${base%%.bad*}
+  [ -f "$folder/$base" ] && ! cmp -s "$1" "$folder/$base" && echo ", and $base now holds $(said "$folder/$base")"
+  return 0
+}
+# list_is ACTIVE "ID NAME"...: users.txt lists those users in that order,
+# and no others, ACTIVE the active id.
+list_is() {
+  local want have
+  want=$(echo "active $1" && shift && printf 'user %s\n' "$@")
+  have=$(users_in "$folder/users.txt" 2> /dev/null | grep -v '^next ') || have="no whole list"
+  [ "$have" = "$want" ] || file_problem "users.txt lists $(tr '\n' '|' <<< "$have"), not $(tr '\n' '|' <<< "$want")"
+}
+
+# options_seen NAME: from the menu, opens Options, shoots it as NAME and goes
+# back; sound is then on or off, as its box shows.
+options_seen() {
+  tap 1 7
+  wait_until "$1" 30 is_options
+  if sound_ticked; then sound=on; else sound=off; fi
+  tap 16 3
+}
+# The users screen from the menu, shot as NAME once at rest.
+users_screen() {
+  tap 1 3
+  wait_until "$1" 30 is_users
+  wait_rest
+  shot "$1"
+}
+# choose_row ROW: clicks a row of the users list and waits for its selection.
+choose_row() {
+  local x y
+  read -r x y < <(row_xy "$1")
+  click_only "$x" "$y"
+  wait_for 30 "the selection of row $1" "grab \"\$work/now.png\" && row_selected $1 \"\$work/now.png\""
+  wait_rest
+}
+# delete_chosen NAME LAST: Delete on the chosen row, OK to the question, and
+# the list shot as NAME once the row left it: its last row, LAST, holds no
+# name any more.
+delete_chosen() {
+  tap 11 3
+  wait_notice
+  shot "${1}_question"
+  tap 15 2
+  wait_until "$1" 30 "! row_named $2 \"\$shots/$1.png\""
+  wait_rest
+  shot "$1"
+}
+back_to_menu() {
+  tap 11 8
+  wait_until menu 30 is_menu
+}
+# sound_is WANT WHAT: Options showed the sound WANT (on or off); WHAT says
+# what that sound is, for the message.
+sound_is() {
+  [ "$sound" = "$1" ] || problem "$2: Options shows the sound $sound, not $1 ($shots/$last_shot.png)"
+}
+
+# What a close leaves in each case, checked after both closes.
+# The two Bobs: the first's files his own, the second's his own or his
+# session, with the sound as given.
+bobs_after() {
+  kept UserSettings1.xml "the first Bob"
+  kept UserData1.txt "the first Bob"
+  own_or_session UserSettings2.xml "the second Bob" "$1" 52 7
+  kept UserData2.txt "the second Bob"
+  list_is 2 "1 Bob" "2 Bob"
+  no_copies_aside
+}
+# The second Bob alone, his session with the sound off.
+second_bob_after() {
+  gone UserSettings1.xml "the first Bob"
+  gone UserData1.txt "the first Bob"
+  own_or_session UserSettings2.xml "the second Bob" false 52 7
+  kept UserData2.txt "the second Bob"
+  list_is 2 "2 Bob"
+  no_copies_aside
+}
+# The first Ann's files her own, Bob's his own or his session (he played
+# before, and nothing changed his options), no copy aside; then the second
+# Ann's: deleted, kept as they were, or hers (Play as).
+anns_after() {
+  kept UserSettings0.xml "the first Ann"
+  kept UserData0.txt "the first Ann"
+  own_or_session UserSettings1.xml Bob true 55 4
+  kept UserData1.txt Bob
+  no_copies_aside
+  case $1 in
+    deleted)
+      gone UserSettings2.xml "the second Ann"
+      gone UserData2.txt "the second Ann"
+      list_is 1 "0 Ann" "1 Bob"
+      ;;
+    played)
+      own_or_session UserSettings2.xml "the second Ann" false 33 5
+      kept UserData2.txt "the second Ann"
+      list_is 2 "0 Ann" "1 Bob" "2 Ann"
+      ;;
+    renamed)
+      kept UserSettings2.xml "the second Ann"
+      kept UserData2.txt "the second Ann"
+      list_is 1 "0 Ann" "1 Bob" "2 Cora"
+      ;;
+  esac
+}
+
+case ${case%_*} in
+  close)
+    start_copy first 2
+    shot first_menu
+    after=first
+    close_and_check first
+    bobs_after true
+    start_copy next 2
+    options_seen next_options
+    sound_is on "the second Bob's own sound at the next start"
+    after=next
+    close_and_check next
+    bobs_after true
+    ;;
+  sound_off)
+    start_copy first 2
+    options_seen first_options_before
+    switch_sound
+    shot first_options
+    ! sound_ticked || problem "the click on the sound box did not switch the sound off ($shots/first_options.png)"
+    tap 16 3
+    after=first
+    close_and_check first
+    bobs_after false
+    start_copy next 2
+    options_seen next_options
+    sound_is off "the second Bob switched his sound off before the close, and the next start lost it"
+    after=next
+    close_and_check next
+    bobs_after false
+    ;;
+  delete_other)
+    start_copy first 2
+    switch_sound
+    shot first_options
+    tap 16 3
+    users_screen first_users
+    row_selected 1 "$shots/first_users.png" ||
+      problem "the users screen does not show the second Bob (the second row) active: $shots/first_users.png"
+    choose_row 0
+    delete_chosen first_deleted 1
+    back_to_menu
+    options_seen first_options_after
+    sound_is off "the first Bob (the first row) was deleted, and the second Bob's session with its sound switched off was thrown away"
+    after=first
+    close_and_check first
+    second_bob_after
+    start_copy next 2
+    options_seen next_options
+    sound_is off "the second Bob's sound, switched off before the first Bob was deleted, at the next start"
+    users_screen next_users
+    row_selected 0 "$shots/next_users.png" && ! row_named 1 "$shots/next_users.png" ||
+      problem "the next start's users screen does not show the second Bob alone, active: $shots/next_users.png"
+    back_to_menu
+    after=next
+    close_and_check next
+    second_bob_after
+    ;;
+  delete_second)
+    start_copy first 1
+    users_screen first_users
+    choose_row 2
+    delete_chosen first_deleted 2
+    back_to_menu
+    after=first
+    close_and_check first
+    anns_after deleted
+    start_copy next 1
+    users_screen next_users
+    # The first two rows as the screen first showed them: Ann, Bob active.
+    same_region "$shots/first_users.png" "$shots/next_users.png" "$(rows_part 0 2)" && ! row_named 2 "$shots/next_users.png" ||
+      problem "the next start's users screen does not show the first Ann and Bob alone, Bob active, as the first start did: $shots/next_users.png, then $shots/first_users.png"
+    back_to_menu
+    after=next
+    close_and_check next
+    anns_after deleted
+    ;;
+  play_as_second)
+    start_copy first 1
+    users_screen first_users
+    choose_row 2
+    tap 11 4
+    wait_until first_menu 30 is_menu
+    options_seen first_options
+    sound_is off "Play as on the second Ann's row (the third) did not load her settings, whose sound is off"
+    after=first
+    close_and_check first
+    anns_after played
+    start_copy next 2
+    options_seen next_options
+    sound_is off "the second Ann, chosen with Play as, at the next start"
+    users_screen next_users
+    row_selected 2 "$shots/next_users.png" ||
+      problem "the next start's users screen does not show the second Ann (the third row) active: $shots/next_users.png"
+    back_to_menu
+    after=next
+    close_and_check next
+    anns_after played
+    ;;
+  rename_second)
+    start_copy first 1
+    users_screen first_users
+    choose_row 2
+    shot first_chosen
+    tap 11 2
+    wait_name_dialog
+    shot first_editor
+    act xdotool key --delay 60 End BackSpace BackSpace BackSpace
+    act type_text Cora --delay 60
+    shot first_editor_typed
+    tap 20 2
+    # The chosen row shows the new name.
+    wait_until first_renamed 30 "is_users && above \$(region_differ \"\$shots/first_chosen.png\" \"\$shots/first_renamed.png\" $(rows_part 2 1)) 0"
+    wait_rest
+    shot first_renamed
+    back_to_menu
+    after=first
+    close_and_check first
+    anns_after renamed
+    start_copy next 1
+    users_screen next_users
+    choose_row 2
+    shot next_users_chosen
+    same_region "$shots/first_renamed.png" "$shots/next_users_chosen.png" "$(rows_part 0 3)" ||
+      problem "the next start's users list, the third row chosen, is not the one the rename showed: $shots/next_users_chosen.png, then $shots/first_renamed.png"
+    back_to_menu
+    after=next
+    close_and_check next
+    anns_after renamed
+    ;;
+esac
+
+cp "$work"/*.err "$shots/"
+rm -rf "$shots/folder"
+cp -r "$folder/" "$shots/folder"
+[ "$problems" -eq 0 ]
+INSIDE
+
+run_cases same_name_fixture "each user's files their own, the list by id, the next start as left, status 0" \
+  "two users of one name were each their own"
