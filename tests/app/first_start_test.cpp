@@ -5,7 +5,8 @@
 // settings files are still there, the lost list's players must keep their own
 // files, byte for byte and under their own names, and the new user must start
 // from settings of its own, not from a lost player's. Over a list that is
-// whole, the close saves the session into the active user's own file.
+// whole, the close saves the session into the active user's own file, also
+// when a list put in place after the answers gives that user's id to another.
 #include "app/main_run.hpp"
 #include "app/main_window.hpp"
 #include "gui/app.hpp"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,10 +63,13 @@ void post_click(platform::window_handle to, int x, int y)
 struct answers {
     std::u16string name;
     std::optional<int> language_row;
+    // What another program does to the folder once the first start's
+    // answers are recorded (its resource cache is there), before the close.
+    std::function<void()> meanwhile;
 };
 
 struct first_start_end {
-    int answered = 0;   // how far the answers got (3: all given)
+    int answered = 0;   // how far the answers got (3: all given; 4: never recorded)
     bool saved = false; // what main_run said of the close's save
     std::string thrown; // what main_run threw, if it did
 };
@@ -71,12 +77,15 @@ struct first_start_end {
 // Runs the game's main run on a fresh window. On the frames of the start: at
 // the language dialog, Return (its OK has the keyboard) or a click on the
 // list, on the row and on OK; the name and Tab, Return at the name editor
-// (its entry has the keyboard), then a close once the editor is gone.
+// (its entry has the keyboard), then a close once the editor is gone (and,
+// with something to do meanwhile, once the answers are recorded and it is
+// done; a start that never records them is closed all the same).
 first_start_end run_first_start(const answers& given)
 {
     const platform::window_handle window = app::create_main_window();
     first_start_end end;
     int& stage = end.answered;
+    int frames_waited = 0;
     notus::impl::details::application().set_frame_observer([&] {
         const platform::window_handle focus = platform::get_focus();
         const bool entry_focused = focus != platform::window_handle::none && focus != window;
@@ -98,6 +107,17 @@ first_start_end run_first_start(const answers& given)
             post_key(window, platform::vk::return_key);
             stage = 2;
         } else if (stage == 2 && !entry_focused) {
+            if (given.meanwhile) {
+                const bool recorded = fs::exists(platform::to_path(get_cached_resources_dat_path()));
+                if (!recorded && ++frames_waited < 500)
+                    return;
+                if (!recorded) {
+                    platform::post_message(window, platform::msg::close, 0, 0);
+                    stage = 4;
+                    return;
+                }
+                given.meanwhile();
+            }
             platform::post_message(window, platform::msg::close, 0, 0);
             stage = 3;
         }
@@ -137,7 +157,7 @@ TEST_F(FirstStart, OverALostUsersListKeepsEachPlayersFilesAndGivesTheNewUserItsO
         test_support::write_file(folder_ / "UserSettings1.xml", second);
         test_support::write_file(folder_ / "UserData1.txt", second_data);
 
-        const first_start_end end = run_first_start({u"Cleo", std::nullopt});
+        const first_start_end end = run_first_start({u"Cleo", std::nullopt, {}});
         ASSERT_EQ(end.answered, 3) << "the questions were not all answered";
         EXPECT_TRUE(end.saved) << end.thrown;
 
@@ -170,48 +190,85 @@ TEST_F(FirstStart, OverALostUsersListKeepsEachPlayersFilesAndGivesTheNewUserItsO
     }
 }
 
+// The bytes of a users list, as the game writes it.
+std::string users_list(int next, int active, const std::vector<std::pair<std::u16string, int>>& users)
+{
+    std::string list = std::to_string(next) + "\n" + std::to_string(active);
+    for (const auto& [name, id] : users) {
+        list += "\n" + std::to_string(name.size()) + "\n";
+        for (char16_t c : name)
+            list += {static_cast<char>(c), '\0'};
+        list += "\n" + std::to_string(id);
+    }
+    return list;
+}
+
 // Only the resource cache gone: the list and both players' settings are
 // there, Ann active. The player answers German and a name, then closes: the
 // close saves the session (the language chosen, with Ann's own options and
-// statistics) into Ann's file, and Bob's stays as it was.
-TEST_F(FirstStart, OverAWholeUsersListTheCloseSavesTheSessionIntoTheActiveUsersFile)
+// statistics) into Ann's file, and Bob's stays as it was. Where another
+// program puts a list in place after the answers that gives Ann's id to
+// Dan, with Dan's own file, the session goes to a file of Ann's own under a
+// free id, never into Dan's.
+TEST_F(FirstStart, OverAWholeUsersListTheCloseSavesTheSessionIntoTheFileOfTheUserItWasReadFor)
 {
-    std::string list = "2\n0";
-    for (const std::u16string& name : {std::u16string(u"Ann"), std::u16string(u"Bob")}) {
-        list += "\n3\n";
-        for (char16_t c : name)
-            list += {static_cast<char>(c), '\0'};
-        list += name == u"Ann" ? "\n0" : "\n1";
+    const std::string ann = player_file(11, 44, 12), bob = player_file(55, 9, 99), dan = player_file(77, 66, 5);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> meanwhile;
+        std::vector<std::u16string> listed; // after the close
+        std::int32_t ann_id;                // the list's, after the close
+        std::map<std::string, std::string> kept;
+    } cases[] = {
+        {"the list left as it is", {}, {u"Ann", u"Bob", u"Cleo"}, 0, {{"UserSettings1.xml", bob}}},
+        {"a list that gives Ann's id to Dan put in place",
+         [&](const fs::path& folder) {
+             test_support::write_file(folder / "users.txt", users_list(2, 0, {{u"Dan", 0}, {u"Bob", 1}}));
+             test_support::write_file(folder / "UserSettings0.xml", dan);
+         },
+         {u"Dan", u"Bob", u"Ann"},
+         2,
+         {{"UserSettings0.xml", dan}, {"UserSettings1.xml", bob}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            fs::remove_all(entry.path());
+        test_support::write_file(folder_ / "users.txt", users_list(2, 0, {{u"Ann", 0}, {u"Bob", 1}}));
+        test_support::write_file(folder_ / "UserSettings0.xml", ann);
+        test_support::write_file(folder_ / "UserSettings1.xml", bob);
+
+        answers given{u"Cleo", 1, {}};
+        if (c.meanwhile)
+            given.meanwhile = [&] { c.meanwhile(folder_); };
+        const first_start_end end = run_first_start(given);
+        ASSERT_EQ(end.answered, 3) << "the questions were not all answered, or the start never recorded them";
+        EXPECT_EQ(end.thrown, "");
+        EXPECT_TRUE(end.saved) << "the close said the options were not saved";
+
+        const data_objects::users users;
+        std::vector<std::u16string> names;
+        for (const auto& user : users)
+            names.push_back(user->name);
+        EXPECT_EQ(names, c.listed);
+        for (const auto& [name, bytes] : c.kept)
+            EXPECT_EQ(test_support::read_file(folder_ / name), bytes) << name << " is another user's";
+        std::int32_t id = -1;
+        ASSERT_TRUE(find_user_id(users, u"Ann", id));
+        EXPECT_EQ(id, c.ann_id);
+        user_settings saved;
+        ASSERT_TRUE(load_user_settings(saved, id));
+        user_options session;
+        session.sound = false;
+        session.music_volume = 11;
+        session.effects_volume = 44;
+        session.quick_game_type = 2;
+        session.language = u"de";
+        session.group_name = u"Reds";
+        EXPECT_TRUE(saved.options == session) << "not the session's options in Ann's file, id " << id;
+        ASSERT_EQ(saved.statistics.size(), 1u);
+        EXPECT_EQ(saved.statistics[0].games_started, 12) << "Ann's statistics";
     }
-    const std::string ann = player_file(11, 44, 12), bob = player_file(55, 9, 99);
-    test_support::write_file(folder_ / "users.txt", list);
-    test_support::write_file(folder_ / "UserSettings0.xml", ann);
-    test_support::write_file(folder_ / "UserSettings1.xml", bob);
-
-    const first_start_end end = run_first_start({u"Cleo", 1});
-    ASSERT_EQ(end.answered, 3) << "the questions were not all answered";
-    EXPECT_EQ(end.thrown, "");
-    EXPECT_TRUE(end.saved) << "the close said the options were not saved";
-
-    const data_objects::users users;
-    std::vector<std::u16string> names;
-    for (const auto& user : users)
-        names.push_back(user->name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Ann", u"Bob", u"Cleo"})) << "the name typed is a user";
-    EXPECT_EQ(test_support::read_file(folder_ / "UserSettings1.xml"), bob) << "Bob's file is not Bob's any more";
-    user_settings saved;
-    ASSERT_TRUE(load_user_settings(saved, 0));
-    user_options session;
-    session.sound = false;
-    session.music_volume = 11;
-    session.effects_volume = 44;
-    session.quick_game_type = 2;
-    session.language = u"de";
-    session.group_name = u"Reds";
-    EXPECT_TRUE(saved.options == session)
-        << "not the session's options: " << test_support::read_file(folder_ / "UserSettings0.xml");
-    ASSERT_EQ(saved.statistics.size(), 1u);
-    EXPECT_EQ(saved.statistics[0].games_started, 12) << "Ann's statistics";
 }
 
 } // namespace

@@ -22,8 +22,10 @@
 #include "tests/online/online_fixture.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/fake_browser.hpp"
+#include "tests/support/test_support.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -231,6 +233,51 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
             EXPECT_NE(request.find("\r\n0\r\n550\r\nAda\r\nReds\r\n"), std::string::npos) << request;
         }
         host.current.reset();
+    }
+}
+
+// The score goes out under the name of the player who played the game, whose
+// settings the game holds, even where a list another program put in place
+// during the game names another user active or no longer has them.
+TEST_F(OnlineScreens, APublishedScoreCarriesThePlayerWhoPlayed)
+{
+    const auto settings = platform::to_path(get_settings_folder());
+    data_objects::users with_bob;
+    ASSERT_TRUE(with_bob.add_user(u"Bob"));
+    data_objects::users bob_active = with_bob;
+    set_active_user(bob_active, u"Bob");
+    const struct {
+        const char* what;
+        std::string list; // put in place during the game
+    } cases[] = {
+        {"a list that names Bob active", bob_active.write()},
+        {"a list without Ada", "2\n1\n3\n" + std::string("B\0o\0b\0", 6) + "\n1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::write_file(settings / "users.txt", with_bob.write());
+        std::filesystem::remove(settings / "hiscore_0.xml");
+        apply_user_settings(host.state, nullptr);
+        ASSERT_EQ(host.state.user_name, u"Ada");
+        host.state.options.group_name = u"Reds";
+        test_online::loopback_server server({test_online::http_reply(200, "ok\n")});
+        online_settings.use(server);
+
+        start_and_build();
+        test_support::write_file(settings / "users.txt", c.list);
+        lose_the_game(700);
+        auto& over = *static_cast<gameOverForm::screen*>(host.current.get());
+        ASSERT_EQ(over.rank, 0);
+        ASSERT_TRUE(over.publish->window_object().visible);
+        queue_click(res::item::game_over_publish);
+        queue_click(res::item::publish_score_publish);
+        drain();
+
+        ASSERT_EQ(server.requests().size(), 1u);
+        const std::string request = server.requests().at(0);
+        // Difficulty, the points, name, group.
+        EXPECT_NE(request.find("\r\n0\r\n700\r\nAda\r\nReds\r\n"), std::string::npos) << request;
+        new_game();
     }
 }
 

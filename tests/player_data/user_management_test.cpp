@@ -1290,6 +1290,94 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
     }
 }
 
+// The session of a user the list on disk no longer has goes into their new
+// file first, and the list gains them only after it: on a disk that fails the
+// second of the two saves, the session is on disk all the same; on one that
+// fails the settings file, the list stays as it was, with no entry whose file
+// is missing. The save is reported as failed and the state keeps the session;
+// once the disk takes them again, the next save writes both.
+TEST_F(folder_replaced, a_user_added_back_to_the_list_is_added_only_after_their_file_is_written)
+{
+    using platform::disk_step;
+    const struct {
+        const char* what;
+        std::function<int(const disk_step&, int& saves)> fail; // the errno a step fails with, or 0
+        const char* not_saved;                                 // the file stderr names
+        bool session_on_disk;
+    } cases[] = {
+        {"the second save fails",
+         [](const disk_step& step, int& saves) {
+             return step.kind == platform::disk_step_kind::create && ++saves == 2 ? ENOSPC : 0;
+         },
+         "users.txt", true},
+        {"the settings file's save fails",
+         [](const disk_step& step, int&) {
+             return step.kind == platform::disk_step_kind::create && step.line.find("UserSettings") != std::string::npos
+                        ? ENOSPC
+                        : 0;
+         },
+         "UserSettings3.xml", false},
+    };
+    // What another program put in place: a and b, no c.
+    const std::string others_list = "3\n0\n1\n" + utf16le(u"a") + "\n0\n1\n" + utf16le(u"b") + "\n1";
+    const user_options session = options_with_volume(44);
+    const statistics_table session_rows{{1, 3, 4, 2}};
+    // Whether a settings file of the folder holds the session.
+    const auto session_on_disk = [&] {
+        for (std::int32_t id = 0; id < 8; ++id) {
+            user_settings r;
+            if (exists("UserSettings" + std::to_string(id) + ".xml") && load_user_settings(r, id) &&
+                r.options == session && r.statistics == session_rows)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        make_users(2);
+        store(2, options_with_volume(10));
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.user_name, u"c");
+        domain_.options = session;
+        domain_.statistics = session_rows;
+        write("users.txt", others_list);
+
+        {
+            int saves = 0;
+            platform::disk_seam disk;
+            disk.before_each([&](const disk_step& step) { return c.fail(step, saves); });
+            test_support::stderr_capture capture;
+            const bool saved = save_user_settings(domain_);
+            const std::string told = capture.take();
+            EXPECT_FALSE(saved) << told;
+            EXPECT_NE(told.find(c.not_saved + std::string(": it could not be saved")), std::string::npos) << told;
+        }
+        EXPECT_EQ(session_on_disk(), c.session_on_disk)
+            << (c.session_on_disk ? "no settings file of the folder holds the session"
+                                  : "a settings file holds the session though its save failed");
+        EXPECT_EQ(read("users.txt"), others_list) << "the list gained c though the save failed";
+        EXPECT_TRUE(domain_.options == session) << "the state keeps the session for the next save";
+        EXPECT_EQ(domain_.user_name, u"c");
+
+        test_support::stderr_capture capture;
+        const bool saved = save_user_settings(domain_);
+        const std::string told = capture.take();
+        ASSERT_TRUE(saved) << told;
+        const data_objects::users now;
+        std::int32_t id = -1;
+        ASSERT_TRUE(find_user_id(now, u"c", id)) << told;
+        user_settings mine;
+        ASSERT_TRUE(load_user_settings(mine, id));
+        EXPECT_TRUE(mine.options == session);
+        EXPECT_EQ(mine.statistics, session_rows);
+        std::int32_t other = -1;
+        EXPECT_TRUE(find_user_id(now, u"a", other) && other == 0) << "a keeps her entry";
+        EXPECT_TRUE(find_user_id(now, u"b", other) && other == 1) << "b keeps his entry";
+    }
+}
+
 // Deleting a user whose settings the state does not hold keeps the session it
 // holds, even where a list another program put in place names the deleted
 // user active or gives them the id of the user the state holds.

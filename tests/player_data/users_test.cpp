@@ -306,6 +306,27 @@ TEST(users_reader, many_users_sharing_an_id_cost_a_look_or_two_each)
     }
 }
 
+// Such a list in the settings folder: one load reads the file once,
+// whatever its users' ids cost, and gives what a read of its bytes gives.
+TEST_F(users_file, a_load_of_many_users_sharing_an_id_reads_the_file_once)
+{
+    constexpr int count = 3000;
+    std::string bytes = "1\n0";
+    for (int k = 0; k < count; ++k) {
+        const std::u16string name = u"p" + std::u16string(1, char16_t(u'a' + k % 26)) +
+                                    std::u16string(1, char16_t(u'a' + k / 26 % 26)) +
+                                    std::u16string(1, char16_t(u'a' + k / 676));
+        bytes += "\n4\n" + utf16le(name) + "\n0";
+    }
+    write("users.txt", bytes);
+    test_support::file_opens opens(settings(""));
+    const users list;
+    EXPECT_EQ(opens.of("users.txt"), 1);
+    ASSERT_EQ(list.size(), std::size_t{count});
+    EXPECT_EQ(rows(list).back().id, count - 1);
+    EXPECT_EQ(list.next_id(), count);
+}
+
 // As many users as fit under the list's cap, every one at the same id (a
 // hand-made list that once cost seconds of CPU at every read): each user
 // after the first takes the next free id without passing over all those

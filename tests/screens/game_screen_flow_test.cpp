@@ -56,16 +56,6 @@ protected:
     // cursor reads the point a quarter of the rows up and left.
     static int cell_x(int column) { return 8 + column * 14 + 7 + 26 / 4; }
     static int cell_y(int row) { return 8 + row * 14 + 7 + 26 / 4; }
-    // The next wave called, then the lives gone with `points` scored: the
-    // game over screen follows.
-    void lose_the_game(int points)
-    {
-        key('N');
-        game->points.total = points;
-        game->lives = 0;
-        frame();
-        run_pending();
-    }
     // What a sale leaves on the screen at once: the under-object panel, no
     // name in the strip, no tower panel and no tower buttons.
     static void expect_the_look_of_a_sale(GameForm::screen& s)

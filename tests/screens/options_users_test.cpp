@@ -340,6 +340,30 @@ TEST_F(UsersScreen, ListsEveryUserWithTheActiveOneSelected)
     EXPECT_EQ(s.buttons[3]->model().caption, u"Select");
 }
 
+// A hand-edited list of many users at one id is shown from one read of the
+// file: every read gives each user after the first a free id, a look at the
+// disk each, so one read too many costs as much again.
+TEST_F(UsersScreen, AListOfManyUsersSharingAnIdIsShownFromOneRead)
+{
+    constexpr int count = 2000;
+    std::string bytes = "1\n0";
+    std::vector<std::u16string> names;
+    for (int k = 0; k < count; ++k) {
+        names.push_back(utf8_to_wstring("Player " + std::to_string(k)));
+        bytes += "\n" + std::to_string(names.back().size()) + "\n";
+        for (char16_t c : names.back())
+            bytes += {static_cast<char>(c), '\0'};
+        bytes += "\n0";
+    }
+    const auto folder = platform::to_path(get_settings_folder());
+    test_support::write_file(folder / "users.txt", bytes);
+    test_support::file_opens opens(folder);
+    commands::ShowUsersFormCommand().execute();
+    EXPECT_EQ(opens.of("users.txt"), 1);
+    EXPECT_EQ(shown(), names);
+    EXPECT_EQ(selected(), 0);
+}
+
 TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
 {
     write_users({u"Ada", u"Bo"});

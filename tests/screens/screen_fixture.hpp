@@ -272,6 +272,16 @@ protected:
         const int y = 8 + 10 * 14 + 7 + 26 / 4;
         click(x, y);
     }
+    // On the game screen: the next wave called, then the lives gone with
+    // `points` scored; the game over screen follows.
+    void lose_the_game(int points)
+    {
+        key('N');
+        game->points.total = points;
+        game->lives = 0;
+        frame();
+        run_pending();
+    }
 
     test_support::scoped_data_home home;
     platform::window_handle main = platform::window_handle::none;

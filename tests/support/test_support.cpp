@@ -1,5 +1,6 @@
 #include "tests/support/test_support.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -131,6 +133,47 @@ scoped_file_size_limit::~scoped_file_size_limit()
     limit.rlim_cur = old_soft_limit_;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, old_handler_);
+}
+
+file_opens::file_opens(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    // The closes are watched too: the kernel merges an event into the one
+    // before it when the two are alike and that one is still unread, so
+    // without a close between them the opens of a file read again and again
+    // would come as one.
+    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        throw std::runtime_error("cannot watch the opens in " + folder.string());
+    }
+}
+
+file_opens::~file_opens()
+{
+    ::close(fd_);
+}
+
+int file_opens::of(const std::string& name)
+{
+    // The kernel queues each open as it is made, so all of a step's are
+    // there once it has returned.
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_Q_OVERFLOW)
+                throw std::runtime_error("more opens than the kernel queues: the count is lost");
+            if ((event->mask & IN_OPEN) && event->len > 0)
+                ++counts_[event->name];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return counts_[name];
 }
 
 std::filesystem::path source_dir()

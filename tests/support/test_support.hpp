@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace test_support {
@@ -125,6 +126,25 @@ public:
 private:
     unsigned long old_soft_limit_ = 0;
     void (*old_handler_)(int) = nullptr;
+};
+
+// Counts the opens of the files in one folder while it lives, for reading
+// or writing, as the kernel reports them (inotify): how many times a step
+// read a player's file, whatever path in the code it took. Counted, not
+// timed: a read done once too often shows on any machine.
+class file_opens {
+public:
+    explicit file_opens(const std::filesystem::path& folder);
+    ~file_opens();
+    file_opens(const file_opens&) = delete;
+    file_opens& operator=(const file_opens&) = delete;
+
+    // The opens of the file `name` in the folder since the object was made.
+    int of(const std::string& name);
+
+private:
+    int fd_ = -1;
+    std::map<std::string, int> counts_;
 };
 
 // The source tree (for committed fixtures) and the resources beside the test binaries.

@@ -10,6 +10,13 @@
 #   UserSettings0.xml  the start, the close (what is written over must read
 #                      whole, or it is kept aside first)
 #
+# Then the same start over a hand-edited list of 2,000 users at one id: it
+# reads the list as often, and each read gives each user after the first a
+# free id of their own with one look at the disk (at UserSettings<id>.xml
+# and UserData<id>.txt; only that look asks about a UserData name), so the
+# looks at UserData names are at most two a user for each read of the list.
+# A read repeated inside one load costs as many looks again.
+#
 #   tools/varnholt_run/reads_once.sh [BIN_DIR]
 #
 # Needs strace (scripts/packages.d/); without it, or where tracing is not
@@ -32,16 +39,42 @@ write_one_user "$folder"
 printf '%s' '<root version="1"><options><sound value="false" /><language value="en" /></options><statistics /></root>' \
   > "$folder/UserSettings0.xml"
 
-status=0
-strace -f -e trace=openat -o "$work/trace" "$bin/varnholt" --no-splash-hold --quit-after-frames 150 \
-  > "$work/game.log" 2>&1 || status=$?
-[ "$status" = 0 ] || { echo "the game ended with status $status:" >&2; cat "$work/game.log" >&2; exit 1; }
+# start NAME: a later start of the game under strace, shown for a moment and
+# closed; its opens and looks go to $work/NAME.trace.
+start() {
+  local status=0
+  strace -f -e trace=openat,newfstatat,statx -o "$work/$1.trace" "$bin/varnholt" --no-splash-hold \
+    --quit-after-frames 150 > "$work/$1.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || { echo "the game ended with status $status:" >&2; cat "$work/$1.log" >&2; exit 1; }
+}
+# reads NAME FILE: how many times the start opened FILE of the player folder to read it.
+reads() { grep -c "/varnholt/$2\", O_RDONLY" "$work/$1.trace" || true; }
 
+start one_user
 failed=0
 for want in users.txt:3 UserSettings0.xml:2; do
   file=${want%:*}
-  reads=$(grep -c "/varnholt/$file\", O_RDONLY" "$work/trace" || true)
-  echo "$file: read $reads times (at most ${want#*:})"
-  [ "$reads" -le "${want#*:}" ] || failed=1
+  count=$(reads one_user "$file")
+  echo "$file: read $count times (at most ${want#*:})"
+  [ "$count" -le "${want#*:}" ] || failed=1
 done
-[ "$failed" = 0 ] || { grep -E 'users.txt|UserSettings' "$work/trace" >&2; exit 1; }
+[ "$failed" = 0 ] || { grep -E 'users.txt|UserSettings' "$work/one_user.trace" >&2; exit 1; }
+
+# Player 1 and 1,999 others, all at id 0; the first user's file is there.
+perl -e '
+  binmode STDOUT;
+  print "1\n0";
+  for my $k (0 .. 1999) {
+    my $name = $k ? "Other $k" : "Player 1";
+    my $utf16 = join "", map { "$_\0" } split //, $name;
+    print "\n", length($name), "\n", $utf16, "\n0";
+  }' > "$folder/users.txt"
+start shared_id
+list_reads=$(reads shared_id users.txt)
+looks=$(grep -cE '^[0-9]+ +(newfstatat|statx)\([^"]*"[^"]*/varnholt/UserData[0-9]+\.txt"' "$work/shared_id.trace" || true)
+echo "a list of 2000 users at one id: read $list_reads times (at most 3), $looks looks at UserData names" \
+  "(at most $((2 * 2000 * list_reads)))"
+if [ "$list_reads" -gt 3 ] || [ "$looks" -gt $((2 * 2000 * list_reads)) ] || [ "$looks" -lt 1999 ]; then
+  grep -E 'users.txt|UserData1\.' "$work/shared_id.trace" | head -n 40 >&2
+  exit 1
+fi
