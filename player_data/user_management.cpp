@@ -146,9 +146,10 @@ namespace {
 // a second copy of the game) that knows them under another id, or gives their
 // id to someone else, or no longer has them: their session must not go into
 // another user's file. A user the list no longer has is added to it under a
-// free id, so nothing is written over; `list_changed` says the list must be
-// saved. The state's own id serves a state that knows no name.
-std::int32_t id_to_save_under(data_objects::users& list, const user_state& domain, bool& list_changed)
+// free id, so nothing is written over; `added` then says so for stderr, and
+// that the list must be saved. The state's own id serves a state that knows
+// no name.
+std::int32_t id_to_save_under(data_objects::users& list, const user_state& domain, std::string& added)
 {
     const std::int32_t held_id = *domain.user_id;
     if (domain.user_name.empty())
@@ -166,14 +167,13 @@ std::int32_t id_to_save_under(data_objects::users& list, const user_state& domai
     // A list that had nobody (no file, nothing held) makes them its active user.
     if (had_nobody)
         data_objects::set_active_user(list, domain.user_name);
-    list_changed = true;
     const std::string name = utf16_to_utf8_lossy(domain.user_name);
     const std::string why = holder.empty() ? "it no longer lists " + name
                                            : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
                                                  utf16_to_utf8_lossy(holder) + " now";
-    std::fprintf(stderr, "%s: %s; %s is added to it as id %d, and their options and statistics are saved in %s\n",
-                 platform::shown_path(platform::to_path(player_data::users_file_path())).c_str(), why.c_str(),
-                 name.c_str(), id, platform::shown_path(platform::to_path(user_settings_path(id))).c_str());
+    added = platform::shown_path(platform::to_path(player_data::users_file_path())) + ": " + why + "; " + name +
+            " is added to it as id " + std::to_string(id) + ", and their options and statistics are saved in " +
+            platform::shown_path(platform::to_path(user_settings_path(id)));
     return id;
 }
 
@@ -184,8 +184,8 @@ bool save_user_settings(user_state& domain)
     if (!domain.user_id)
         throw "There is no active user!";
     data_objects::users list;
-    bool list_changed = false;
-    const std::int32_t id = id_to_save_under(list, domain, list_changed);
+    std::string added;
+    const std::int32_t id = id_to_save_under(list, domain, added);
     user_settings record;
     record.options = domain.options;
     record.statistics = domain.statistics;
@@ -197,8 +197,11 @@ bool save_user_settings(user_state& domain)
     // A users list lost while the game ran is written again from the users
     // it holds, so that the next start finds them; a user added here only
     // with their file.
-    if ((list.held() || (list_changed && saved)) && !list.save())
+    if ((list.held() || (!added.empty() && saved)) && !list.save())
         saved = false;
+    // Said once it is so: a save that failed has said why instead.
+    if (saved && !added.empty())
+        std::fprintf(stderr, "%s\n", added.c_str());
     return saved;
 }
 

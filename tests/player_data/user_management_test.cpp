@@ -1353,6 +1353,7 @@ TEST_F(folder_replaced, a_user_added_back_to_the_list_is_added_only_after_their_
             const std::string told = capture.take();
             EXPECT_FALSE(saved) << told;
             EXPECT_NE(told.find(c.not_saved + std::string(": it could not be saved")), std::string::npos) << told;
+            EXPECT_EQ(told.find("is added to it"), std::string::npos) << "a save that failed said c was added";
         }
         EXPECT_EQ(session_on_disk(), c.session_on_disk)
             << (c.session_on_disk ? "no settings file of the folder holds the session"
@@ -1368,6 +1369,7 @@ TEST_F(folder_replaced, a_user_added_back_to_the_list_is_added_only_after_their_
         const data_objects::users now;
         std::int32_t id = -1;
         ASSERT_TRUE(find_user_id(now, u"c", id)) << told;
+        EXPECT_NE(told.find("; c is added to it as id " + std::to_string(id)), std::string::npos) << told;
         user_settings mine;
         ASSERT_TRUE(load_user_settings(mine, id));
         EXPECT_TRUE(mine.options == session);
