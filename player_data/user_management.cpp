@@ -387,7 +387,11 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
     // No name to ask for a user who is not there to take it.
     if (!has_user(data_objects::users(), old_name, old_id))
         return user_change::gone;
+    // The editor gives back no more than a name's length, so it shows no
+    // more: what OK gives is what the player saw, and a hand-made name of
+    // any length opens as fast as any other.
     std::u16string name = old_name;
+    cut_user_name(name);
     if (!editor.edit(name))
         return user_change::refused;
     cut_user_name(name);

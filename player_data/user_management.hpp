@@ -208,8 +208,9 @@ void cut_user_name(std::u16string& name);
 // or taken; not_saved when the list could not be written.
 user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added);
 
-// Runs the user-name editor on `old_name` (the user of that id, when given)
-// and renames that user to the entered name, cut to the editor's length.
+// Runs the user-name editor on `old_name` (the user of that id, when given),
+// shown cut to the editor's length as the entered name is, and renames that
+// user to the entered name.
 // Refused when the player cancelled, the name is empty or unchanged or
 // another user has it; not_saved when the list could not be written; gone
 // when the list no longer has `old_name`, before the editor opens (it is not

@@ -65,12 +65,14 @@ public:
     bool edit(std::u16string& name) override
     {
         ++opened;
+        shown = name;
         if (meanwhile_)
             meanwhile_();
         name = name_;
         return confirm_;
     }
     int opened = 0;
+    std::u16string shown; // the name the editor opened with
 
 private:
     std::u16string name_;
@@ -381,6 +383,22 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     typed_name another(u"Oskar");
     player_data::first_start_user(another, false, domain_, &engine_);
     EXPECT_EQ(data_objects::users().size(), 3u);
+
+    // A hand-made name longer than the editor gives is shown only as far as
+    // it could be given back (an entry would measure all of it), so that
+    // OK on it unchanged gives what it shows.
+    const std::u16string shown = std::u16string(29, u'y');
+    const std::u16string long_name = shown + u"\U0001F600" + std::u16string(100000, u'z');
+    {
+        data_objects::users list;
+        ASSERT_TRUE(list.add_user(long_name));
+        ASSERT_TRUE(list.save());
+    }
+    typed_name unchanged(shown);
+    std::u16string renamed;
+    ASSERT_EQ(player_data::rename_user_with_editor(unchanged, long_name, {}, renamed, domain_), user_change::made);
+    EXPECT_EQ(unchanged.shown, shown);
+    EXPECT_EQ(renamed, shown);
 }
 
 // On a full disk no operation may leave the list and the files telling
