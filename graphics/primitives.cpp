@@ -208,7 +208,11 @@ void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x
         return;
 
     const std::u16string shown = format & DT_END_ELLIPSIS ? fit_with_ellipsis(text, r.x2 - r.x1) : text;
-    const platform::gui_font::text_size extent = platform::gui_font::measure(shown);
+    // A text on the left needs no width: only where it is centred or put
+    // right does where it starts depend on all of it.
+    platform::gui_font::text_size extent{0, platform::gui_font::line_height()};
+    if (format & (DT_CENTER | DT_RIGHT))
+        extent = platform::gui_font::measure(shown);
     int x = r.x1;
     if (format & DT_CENTER) {
         x = r.x1 + (r.x2 - r.x1 - extent.cx) / 2;
@@ -228,7 +232,11 @@ void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x
 
 std::u16string fit_with_ellipsis(const std::u16string& text, int width)
 {
-    if (platform::gui_font::measure(text).cx <= width)
+    // Only the start that can show is measured: once it is wider than the
+    // box, the rest (a hand-edited name may be 250,000 characters, most of
+    // them looked up in the system's faces) cannot change the answer. The
+    // cut below stops sooner still.
+    if (platform::gui_font::measure_up_to(text, width).cx <= width)
         return text;
     const std::u16string ellipsis = platform::gui_font::has_character(U'\u2026') ? u"\u2026" : u"...";
     const int room = width - platform::gui_font::measure(ellipsis).cx;

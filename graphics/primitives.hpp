@@ -95,7 +95,8 @@ void draw_text_gdi(const notus::gdi::paint_origin& device, int x1, int y1, int x
 // The text as it fits `width` pixels in the default GUI font: whole when it
 // fits, else its longest start (never half a surrogate pair, no trailing
 // space) followed by "…" ("..." when the font lacks it); the ellipsis alone
-// when nothing more fits.
+// when nothing more fits. It reads the text only as far as the width
+// reaches, so a text of any length costs what one that fills the width costs.
 std::u16string fit_with_ellipsis(const std::u16string& text, int width);
 
 // Width (sum of advances) and line height of the text in the default GUI font,

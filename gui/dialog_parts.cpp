@@ -13,8 +13,9 @@ void paint_box_label(const std::u16string& text, const notus::impl::details::win
     notus::gdi::device device(p.target, p.origin_x, p.origin_y);
     const int left = p.client.left + 1, top = p.client.top + 1;
     const int right = p.client.right - 1, bottom = p.client.bottom - 1;
+    // The band is one line high, whatever the caption holds.
     notus::size extent;
-    device.get_text_extent(text, extent);
+    device.get_text_extent(u"X", extent);
     const int h = extent.cy;
     fill_rounded_rect(device, left, top, right, bottom, agg::rgba8(216, 236, 231), 255, 5.0);
     // The header band: rounded at the top, square at the bottom.

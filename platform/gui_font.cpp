@@ -138,9 +138,11 @@ public:
 
     const glyph& get(char32_t code_point)
     {
+        ++work_.characters;
         auto it = glyphs_.find(code_point);
         if (it != glyphs_.end())
             return it->second;
+        ++work_.lookups;
         glyph g;
         FT_Face face = face_;
         FT_UInt index = FT_Get_Char_Index(face_, code_point);
@@ -152,7 +154,10 @@ public:
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_GlyphSlot slot = face->glyph;
-            g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            // No real face moves the pen back; a broken one that claimed to
+            // would make a text narrower than its start, and measuring could
+            // no longer stop where the start passes a box. It counts as 0.
+            g.advance = std::max(static_cast<int>((slot->advance.x + 32) >> 6), 0);
             g.left = slot->bitmap_left;
             g.top = slot->bitmap_top;
             const FT_Bitmap& bm = slot->bitmap;
@@ -178,6 +183,7 @@ public:
 
     int ascent() const { return ascent_; }
     int line_height() const { return line_height_; }
+    work_counts work() const { return work_; }
     std::filesystem::path file_;
 
 private:
@@ -209,6 +215,7 @@ private:
     int ascent_ = 0;
     int line_height_ = 0;
     std::unordered_map<char32_t, glyph> glyphs_;
+    work_counts work_; // kept through unload: the counts are the program's
 };
 
 std::mutex& font_mutex()
@@ -272,6 +279,28 @@ text_size measure(std::u16string_view text)
     size.cy = h.line_height();
     for_each_code_point(text, [&](char32_t cp) { size.cx += h.get(cp).advance; });
     return size;
+}
+
+text_size measure_up_to(std::u16string_view text, int limit)
+{
+    std::lock_guard lock(font_mutex());
+    face_holder& h = holder();
+    h.ensure_loaded();
+    text_size size;
+    size.cy = h.line_height();
+    for (std::size_t i = 0; i < text.size() && size.cx <= limit;) {
+        const utf16_char c = read_utf16_char(text, i);
+        i += static_cast<std::size_t>(c.units);
+        if (!c.lone)
+            size.cx += h.get(c.code_point).advance;
+    }
+    return size;
+}
+
+work_counts work_done()
+{
+    std::lock_guard lock(font_mutex());
+    return holder().work();
 }
 
 bool has_character(char32_t code_point)

@@ -47,6 +47,12 @@ struct pixel_view {
 };
 
 text_size measure(std::u16string_view text);
+// The same, but the advances are summed only until they pass `limit`: cx is
+// the whole text's width when that is at most limit, else the width of the
+// shortest start that passes it (advances are never negative, so the whole
+// text is at least that wide). Whether a text fits a box so costs what its
+// start as wide as the box costs, however long the text.
+text_size measure_up_to(std::u16string_view text, int limit);
 
 // Whether the face, or a system face standing in for it, has the character.
 bool has_character(char32_t code_point);
@@ -60,6 +66,18 @@ int ascent();
 // premultiplied black), the top-left corner of its line at (x, y). Nothing is
 // drawn outside `clip` nor outside the surface.
 void draw(std::u16string_view text, const pixel_view& target, int x, int y, const clip_rect& clip);
+
+// What measuring and drawing have asked of the faces since the program
+// started: every character whose glyph was read (from the cache or a face),
+// and every glyph looked up in the faces, once per distinct character while
+// the face stays loaded; for a character the face lacks that look-up asks the
+// system's faces, the costly part. Tests and benchmarks count a text's cost
+// with it.
+struct work_counts {
+    std::uint64_t characters = 0;
+    std::uint64_t lookups = 0;
+};
+work_counts work_done();
 
 // The file the face comes from; tests and tools may point it elsewhere before
 // the first use (an empty path restores the default).

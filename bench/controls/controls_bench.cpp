@@ -1,6 +1,7 @@
 // What the controls cost in a frame: painting a form of every control on the
-// 480 x 480 back buffer with everything dirty, and laying out a long help
-// page. frame_ratio is the share of the 40 ms frame.
+// 480 x 480 back buffer with everything dirty, laying out a long help page,
+// and the menu's name box with a name of 40 and of 250,000 different
+// characters. frame_ratio is the share of the 40 ms frame.
 #include "graphics/devices.hpp"
 #include "graphics/image_cache.hpp"
 #include "gui/controls/help_page.hpp"
@@ -8,6 +9,8 @@
 #include "gui/controls/paints.hpp"
 #include "gui/controls/scroll_bar_core.hpp"
 #include "gui/controls/scrolled_text.hpp"
+#include "platform/gui_font.hpp"
+#include "tests/support/long_name.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +121,43 @@ void BM_LayOutHelpPageOf200Paragraphs(benchmark::State& state)
     report(state);
 }
 BENCHMARK(BM_LayOutHelpPageOf200Paragraphs)->Unit(benchmark::kMillisecond);
+
+// The menu's name box (220 x 30) with a name of range(0) different
+// characters, as a hand-edited users list may hold, most of them in no face
+// the game has. Only what can show is measured, so the long name costs what
+// the short one does. Cold: the font's glyph cache emptied before each paint,
+// so every glyph the box needs is looked up anew (for a character the GUI
+// font lacks, in the system's faces, the costly part); warm: the cache kept,
+// as at every paint after the first. Per paint: characters_read, the
+// characters whose glyph was read, and glyph_lookups.
+void BM_NameBoxOfDifferentCharacters(benchmark::State& state, bool cold)
+{
+    using namespace notus::impl::details;
+    namespace gf = platform::gui_font;
+    replace_screen_device(480, 480);
+    const std::u16string name = test_support::different_characters(static_cast<std::size_t>(state.range(0)));
+    looks::boxed_text({130, 44}, 220, 30, name);
+    const gf::work_counts before = gf::work_done();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            gf::set_font_file({});
+            gf::line_height(); // the face itself is loaded outside the paint
+            state.ResumeTiming();
+        }
+        looks::boxed_text({130, 44}, 220, 30, name);
+        benchmark::DoNotOptimize(screen_device()->pixels());
+    }
+    const gf::work_counts after = gf::work_done();
+    const double paints = static_cast<double>(state.iterations());
+    state.counters["characters_read"] = static_cast<double>(after.characters - before.characters) / paints;
+    state.counters["glyph_lookups"] = static_cast<double>(after.lookups - before.lookups) / paints;
+    report(state);
+    screen_device().reset();
+    current_target().reset();
+}
+BENCHMARK_CAPTURE(BM_NameBoxOfDifferentCharacters, cold, true)->Arg(40)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameBoxOfDifferentCharacters, warm, false)->Arg(40)->Arg(250000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -208,8 +208,10 @@ void checkbox(const notus::gdi::paint_origin& d, int w, int h, const std::u16str
 
 void textbox(const notus::gdi::paint_origin& d, int w, int h, const textbox_model& model, bool focused)
 {
+    // The line height is the same for any text: the whole text, which may be
+    // long, need not be measured for it.
     notus::size extent;
-    get_text_extent(model.text, extent);
+    get_text_extent(u"X", extent);
     const int pitch = extent.cy + 4;
     fill(d, 0, 0, w, h, panel, 216);
     frame(d, 0, 0, w, h, outline, 216);

@@ -2,6 +2,8 @@
 
 #include "graphics/devices.hpp"
 #include "graphics/image_cache.hpp"
+#include "gui/controls/scrolled_text.hpp"
+#include "platform/gui_font.hpp"
 #include "surface_pixels.hpp"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,28 @@ TEST_F(Looks, TheCheckMarkShowsOnlyWhenChecked)
     // the pixel edge at y = 4, so pixel 4 holds half of it.
     EXPECT_GT(px(60, 4).r, 230);
     EXPECT_LT(px(60, 4).b, 150) << px(60, 4);
+}
+
+// A paint of a text box reads the rows it shows and no more of its text: a
+// long text costs each paint what its visible rows cost.
+TEST_F(Looks, TextBoxPaintReadsOnlyTheRowsItShows)
+{
+    std::u16string text;
+    for (int i = 0; i < 2000; ++i)
+        text += u"Creatures walk the shortest free path. ";
+    textbox_model model;
+    model.set_text(text);
+    scrollbar_model bar;
+    int rows = 0;
+    update_textbox(model, bar, 180, 100, 16, rows, html::gui_font_measure());
+    ASSERT_EQ(rows, 5);
+    std::uint64_t shown = 0;
+    for (std::size_t i = 0; i < 5; ++i)
+        shown += model.wrapper.lines()[i].size();
+    const std::uint64_t before = platform::gui_font::work_done().characters;
+    looks::textbox(origin, 180, 100, model, false);
+    // Each shown character once, and one for the height of a row.
+    EXPECT_LE(platform::gui_font::work_done().characters - before, shown + 1);
 }
 
 TEST_F(Looks, PlainLabelWrapsItsWordsIntoACentredBlock)

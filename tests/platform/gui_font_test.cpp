@@ -1,4 +1,5 @@
 #include "platform/gui_font.hpp"
+#include "tests/support/long_name.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,57 @@ TEST(GuiFont, WidthIsTheSumOfAdvances)
     EXPECT_EQ(gf::measure(u"aWa&").cx, 2 * a + w + amp);
     // '&' is an ordinary character, not a mnemonic prefix.
     EXPECT_EQ(gf::measure(u"&a").cx, amp + a);
+}
+
+TEST(GuiFont, MeasuringUpToALimitStopsOnceTheStartPassesIt)
+{
+    const int a = gf::measure(u"a").cx;
+    const std::u16string pair = u"\U0001D400";
+    struct limit_case {
+        const char* what;
+        std::u16string text;
+        int limit;
+        std::u16string measured; // the start whose width comes back
+    };
+    const limit_case cases[] = {
+        {"fits exactly", u"aWa", gf::measure(u"aWa").cx, u"aWa"},
+        {"one pixel short", u"aWa", gf::measure(u"aWa").cx - 1, u"aWa"},
+        {"passed by the second character", u"aWa", a, u"aW"},
+        {"passed by the first", u"aWa", 0, u"a"},
+        {"passed before any", u"aWa", -1, u""},
+        {"a pair is one character", u"a" + pair + u"b", a, u"a" + pair},
+        {"empty", u"", 0, u""},
+    };
+    for (const auto& c : cases) {
+        const gf::text_size size = gf::measure_up_to(c.text, c.limit);
+        EXPECT_EQ(size.cx, gf::measure(c.measured).cx) << c.what;
+        EXPECT_EQ(size.cy, gf::line_height()) << c.what;
+    }
+}
+
+// A hand-edited name of 250,000 different characters costs what its start
+// as wide as the box costs: the same characters read, each looked up once,
+// where the whole name would be 250,000 look-ups in the system's faces.
+TEST(GuiFont, MeasuringUpToALimitReadsOnlyTheStartThatPassesIt)
+{
+    const std::u16string name = test_support::different_characters(250000);
+    const std::u16string start = name.substr(0, 40); // ideographs, one unit each
+    constexpr int box = 200;
+    // A fresh face, so that every glyph the measure needs is looked up.
+    gf::set_font_file({});
+    const gf::work_counts before = gf::work_done();
+    const gf::text_size long_size = gf::measure_up_to(name, box);
+    const gf::work_counts after_long = gf::work_done();
+    const gf::text_size start_size = gf::measure_up_to(start, box);
+    const gf::work_counts after_start = gf::work_done();
+
+    const std::uint64_t read = after_long.characters - before.characters;
+    EXPECT_EQ(long_size.cx, start_size.cx);
+    EXPECT_GT(long_size.cx, box);
+    EXPECT_EQ(read, after_start.characters - after_long.characters);
+    EXPECT_LT(read, 40u) << "the 40 ideographs are wider than the box";
+    EXPECT_EQ(after_long.lookups - before.lookups, read) << "each character was new and looked up once";
+    EXPECT_EQ(after_start.lookups, after_long.lookups) << "the start's characters were looked up already";
 }
 
 TEST(GuiFont, SurrogatePairsAreOneCharacterAndLoneSurrogatesNothing)

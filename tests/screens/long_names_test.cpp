@@ -1,8 +1,10 @@
-// A player's name of 30 wide characters, in every place a name is drawn and
-// in every language: it stays inside its column and ends in an ellipsis
+// A player's name of 30 wide characters, and one of 250,000 different
+// characters as a hand-edited file may hold, in every place a name is drawn
+// and in every language: it stays inside its column and ends in an ellipsis
 // where it is cut. Each place is built from the real screen, then its own
 // paint is run at the place's size twice, with the name and without it; the
-// pixels that differ are the name's ink.
+// pixels that differ are the name's ink. A name longer than any place draws
+// exactly as its start does, reading no more of the font.
 #include <gtest/gtest.h>
 
 #include "game/board_geometry.hpp"
@@ -17,8 +19,10 @@
 #include "screens/menu_form.hpp"
 #include "screens/publish_score_dialog.hpp"
 #include "screens/users_form.hpp"
+#include "platform/gui_font.hpp"
 #include "tests/drawables/paint_support.hpp"
 #include "tests/screens/screen_fixture.hpp"
+#include "tests/support/long_name.hpp"
 
 #include <functional>
 #include <string>
@@ -102,8 +106,8 @@ protected:
             SCOPED_TRACE(language[0] == u'e' ? "en" : "de");
             ASSERT_TRUE(ResourceManager::Load(language, 480, 480)) << ResourceManager::LoadError();
             for (const auto& name : names) {
-                SCOPED_TRACE(name[0] == u'W' ? "30 W" : "30 wide CJK");
-                check_name = name;
+                SCOPED_TRACE(name.what);
+                check_name = name.text;
                 check();
             }
         }
@@ -112,7 +116,8 @@ protected:
     // The place's own paint, at the size the screen gave the place, on a
     // white ground: once with the name and once with a blank (a space, so
     // that nothing else changes); the pixels that differ are the name's ink.
-    ink name_ink(int w, int h, const std::function<void(const notus::gdi::paint_origin&, const std::u16string&)>& paint)
+    using paint_function = std::function<void(const notus::gdi::paint_origin&, const std::u16string&)>;
+    ink name_ink(int w, int h, const paint_function& paint)
     {
         const box b{0, 0, w, h};
         auto& s = *notus::impl::details::screen_device();
@@ -125,19 +130,50 @@ protected:
         return ink_between(with, grab(screen(), b), b);
     }
 
+    // A name longer than what can show in the place draws exactly as its
+    // start does, and costs the font no more characters to read: what shows
+    // is all that is measured. The start is longer than any place is wide.
+    void expect_drawn_as_its_start(int w, int h, const paint_function& paint)
+    {
+        constexpr std::size_t start_units = 100;
+        if (check_name.size() <= start_units)
+            return;
+        const std::u16string start = check_name.substr(0, start_units);
+        const box b{0, 0, w, h};
+        auto& s = *notus::impl::details::screen_device();
+        struct drawn {
+            std::vector<paint_test::pixel> pixels;
+            std::uint64_t characters_read = 0;
+        };
+        const auto draw = [&](const std::u16string& name) {
+            s.clear(agg::rgba8(255, 255, 255, 255));
+            const std::uint64_t before = platform::gui_font::work_done().characters;
+            paint(notus::gdi::paint_origin{0, 0}, name);
+            return drawn{grab(screen(), b), platform::gui_font::work_done().characters - before};
+        };
+        const drawn whole = draw(check_name);
+        const drawn first = draw(start);
+        EXPECT_TRUE(whole.pixels == first.pixels)
+            << "the name does not draw as its first " << start_units << " units do";
+        EXPECT_EQ(whole.characters_read, first.characters_read);
+        EXPECT_LT(whole.characters_read, 4 * start_units);
+    }
+
     // A name in a boxed text (the menu's, the publish dialog's) of the size
     // the screen gave it: its ink keeps 3 pixels inside the box on either side
     // and ends in an ellipsis.
     void expect_cut_inside_box(int width, int height)
     {
         const box b{0, 0, width, height};
-        const ink k = name_ink(width, height, [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
+        const paint_function paint = [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
             notus::ownerdraw::looks::boxed_text(d, width, height, t);
-        });
+        };
+        const ink k = name_ink(width, height, paint);
         ASSERT_TRUE(k.any);
         EXPECT_GE(k.left, 3);
         EXPECT_LT(k.right, b.right - 3);
         EXPECT_TRUE(ends_in_dots(k, b));
+        expect_drawn_as_its_start(width, height, paint);
     }
 
     static void write_users(const std::vector<std::u16string>& names, const std::u16string& active)
@@ -149,7 +185,13 @@ protected:
         ASSERT_TRUE(list.save());
     }
 
-    const std::vector<std::u16string> names{std::u16string(30, u'W'), std::u16string(30, u'\u738B')};
+    struct name_case {
+        const char* what;
+        std::u16string text;
+    };
+    const std::vector<name_case> names{{"30 W", std::u16string(30, u'W')},
+                                       {"30 wide CJK", std::u16string(30, u'\u738B')},
+                                       {"250,000 different", test_support::different_characters(250000)}};
     std::u16string check_name;
 };
 
@@ -175,15 +217,17 @@ TEST_F(long_names, the_users_list_cuts_the_name_before_its_edge)
         const auto& bar = users.users->bar->window_object();
         EXPECT_EQ(*users.users->list->model().items[1], check_name);
         const box b{0, 0, list.width(), 25}; // a row as the list draws it
-        const ink k = name_ink(b.right, b.bottom, [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
+        const paint_function paint = [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
             notus::ownerdraw::radiobutton_model row;
             row.text = t;
             notus::ownerdraw::looks::list_row(d, notus::ownerdraw::part_rect{1, 0, 1 + b.right, 25}, row);
-        });
+        };
+        const ink k = name_ink(b.right, b.bottom, paint);
         ASSERT_TRUE(k.any);
         EXPECT_LT(k.right, b.right - 4);
         EXPECT_LE(list.right, bar.left) << "the list lies beside its bar";
         EXPECT_TRUE(ends_in_dots(k, b));
+        expect_drawn_as_its_start(b.right, b.bottom, paint);
     });
 }
 
@@ -199,11 +243,12 @@ TEST_F(long_names, the_hiscore_table_keeps_the_name_clear_of_the_score)
         const auto& w = row.window_object();
         EXPECT_EQ(row.model().name, check_name);
         const box b{0, 0, w.width(), w.height()};
-        const ink k = name_ink(b.right, b.bottom, [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
+        const paint_function paint = [&](const notus::gdi::paint_origin& d, const std::u16string& t) {
             hiscore_form::hiscore_model m = row.model();
             m.name = t;
             hiscore_form::paint_row(d, b.right, b.bottom, m, false);
-        });
+        };
+        const ink k = name_ink(b.right, b.bottom, paint);
         ASSERT_TRUE(k.any);
         // The score stands right-aligned 3 pixels inside the row.
         notus::size score;
@@ -211,6 +256,7 @@ TEST_F(long_names, the_hiscore_table_keeps_the_name_clear_of_the_score)
         const int score_left = b.right - 3 - score.cx;
         EXPECT_LT(k.right, score_left - 4) << "the name runs into the score";
         EXPECT_TRUE(ends_in_dots(k, b));
+        expect_drawn_as_its_start(b.right, b.bottom, paint);
     });
 }
 

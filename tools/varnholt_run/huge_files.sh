@@ -18,6 +18,15 @@
 #              replay is a flood of 16 MB (more commands than a game records:
 #              refused with a notice), and one whose replay is a flood within
 #              that bound, which must play;
+#   names      a users list whose one user's name is 250,000 different
+#              characters (a hand-made name; the file under its cap), most of
+#              them in no face the game has, and a hiscore table whose record
+#              has a name of 50,000 (the name boxes measured a whole name,
+#              one font look-up per character, before they cut it: 34 s of
+#              CPU time at the start, and 6 to 9 s on the Hiscores screen
+#              for the hiscore name after an ordinary start, 1.9 s after
+#              this one), met by the start, the users screen, the hiscore
+#              table, its map and replay;
 #   copies     a damaged users list whose four copy names are all taken, one
 #              of them by a folder of the player's: the folder is passed over
 #              and stays, the start reaches the menu and ends well, and the
@@ -82,13 +91,13 @@ if [ "$name" = copies ]; then
 fi
 echo "start $(cpu_ms)" >> "$work/times_$name.txt"
 peak_kib > "$work/peak_$name.txt"
-if [ "$name" = ordinary ] || [ "$name" = users ]; then
+if [ "$name" = ordinary ] || [ "$name" = users ] || [ "$name" = names ]; then
   timed users tap 1 3
   [ "$name" = users ] || tap 11 8
 fi
 [ "$name" = users ] || timed hiscores tap 1 6
 case $name in
-  ordinary)
+  ordinary | names)
     timed map tap 18 8
     timed replay tap 10 4 moving
     timed back tap 10 1
@@ -163,6 +172,20 @@ case_files() {
       write_flood 16000000 > "$folder/replay_0_1.txt"
       write_flood 262144 > "$folder/replay_0_2.txt"
       ;;
+    names)
+      # The CJK ideographs of the first block (a fallback face of the
+      # system's may have them), then characters past the first plane, less
+      # the noncharacters that the encoder would turn into one and the same.
+      perl -e 'use Encode; my @c = 0x4E00 .. 0x9FFF;
+        for (my $c = 0x20000; @c < 250000; ++$c) { push @c, $c if ($c & 0xFFFE) != 0xFFFE }
+        my $units = encode("UTF-16LE", join "", map { chr } @c); printf "1\n0\n%d\n%s\n0", length($units) / 2, $units' \
+        > "$folder/users.txt"
+      printf '<root version="1">%s<statistics /></root>' "$options" > "$folder/UserSettings0.xml"
+      # The Hangul syllables, then characters past the first plane again.
+      perl -CO -e 'print "6112 ", (map { chr } 0xAC00 .. 0xD7A3, 0x30000 .. 0x30000 + 50000 - 11173), "\n"' |
+        "$bin/hiscore_seed" "$folder/hiscore_0.xml"
+      cp "$top/bench/replay/easy_win_replay.txt" "$folder/replay_0_0.txt"
+      ;;
     users)
       perl -e 'print "2147483647\n2147483646";
         for my $n (1 .. 41183) { printf "\n%d\n%s\n2147483646", length $n, join "", map { "$_\0" } split //, $n }' \
@@ -234,7 +257,7 @@ run_case() {
 # one; fails when one cost the game more than cpu_within_ordinary allows.
 held() {
   local name moment ms base failed=0
-  for name in statistics towers pictures users; do
+  for name in statistics towers pictures users names; do
     while read -r moment ms; do
       base=$(awk -v m="$moment" '$1 == m { print $2 }' "$work/times_ordinary.txt")
       base=${base:-$(awk -v m="${moment%_bound}" '$1 == m { print $2 }' "$work/times_ordinary.txt")}
@@ -267,7 +290,7 @@ base=$run
 caches=$(cd "$folder" && ls -- *.bmp)
 [ "$(echo "$caches" | wc -l)" -eq 21 ] || { echo "not the 21 cached strips:" $caches >&2; exit 1; }
 for round in 1 2; do
-  for name in ordinary statistics towers pictures users; do
+  for name in ordinary statistics towers pictures users names; do
     run_case "$name"
   done
   held && break
