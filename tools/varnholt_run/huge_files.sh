@@ -25,8 +25,9 @@
 #              one font look-up per character, before they cut it: 34 s of
 #              CPU time at the start, and 6 to 9 s on the Hiscores screen
 #              for the hiscore name after an ordinary start, 1.9 s after
-#              this one), met by the start, the users screen, the hiscore
-#              table, its map and replay;
+#              this one), met by the start, the users screen, the name
+#              editor opened on it by Rename, the hiscore table, its map and
+#              replay;
 #   copies     a damaged users list whose four copy names are all taken, one
 #              of them by a folder of the player's: the folder is passed over
 #              and stays, the start reaches the menu and ends well, and the
@@ -43,7 +44,8 @@
 # holds the game still costs it its seconds of work. Start: from the process
 # start to the menu at rest. Users, hiscores and map: from the click to the
 # new screen at rest. Replay: from the click to the first change (the replay
-# playing, or the notice that it cannot be read), each the same way. Close:
+# playing, or the notice that it cannot be read), each the same way; Rename:
+# from the click to the name editor at rest. Close:
 # from the termination request to the end of the process.
 #
 #   tools/varnholt_run/huge_files.sh [BIN_DIR] [OUT_DIR]
@@ -93,7 +95,14 @@ echo "start $(cpu_ms)" >> "$work/times_$name.txt"
 peak_kib > "$work/peak_$name.txt"
 if [ "$name" = ordinary ] || [ "$name" = users ] || [ "$name" = names ]; then
   timed users tap 1 3
-  [ "$name" = users ] || tap 11 8
+  # The name editor opened on the active user's row (the list's only one,
+  # selected), and cancelled.
+  if [ "$name" != users ]; then
+    timed rename tap 11 2
+    box_shown 20 || { echo "Rename opened no name editor" >&2; exit 1; }
+    tap 20 3
+    tap 11 8
+  fi
 fi
 [ "$name" = users ] || timed hiscores tap 1 6
 case $name in
