@@ -21,7 +21,8 @@
 #   that copy's close; close_copy NAME closes it, answering any error box;
 #   check_close NAME then checks its end against that snapshot.
 #   options_in FILE SOUND MUSIC: whether a settings file holds those options.
-#   play_to_game_over plays a new easy game to its end with a score;
+#   play_to_game_over plays a new easy game to its end with a score, and
+#   says so when it ended with none;
 #   check_played_row NAME [TABLE] then checks its row in the hiscore table.
 #   Each check that fails says why through problem; problems counts them.
 
@@ -194,10 +195,11 @@ options_in() {
 }
 
 # play_to_game_over: from the menu, a new easy game with a few towers, the
-# first wave called until the score moves, then every wave, until the game
-# over screen with Go on focused. An end of the game instead (on an error,
-# its box answered as a player would) is waited for and its status kept in
-# $work/play.status: over says which ("screen" or "ended").
+# first wave called until a creature is killed, then every wave, until the
+# game over screen with Go on focused. An end of the game instead (on an
+# error, its box answered as a player would) is waited for and its status
+# kept in $work/play.status: over says which ("screen" or "ended"; "unscored"
+# for a game over screen with no points, a problem said in those words).
 play_to_game_over() {
   tap 1 5
   wait_until newgame 60 is_new_game
@@ -218,7 +220,12 @@ play_to_game_over() {
       # for a click that picks another, so the grab has a bound.
       last_shot=gameover
       timeout 20 import -window "$wid" "$shots/gameover.png" 2> /dev/null || continue
-      ! { is_over && has_go_on; } || { over=screen; return 0; }
+      if is_over && has_go_on; then
+        over=screen
+        wait_over_open
+        ! shows_no_points || { over=unscored; problem "$no_points"; }
+        return 0
+      fi
       sleep 0.25
       continue
     fi
