@@ -37,7 +37,9 @@
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
-#   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots.
+#   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots;
+#   shoot_for SECONDS WHAT NAME TEST shoots NAME until TEST holds, by the
+#   clock, and says WHAT did not come.
 #   The probes is_menu, is_new_game, is_game, has_tower (the sniper tower
 #   built at 250, 300), is_over, has_go_on and is_open (the game over
 #   band opened) read the last shot (or the one named); is_hint NAME FORM
@@ -492,11 +494,23 @@ call_first_wave_until_a_kill() {
   money=$(hud_part 11)
   shot uncalled
   xdotool key n
-  wait_for 60 "the first wave's call (the score beside the star moving)" \
-    "shot called && above \$(differ uncalled called $score) 0"
-  wait_for 120 "a kill (the money beside the coin rising)" \
-    "shot $name && { is_over $name || above \$(differ called $name $money) 0; }"
+  shoot_for 60 "the first wave's call (the score beside the star moving)" called \
+    "above \$(differ uncalled called $score) 0"
+  shoot_for 120 "a kill (the money beside the coin rising)" "$name" \
+    "is_over $name || above \$(differ called $name $money) 0"
   ! is_over "$name" || { echo "$no_points (it was over before a kill), at $(script_step)" >&2; return 1; }
+}
+# shoot_for SECONDS WHAT NAME TEST: shoots NAME until `eval TEST` succeeds,
+# for up to SECONDS by the clock (a shot on a busy machine takes long enough
+# that a count of shots would wait far longer than it says); fails saying
+# WHAT did not come.
+shoot_for() {
+  local deadline=$((SECONDS + $1))
+  until shot "$3" && eval "$4"; do
+    game_runs || return 1
+    [ "$SECONDS" -lt "$deadline" ] || { echo "$2 did not come within $1 s, at $(script_step)" >&2; return 1; }
+    sleep 0.25
+  done
 }
 
 # score_and_call_every_wave [SHOT]: on the game screen of a new easy game,
