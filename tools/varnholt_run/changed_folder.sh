@@ -19,9 +19,12 @@
 #   user with id ID (users.txt, UserSettings<ID>.xml when there) as its own;
 #   snapshot NAME keeps what the folder holds now as what stood there before
 #   that copy's close; close_copy NAME closes it, answering any error box;
-#   check_close NAME then checks its end against that snapshot.
+#   check_close NAME then checks its end against that snapshot (a users
+#   list written again keeps the old one's active user unless
+#   active_at_close[NAME] names the one the close is to leave, "ID NAME").
 #   options_in FILE SOUND MUSIC: whether a settings file holds those options.
-#   play_to_game_over plays a new easy game to its end with a score;
+#   play_to_game_over plays a new easy game to its end with a score, and
+#   says so when it ended with none;
 #   check_played_row NAME [TABLE] then checks its row in the hiscore table.
 #   Each check that fails says why through problem; problems counts them.
 
@@ -54,6 +57,7 @@ changed_folder_fixture() {
 # Inside.
 folder=$XDG_DATA_HOME/varnholt
 problems=0
+declare -gA active_at_close=()
 problem() {
   echo "$case: $*" >&2
   problems=$((problems + 1))
@@ -125,20 +129,41 @@ holder() {
   return 1
 }
 shown() { head -c 160 "$1" | tr '\000\n' '.|'; }
-# list_keeps_users BEFORE AFTER: both are whole users lists, and AFTER lists
-# every user of BEFORE under the same id.
+# list_keeps_users BEFORE AFTER [ACTIVE]: both are whole users lists; AFTER
+# lists every user of BEFORE under the same id, gives no id below BEFORE's
+# next one (an id once given out stays its user's), and has BEFORE's active
+# user active, the same id with the same name; or, where the script says the
+# close is to choose another, the user ACTIVE ("ID NAME"). Otherwise
+# list_wants says what AFTER lacks.
 list_keeps_users() {
-  local before after
-  before=$(users_in "$1" 2> /dev/null | grep '^user ' | sort) || return 1
-  after=$(users_in "$2" 2> /dev/null | grep '^user ' | sort) || return 1
-  [ -z "$(comm -23 <(echo "$before") <(echo "$after"))" ]
+  local before after active lost
+  list_wants=
+  before=$(users_in "$1" 2> /dev/null) || { list_wants="the old one is no whole list"; return 1; }
+  after=$(users_in "$2" 2> /dev/null) || { list_wants="the new one is no whole list"; return 1; }
+  lost=$(comm -23 <(grep '^user ' <<< "$before" | sort) <(grep '^user ' <<< "$after" | sort) | sed 's/^user //' | paste -sd ',')
+  [ -z "$lost" ] || list_wants="it lacks the users (id name) $lost"
+  [ "$(list_next "$after")" -ge "$(list_next "$before")" ] ||
+    list_wants="${list_wants:+$list_wants; }its next id is $(list_next "$after"), below the old $(list_next "$before")"
+  active=${3:-$(list_active "$before")}
+  [ "$(list_active "$after")" = "$active" ] ||
+    list_wants="${list_wants:+$list_wants; }its active user is $(list_active "$after"), not $active"
+  [ -z "$list_wants" ]
+}
+# list_next USERS, list_active USERS: of what users_in printed, the next id;
+# the active user as "ID NAME" (the name empty when no user has that id).
+list_next() { awk '$1 == "next" { print $2 }' <<< "$1"; }
+list_active() {
+  local id
+  id=$(awk '$1 == "active" { print $2 }' <<< "$1")
+  echo "$id $(awk -v id="$id" '$1 == "user" && $2 == id { sub(/^user [^ ]+ /, ""); print; exit }' <<< "$1")"
 }
 
 # check_close NAME [STATUS SAYS]: the copy NAME ended with status 0 (or
 # STATUS, with SAYS on its stderr); every file with bytes in the folder
 # before its close, other than its own files as it read them (what another
 # program or copy put there), is still there by content, in its file or in a
-# copy its stderr names; every new name in the folder but the game's own
+# copy its stderr names (a users list written again may stand for the old
+# one: list_keeps_users); every new name in the folder but the game's own
 # files is named on its stderr, and every copy stderr names is there.
 check_close() {
   local status f name at new
@@ -154,10 +179,12 @@ check_close() {
     case $name in cached_resources.dat | varnholt.lock) continue ;; esac
     [ -f "$work/own/$1/$name" ] && cmp -s "$f" "$work/own/$1/$name" && continue
     # A list the close wrote again with a user added back to it keeps what
-    # the one that stood there held: each of its users under the same id.
-    [ "$name" = users.txt ] && list_keeps_users "$f" "$folder/users.txt" && continue
+    # the one that stood there held: each of its users under the same id,
+    # its active user and every id it gave out.
+    list_wants=
+    [ "$name" = users.txt ] && list_keeps_users "$f" "$folder/users.txt" "${active_at_close[$1]:-}" && continue
     if ! at=$(holder "$f"); then
-      problem "lost at the close of $1: the bytes that stood in $name ($(shown "$f")) are in no file of the folder; $name now holds: $( [ -f "$folder/$name" ] && shown "$folder/$name" || echo nothing)"
+      problem "lost at the close of $1: the bytes that stood in $name ($(shown "$f")) are in no file of the folder; $name now holds: $( [ -f "$folder/$name" ] && shown "$folder/$name" || echo nothing)${list_wants:+ (as that list written again: $list_wants)}"
     elif [ "$at" != "$name" ] && ! grep -qF "$at" "$work/$1.err"; then
       problem "the bytes of $name are kept in $at, and the stderr of $1 does not name it"
     fi
@@ -194,10 +221,11 @@ options_in() {
 }
 
 # play_to_game_over: from the menu, a new easy game with a few towers, the
-# first wave called until the score moves, then every wave, until the game
-# over screen with Go on focused. An end of the game instead (on an error,
-# its box answered as a player would) is waited for and its status kept in
-# $work/play.status: over says which ("screen" or "ended").
+# first wave called until a creature is killed, then every wave, until the
+# game over screen with Go on focused. An end of the game instead (on an
+# error, its box answered as a player would) is waited for and its status
+# kept in $work/play.status: over says which ("screen" or "ended"; "unscored"
+# for a game over screen with no points, a problem said in those words).
 play_to_game_over() {
   tap 1 5
   wait_until newgame 60 is_new_game
@@ -218,7 +246,12 @@ play_to_game_over() {
       # for a click that picks another, so the grab has a bound.
       last_shot=gameover
       timeout 20 import -window "$wid" "$shots/gameover.png" 2> /dev/null || continue
-      ! { is_over && has_go_on; } || { over=screen; return 0; }
+      if is_over && has_go_on; then
+        over=screen
+        wait_over_open
+        ! shows_no_points || { over=unscored; problem "$no_points"; }
+        return 0
+      fi
       sleep 0.25
       continue
     fi

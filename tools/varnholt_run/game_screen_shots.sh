@@ -69,9 +69,6 @@ cp "$work/waves.png" "$out/game_waves_$lang.png"
 xdotool key --delay 40 --repeat 45 n
 wait_until gameover 60 is_over
 wait_until gameover 10 has_go_on
-# The band opens from the middle: once open, its grey lies over the dark sky
-# near its left edge too.
-is_open() { above "$(mean gameover 60 30 50 60 "g>0.4")" 0.8; }
 wait_until gameover 10 is_open
 cp "$work/gameover.png" "$out/gameover_$lang.png"
 varnholt_stop_game

@@ -40,12 +40,18 @@
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
 #   sets shots); mean NAME W H X Y FX measures a region of it; above and below
 #   compare; wait_until NAME SECONDS TEST [BEFORE] shoots until TEST holds;
-#   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots.
+#   wait_for SECONDS WHAT TEST waits for TEST to hold, without shots;
+#   shoot_for SECONDS WHAT NAME TEST shoots NAME until TEST holds, by the
+#   clock, and says WHAT did not come.
 #   The probes is_menu, is_users, is_options, is_new_game, is_game,
-#   has_tower (the sniper tower built at 250, 300), is_over and has_go_on
-#   read the last shot (or the one named); is_hint NAME FORM finds a
-#   tutorial hint.
-#   lose_with_a_score plays a new easy game to its end with a score.
+#   has_tower (the sniper tower built at 250, 300), is_over, has_go_on and
+#   is_open (the game over band opened) read the last shot (or the one
+#   named); is_hint NAME FORM finds a tutorial hint.
+#   score_and_call_every_wave builds towers, calls the first wave until a
+#   kill (call_first_wave_until_a_kill) and then every wave;
+#   lose_with_a_score plays a new easy game to its end with a score;
+#   wait_over_open waits for the game over band open, shows_no_points reads
+#   its points (no_points says what a game without them comes to).
 #   grab FILE saves the window; wait_rest waits for two grabs alike
 #   (work/now.png); wait_pixel X Y COLOUR WHAT waits for a colour.
 #   cpu_ms prints the CPU time the game has spent so far (all its threads,
@@ -508,29 +514,100 @@ easy_game_with_a_tower() {
 is_over() { below "$(mean "${1:-$last_shot}" 40 40 300 320 "$beige")" 0.2; }
 # The game over screen's go-on button holds the focus once the band is open.
 has_go_on() { above "$(mean "${1:-$last_shot}" 150 34 80 390 "$orange")" 0.05; }
+# The band opens from the middle: once open, its grey lies over the dark sky
+# near its left edge too.
+is_open() { above "$(mean "${1:-$last_shot}" 60 30 50 60 "g>0.4")" 0.8; }
+
+# hud_part ITEM: where a counter over the board (item 2/ITEM: 11 the money
+# beside the coin, 12 the score beside the star) stands, as "W H X Y" for
+# differ.
+hud_part() { awk -v i="$1" '$1 == 2 && $2 == i { print $8 - $6, $9 - $7, $6, $7 }' "$varnholt_layout"; }
+
+# call_first_wave_until_a_kill [SHOT]: on the game screen of a new game with
+# towers ordered, calls the first wave and waits until a creature is killed:
+# only a game with points from kills enters a hiscore table, whatever its
+# bonus. The score beside the star is no proof of a kill, as it counts the
+# bonus for calling a wave early and so moves at the call itself; the money
+# beside the coin rises by a kill's reward alone (paid in coins and as many
+# points), and changes otherwise only with towers bought. So the score's
+# move marks the call (the game takes input in order: the towers' clicks
+# were taken before it and their price is paid), and the money shown then is
+# what a kill must raise. The last shot, named SHOT (probe by default),
+# shows the kill; a game over before it fails, saying so (the game over
+# screen has no money to rise).
+call_first_wave_until_a_kill() {
+  local name=${1:-probe} score money
+  score=$(hud_part 12)
+  money=$(hud_part 11)
+  shot uncalled
+  xdotool key n
+  shoot_for 60 "the first wave's call (the score beside the star moving)" called \
+    "above \$(differ uncalled called $score) 0"
+  shoot_for 120 "a kill (the money beside the coin rising)" "$name" \
+    "is_over $name || above \$(differ called $name $money) 0"
+  ! is_over "$name" || { echo "$no_points (it was over before a kill), at $(script_step)" >&2; return 1; }
+}
+# shoot_for SECONDS WHAT NAME TEST: shoots NAME until `eval TEST` succeeds,
+# for up to SECONDS by the clock (a shot on a busy machine takes long enough
+# that a count of shots would wait far longer than it says); fails saying
+# WHAT did not come.
+shoot_for() {
+  local deadline=$((SECONDS + $1))
+  until shot "$3" && eval "$4"; do
+    game_runs || return 1
+    [ "$SECONDS" -lt "$deadline" ] || { echo "$2 did not come within $1 s, at $(script_step)" >&2; return 1; }
+    sleep 0.25
+  done
+}
 
 # score_and_call_every_wave [SHOT]: on the game screen of a new easy game,
-# builds sniper towers along the creatures' way and calls the first wave,
-# until the score beside the star has changed (only a game that scored
-# enters the hiscore table and may be published; the last shot, named SHOT,
-# probe by default, shows it); then calls every wave.
+# builds sniper towers along the creatures' way, calls the first wave until
+# a creature is killed (call_first_wave_until_a_kill, SHOT shows it), then
+# calls every wave.
 score_and_call_every_wave() {
-  local cell score_x score_y score_w score_h name=${1:-probe}
+  local cell
   key 1 160x480+0+0
   for cell in "250 170" "300 230" "350 170" "400 230" "220 230"; do click_only $cell; done
-  read -r score_x score_y score_w score_h < <(awk '$1 == 2 && $2 == 12 { print $6, $7, $8 - $6, $9 - $7 }' "$varnholt_layout")
-  shot unscored
-  xdotool key n
-  wait_until "$name" 60 "above \$(differ unscored $name $score_w $score_h $score_x $score_y) 0"
+  call_first_wave_until_a_kill "${1:-probe}"
   xdotool key --delay 40 --repeat 45 n
 }
 
+# What a script says of a game that ended with no points, instead of waiting
+# for a table that never shows it.
+no_points="the game ended with no points: it enters no table"
+# wait_over_open: on the game over screen, waits until its band is open and
+# at rest (the picture left in $work/now.png).
+wait_over_open() {
+  wait_until over_open 30 "is_open over_open"
+  wait_rest
+}
+# shows_no_points: whether the game over screen in $work/now.png reads
+# points 0. Its figures are right-aligned digits, alike in every language;
+# in a lost game (every game the scripts play to its end) the life bonus is
+# 0, so points that read as the life bonus does are none. Each figure is
+# compared in grey stretched to its own range: the band lets the sky behind
+# show through, darker above.
+shows_no_points() {
+  local figure part
+  # The right end of each figure's label, where the digits stand.
+  for figure in 10 11; do
+    part=$(awk -v i="$figure" '$1 == 17 && $2 == i { print "80x" $9 - $7 "+" $8 - 80 "+" $7 }' "$varnholt_layout")
+    convert "$work/now.png" -crop "$part" +repage -colorspace gray -auto-level "$work/figure_$figure.png"
+  done
+  [ "$(compare -metric AE -fuzz 15% "$work/figure_10.png" "$work/figure_11.png" null: 2>&1 || true)" -lt 5 ]
+}
+
 # lose_with_a_score: score_and_call_every_wave, then waits for the game over
-# screen with Go on focused, the last shot (named probe).
+# screen with Go on focused and its band open, the last shot (named probe);
+# fails, saying so, when the game ended with no points.
 lose_with_a_score() {
   score_and_call_every_wave
   wait_until probe 90 is_over
   wait_until probe 10 has_go_on
+  wait_over_open
+  cp "$work/now.png" "${shots:-$work}/probe.png"
+  last_shot=probe
+  ! shows_no_points || { echo "$no_points, at $(script_step)" >&2; return 1; }
 }
 
 # varnholt_close_game [EACH...]: asks the game to close (a termination

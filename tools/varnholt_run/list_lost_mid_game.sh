@@ -53,7 +53,7 @@ else
 fi
 check_close first
 
-check_played_row Ann
+[ "$over" = unscored ] || check_played_row Ann
 users_in "$folder/users.txt" > "$work/users" 2> /dev/null || true
 grep -qx 'user 0 Ann' "$work/users" && grep -qx 'user 1 Bob' "$work/users" ||
   problem "users.txt does not list Ann and Bob again after the close: $( [ -f "$folder/users.txt" ] && shown "$folder/users.txt" || echo 'no users.txt')"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real game under Xvfb with xdotool twice, one game each start, as a
 # person would: an easy game with a sniper, a cannon and a frost tower set by
-# mouse and the next wave called by key until the lives run out. Then checks
+# mouse, the first wave called until a creature is killed and then the next
+# wave by key until the lives run out. Then checks
 #   - that the headless game replays each game's replay file to the score of
 #     its hiscore row (varnholt_sim reads the same layout as the game);
 #   - that the first games of the two starts drew different seeds.
@@ -41,8 +42,12 @@ tower 2 7 9
 tower 4 16 16
 xdotool mousemove $((X + 20)) $((Y + 460))
 shot "towers_$n"
-xdotool key --delay 600 --repeat 30 n
+# The first wave until a kill: only a game with points is ranked.
+call_first_wave_until_a_kill "killed_$n"
+xdotool key --delay 600 --repeat 29 n
 wait_until "gameover_$n" 90 is_over
+wait_over_open
+! shows_no_points || { echo "start $n: $no_points" >&2; exit 1; }
 varnholt_stop_game
 INSIDE
 

@@ -85,6 +85,8 @@ box_seen=
 play_to_game_over replace_list
 if [ "$over" = ended ]; then
   problem "the game ended by itself at its game over, with status $(cat "$work/play.status"); its stderr: $(grep -v ALSA "$game_log" | tr '\n' '|')"
+elif [ "$over" = unscored ]; then
+  close_and_check first
 else
   tap 17 3
   wait_rest
@@ -97,7 +99,7 @@ else
   check_table hiscores
   close_and_check first
 fi
-check_played_row Ann "$work/table"
+[ "$over" = unscored ] || check_played_row Ann "$work/table"
 cp "$work"/*.err "$shots/"
 rm -rf "$shots/folder"
 cp -r "$folder/" "$shots/folder"
