@@ -78,6 +78,12 @@ timed() {
   echo "$moment $(($(cpu_ms) - before))" >> "$work/times_$name.txt"
   cp "$work/now.png" "$out/huge_${name}_$moment.png"
 }
+# The button shows its release before the editor opens: the wait is for the
+# editor.
+open_rename() {
+  tap 11 2
+  wait_name_dialog
+}
 second_row() {
   local xy
   xy=$(item_xy 18 8)
@@ -98,8 +104,7 @@ if [ "$name" = ordinary ] || [ "$name" = users ] || [ "$name" = names ]; then
   # The name editor opened on the active user's row (the list's only one,
   # selected), and cancelled.
   if [ "$name" != users ]; then
-    timed rename tap 11 2
-    box_shown 20 || { echo "Rename opened no name editor" >&2; exit 1; }
+    timed rename open_rename
     tap 20 3
     tap 11 8
   fi
