@@ -251,7 +251,7 @@ TEST_F(OnlineScreens, APublishedScoreCarriesThePlayerWhoPlayed)
         std::string list; // put in place during the game
     } cases[] = {
         {"a list that names Bob active", bob_active.write()},
-        {"a list without Ada", "2\n1\n3\n" + std::string("B\0o\0b\0", 6) + "\n1"},
+        {"a list without Ada", "2\n1" + test_support::user_record(u"Bob", 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

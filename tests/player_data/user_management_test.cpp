@@ -802,6 +802,18 @@ protected:
         return backup;
     }
 
+    // A fresh folder of a (0), b (1) and c (2, active, with a file of music
+    // volume 10), and the state holding c's session.
+    void c_plays()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        make_users(2);
+        store(2, options_with_volume(10));
+        apply_user_settings(domain_, &engine_);
+        ASSERT_EQ(domain_.user_name, u"c");
+    }
+
     static void fill(const std::filesystem::path& at, const std::map<std::string, std::string>& files)
     {
         std::filesystem::create_directories(at);
@@ -1221,12 +1233,7 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(folder()))
-            std::filesystem::remove_all(entry.path());
-        make_users(2);
-        store(2, options_with_volume(10));
-        apply_user_settings(domain_, &engine_);
-        ASSERT_EQ(domain_.user_name, u"c");
+        ASSERT_NO_FATAL_FAILURE(c_plays());
         domain_.options = options_with_volume(44);
         put_statistic_record(domain_.statistics, {1, 3, 4, 2});
 
@@ -1352,12 +1359,7 @@ TEST_F(folder_replaced, a_user_added_back_to_the_list_is_added_only_after_their_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(folder()))
-            std::filesystem::remove_all(entry.path());
-        make_users(2);
-        store(2, options_with_volume(10));
-        apply_user_settings(domain_, &engine_);
-        ASSERT_EQ(domain_.user_name, u"c");
+        ASSERT_NO_FATAL_FAILURE(c_plays());
         domain_.options = session;
         domain_.statistics = session_rows;
         write("users.txt", others_list);

@@ -403,7 +403,7 @@ TEST_F(game_screen_flow, a_game_is_entered_under_the_player_whose_game_it_is)
          },
          u"Ada"},
         {"a list without Ada put in place",
-         [&] { test_support::write_file(settings / "users.txt", "2\n1\n3\n" + std::string("B\0o\0b\0", 6) + "\n1"); },
+         [&] { test_support::write_file(settings / "users.txt", "2\n1" + test_support::user_record(u"Bob", 1)); },
          u"Ada"},
         {"Bob chosen on the users screen",
          [&] { ASSERT_EQ(select_user(select_user_request{u"Bob"}, host.state, nullptr), user_change::made); }, u"Bob"},
