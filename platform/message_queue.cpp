@@ -32,6 +32,19 @@ void push_message(const message& m, std::uint8_t clicks)
     s.queue.push_back({m, clicks});
 }
 
+void push_keyboard_message(std::uint32_t id, wparam w, lparam l)
+{
+    auto& s = state();
+    std::lock_guard lock(s.queue_mutex);
+    s.queue.push_back({make(window_handle::none, id, w, l), 0, true});
+}
+
+window_handle keyboard_target()
+{
+    auto& s = state();
+    return find(s.focus) ? s.focus : s.main;
+}
+
 message make(window_handle h, std::uint32_t id, wparam w, lparam l)
 {
     auto& s = state();
@@ -181,6 +194,8 @@ bool peek_message(message& out)
             if (!goes_on(q))
                 continue;
             out = q.m;
+            if (q.to_keyboard)
+                out.window = keyboard_target();
             if ((out.id == msg::key_down || out.id == msg::key_up) && out.w == vk::shift)
                 s.shift_held = out.id == msg::key_down;
             return true;

@@ -13,12 +13,6 @@ namespace platform::detail {
 
 namespace {
 
-window_handle keyboard_target()
-{
-    auto& s = state();
-    return find(s.focus) ? s.focus : s.main;
-}
-
 // The control under a point of the main window's client area, else the main window.
 window_handle mouse_target(int x, int y, int& local_x, int& local_y)
 {
@@ -123,7 +117,7 @@ void convert(const SDL_Event& e)
             flags |= key_flags::previous_down | key_flags::released;
         else if (e.key.repeat)
             flags |= key_flags::previous_down;
-        push_message(make(keyboard_target(), e.type == SDL_KEYDOWN ? msg::key_down : msg::key_up, key, flags));
+        push_keyboard_message(e.type == SDL_KEYDOWN ? msg::key_down : msg::key_up, key, flags);
         break;
     }
     case SDL_TEXTINPUT: {
@@ -133,9 +127,8 @@ void convert(const SDL_Event& e)
         } catch (const std::invalid_argument&) {
             break; // not UTF-8: nothing a player typed
         }
-        const window_handle target = keyboard_target();
         for (char16_t u : units)
-            push_message(make(target, msg::character, u, 1));
+            push_keyboard_message(msg::character, u, 1);
         break;
     }
     case SDL_MOUSEMOTION: {

@@ -49,10 +49,13 @@ struct window_rec {
 
 // A message waiting in the queue; a press also carries the number of clicks
 // SDL counted for it (2 for the second press of a double click, 0 for
-// anything else), which only the queue looks at.
+// anything else), which only the queue looks at. Keyboard input waits
+// without a window: it goes to the window that has the keyboard when it is
+// taken, as a key typed after a Tab reaches what the Tab moved to.
 struct queued_message {
     message m;
     std::uint8_t clicks = 0;
+    bool to_keyboard = false;
 };
 
 // The mouse buttons' runs of clicks as the queue has handed them out, for
@@ -103,6 +106,11 @@ bool headless_driver(const char* name);
 // mouse position, and its place at the end of the queue.
 message make(window_handle h, std::uint32_t id, wparam w, lparam l);
 void push_message(const message& m, std::uint8_t clicks = 0);
+// Keyboard input (a key, a typed character), for the window that has the
+// keyboard when the message is taken.
+void push_keyboard_message(std::uint32_t id, wparam w, lparam l);
+// The window keys go to now: the focused control, else the main window.
+window_handle keyboard_target();
 
 // SDL's pending events into the queue (window_events.cpp).
 void pump_input();

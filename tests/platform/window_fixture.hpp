@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 namespace window_testing {
@@ -23,6 +24,13 @@ struct seen {
     lparam l;
     bool operator==(const seen&) const = default;
 };
+
+// A failed comparison names the window, the message and its parameters.
+inline void PrintTo(const seen& s, std::ostream* os)
+{
+    *os << "{window " << static_cast<std::uint32_t>(s.window) << ", id 0x" << std::hex << s.id << ", w 0x" << s.w
+        << ", l 0x" << s.l << std::dec << "}";
+}
 
 inline std::vector<seen> g_seen;
 inline std::function<void(const seen&)> g_hook; // extra behaviour of the main procedure

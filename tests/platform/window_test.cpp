@@ -94,6 +94,49 @@ TEST_F(Window, FocusMovesSynchronouslyAndInputFollowsIt)
     EXPECT_EQ(g_seen.back().id, msg::destroy);
 }
 
+namespace {
+// A Tab that moves the focus away from an entry, as a dialog's entry passes
+// it on to the next control.
+window_handle g_tab_moves_to = window_handle::none;
+lresult entry_passing_tab(window_handle h, std::uint32_t id, wparam w, lparam l)
+{
+    g_seen.push_back({h, id, w, l});
+    if (id == msg::key_down && w == vk::tab)
+        set_focus(g_tab_moves_to);
+    return 0;
+}
+} // namespace
+
+TEST_F(Window, KeysTypedAheadOfAFocusMoveReachWhereItMoved)
+{
+    // A busy program takes the Tab and the key after it from one pump: the
+    // key still goes where the Tab moved the focus, not to the entry it left.
+    const window_handle other = subclassed_edit(main, 10, 40, 80, 20);
+    for (const window_handle to : {other, window_handle::none}) {
+        SCOPED_TRACE(to == other ? "to another entry" : "to the main window");
+        const window_handle entry = create_edit_control(main, 10, 10, 80, 20);
+        set_window_proc(entry, entry_passing_tab);
+        g_tab_moves_to = to;
+        set_focus(entry);
+        g_seen.clear();
+        key(SDLK_TAB, true);
+        key(SDLK_TAB, false);
+        key(SDLK_RETURN, true);
+        text("x");
+        key(SDLK_RETURN, false);
+        drain();
+        const window_handle moved_to = to == other ? other : main;
+        const std::vector<seen> expected = {
+            {entry, msg::key_down, vk::tab, 1},
+            {moved_to, msg::key_up, vk::tab, key_flags::previous_down | key_flags::released | 1},
+            {moved_to, msg::key_down, vk::return_key, 1},
+            {moved_to, msg::character, u'x', 1},
+            {moved_to, msg::key_up, vk::return_key, key_flags::previous_down | key_flags::released | 1},
+        };
+        EXPECT_EQ(only(g_seen, {msg::key_down, msg::key_up, msg::character}), expected);
+        destroy_window(entry);
+    }
+}
 TEST_F(Window, ProceduresCanBeReplacedAndWindowsCarryNamedProperties)
 {
     int value = 4;

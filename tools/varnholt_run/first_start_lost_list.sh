@@ -4,7 +4,8 @@
 # players that list named (UserSettings0.xml and UserSettings1.xml, and the
 # second one's UserData1.txt). Under Xvfb the real game's questions are
 # answered as a player does (the language: Return; the name: "Cleo", Tab,
-# Return) and the game is closed. Afterwards each player's files are there
+# Return, the last two taken in one go, as a busy game takes a quick
+# player's keys) and the game is closed. Afterwards each player's files are there
 # under their own names, byte for byte; the new user ("Cleo", the active
 # user) has settings of its own (a new player's options, none of the players'
 # statistics rows), in a file of an id of its own; and no line of the game's
@@ -58,7 +59,7 @@ wait_name_dialog
 type_text "Cleo" --delay 60
 wait_rest
 shot "name_$list"
-xdotool key Tab Return
+keys_at_once Tab Return
 # The answers are recorded once the resource cache is written.
 wait_for 60 "the resource cache" '[ -s "$settings/cached_resources.dat" ]'
 varnholt_stop_game

@@ -27,7 +27,8 @@
 #   click X Y [REST] clicks a window point and waits until the picture has
 #   changed and come to rest (REST: "moving" takes any change, a crop
 #   geometry asks only that part to rest); tap FORM ITEM clicks an item so;
-#   key KEY [REST] presses a key so; click_only X Y clicks without waiting
+#   key KEY [REST] presses a key so; keys_at_once KEY... presses keys that
+#   the game takes in one go; click_only X Y clicks without waiting
 #   (each of these clicks comes past the double-click time of the last);
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
 #   switch_sound opens Options from the menu and clicks its sound box
@@ -415,6 +416,17 @@ key() {
   grab "$work/now.png"
   xdotool key "$1"
   wait_change "${2:-}"
+}
+# keys_at_once KEY...: presses the keys while the game is held still (stopped
+# for the moment), so that it takes them all in one go, as a busy machine
+# hands a quick player's keys to it. Half a second lets the server pass them
+# on; were it too short the game would take them one by one, as it does
+# every day, and a fault would only go unseen.
+keys_at_once() {
+  signal_program STOP "$game"
+  xdotool key "$@"
+  sleep 0.5
+  signal_program CONT "$game"
 }
 
 # Shots for the probes: shot NAME grabs the window into $shots/NAME.png and
