@@ -479,6 +479,18 @@ using combo_box = managers::view_manager<
                list_manager_model_update_strategies, list_manager_selection_changed_strategies,
                list_manager_scrollbar_position_strategy, list_manager_key_strategy, cobmbobox::user_close>>;
 
+// Scrolls a list box the least that shows its selected item, and refreshes
+// its rows and bar when it scrolled.
+template <class M>
+void show_selected(M& m)
+{
+    auto& list = m.list->model();
+    if (scroll_to_item(list, m.bar->model(), m.rows_in_rect(), list.selected)) {
+        m.bar->update_model();
+        m.list->update_model();
+    }
+}
+
 // Fills a list box or combo box with texts and refreshes its rows.
 template <class M>
 void set_items(M& m, const std::vector<std::u16string>& texts)

@@ -36,6 +36,23 @@ bool sync_list_bar(single_listbox_model& list, scrollbar_model& bar, int rows)
     return true;
 }
 
+bool scroll_to_item(single_listbox_model& list, scrollbar_model& bar, int rows, int i)
+{
+    if (i < 0 || i >= list.count() || rows <= 0)
+        return false;
+    int first = list.first_visible;
+    if (i < first)
+        first = i;
+    else if (i >= first + rows)
+        first = i - rows + 1;
+    first = bar.clamp_position(first);
+    if (first == list.first_visible)
+        return false;
+    list.set_first_visible(first);
+    bar.set_position(first);
+    return true;
+}
+
 void follow_list_bar(single_listbox_model& list, int position)
 {
     if (position >= 0 && position < list.count())

@@ -23,6 +23,12 @@ void refresh_rows(const single_listbox_model& list, std::vector<radiobutton_mode
 // position (pulled back when the list got shorter). True when set.
 bool sync_list_bar(single_listbox_model& list, scrollbar_model& bar, int rows);
 
+// Scrolls the least that shows item i in a page of `rows`, the bar's position
+// along with the first visible item (the bar's range is the list's already).
+// Nothing for an item that shows already, or for no item. True when it
+// scrolled.
+bool scroll_to_item(single_listbox_model& list, scrollbar_model& bar, int rows, int i);
+
 // The bar moved to `position`: it becomes the first visible item. A list
 // that has lost its items goes back to the top.
 void follow_list_bar(single_listbox_model& list, int position);

@@ -104,6 +104,38 @@ TEST(ListBar, RangeFollowsTheItemCount)
     EXPECT_EQ(list.first_visible, 0);
 }
 
+// A list of 14 items in a page of 8: the least scroll that shows an item,
+// the bar along with the list, and none for an item in view or no item.
+TEST(ListScroll, ToAnItemTheLeastThatShowsIt)
+{
+    const struct {
+        int first_visible;
+        int item;
+        bool scrolled;
+        int first_after;
+    } rows[] = {
+        {0, 0, false, 0}, {0, 7, false, 0},  {0, 8, true, 1},   {0, 13, true, 6},  {6, 13, false, 6}, {6, 5, true, 5},
+        {6, 0, true, 0},  {3, 10, false, 3}, {0, -1, false, 0}, {0, 14, false, 0}, {6, -1, false, 6},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE("item " + std::to_string(r.item) + " from " + std::to_string(r.first_visible));
+        single_listbox_model list = list_of(14);
+        scrollbar_model bar;
+        list.first_visible = r.first_visible;
+        ASSERT_TRUE(sync_list_bar(list, bar, 8));
+        ASSERT_EQ(bar.position, r.first_visible);
+        EXPECT_EQ(scroll_to_item(list, bar, 8, r.item), r.scrolled);
+        EXPECT_EQ(list.first_visible, r.first_after);
+        EXPECT_EQ(bar.position, r.first_after);
+    }
+    // A page without rows shows nothing, so nothing scrolls to show it.
+    single_listbox_model list = list_of(14);
+    scrollbar_model bar;
+    sync_list_bar(list, bar, 0);
+    EXPECT_FALSE(scroll_to_item(list, bar, 0, 10));
+    EXPECT_EQ(list.first_visible, 0);
+}
+
 TEST(ListKeys, UpAndDownMoveAndScrollAtTheEdges)
 {
     struct row {
