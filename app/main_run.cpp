@@ -137,11 +137,7 @@ answered_name ask_first_start_questions(const player_data::start_files& files)
     notus::impl::details::display_scope own;
     // The active user's own settings: a first start over an existing user
     // (its cache deleted) must not save the defaults over them.
-    user_state& user = domain::instance()->user;
-    user.options = files.settings.options;
-    user.statistics = files.settings.statistics;
-    user.user_id = files.list.active_id();
-    user.user_name = files.settings.name;
+    apply_user_settings(files.settings, files.list.active_id(), domain::instance()->user, nullptr);
     answered_name answer;
     // The title intro's band goes first: the question stands on the clean background.
     draw_background_surface();

@@ -331,7 +331,7 @@ void report_left_as_it_is(const std::filesystem::path& path, const std::string& 
 }
 
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
-                      const std::function<bool(std::string_view bytes)>& reads_whole)
+                      const std::function<std::string(std::string_view bytes)>& damage)
 {
     // The next start would refuse the whole file: the old one keeps the
     // player's data instead, and the save is reported as failed.
@@ -354,11 +354,12 @@ bool save_player_file(const std::filesystem::path& path, std::string_view bytes,
     const file_look seen = platform::look_at(path);
     if (seen.there()) {
         const bool loaded = platform::load_file(path, old, limit);
-        const bool damaged = loaded && !old.empty() && !reads_whole(old);
+        const std::string wrong = loaded && !old.empty() ? damage(old) : std::string();
+        const bool damaged = !wrong.empty();
         const bool changed = loaded && !damaged && changed_since_known(path, old, bytes);
         if (!loaded || damaged || !seen.is(kind::regular) || changed) {
             std::string why = !loaded   ? platform::why_not_loaded(seen, path, limit)
-                              : damaged ? "it does not read whole"
+                              : damaged ? wrong
                               : !seen.is(kind::regular)
                                   ? "it is " + seen.words() + ", which the save would replace with a file"
                                   : "it changed on disk since the game last read or wrote it";

@@ -38,8 +38,9 @@ void report_left_as_it_is(const std::filesystem::path& path, const std::string& 
 // Writes `bytes` as the player's file at `path`. Whatever is there and cannot
 // be read whole first goes aside under the next of those names (its own when
 // it is there already, from a save that failed): a file that does not load
-// within `limit` bytes, or one whose bytes `reads_whole` calls damaged (an
-// empty file holds nothing to keep and is written over as it is). So does a
+// within `limit` bytes, or one whose bytes `damage` finds something wrong
+// with (it says what, for stderr; empty when nothing: an empty file holds
+// nothing to keep and is written over as it is). So does a
 // file whose bytes are neither those the game last read or wrote at `path` in
 // this run (load_player_file, save_player_file) nor `bytes` themselves: one
 // another program changed, or one of a folder put in the old one's place. When
@@ -47,7 +48,7 @@ void report_left_as_it_is(const std::filesystem::path& path, const std::string& 
 // read them), or when the write itself fails, nothing is written over, stderr
 // names the file and why, and the result is false.
 bool save_player_file(const std::filesystem::path& path, std::string_view bytes, std::size_t limit,
-                      const std::function<bool(std::string_view bytes)>& reads_whole);
+                      const std::function<std::string(std::string_view bytes)>& damage);
 
 // The last problem with a player's file, "<file>: <why>", for a message where
 // the player is; empty when there was none since the last clear.

@@ -157,7 +157,8 @@ bool hiscore_table::save(std::int32_t board_offset) const
     return player_data::save_player_file(platform::to_path(hiscore_file_path(difficulty)), write(board_offset),
                                          max_hiscore_file_bytes, [&](std::string_view bytes) {
                                              hiscore_table old(difficulty);
-                                             return old.read(bytes, board_offset);
+                                             return old.read(bytes, board_offset) ? std::string()
+                                                                                  : "it does not read whole";
                                          });
 }
 

@@ -30,8 +30,7 @@ void copy_into_state(const user_settings& record, std::int32_t id, user_state& d
 {
     domain.options = record.options;
     domain.statistics = record.statistics;
-    domain.user_id = id;
-    domain.user_name = record.name;
+    hold_session(domain, id, record.name);
 }
 
 // The active user's settings, or the defaults when it has none.
@@ -49,15 +48,41 @@ bool has_user(const data_objects::users& list, const std::u16string& name, std::
     return list.find_user(name, id) != list.end();
 }
 
-// Whether `user` is the one the state's session is saved for
-// (save_user_settings finds them the same way). A state that knows no name
-// (tools, a state set up by hand) goes by the ids.
+// Whether the session may be saved under this id though the list no longer
+// gives the held id the held name: not when the run knew it as another
+// user's, whatever name it has now.
+bool may_be_the_session(std::int32_t id)
+{
+    return !data_objects::known_as_another_user(id);
+}
+
+// The user the state's session is saved for in this list: the held id while
+// the list gives it the held name; else the first user of that name whose id
+// the run never knew as another user's (a list restored from elsewhere that
+// knows them under an id of its own); end when the list has nobody who can
+// be them.
+data_objects::users::const_iterator session_user(const data_objects::users& list, const user_state& domain)
+{
+    return list.find_user(domain.user_name, domain.user_id, may_be_the_session);
+}
+
+// Whether a rename of `user` is one of the session's user, whom the state
+// then follows.
 bool holds_session_of(const data_objects::users& list, const user_state& domain,
                       data_objects::users::const_iterator user)
 {
+    return domain.user_id && !domain.user_name.empty() && session_user(list, domain) == user;
+}
+
+// Whether deleting `user` deletes the session's files: only the held id
+// under the held name is theirs. Another user of the name is not, nor an id
+// that the list now gives someone else (a save would not go there either).
+bool deletes_session_of(const data_objects::users& list, const user_state& domain,
+                        data_objects::users::const_iterator user)
+{
     if (domain.user_name.empty() || !domain.user_id)
         return (*user)->id == list.active_id() || domain.user_id == (*user)->id;
-    return list.find_user(domain.user_name, domain.user_id) == user;
+    return (*user)->id == *domain.user_id && (*user)->name == domain.user_name;
 }
 
 // A deletion the list refuses: of a user it no longer has, or of the last.
@@ -126,6 +151,13 @@ void save_default_user(const data_objects::users& list)
 
 } // namespace
 
+void hold_session(user_state& domain, std::int32_t id, std::u16string name)
+{
+    domain.user_id = id;
+    domain.user_name = std::move(name);
+    data_objects::note_session_user(id, domain.user_name);
+}
+
 void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine)
 {
     if (!engine)
@@ -154,23 +186,28 @@ std::int32_t id_to_save_under(data_objects::users& list, const user_state& domai
     const std::int32_t held_id = *domain.user_id;
     if (domain.user_name.empty())
         return held_id;
-    if (const auto it = list.find_user(domain.user_name, held_id); it != list.end())
+    if (const auto it = session_user(list, domain); it != list.end())
         return (*it)->id;
-    std::int32_t id = held_id;
     std::u16string holder;
-    for (const auto& u : list)
+    std::optional<std::int32_t> namesake;
+    for (const auto& u : list) {
         if (u->id == held_id)
             holder = u->name;
+        else if (u->name == domain.user_name && !namesake)
+            namesake = u->id;
+    }
     const bool had_nobody = list.empty();
-    list.add_user(domain.user_name, unowned_user_files_there);
-    data_objects::find_user_id(list, domain.user_name, id);
+    const std::int32_t id = list.add_namesake(domain.user_name, unowned_user_files_there);
     // A list that had nobody (no file, nothing held) makes them its active user.
     if (had_nobody)
-        data_objects::set_active_user(list, domain.user_name);
+        data_objects::set_active_user(list, domain.user_name, id);
     const std::string name = utf16_to_utf8_lossy(domain.user_name);
-    const std::string why = holder.empty() ? "it no longer lists " + name
-                                           : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
-                                                 utf16_to_utf8_lossy(holder) + " now";
+    std::string why = holder.empty() ? "it no longer lists " + name
+                                     : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
+                                           utf16_to_utf8_lossy(holder) + " now";
+    if (namesake)
+        why += " (the " + name + " of id " + std::to_string(*namesake) + " it lists is another user, not the " + name +
+               " of id " + std::to_string(held_id) + " who played)";
     added = platform::shown_path(platform::to_path(player_data::users_file_path())) + ": " + why + "; " + name +
             " is added to it as id " + std::to_string(id) + ", and their options and statistics are saved in " +
             platform::shown_path(platform::to_path(user_settings_path(id)));
@@ -193,7 +230,7 @@ bool save_user_settings(user_state& domain)
     // never written over, and the session is still on disk.
     bool saved = write_user_settings(record, id);
     if (saved)
-        domain.user_id = id;
+        hold_session(domain, id, domain.user_name);
     // A users list lost while the game ran is written again from the users
     // it holds, so that the next start finds them; a user added here only
     // with their file.
@@ -245,8 +282,7 @@ user_change select_user(const select_user_request& request, user_state& domain,
         copy_into_state(record, list.active_id(), domain);
         apply_to_audio(record.options, engine);
     }
-    domain.user_id = list.active_id();
-    domain.user_name = request.name;
+    hold_session(domain, list.active_id(), request.name);
     return user_change::made;
 }
 
@@ -278,7 +314,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     // way to the next user's file because a list put in place names someone
     // else active, gives their id to the user deleted, or holds another user
     // of their name.
-    const bool was_active = user != list.end() && holds_session_of(list, domain, user);
+    const bool was_active = user != list.end() && deletes_session_of(list, domain, user);
     if (!data_objects::delete_user(list, request.name, request.id)) {
         refuse_delete(request, list);
         return;
@@ -295,10 +331,8 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
         return;
     if (after == settings_after_delete::load_new_active)
         load_active_into_state(domain, engine);
-    else {
-        domain.user_id = list.active_id();
-        domain.user_name = list.active_user_name();
-    }
+    else
+        hold_session(domain, list.active_id(), list.active_user_name());
 }
 
 namespace player_data {
@@ -405,13 +439,13 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
     // The settings the run holds are still this user's under the new name,
     // under whatever id the list gives them now; another user's (an id the
     // list gave to someone else, or a second user of the name) are not.
-    const bool holds_session = !domain.user_name.empty() && holds_session_of(list, domain, user);
+    const bool holds_session = holds_session_of(list, domain, user);
     if (!data_objects::rename(list, old_name, name, old_id))
         return user_change::refused;
     if (!list.save())
         return user_change::not_saved;
     if (holds_session)
-        domain.user_name = name;
+        hold_session(domain, *domain.user_id, name);
     new_name = name;
     return user_change::made;
 }

@@ -61,7 +61,8 @@ constexpr std::size_t max_user_name_length = 30;
 } // namespace player_data
 
 // A user is asked for by name and, where the caller knows it (a row of the
-// users screen), id: two users of one name are two users
+// users screen), id: two users of one name are two users, and a known id
+// whose user the list no longer gives this name is `gone`
 // (data_objects::users::find_user).
 struct select_user_request {
     select_user_request(std::u16string user_name, std::optional<std::int32_t> user_id = {})
@@ -109,15 +110,16 @@ enum class settings_after_delete { load_new_active, carry_over };
 
 // Writes the state's options and statistics to the file of the user they were
 // read for, never to another user's: to the file of the state's id while the
-// list on disk gives that id the state's name; else the list is asked for the
-// id it gives the name (a state without a name keeps its id). Where the list
-// now gives the id to someone else, or no longer has the user, the user is
-// added to it under a free id and saved there, the other user's file and
-// entry left as they are, and stderr says so; the state then holds the id
-// saved under. Throws "There is no active user!" when the state holds
-// nobody's; false when the file or the list could not be written (the state
-// keeps them for the next try). A users list lost while the game ran (see
-// data_objects::users::load) is written again too.
+// list on disk gives that id the state's name; else to the first user of the
+// name whose id this run never knew as another user's (a list restored from
+// elsewhere that knows them under an id of its own; see
+// data_objects::known_as_another_user). A state without a name keeps its id.
+// Where the list now gives the id to someone else, or has nobody who can be
+// the user (another user of the name is not them), the user is added to it
+// under a free id and saved there, the other users' files and entries left as
+// they are, and stderr says so; the state then holds the id saved under. Throws "There is no active user!" when the
+// state holds nobody's; false when the file or the list could not be written (the state keeps them for the next try). A
+// users list lost while the game ran (see data_objects::users::load) is written again too.
 bool save_user_settings(user_state& domain);
 
 // Loads the active user's settings (the defaults when it has no file) into the
@@ -133,7 +135,7 @@ void apply_user_settings(const user_settings& record, std::int32_t id, user_stat
 // A user that was never saved keeps the current options (and gets them written
 // at the next save). Nothing is switched when the outgoing user's settings or
 // the list cannot be written (not_saved), or when the list no longer has the
-// name (gone: then nothing is written either, unless the list lost it while
+// user asked for (gone: then nothing is written either, unless the list lost it while
 // the outgoing user's settings were saved).
 user_change select_user(const select_user_request& request, user_state& domain,
                         player_data::audio_settings_target* engine);
@@ -149,11 +151,18 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain, pla
                            settings_after_delete after = settings_after_delete::load_new_active);
 
 // The deletion itself, without a question; the list is read afresh, so a user
-// another program took out of it while a question was open is `gone`. The
-// session the state holds gives way only when the deleted user is the one it
-// is saved for (see save_user_settings): not another user of the same name.
+// another program took out of it (or renamed) while a question was open is
+// `gone`. The session the state holds gives way only when the deleted user is
+// the state's id under the state's name: not another user of the same name,
+// nor the one a list now gives the state's id to.
 void execute_delete_user(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                          settings_after_delete after = settings_after_delete::load_new_active);
+
+// The state's settings are from now on those of the user of this id and
+// name: the state says so, and so does the run, which judges the lists it
+// reads by that user from then on (data_objects::note_session_user). Every
+// change of whose session the state holds goes through here.
+void hold_session(user_state& domain, std::int32_t id, std::u16string name);
 
 // Hands the music flag and the volumes to the engine (nothing without one).
 void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine);
@@ -213,8 +222,9 @@ user_change add_user_with_editor(user_name_editor& editor, data_objects::users::
 // user to the entered name.
 // Refused when the player cancelled, the name is empty or unchanged or
 // another user has it; not_saved when the list could not be written; gone
-// when the list no longer has `old_name`, before the editor opens (it is not
-// opened then) or when it closes. When the renamed user is the one the
+// when the list no longer has that user (with an id: no longer gives that id
+// `old_name`), before the editor opens (it is not opened then) or when it
+// closes. When the renamed user is the one the
 // state's session is saved for (see save_user_settings), whatever id the list
 // gives them now, the state's user_name follows the new name.
 user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name,

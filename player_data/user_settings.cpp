@@ -209,7 +209,9 @@ bool write_user_settings(const user_settings& record, std::int32_t id)
                                          max_user_settings_bytes, [](std::string_view bytes) {
                                              user_settings old;
                                              bool whole = false;
-                                             return read_user_settings_document(old, bytes, nullptr, &whole) && whole;
+                                             return read_user_settings_document(old, bytes, nullptr, &whole) && whole
+                                                        ? std::string()
+                                                        : "it does not read whole";
                                          });
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -38,6 +39,11 @@ struct held_users {
     std::string path; // the users list of the folder the start read
     users list{users::empty_tag{}};
     bool in_use = false; // given in place of the file since it was last told
+    // The session's user, and the ids the run has seen beside them: each is
+    // another user, whatever name a later list gives that id.
+    std::optional<std::int32_t> session_id;
+    std::u16string session_name;
+    std::unordered_set<std::int32_t> others;
 };
 
 held_users& held_list()
@@ -54,13 +60,50 @@ users deep_copy(const users& list)
     return copy;
 }
 
-void hold(const users& list, const std::string& path)
+// The run's knowledge, while it is of the settings folder's list at `path`:
+// tools and tests that read a list without a start, or another folder's, have
+// none.
+held_users* run_of(const std::string& path)
 {
     held_users& held = held_list();
-    if (!held.on || held.path != path)
+    return held.on && held.path == path ? &held : nullptr;
+}
+
+std::string users_path()
+{
+    return platform::to_path(player_data::users_file_path()).string();
+}
+
+// Two ids in one list are two users: a list that gives the session's id
+// its name makes each of its other ids another user's. A list without the
+// session's user tells nothing of them (one restored from elsewhere may know
+// them under an id of its own).
+void note_others(held_users& held, const users& list)
+{
+    if (!held.session_id)
         return;
-    held.list = deep_copy(list);
-    held.in_use = false;
+    const std::int32_t session = *held.session_id;
+    if (std::none_of(list.begin(), list.end(),
+                     [&](const users::item_pointer& u) { return u->id == session && u->name == held.session_name; }))
+        return;
+    for (const auto& u : list)
+        if (u->id != session)
+            held.others.insert(u->id);
+}
+
+// What the run reads or writes of the settings folder's list.
+void seen(const users& list, const std::string& path)
+{
+    if (held_users* run = run_of(path))
+        note_others(*run, list);
+}
+
+void hold(const users& list, const std::string& path)
+{
+    if (held_users* run = run_of(path)) {
+        run->list = deep_copy(list);
+        run->in_use = false;
+    }
 }
 
 } // namespace
@@ -70,16 +113,32 @@ void hold_users_from_now()
     held_users& held = held_list();
     held = held_users{};
     held.on = true;
-    held.path = platform::to_path(player_data::users_file_path()).string();
+    held.path = users_path();
 }
 
 void hold_unwritten_users(const users& list)
 {
-    const std::string path = platform::to_path(player_data::users_file_path()).string();
+    const std::string path = users_path();
     hold(list, path);
-    held_users& held = held_list();
-    if (held.on && held.path == path)
-        held.in_use = true;
+    if (held_users* run = run_of(path))
+        run->in_use = true;
+}
+
+void note_session_user(std::int32_t id, const std::u16string& name)
+{
+    held_users* run = run_of(users_path());
+    if (!run)
+        return;
+    run->session_id = id;
+    run->session_name = name;
+    run->others.erase(id);
+    note_others(*run, run->list);
+}
+
+bool known_as_another_user(std::int32_t id)
+{
+    const held_users* run = run_of(users_path());
+    return run && run->others.count(id) > 0;
 }
 
 void users::load()
@@ -105,6 +164,7 @@ void users::load()
     held_users& held = held_list();
     const bool holding = held.on && held.path == path.string() && !held.list.empty();
     if (!items_.empty() && (whole || !holding)) {
+        seen(*this, path.string());
         hold(*this, path.string());
         return;
     }
@@ -112,6 +172,7 @@ void users::load()
         return;
     *this = deep_copy(held.list);
     held_ = true;
+    seen(*this, path.string());
     if (held.in_use)
         return;
     held.in_use = true;
@@ -154,9 +215,10 @@ void skip_line(std::string_view bytes, std::size_t& pos)
 
 } // namespace
 
-bool users::read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use)
+bool users::read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use, std::string* dropped)
 {
     bool whole = true;
+    bool cut_names = false;
     items_.clear();
     next_id_ = 0;
     active_id_ = 0;
@@ -199,13 +261,19 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
             break;
         auto item = std::make_shared<item_type>();
         item->name.reserve(static_cast<std::size_t>(length));
+        bool ended = false;
         for (std::size_t i = 0; i < name_bytes; i += 2) {
             const auto lo = static_cast<unsigned char>(bytes[p + i]);
             const auto hi = static_cast<unsigned char>(bytes[p + i + 1]);
             const char16_t unit = static_cast<char16_t>(lo | (hi << 8));
+            // A stored name ends at its first zero unit; what stands behind
+            // it is dropped, and only zeros carry nothing.
             if (unit == 0)
-                break; // a stored name ends at its first zero unit
-            item->name.push_back(unit);
+                ended = true;
+            else if (ended)
+                cut_names = true;
+            else
+                item->name.push_back(unit);
         }
         p += name_bytes;
         if (!text_numbers::read_decimal(bytes, p, item->id))
@@ -224,6 +292,14 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
         if (bytes[pos] != '\n' && bytes[pos] != '\r' && bytes[pos] != ' ' && bytes[pos] != '\t')
             whole = false;
 
+    if (dropped) {
+        dropped->clear();
+        if (cut_names)
+            *dropped = "a name's units after a zero unit";
+        if (!sharing.empty())
+            *dropped += std::string(dropped->empty() ? "" : " and ") + "the id " +
+                        player_data::decimal(items_[sharing.front()]->id) + " given to a second user";
+    }
     if (items_.empty())
         return whole;
     // A hand-edited or damaged file must not leave a phantom active user, nor
@@ -285,13 +361,23 @@ bool users::save() const
 {
     // A list that did not read whole may still hold, past the damage, users
     // that someone can recover by hand: it is kept aside before it is
-    // written over.
+    // written over. So is one that reads but would not be written back as it
+    // stands (a name cut at a zero unit, an id given again, a header another
+    // program wrote): what the reading dropped is still in it.
     const std::filesystem::path path = platform::to_path(player_data::users_file_path());
     if (!player_data::save_player_file(path, write(), player_data::max_users_file_bytes, [](std::string_view bytes) {
             users old{empty_tag{}};
-            return old.read(bytes) && !old.empty();
+            std::string dropped;
+            if (!old.read(bytes, {}, &dropped))
+                return std::string("it does not read whole");
+            if (old.empty())
+                return std::string("it lists no user (a header alone)");
+            if (!dropped.empty())
+                return "it holds " + dropped + ", which the list written over it would lose";
+            return std::string();
         }))
         return false;
+    seen(*this, path.string());
     if (!empty())
         hold(*this, path.string());
     return true;
@@ -306,14 +392,20 @@ bool users::add_user(const std::u16string& name, const std::function<bool(std::i
 {
     if (find_by_name(name) != items_.end())
         return false;
+    add_namesake(name, in_use);
+    return true;
+}
+
+std::int32_t users::add_namesake(const std::u16string& name, const std::function<bool(std::int32_t id)>& in_use)
+{
     free_id_search search{{}, in_use};
     for (const auto& u : items_)
         search.taken.insert(u->id);
     auto item = std::make_shared<item_type>();
     item->name = name;
     item->id = take_free_id(search);
-    items_.push_back(std::move(item));
-    return true;
+    items_.push_back(item);
+    return item->id;
 }
 
 std::u16string users::active_user_name() const
@@ -334,20 +426,23 @@ users::const_iterator users::find_by_name(const std::u16string& name) const
     return std::find_if(items_.begin(), items_.end(), [&](const item_pointer& u) { return u->name == name; });
 }
 
-users::const_iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id) const
+users::const_iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id,
+                                       const std::function<bool(std::int32_t id)>& may_be_them) const
 {
-    if (id) {
-        const auto it = std::find_if(items_.begin(), items_.end(),
-                                     [&](const item_pointer& u) { return u->id == *id && u->name == name; });
-        if (it != items_.end())
-            return it;
-    }
-    return find_by_name(name);
+    if (!id)
+        return find_by_name(name);
+    const auto it = std::find_if(items_.begin(), items_.end(),
+                                 [&](const item_pointer& u) { return u->id == *id && u->name == name; });
+    if (it != items_.end() || !may_be_them)
+        return it;
+    return std::find_if(items_.begin(), items_.end(),
+                        [&](const item_pointer& u) { return u->name == name && may_be_them(u->id); });
 }
 
-users::iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id)
+users::iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id,
+                                 const std::function<bool(std::int32_t id)>& may_be_them)
 {
-    return items_.begin() + (std::as_const(*this).find_user(name, id) - items_.cbegin());
+    return items_.begin() + (std::as_const(*this).find_user(name, id, may_be_them) - items_.cbegin());
 }
 
 void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id)

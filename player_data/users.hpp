@@ -63,8 +63,13 @@ public:
     // every user whose name and id could be read before the damage; the
     // active user is always one of them. A user whose id an earlier one holds
     // gets a free id (passing over those `in_use` finds, as add_user does).
-    // False when anything but white space was left unread.
-    bool read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use = {});
+    // False when anything but white space was left unread. `dropped`, when
+    // given, says what of the bytes the list no longer holds though they
+    // read (a name's units after a zero unit, which ends a stored name; an
+    // id given again), empty when nothing: writing the list back would lose
+    // it.
+    bool read(std::string_view bytes, const std::function<bool(std::int32_t id)>& in_use = {},
+              std::string* dropped = nullptr);
     std::string write() const;
 
     // Appends a user with this name and the next id; false (and no change)
@@ -75,18 +80,32 @@ public:
     // new user takes the next id past it, and the counter goes on from there.
     bool add_user(const std::u16string& name, const std::function<bool(std::int32_t id)>& in_use);
 
+    // Appends a user with this name under a free id (as add_user gives it),
+    // even when other users have the name, and gives that id: a session
+    // whose user the list no longer has is added back beside another user
+    // of their name, who is not them. The caller saves.
+    std::int32_t add_namesake(const std::u16string& name, const std::function<bool(std::int32_t id)>& in_use);
+
     // Throws the plain string "There is no active user!" when no user has the
     // active id.
     std::u16string active_user_name() const;
 
     iterator find_by_name(const std::u16string& name);
     const_iterator find_by_name(const std::u16string& name) const;
-    // The user a row of the users screen or a session means: the one with
-    // this id while it still has this name; else (no id given, or another
-    // program gave the user another id) the first of the name; end when
-    // nobody has the name.
-    iterator find_user(const std::u16string& name, std::optional<std::int32_t> id);
-    const_iterator find_user(const std::u16string& name, std::optional<std::int32_t> id) const;
+    // The user that what is known of them means: with an id, the user of
+    // that id while the list gives it this name, and nobody else (another
+    // program may have removed or renamed them since, and another user of
+    // the name is not them); with no id, the first user of the name; end
+    // when there is none. `may_be_them`, when given, lets a known id's
+    // search go on to the first user of the name whose id it accepts: a
+    // session's save, where a list restored from elsewhere may know the
+    // player under an id the game never saw. Every lookup of a user by what
+    // is known of them (the users screen's rows, the session, the requests
+    // behind them) comes here.
+    iterator find_user(const std::u16string& name, std::optional<std::int32_t> id,
+                       const std::function<bool(std::int32_t id)>& may_be_them = {});
+    const_iterator find_user(const std::u16string& name, std::optional<std::int32_t> id,
+                             const std::function<bool(std::int32_t id)>& may_be_them = {}) const;
 
     iterator begin() { return items_.begin(); }
     iterator end() { return items_.end(); }
@@ -127,6 +146,18 @@ void hold_users_from_now();
 // has said why), and the next save writes it. Nothing unless the run holds
 // the users of the settings folder's list.
 void hold_unwritten_users(const users& list);
+
+// The run's session: the user whose options and statistics the game holds,
+// by id and name. From now on each list of the settings folder that the run
+// reads or writes and that gives this id this name tells the run that its
+// other ids are other users' (known_as_another_user); the list the run holds
+// now is judged at once. Nothing outside a run (see hold_users_from_now).
+void note_session_user(std::int32_t id, const std::u16string& name);
+
+// Whether a list this run read or wrote gave this id to a user beside the
+// session's: whatever name a list gives that id later, it is never the
+// session's. False outside a run.
+bool known_as_another_user(std::int32_t id);
 
 // The operations below take a user by name and, where the caller knows it,
 // id: the user users::find_user gives.

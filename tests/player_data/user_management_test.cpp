@@ -567,6 +567,81 @@ TEST_F(user_gone, every_operation_on_a_user_the_list_no_longer_has_says_so_and_w
         }
 }
 
+// The users screen's row of the second of two Bobs, whom another program then
+// takes out of the list or renames (or whose id it gives to someone else):
+// an action on that row reaches nobody, not the other Bob, and says the user
+// is gone. Nobody's files are touched, the one whose id it was included.
+TEST_F(user_gone, a_row_whose_user_another_program_renamed_reaches_no_other_user_of_the_name)
+{
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
+    fixed_answer ok(true);
+    typed_name editor(u"Bert");
+    const std::int32_t row_id = 2; // the row chosen: the second Bob
+    const struct {
+        const char* operation;
+        std::function<std::string()> act;
+        std::string expected;
+    } operations[] = {
+        {"select",
+         [&] {
+             return outcome(select_user({u"Bob", row_id}, domain_, &engine_));
+         },
+         "gone"},
+        {"delete after a question",
+         [&] {
+             delete_user_request r(u"Bob", true, row_id);
+             delete_user_confirmed(r, domain_, &engine_, &ok);
+             return outcome(r);
+         },
+         "done failed gone"},
+        {"delete",
+         [&] {
+             delete_user_request r(u"Bob", false, row_id);
+             execute_delete_user(r, domain_, &engine_);
+             return outcome(r);
+         },
+         "done failed gone"},
+        {"rename",
+         [&] {
+             std::u16string renamed;
+             return outcome(player_data::rename_user_with_editor(editor, u"Bob", row_id, renamed, domain_));
+         },
+         "gone"},
+    };
+    const struct {
+        const char* what;
+        entries list; // what the other program writes, a active
+    } changes[] = {
+        {"the second Bob removed", {{u"a", 0}, {u"Bob", 1}}},
+        {"the second Bob renamed Robert", {{u"a", 0}, {u"Bob", 1}, {u"Robert", 2}}},
+        {"his id given to another", {{u"a", 0}, {u"Bob", 1}, {u"Cleo", 2}}},
+    };
+    for (const auto& c : changes)
+        for (const auto& op : operations) {
+            SCOPED_TRACE(std::string(c.what) + ", " + op.operation);
+            empty_folder();
+            write("users.txt", "3\n0" + user_record(u"a", 0) + user_record(u"Bob", 1) + user_record(u"Bob", 2));
+            for (std::int32_t id = 0; id < 3; ++id) {
+                store(id, options_with_volume(10 * (id + 1)));
+                write("UserData" + std::to_string(id) + ".txt", "data of " + std::to_string(id));
+            }
+            apply_user_settings(domain_, &engine_);
+            domain_.options.music_volume = 44;
+            engine_ = fake_engine{};
+            std::string list = "3\n0";
+            for (const auto& [name, id] : c.list)
+                list += user_record(name, id);
+            write("users.txt", list);
+            const auto before = files();
+            std::string got;
+            EXPECT_NO_THROW(got = op.act());
+            EXPECT_EQ(got, op.expected);
+            expect_untouched(before);
+            EXPECT_EQ(ok.asked, 0) << "no question about a user who is gone";
+            EXPECT_EQ(editor.opened, 0) << "no name asked for a user who is gone";
+        }
+}
+
 // The question and the editor are open while the other program acts: the
 // answer is given for a user who is gone by then.
 TEST_F(user_gone, a_user_the_list_loses_while_the_player_answers_is_gone_too)
@@ -1440,5 +1515,158 @@ TEST_F(folder_replaced, deleting_another_user_keeps_the_session_the_state_holds)
         ASSERT_TRUE(find_user_id(now, u"a", id));
         EXPECT_EQ(id, c.saved_under);
         EXPECT_EQ(stored(id).music_volume, 44);
+    }
+}
+
+// A run knows the users it read or made beside its session's user: they are
+// other users, whatever a list another program writes later says of their ids.
+// The session whose held id a list no longer gives its name (renamed, taken
+// out, a backup without them) never goes into such a user's file, though they
+// share the session's name: it goes under a free id that the list gains, and
+// stderr says so. A list restored from elsewhere that knows the player only
+// under an id the run never met beside them gets the session under that id.
+// Deleting the other user of the name is no deletion of the session's.
+TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_knew_as_another)
+{
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
+    const auto list_of = [](std::int32_t next, std::int32_t active, const entries& users) {
+        std::string bytes = std::to_string(next) + "\n" + std::to_string(active);
+        for (const auto& [name, id] : users)
+            bytes += user_record(name, id);
+        return bytes;
+    };
+    // What another program writes, and what the game does meanwhile.
+    const auto other_program = [&](std::string bytes) { return [this, bytes] { write("users.txt", bytes); }; };
+    const auto users_screen = [] { return [] { const data_objects::users shown; }; };
+    const auto restore = [this](std::int32_t id, const std::string& settings_bytes) {
+        return [this, id, settings_bytes] { write("UserSettings" + std::to_string(id) + ".xml", settings_bytes); };
+    };
+    const std::string restored_settings = "<root version=\"1\"><options><sound_wav value=\"15\" /></options></root>";
+    const entries bobs = {{u"Bob", 1}, {u"Bob", 2}};
+    const struct {
+        const char* what;
+        entries start; // each with a file of their own; Bob 2 is active and plays
+        std::vector<std::function<void()>> meanwhile;
+        std::int32_t saved_under;
+        const char* told; // empty: nothing
+        std::vector<std::string> kept_aside;
+    } cases[] = {
+        {"the session's id renamed Robert",
+         bobs,
+         {other_program(list_of(3, 2, {{u"Bob", 1}, {u"Robert", 2}}))},
+         3,
+         "it gives the id 2 of Bob to Robert now (the Bob of id 1 it lists is another user, not the Bob of id 2 who "
+         "played); Bob is added to it as id 3",
+         {}},
+        {"the session's user taken out",
+         bobs,
+         {other_program(list_of(3, 1, {{u"Bob", 1}}))},
+         3,
+         "it no longer lists Bob (the Bob of id 1 it lists is another user",
+         {}},
+        {"a backup of the other Bob alone, from before the session's id was given",
+         bobs,
+         {other_program(list_of(2, 1, {{u"Bob", 1}}))},
+         3,
+         "Bob is added to it as id 3",
+         {}},
+        {"the other Bob met only mid-run",
+         {{u"Bob", 2}},
+         {other_program(list_of(3, 2, bobs)), users_screen(),
+          other_program(list_of(3, 2, {{u"Bob", 1}, {u"Robert", 2}}))},
+         3,
+         "it gives the id 2 of Bob to Robert now",
+         {}},
+        {"a user the game made, renamed Bob by another program",
+         {{u"Ann", 0}, {u"Bob", 2}},
+         {[] {
+              typed_name cleo(u"Cleo");
+              data_objects::users::item_type added;
+              ASSERT_EQ(player_data::add_user_with_editor(cleo, added), user_change::made);
+              ASSERT_EQ(added.id, 3);
+          },
+          other_program(list_of(4, 2, {{u"Ann", 0}, {u"Bob", 3}}))},
+         4,
+         "it no longer lists Bob (the Bob of id 3 it lists is another user",
+         {}},
+        {"a list restored from elsewhere, under an id the run never saw",
+         bobs,
+         {restore(5, restored_settings), other_program(list_of(6, 5, {{u"Ann", 0}, {u"Bob", 5}}))},
+         5,
+         "",
+         {"UserSettings5.xml"}},
+        {"the same, shown on the users screen before the close",
+         bobs,
+         {restore(5, restored_settings), other_program(list_of(6, 5, {{u"Ann", 0}, {u"Bob", 5}})), users_screen()},
+         5,
+         "",
+         {"UserSettings5.xml"}},
+        {"the other Bob deleted once the session's id was renamed Robert",
+         bobs,
+         {other_program(list_of(3, 2, {{u"Bob", 1}, {u"Robert", 2}})),
+          [this] {
+              fixed_answer ok(true);
+              delete_user_request request(u"Bob", true, 1);
+              delete_user_confirmed(request, domain_, &engine_, &ok);
+              ASSERT_TRUE(request.done && !request.failed);
+              EXPECT_EQ(domain_.options.music_volume, 44) << "the session was thrown away with the other Bob";
+              EXPECT_FALSE(exists("UserSettings1.xml"));
+              EXPECT_FALSE(exists("UserData1.txt"));
+          }},
+         3,
+         "it gives the id 2 of Bob to Robert now; Bob is added to it as id 3",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        write("users.txt", list_of(3, 2, c.start));
+        for (const auto& [name, id] : c.start) {
+            store(id, options_with_volume(10 + id));
+            write("UserData" + std::to_string(id) + ".txt", "data of " + std::to_string(id));
+        }
+        // The start, as the game's own.
+        const player_data::start_files start = player_data::read_start_files();
+        apply_user_settings(start.settings, start.list.active_id(), domain_, &engine_);
+        ASSERT_EQ(domain_.options.music_volume, 12);
+        domain_.options = options_with_volume(44);
+        for (const auto& step : c.meanwhile)
+            step();
+        std::map<std::string, std::string> before;
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            before[f.path().filename().string()] = test_support::read_file(f.path());
+
+        test_support::stderr_capture capture;
+        const bool saved = save_user_settings(domain_);
+        const std::string told = capture.take();
+        ASSERT_TRUE(saved) << told;
+
+        EXPECT_EQ(domain_.user_id, c.saved_under) << told;
+        EXPECT_EQ(stored(c.saved_under).music_volume, 44) << "the session's own file";
+        const data_objects::users now;
+        EXPECT_NE(now.find_user(u"Bob", c.saved_under), now.end()) << "the list gives the session's file to a Bob";
+        if (*c.told) {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(told.find("users.txt"), std::string::npos) << told;
+        }
+        const std::string session_file = "UserSettings" + std::to_string(c.saved_under) + ".xml";
+        for (const auto& [name, bytes] : before) {
+            if (name != "users.txt" && name != session_file) {
+                EXPECT_EQ(read(name), bytes) << name << " is another user's";
+            }
+        }
+        std::vector<std::string> copies;
+        for (const auto& f : std::filesystem::directory_iterator(settings(""))) {
+            const std::string name = f.path().filename().string();
+            if (name.find(".bad") != std::string::npos) {
+                copies.push_back(name.substr(0, name.find(".bad")));
+                EXPECT_EQ(read(name), before[copies.back()]) << name;
+            } else {
+                EXPECT_TRUE(before.count(name) > 0 || name == session_file) << "a file nobody asked for: " << name;
+            }
+        }
+        EXPECT_EQ(copies, c.kept_aside) << "a copy of a file nobody else wrote";
     }
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -142,6 +143,57 @@ TEST_F(users_file, unknown_names_throw_plain_strings)
     } catch (const char* message) {
         EXPECT_STREQ(message, "There is no such user!");
     }
+}
+
+// A user is found by what is known of them. With an id, only that id under
+// that name: another user of the name is not them, whatever another program
+// did to the id. With none, the first of the name. The session's save alone
+// lets the name go on to an id it accepts.
+TEST(users_lookup, by_id_and_name_the_name_alone_only_where_no_id_is_known)
+{
+    const users list = parse("3\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1) + user_record(u"Bob", 2));
+    const auto any = [](std::int32_t) { return true; };
+    const auto not_1 = [](std::int32_t id) { return id != 1; };
+    const struct {
+        const char* what;
+        const char16_t* name;
+        std::optional<std::int32_t> id;
+        std::function<bool(std::int32_t)> may_be_them;
+        std::optional<std::int32_t> found; // none: end
+    } cases[] = {
+        {"no id: the first of the name", u"Bob", std::nullopt, {}, 1},
+        {"the first Bob by his id", u"Bob", 1, {}, 1},
+        {"the second Bob by his id", u"Bob", 2, {}, 2},
+        {"an id another user has now", u"Bob", 0, {}, std::nullopt},
+        {"an id nobody has now", u"Bob", 7, {}, std::nullopt},
+        {"nobody of the name", u"Cleo", std::nullopt, {}, std::nullopt},
+        {"the id's own name in other letter case", u"bob", 2, {}, std::nullopt},
+        {"an id nobody has, any id of the name accepted", u"Bob", 7, any, 1},
+        {"an id nobody has, the first Bob not accepted", u"Bob", 7, not_1, 2},
+        {"the id under its name, whatever is accepted", u"Bob", 1, not_1, 1},
+        {"an id another user has, nobody of the name accepted", u"Bob", 0, [](std::int32_t) { return false; },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto it = list.find_user(c.name, c.id, c.may_be_them);
+        ASSERT_EQ(it != list.end(), c.found.has_value());
+        if (c.found) {
+            EXPECT_EQ((*it)->id, *c.found);
+        }
+    }
+
+    // The operations go by the same rule: a known id that no longer carries
+    // the name reaches nobody, and nothing changes.
+    users copy = parse(list.write());
+    EXPECT_FALSE(data_objects::delete_user(copy, u"Bob", 0));
+    EXPECT_FALSE(data_objects::rename(copy, u"Bob", u"Cleo", 0));
+    EXPECT_THROW(data_objects::set_active_user(copy, u"Bob", 7), const char*);
+    EXPECT_EQ(copy.write(), list.write());
+    ASSERT_TRUE(data_objects::rename(copy, u"Bob", u"Cleo", 2));
+    EXPECT_EQ(rows(copy), (std::vector<user_row>{{u"Ann", 0}, {u"Bob", 1}, {u"Cleo", 2}}));
+    data_objects::set_active_user(copy, u"Bob");
+    EXPECT_EQ(copy.active_id(), 1) << "no id: the first of the name";
 }
 
 TEST(users_reader, damaged_files_keep_what_can_be_read_and_a_real_active_user)
@@ -529,6 +581,62 @@ TEST_F(users_file, a_list_cut_anywhere_keeps_every_readable_user_and_the_cut_fil
         }
         expected.push_back({u"New", 8});
         EXPECT_EQ(rows(users()), expected);
+    }
+}
+
+// A list that reads but holds what writing it back would lose (a name's units
+// past a zero unit, which ends a stored name; an id given to two users) is
+// kept aside, named, before it is written over; zeros alone past a name's
+// end, other line ends and signs are only the way it is written, and lose
+// nothing.
+TEST_F(users_file, a_list_whose_reading_drops_bytes_is_kept_aside_before_it_is_written_over)
+{
+    const std::string zero_then_more = "2\n0\n7\n" + utf16le(std::u16string(u"Bob\0xyz", 7)) + "\n0\n7\n" +
+                                       utf16le(std::u16string(u"Bob\0abc", 7)) + "\n1";
+    const std::string zeros_alone = "1\n0\n5\n" + utf16le(std::u16string(u"Bob\0\0", 5)) + "\n0";
+    const std::string shared_id = "2\n0" + user_record(u"Ada", 0) + user_record(u"Bea", 0);
+    const std::string other_line_ends = "1\r\n+0\r\n3\r\n" + utf16le(u"Ann") + "\n00\n\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<user_row> read_as;
+        const char* kept_because; // empty: written over as it is
+    } cases[] = {
+        {"two names with units past a zero",
+         zero_then_more,
+         {{u"Bob", 0}, {u"Bob", 1}},
+         "it holds a name's units after a zero unit, which the list written over it would lose"},
+        {"a name ended by zeros alone", zeros_alone, {{u"Bob", 0}}, ""},
+        {"an id given twice",
+         shared_id,
+         {{u"Ada", 0}, {u"Bea", 2}},
+         "it holds the id 0 given to a second user, which the list written over it would lose"},
+        {"other line ends, a sign and a leading zero", other_line_ends, {{u"Ann", 0}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            std::filesystem::remove_all(f.path());
+        write("users.txt", c.bytes);
+        users list;
+        EXPECT_EQ(rows(list), c.read_as);
+        ASSERT_TRUE(list.add_user(u"New"));
+        test_support::stderr_capture capture;
+        ASSERT_TRUE(list.save());
+        const std::string told = capture.take();
+        if (*c.kept_because) {
+            ASSERT_TRUE(exists("users.txt.bad")) << told;
+            EXPECT_EQ(read("users.txt.bad"), c.bytes);
+            EXPECT_NE(
+                told.find(settings("users.txt").string() + ": " + c.kept_because + "; it is kept as users.txt.bad"),
+                std::string::npos)
+                << told;
+        } else {
+            EXPECT_FALSE(exists("users.txt.bad")) << told;
+        }
+        auto with_new = c.read_as;
+        with_new.push_back({u"New", list.next_id() - 1});
+        EXPECT_EQ(rows(users()), with_new);
     }
 }
 
