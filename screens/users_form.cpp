@@ -82,46 +82,36 @@ std::int32_t selected_id(const Model& m)
     return m.ids[static_cast<std::size_t>(m.users->list->model().selected)];
 }
 
-// Every user of the list in its order, with the chosen user (by name and id,
-// as data_objects::users::find_user finds them) selected when it is there,
-// else the active user: by name, so that of two users of the active user's
-// name the later one is selected. The scroll position follows the new length
-// when the model is updated.
-void fill_list(Model& m, const data_objects::users& list, const std::u16string& chosen = {},
-               std::optional<std::int32_t> chosen_id = {})
+// Every user of the list in its order, the active user's row selected and
+// scrolled into view. The active user is their id: of two users of their
+// name, the other one's row is another user's, and a player who took its
+// highlight for their own would play as, or delete, someone else.
+void fill_list(Model& m, const data_objects::users& list)
 {
     auto& entries = m.users->list->model();
     entries.items.clear();
     m.ids.clear();
     entries.selected = -1;
-    const auto chosen_user = chosen.empty() ? list.end() : list.find_user(chosen, chosen_id);
-    const std::u16string active_user = active_name(list);
-    int active = -1;
+    const auto active = list.find_user(active_name(list), list.active_id());
     for (auto u = list.begin(); u != list.end(); ++u) {
-        const int row = entries.count();
+        if (u == active)
+            entries.selected = entries.count();
         entries.items.push_back(std::make_shared<std::u16string>((*u)->name));
         m.ids.push_back((*u)->id);
-        if (u == chosen_user)
-            entries.selected = row;
-        if ((*u)->name == active_user)
-            active = row;
     }
-    if (entries.selected < 0)
-        entries.selected = active;
+    m.users->list->update_model();
+    notus::ownerdraw::show_selected(*m.users);
 }
 
 // Another program (a sync tool, a backup put back) took the chosen user out
 // of the list, or renamed them, while this screen showed it: say so under
-// the action's caption, then show the list as it now stands.
+// the action's caption, then show the list as it now stands, as the screen
+// opens on it. No row of the list is the user chosen any more, whatever
+// its name.
 void tell_gone(Model& m, const std::u16string& caption)
 {
     tell(caption, user_gone_text);
-    const auto& entries = m.users->list->model();
-    if (has_selection(entries))
-        fill_list(m, data_objects::users(), selected_list_item(entries), selected_id(m));
-    else
-        fill_list(m, data_objects::users());
-    m.users->list->update_model();
+    fill_list(m, data_objects::users());
 }
 
 // What the player must be told of a change that was not made.
@@ -218,7 +208,6 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
     notus::details::set_tab_and_order(m.users->list->window_object(), c);
 
     fill_list(m, data_objects::users());
-    m.users->list->update_model();
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.users->list->window_object());
     return true;

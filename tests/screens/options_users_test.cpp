@@ -309,6 +309,53 @@ protected:
             names.push_back(u->name);
         return names;
     }
+    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
+    static std::filesystem::path settings(const std::string& name)
+    {
+        return platform::to_path(get_settings_folder()) / name;
+    }
+    // A fresh folder whose list names these users in this order, `active`
+    // the active id, each with a settings file (music 10 + id) and a data
+    // file of their own; the state holds the active user's settings. The
+    // files as they stand then.
+    std::map<std::string, std::string> folder_of(const entries& users, std::int32_t active)
+    {
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            std::filesystem::remove_all(f.path());
+        std::int32_t next = 0;
+        std::string list;
+        for (const auto& [name, id] : users) {
+            list += test_support::user_record(name, id);
+            next = std::max(next, id + 1);
+            user_settings own(name);
+            own.options.music_volume = 10 + id;
+            EXPECT_TRUE(write_user_settings(own, id));
+            test_support::write_file(settings("UserData" + std::to_string(id) + ".txt"), "data");
+        }
+        test_support::write_file(settings("users.txt"), std::to_string(next) + "\n" + std::to_string(active) + list);
+        host.state = user_state{};
+        apply_user_settings(host.state, &host.engine);
+        return folder_files();
+    }
+    static std::map<std::string, std::string> folder_files()
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            files[f.path().filename().string()] = test_support::read_file(f.path());
+        return files;
+    }
+    // The id of each row, as the screen acts on them, and of each user of
+    // the file in its order: the two must go in step.
+    std::vector<std::int32_t> row_ids() { return current<UsersForm::screen>().ids; }
+    static std::vector<std::int32_t> file_ids()
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto& u : data_objects::users())
+            ids.push_back(u->id);
+        return ids;
+    }
+    int first_visible() { return current<UsersForm::screen>().users->list->model().first_visible; }
+
     // A press on row i of the list at item (11, 5).
     void pick_row(int i) { click(110, 74 + 25 * i + 12); }
     // A press on the button of item (11, item).
@@ -447,6 +494,7 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
         EXPECT_EQ(data_objects::users().active_user_name(), s.active);
         EXPECT_EQ(dialogs.asked, s.asked);
         EXPECT_TRUE(dialogs.answers.empty());
+        EXPECT_EQ(row_ids(), file_ids()) << "a row whose id is not its user's acts on another user";
         // Only a select leaves the screen.
         EXPECT_EQ(static_cast<bool>(host.pending), std::string(s.what) == "select");
     }
@@ -632,23 +680,21 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
         const char* what;
         std::function<void(data_objects::users&)> edit;
         names after;
-        int first_visible; // the list scrolled into what is left of it
     };
     names renamed = everyone;
     renamed.back() = u"Robert";
     names without_bob = everyone;
     without_bob.pop_back();
     const change changes[] = {
-        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob, 3},
-        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed, 4},
+        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob},
+        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed},
         {"an old list of Ann alone",
          [&](data_objects::users& l) {
              for (const auto& n : others)
                  data_objects::delete_user(l, n);
              data_objects::delete_user(l, u"Bob");
          },
-         {u"Ann"},
-         0},
+         {u"Ann"}},
     };
     const auto told = [](const std::string& caption) {
         return "told " + std::to_string(UsersForm::user_gone_text) + " under " + caption;
@@ -668,14 +714,6 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
         {"delete, answered OK", true, {{true, {}}}, 3, {"delete?", told("question")}},
         {"rename, answered Bert", true, {{true, u"Bert"}}, 2, {rename_prompt, told("Rename user")}},
     };
-    using folder = std::map<std::filesystem::path, std::string>;
-    const auto settings_files = [] {
-        folder files;
-        for (const auto& f : std::filesystem::directory_iterator(platform::to_path(get_settings_folder())))
-            files[f.path().filename()] = test_support::read_file(f.path());
-        return files;
-    };
-
     for (const change& c : changes)
         for (const action& a : actions) {
             SCOPED_TRACE(std::string(c.what) + ", " + a.what);
@@ -708,12 +746,12 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             ASSERT_EQ(selected(), 11);
             ASSERT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 4);
 
-            folder theirs;
+            std::map<std::string, std::string> theirs;
             const auto other_program = [&] {
                 data_objects::users list;
                 c.edit(list);
                 test_support::write_file(platform::to_path(player_data::users_file_path()), list.write());
-                theirs = settings_files();
+                theirs = folder_files();
             };
             dialogs.install();
             dialogs.asked.clear();
@@ -731,8 +769,9 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             EXPECT_EQ(in_file(), c.after);
             EXPECT_EQ(shown(), c.after);
             EXPECT_EQ(selected(), 0) << "the active user";
-            EXPECT_EQ(current<UsersForm::screen>().users->list->model().first_visible, c.first_visible);
-            EXPECT_EQ(settings_files(), theirs) << "nothing written";
+            EXPECT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 0)
+                << "the list scrolled back to show the active user's row";
+            EXPECT_EQ(folder_files(), theirs) << "nothing written";
             EXPECT_FALSE(host.pending) << "the screen stays";
             EXPECT_EQ(host.state.user_id, ann.user_id);
             EXPECT_EQ(host.state.user_name, u"Ann");
@@ -759,7 +798,6 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
 // chosen, and the session the game holds stays its own user's.
 TEST_F(UsersScreen, EachRowOfTwoUsersOfOneNameActsOnItsOwnUser)
 {
-    using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
     using names = std::vector<std::u16string>;
     const entries anns = {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}};
     const entries bobs = {{u"Bob", 1}, {u"Bob", 2}};
@@ -802,25 +840,9 @@ TEST_F(UsersScreen, EachRowOfTwoUsersOfOneNameActsOnItsOwnUser)
         {"play as the second Ann", anns, 1, 2, 4, {}, {u"Ann", u"Bob", u"Ann"}, anns, 2, {}, 12},
         {"delete the other Bob", bobs, 2, 0, 3, {{true, {}}}, {u"Bob"}, {{u"Bob", 2}}, 2, {1}, 44},
     };
-    const auto settings = [](const std::string& name) { return platform::to_path(get_settings_folder()) / name; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& f : std::filesystem::directory_iterator(settings("")))
-            std::filesystem::remove_all(f.path());
-        std::string list = "3\n" + std::to_string(c.active);
-        std::map<std::string, std::string> files;
-        for (const auto& [name, id] : c.list) {
-            list += test_support::user_record(name, id);
-            user_settings own(name);
-            own.options.music_volume = 10 + id;
-            ASSERT_TRUE(write_user_settings(own, id));
-            test_support::write_file(settings("UserData" + std::to_string(id) + ".txt"), "data");
-        }
-        test_support::write_file(settings("users.txt"), list);
-        for (const auto& f : std::filesystem::directory_iterator(settings("")))
-            files[f.path().filename().string()] = test_support::read_file(f.path());
-        host.state = user_state{};
-        apply_user_settings(host.state, &host.engine);
+        const auto files = folder_of(c.list, c.active);
         ASSERT_EQ(host.state.options.music_volume, 10 + c.active);
         host.state.options.music_volume = 44;
 
@@ -857,6 +879,106 @@ TEST_F(UsersScreen, EachRowOfTwoUsersOfOneNameActsOnItsOwnUser)
         for (const auto& f : std::filesystem::directory_iterator(settings("")))
             EXPECT_TRUE(files.count(f.path().filename().string())) << "no copy: " << f.path().filename();
     }
+}
+
+// The screen opens on the active user, who is their id: of two users of their
+// name the other is someone else, and Select with no row clicked goes on with
+// the player who plays. The active row shows, however far down it stands.
+TEST_F(UsersScreen, OpensOnTheActiveUsersOwnRowScrolledIntoView)
+{
+    entries fourteen;
+    for (std::int32_t id = 0; id < 14; ++id)
+        fourteen.emplace_back(u"Player " + utf8_to_wstring(std::to_string(id)), id);
+    const entries anns = {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}};
+    const struct {
+        const char* what;
+        entries list;
+        std::int32_t active;
+        int row;
+        int first_visible; // eight rows show
+    } cases[] = {
+        {"the first of two Anns", anns, 0, 0, 0},     {"the second of two Anns", anns, 2, 2, 0},
+        {"the first of fourteen", fourteen, 0, 0, 0}, {"the eighth of fourteen", fourteen, 7, 7, 0},
+        {"the ninth of fourteen", fourteen, 8, 8, 1}, {"the last of fourteen", fourteen, 13, 13, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of(c.list, c.active);
+        host.state.options.music_volume = 44;
+        commands::ShowUsersFormCommand().execute();
+        EXPECT_EQ(selected(), c.row);
+        EXPECT_EQ(first_visible(), c.first_visible);
+        EXPECT_EQ(current<UsersForm::screen>().users->bar->model().position, c.first_visible) << "the bar along";
+        EXPECT_EQ(row_ids(), file_ids());
+
+        host.pending = nullptr;
+        press_button(4);
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.user_id, c.active);
+        EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
+        EXPECT_EQ(data_objects::users().active_id(), c.active);
+    }
+}
+
+// Another program takes the user of the chosen row out of the list, or gives
+// their id another name, while another user of their name stays: the action
+// reaches nobody, says so, and the list shows the file as it stands, the
+// active user's row selected, not the other user of the name.
+TEST_F(UsersScreen, ARowWhoseUserAnotherProgramRenamedReachesNoOtherUserOfTheName)
+{
+    ResourceManager::SetStrings(
+        {{UsersForm::rename_caption_text, u"Rename user"}, {UsersForm::choose_user_caption_text, u"Choose user"}});
+    using names = std::vector<std::u16string>;
+    const struct {
+        const char* what;
+        entries list; // what the other program writes, Ann active
+    } changes[] = {
+        {"the second Bob removed", {{u"Ann", 0}, {u"Bob", 1}}},
+        {"the second Bob renamed Robert", {{u"Ann", 0}, {u"Bob", 1}, {u"Robert", 2}}},
+    };
+    const auto told = [](const std::string& caption) {
+        return "told " + std::to_string(UsersForm::user_gone_text) + " under " + caption;
+    };
+    const struct {
+        const char* what;
+        int button;
+        std::string asked;
+    } actions[] = {
+        {"select", 4, told("Choose user")},
+        {"delete", 3, told("question")},
+        {"rename", 2, told("Rename user")},
+    };
+    for (const auto& c : changes)
+        for (const auto& a : actions) {
+            SCOPED_TRACE(std::string(c.what) + ", " + a.what);
+            folder_of({{u"Ann", 0}, {u"Bob", 1}, {u"Bob", 2}}, 0);
+            host.state.options.music_volume = 44;
+            dialogs.install();
+            dialogs.asked.clear();
+            dialogs.answers = {{true, u"Bert"}};
+            commands::ShowUsersFormCommand().execute();
+            pick_row(2);
+            ASSERT_EQ(selected(), 2);
+            std::string list = "3\n0";
+            for (const auto& [name, id] : c.list)
+                list += test_support::user_record(name, id);
+            test_support::write_file(settings("users.txt"), list);
+            const auto theirs = folder_files();
+            host.pending = nullptr;
+
+            press_button(a.button);
+            EXPECT_EQ(dialogs.asked, std::vector<std::string>{a.asked});
+            EXPECT_EQ(folder_files(), theirs) << "nothing written, nothing deleted";
+            names listed;
+            for (const auto& [name, id] : c.list)
+                listed.push_back(name);
+            EXPECT_EQ(shown(), listed);
+            EXPECT_EQ(selected(), 0) << "the active user, not the other user of the name";
+            EXPECT_EQ(row_ids(), file_ids());
+            EXPECT_FALSE(host.pending) << "the screen stays";
+            EXPECT_EQ(host.state.user_id, 0);
+            EXPECT_EQ(host.state.options.music_volume, 44);
+        }
 }
 
 TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)
