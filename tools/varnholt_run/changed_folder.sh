@@ -26,6 +26,13 @@
 #   play_to_game_over plays a new easy game to its end with a score, and
 #   says so when it ended with none;
 #   check_played_row NAME [TABLE] then checks its row in the hiscore table.
+#   With $was the folder as the fixture made it: kept, gone, own_or_session,
+#   list_is and no_copies_aside check a user's files and the list after a
+#   close (after names it), said words what a file holds; options_seen,
+#   users_screen, choose_row, delete_chosen, back_to_menu and sound_is are
+#   a player's steps; replace_list puts a list in users.txt's place as
+#   another program does, to_notice answers what an action on the users
+#   screen brings until a notice comes.
 #   Each check that fails says why through problem; problems counts them.
 
 # The users list as the game writes it: Ann (id 0) and Bob (id 1), the
@@ -218,6 +225,183 @@ close_and_check() {
 # music volume).
 options_in() {
   [ -f "$1" ] && grep -qF "<sound value=\"$2\"" "$1" && grep -qF "<sound_wav value=\"$3\"" "$1"
+}
+
+# Checks of the folder against the one the fixture made, which the script
+# keeps in $was, and the steps on the users screen that lead to them.
+# said FILE: what a file holds, for a message: a settings file's options and
+# easy games started, else its first bytes; "nothing" when it is gone.
+said() {
+  local sound music started
+  [ -f "$1" ] || { echo nothing; return 0; }
+  sound=$(grep -o '<sound value="[a-z]*"' "$1" | grep -o '"[a-z]*"' | tr -d '"' || true)
+  music=$(grep -o '<sound_wav value="[0-9]*"' "$1" | grep -o '[0-9]*' || true)
+  started=$(grep -o 'difficulty="0"[^>]*games_started="[0-9]*"' "$1" | grep -o 'games_started="[0-9]*"' | grep -o '[0-9]*' || true)
+  if [ -n "$sound" ] && [ -n "$music" ]; then
+    echo "[sound $([ "$sound" = true ] && echo on || echo off), music $music, ${started:-no} easy games started]"
+  else
+    echo "[$(shown "$1")]"
+  fi
+}
+# The file checks below say which close they follow: after is set before
+# each close.
+after=
+file_problem() { problem "after the $after close: $*"; }
+# kept FILE WHO: FILE holds the bytes the fixture gave it.
+kept() {
+  cmp -s "$was/$1" "$folder/$1" 2> /dev/null && return 0
+  local at
+  at=$(holder "$was/$1") || at=
+  file_problem "$2's $1 lost its own bytes $(said "$was/$1"): it $( [ -f "$folder/$1" ] && echo "holds $(said "$folder/$1")" || echo "is gone"), and they are ${at:+only in $at}$([ -n "$at" ] || echo in no file of the folder)"
+}
+# own_or_session FILE WHO SOUND MUSIC STARTED: FILE holds that user's
+# options (the sound on or off, the music volume) with their own statistics
+# (the easy games started): in the bytes the fixture gave it, when those hold
+# these options, or as the game writes them.
+own_or_session() {
+  options_in "$was/$1" "$3" "$4" && cmp -s "$was/$1" "$folder/$1" 2> /dev/null && return 0
+  options_in "$folder/$1" "$3" "$4" && grep -qF "games_started=\"$5\"" "$folder/$1" && return 0
+  local what="$2's own options (the sound $([ "$3" = true ] && echo on || echo off), music $4, $5 games started)"
+  file_problem "$1 does not hold $what: it $( [ -f "$folder/$1" ] && echo "holds $(said "$folder/$1")" || echo "is gone")"
+}
+# gone FILE WHO: the deleted user's FILE is no longer there.
+gone() {
+  [ ! -e "$folder/$1" ] || file_problem "$2 was deleted, and $1 is still there: $(said "$folder/$1")"
+}
+# no_copies_aside [FILE...]: the game kept no file aside but those FILEs,
+# which another program wrote (none when nobody else touched the folder): the
+# bytes of a file nobody else wrote are the game's own.
+no_copies_aside() {
+  local f base
+  for f in "$folder"/*.bad*; do
+    [ -e "$f" ] || continue
+    base=${f##*/}
+    base=${base%%.bad*}
+    [[ " $* " != *" $base "* ]] || continue
+    file_problem "the game kept ${f##*/} aside, though nobody else wrote $base; it holds $(said "$f")$(holder_of_copy "$f")"
+  done
+}
+holder_of_copy() {
+  local base=${1##*/}
+  base=${base%%.bad*}
+  [ -f "$folder/$base" ] && ! cmp -s "$1" "$folder/$base" && echo ", and $base now holds $(said "$folder/$base")"
+  return 0
+}
+# list_is ACTIVE "ID NAME"...: users.txt lists those users in that order,
+# and no others, ACTIVE the active id.
+list_is() {
+  local want have
+  want=$(echo "active $1" && shift && printf 'user %s\n' "$@")
+  have=$(users_in "$folder/users.txt" 2> /dev/null | grep -v '^next ') || have="no whole list"
+  [ "$have" = "$want" ] || file_problem "users.txt lists $(tr '\n' '|' <<< "$have"), not $(tr '\n' '|' <<< "$want")"
+}
+
+# options_seen NAME: from the menu, opens Options, shoots it as NAME and goes
+# back; sound is then on or off, as its box shows.
+options_seen() {
+  tap 1 7
+  wait_until "$1" 30 is_options
+  if sound_ticked; then sound=on; else sound=off; fi
+  tap 16 3
+}
+# The users screen from the menu, shot as NAME once at rest.
+users_screen() {
+  tap 1 3
+  wait_until "$1" 30 is_users
+  wait_rest
+  shot "$1"
+}
+# choose_row ROW: clicks a row of the users list and waits for its selection.
+choose_row() {
+  local x y
+  read -r x y < <(row_xy "$1")
+  click_only "$x" "$y"
+  wait_for 30 "the selection of row $1" "grab \"\$work/now.png\" && row_selected $1 \"\$work/now.png\""
+  wait_rest
+}
+# delete_chosen NAME LAST: Delete on the chosen row, OK to the question, and
+# the list shot as NAME once the row left it: its last row, LAST, holds no
+# name any more.
+delete_chosen() {
+  tap 11 3
+  wait_notice
+  shot "${1}_question"
+  tap 15 2
+  wait_until "$1" 30 "! row_named $2 \"\$shots/$1.png\""
+  wait_rest
+  shot "$1"
+}
+back_to_menu() {
+  tap 11 8
+  wait_until menu 30 is_menu
+}
+# sound_is WANT WHAT: Options showed the sound WANT (on or off); WHAT says
+# what that sound is, for the message.
+sound_is() {
+  [ "$sound" = "$1" ] || problem "$2: Options shows the sound $sound, not $1 ($shots/$last_shot.png)"
+}
+
+# The parts of a notice compared: its caption in the header band, its text.
+caption_part=396x16+42+152
+text_part=368x72+56+190
+
+# A question (the notice's box with Cancel beside OK): Cancel's word, dark
+# on its button, where a notice shows only the box.
+with_cancel() { above "$(region_mean 60 26 312 284 "r<0.6" "$work/now.png")" 0.02; }
+# keep NAME: the picture the last step came to rest on.
+keep() { cp "$work/now.png" "$shots/$1.png"; }
+
+# to_notice ACTION: answers what the action brings as a player would (OK to
+# a question, a name and OK to the name editor) until a notice is up, kept as
+# ACTION_notice.png; fails, saying why, when the game ends or no notice comes
+# within half a minute of the last answer.
+to_notice() {
+  local deadline=$((SECONDS + 30)) answered=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if ! process_running "$game"; then
+      program_exit "$game" "$game_log"
+      echo "$program_status" > "$work/first.status"
+      problem "$1: the game ended with status $program_status${answered:+ after the $answered}; its stderr: $(grep -v ALSA "$game_log" | tr '\n' '|')"
+      return 1
+    fi
+    if [ -n "$(error_box)" ]; then
+      box_seen=1
+      answer_error_box
+      continue
+    fi
+    grab "$work/now.png" || continue
+    if box_shown 15; then
+      wait_rest || continue
+      box_shown 15 || continue
+      if ! with_cancel; then
+        keep "$1_notice"
+        return 0
+      fi
+      keep "$1_asked"
+      answered=question
+      tap 15 2
+      deadline=$((SECONDS + 30))
+    elif box_shown 20; then
+      wait_rest || continue
+      keep "$1_editor"
+      act type_text Zed --delay 60
+      answered="name editor"
+      tap 20 2
+      deadline=$((SECONDS + 30))
+    fi
+    sleep 0.2
+  done
+  grab "$work/now.png" && keep "$1_no_notice"
+  problem "$1: no notice came${answered:+ after the $answered was answered}; the screen: $shots/$1_no_notice.png"
+  return 1
+}
+
+# replace_list WAY FILE: the other program puts FILE in users.txt's place.
+replace_list() {
+  case $1 in
+    moved) cp "$2" "$folder/.users.txt.sync" && mv -f "$folder/.users.txt.sync" "$folder/users.txt" ;;
+    in_place) cat "$2" > "$folder/users.txt" ;;
+  esac
 }
 
 # play_to_game_over: from the menu, a new easy game with a few towers, the

@@ -34,8 +34,8 @@
 #   switch_sound opens Options from the menu and clicks its sound box
 #   (sound_box_xy: where), sound_ticked reads that box off a shot;
 #   row_xy ROW is where a row of the users screen's list is clicked,
-#   row_selected and row_named read a row off a picture, rows_part crops
-#   rows;
+#   row_selected and row_named read a row off a picture, selected_row finds
+#   the one shown selected, rows_part crops rows;
 #   wait_notice, wait_language_dialog and wait_name_dialog wait for a box,
 #   box_shown FORM looks for one in the last picture.
 #   shot NAME grabs the window into $shots/NAME.png ($work unless the script
@@ -207,6 +207,17 @@ row_named() {
   read -r left right < <(awk '$1 == 11 && $2 == 5 { print $6, $8 }' "$varnholt_layout")
   read -r x y < <(row_xy "$1")
   above "$(region_mean 200 14 $((left + 4)) $((y - 7)) "r<0.4" "$2")" 0.005
+}
+# selected_row PICTURE: the row of those the list shows (0 the top one) that
+# wears the selection's band; nothing when none does (the selected user,
+# if any, is out of sight).
+selected_row() {
+  local row rows
+  rows=$(awk '$1 == 11 && $2 == 5 { print int(($9 - $7) / 25) }' "$varnholt_layout")
+  for ((row = 0; row < rows; row++)); do
+    row_selected "$row" "$1" && { echo "$row"; return 0; }
+  done
+  return 0
 }
 rows_part() {
   awk -v f="$1" -v n="$2" '$1 == 11 && $2 == 5 {

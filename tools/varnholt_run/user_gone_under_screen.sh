@@ -35,11 +35,6 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/user_gone_und
 cases=("${@:3}")
 [ "${#cases[@]}" -gt 0 ] || cases=(en de)
 
-# The parts of a notice compared: its caption in the header band, its text.
-caption_part=396x16+42+152
-text_part=368x72+56+190
-export caption_part text_part
-
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 source "$1/game_under_xvfb.sh"
@@ -55,68 +50,10 @@ esac
 
 # The rows of the users list below the first (Ann's).
 rows_part=$(rows_part 1 7)
-# A question (the notice's box with Cancel beside OK): Cancel's word, dark
-# on its button, where a notice shows only the box.
-with_cancel() { above "$(region_mean 60 26 312 284 "r<0.6" "$work/now.png")" 0.02; }
-# keep NAME: the picture the last step came to rest on.
-keep() { cp "$work/now.png" "$shots/$1.png"; }
 
-# to_notice ACTION: answers what the action brings as a player would (OK to
-# a question, a name and OK to the name editor) until a notice is up, kept as
-# ACTION_notice.png; fails, saying why, when the game ends or no notice comes
-# within half a minute of the last answer.
-to_notice() {
-  local deadline=$((SECONDS + 30)) answered=""
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    if ! process_running "$game"; then
-      program_exit "$game" "$game_log"
-      echo "$program_status" > "$work/first.status"
-      problem "$1: the game ended with status $program_status${answered:+ after the $answered}; its stderr: $(grep -v ALSA "$game_log" | tr '\n' '|')"
-      return 1
-    fi
-    if [ -n "$(error_box)" ]; then
-      box_seen=1
-      answer_error_box
-      continue
-    fi
-    grab "$work/now.png" || continue
-    if box_shown 15; then
-      wait_rest || continue
-      box_shown 15 || continue
-      if ! with_cancel; then
-        keep "$1_notice"
-        return 0
-      fi
-      keep "$1_asked"
-      answered=question
-      tap 15 2
-      deadline=$((SECONDS + 30))
-    elif box_shown 20; then
-      wait_rest || continue
-      keep "$1_editor"
-      act type_text Zed --delay 60
-      answered="name editor"
-      tap 20 2
-      deadline=$((SECONDS + 30))
-    fi
-    sleep 0.2
-  done
-  grab "$work/now.png" && keep "$1_no_notice"
-  problem "$1: no notice came${answered:+ after the $answered was answered}; the screen: $shots/$1_no_notice.png"
-  return 1
-}
-
-# replace_list WAY FILE: the other program puts FILE in users.txt's place.
-replace_list() {
-  case $1 in
-    moved) cp "$2" "$folder/.users.txt.sync" && mv -f "$folder/.users.txt.sync" "$folder/users.txt" ;;
-    in_place) cat "$2" > "$folder/users.txt" ;;
-  esac
-}
-
-# gone ACTION WAY CHANGE: one action on Bob's row with the list replaced
-# under it.
-gone() {
+# on_gone_row ACTION WAY CHANGE: one action on Bob's row with the list
+# replaced under it.
+on_gone_row() {
   local action=$1 way=$2 change=$3 button x y
   case $action in rename) button=2 ;; delete) button=3 ;; play_as) button=4 ;; esac
   case $change in
@@ -187,7 +124,7 @@ wait_until menu 30 is_menu
 
 last=${#actions[@]}
 for i in "${!actions[@]}"; do
-  gone ${actions[$i]}
+  on_gone_row ${actions[$i]}
   process_running "$game" || break
   # Bob is back for the next action.
   [ "$((i + 1))" -eq "$last" ] || { changed_folder_users 0 > "$work/with_bob" && replace_list moved "$work/with_bob"; }
