@@ -127,7 +127,10 @@ TEST_F(huge_player_files, a_hiscore_record_of_countless_towers_opens_its_map_at_
 TEST_F(huge_player_files, countless_statistics_rows_and_users_start_and_close_at_once)
 {
     // A users list or a settings file at its cap costs each step up to about
-    // 10 ms in the optimised build and 0.4 s in the sanitizer build.
+    // 10 ms in the optimised build and 0.4 s in the sanitizer build. A list
+    // parsed twice in each read still passes this bound, which a busy
+    // machine needs: the same steps count their allocations in
+    // tests/allocations, where it fails at once.
     constexpr test_support::cpu_bound margin{0.1, 4.0};
     const auto row = [](int difficulty) {
         return "<statistic difficulty=\"" + std::to_string(difficulty) +

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -85,6 +87,41 @@ TEST(stderr_capture, one_left_without_take_ends_with_its_object)
         },
         ::testing::ExitedWithCode(0),
         "said before an early return\nsaid before a throw\nthe next capture took \\[the next capture's own\n\\]");
+}
+
+// What suites judge "read once" by. A file read again and again is opened,
+// closed and opened anew: each open counts, however many come before the
+// helper looks (unread, the kernel would merge alike events into one), and
+// the counts go on from one look to the next. Opens for writing count too;
+// the folder's own and those of another folder do not.
+TEST(file_opens, counts_every_open_of_each_file_in_its_folder)
+{
+    const test_support::temp_dir folder, elsewhere;
+    for (const char* name : {"users.txt", "UserSettings0.xml"})
+        test_support::write_file(folder.path() / name, "bytes");
+    test_support::write_file(elsewhere.path() / "users.txt", "bytes");
+    const auto open_and_close = [](const std::filesystem::path& file, int flags) {
+        const int fd = ::open(file.c_str(), flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << file;
+        ::close(fd);
+    };
+
+    test_support::file_opens opens(folder.path());
+    for (int i = 0; i < 3; ++i)
+        open_and_close(folder.path() / "users.txt", O_RDONLY);
+    open_and_close(folder.path() / "UserSettings0.xml", O_WRONLY);
+    open_and_close(elsewhere.path() / "users.txt", O_RDONLY);
+    open_and_close(folder.path(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(opens.of("users.txt"), 3);
+    EXPECT_EQ(opens.of("UserSettings0.xml"), 1);
+    EXPECT_EQ(opens.of("hiscore_0.xml"), 0);
+
+    // Two more reads of the list and a write of it: 3 + 2 + 1.
+    open_and_close(folder.path() / "users.txt", O_RDONLY);
+    open_and_close(folder.path() / "users.txt", O_RDONLY);
+    open_and_close(folder.path() / "users.txt", O_RDWR);
+    EXPECT_EQ(opens.of("users.txt"), 6);
+    EXPECT_EQ(opens.of("UserSettings0.xml"), 1);
 }
 
 } // namespace

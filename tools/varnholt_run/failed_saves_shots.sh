@@ -3,9 +3,9 @@
 # no more bytes (a file-size limit of 0, as on a full disk; tests run as root,
 # where permissions stop no write): closing the window must report in the
 # player's language that the options were not saved, naming the file and why
-# (on stderr; the error box cannot open under the limit, as the X client's
-# shared memory is limited too) and end with status 1, leaving the player's
-# files as they were. Run once in English and once in German.
+# (in the error box, shown and answered by its OK, and on stderr) and end
+# with status 1, leaving the player's files as they were. Run once in English
+# and once in German.
 #
 #   tools/varnholt_run/failed_saves_shots.sh [BIN_DIR] [OUT_DIR]
 #
@@ -14,8 +14,9 @@
 #
 # Saves failed_save_menu_<en|de>.png (the menu before the close),
 # failed_save_notice_<en|de>.png (the users screen's notice) and
-# failed_save_back_<en|de>.png (the menu after Back) in OUT_DIR, and the
-# users screen before and after the notice (failed_save_users*).
+# failed_save_back_<en|de>.png (the menu after Back) and failed_save_box_<en|de>.png
+# (the close's error box) in OUT_DIR, and the users screen before and after
+# the notice (failed_save_users*).
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/);
 # without them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,11 +56,19 @@ wait_until "failed_save_users_after_$lang" 10 is_users
 tap 11 8
 wait_until "failed_save_back_$lang" 40 is_menu
 
-# Closing the window: the shut-down cannot save the options. Its report may
-# also open an error box; the player would answer it, so the run does too.
-varnholt_close_game answer_error_box
+# Closing the window: the shut-down cannot save the options, and says so in
+# its error box, which the player answers.
+box_shot=
+shoot_box() {
+  [ -n "$(error_box)" ] || return 0
+  [ -z "$box_shot" ] || { echo "the error box came again after its OK" >&2; exit 1; }
+  shoot_error_box "$out/failed_save_box_$lang.png" || exit 1
+  box_shot=1
+}
+varnholt_close_game shoot_box
 wait # the log, complete once the game's end closed the pipe
 [ "$game_status" -eq 1 ] || { echo "the game exited with status $game_status, not 1" >&2; cat "$game_log" >&2; exit 1; }
+[ -n "$box_shot" ] || { echo "the game ended without showing its error box" >&2; cat "$game_log" >&2; exit 1; }
 INSIDE
 
 # One user, Player 1 with id 0, written as the game writes users.txt; its
@@ -80,4 +89,4 @@ for lang in en de; do
   ls "$folder"/hiscore_* "$folder"/replay_* > /dev/null 2>&1 && { echo "a table or replay was left:" >&2; ls "$folder" >&2; exit 1; }
   [ "$(cat "$folder/UserSettings0.xml")" = "$settings" ] || { echo "the settings file changed" >&2; exit 1; }
 done
-echo "screenshots: $out/failed_save_{menu,notice,back}_{en,de}.png"
+echo "screenshots: $out/failed_save_{menu,notice,back,box}_{en,de}.png"

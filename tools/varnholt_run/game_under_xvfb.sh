@@ -18,7 +18,9 @@
 #   language dialog) and reads the window's position (X and Y);
 #   varnholt_stop_game closes the game and fails when it did not exit well;
 #   varnholt_close_game [EACH...] closes it and leaves its status;
-#   error_box finds the game's error box, answer_error_box answers it.
+#   error_box finds the game's error box, answer_error_box answers it;
+#   shoot_error_box FILE shoots it and clicks its OK, and fails when it
+#   shows no text.
 #   Every wait below fails at once, with the game's output, when the game has
 #   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
@@ -670,6 +672,50 @@ answer_error_box() {
   local box
   box=$(error_box)
   [ -z "$box" ] || xdotool windowfocus --sync "$box" key Return 2> /dev/null || true
+}
+
+# shoot_error_box FILE: the game's error box, up now, is shot into FILE once
+# its text is drawn and answered by a click on its OK, as a player answers
+# it; fails, saying why, when no box is up, when within a minute it shows no
+# text or no button with a word on it, or when the click leaves it up. SDL
+# draws the box on X with the X server's core fonts (xfonts-base,
+# scripts/packages.d/): light text on a dark ground, the button a mid grey.
+shoot_error_box() {
+  local file=$1 box deadline=$((SECONDS + 60)) width height button="" text="" label="" bw bh bx by left top
+  box=$(error_box)
+  [ -n "$box" ] || { echo "no error box is up, at $(script_step)" >&2; return 1; }
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -n "$(error_box)" ] || { echo "the error box went before it was answered, at $(script_step)" >&2; return 1; }
+    if import_window "$box" "$file" 2> /dev/null && read -r width height < <(identify -format '%w %h\n' "$file"); then
+      # The button: where the mid grey lies (WxH+X+Y; 0x0 where none does).
+      button=$(convert "$file" -fx "r>0.35 && r<0.6" -format '%@' info: 2> /dev/null || true)
+      if [[ "$button" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+        bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+        if [ "$bw" -ge 20 ] && [ "$bh" -ge 10 ]; then
+          # The message above the button, and the button's word.
+          text=$(region_mean "$width" "$by" 0 0 "r>0.7" "$file")
+          label=$(region_mean "$bw" "$bh" "$bx" "$by" "r>0.7" "$file")
+          above "$text" 0.002 && above "$label" 0.005 && break
+        fi
+      fi
+    fi
+    sleep 0.2
+  done
+  if ! { above "${text:-0}" 0.002 && above "${label:-0}" 0.005; }; then
+    echo "the error box showed no text or no OK within a minute (its button: ${button:-none}; text over" \
+      "${text:-0} of the message's part, ${label:-0} of the button's), at $(script_step): $file" >&2
+    return 1
+  fi
+  # The shot holds the part of the box on the screen: a box wider than the
+  # screen (a long line) starts left of it, and the shot at the screen's edge.
+  read -r left top < <(xwininfo -id "$box" |
+    awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF } END { print (x < 0 ? 0 : x), (y < 0 ? 0 : y) }')
+  xdotool mousemove $((left + bx + bw / 2)) $((top + by + bh / 2)) click 1
+  deadline=$((SECONDS + 60))
+  while [ -n "$(error_box)" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "a click on its OK left the error box up, at $(script_step)" >&2; return 1; }
+    sleep 0.1
+  done
 }
 
 varnholt_stop_game() {

@@ -17,8 +17,9 @@
 #
 #   tools/varnholt_run/single_copy.sh [BIN_DIR] [OUT_DIR]
 #
-# Saves single_copy_box.png, the second copy's error box, in OUT_DIR when the
-# display can show the box.
+# Saves single_copy_box.png, the second copy's error box, and
+# single_copy_close_box.png, the box of a close that could not save, in
+# OUT_DIR.
 # Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/); without
 # them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,25 +56,21 @@ before=$(folder_state)
 second_log=$work/second.log
 "$bin/varnholt" --no-splash-hold > "$second_log" 2>&1 &
 second=$!
-# Its error box, where the display can show one (SDL's box needs the X
-# server's core fonts; without them the message goes to stderr alone), is
-# shot once and answered as a player would.
+# Its error box must show its text and be answered by its OK; the copy
+# ends once it is.
 shot_box=
 for _ in $(seq 600); do
   process_running "$second" || break
   [ "$(game_windows)" -le "$windows" ] || fail "the second copy opened a game window:" "$second_log"
-  box=$(error_box)
-  if [ -n "$box" ]; then
-    if [ -z "$shot_box" ]; then
-      sleep 0.5 # the box draws its text once it is mapped
-      import_window "$box" "$out/single_copy_box.png"
-      shot_box=$out/single_copy_box.png
-    fi
-    answer_error_box
+  if [ -n "$(error_box)" ]; then
+    [ -z "$shot_box" ] || fail "the second copy's error box came again after its OK:" "$second_log"
+    shoot_error_box "$out/single_copy_box.png" || fail "the second copy's error box was not shown whole:" "$second_log"
+    shot_box=$out/single_copy_box.png
   fi
   sleep 0.1
 done
 process_running "$second" && fail "the second copy still runs a minute after its start:" "$second_log"
+[ -n "$shot_box" ] || fail "the second copy ended without showing its error box:" "$second_log"
 program_exit "$second" "$second_log"
 status=$program_status
 [ "$status" = 3 ] || fail "the second copy ended with status $status, not 3:" "$second_log"
@@ -83,7 +80,7 @@ Close it first."
 [ "$(grep -v ALSA "$second_log")" = "$said" ] || fail "the second copy's stderr does not say '$said':" "$second_log"
 after=$(folder_state)
 [ "$after" = "$before" ] || fail "the second copy changed the folder: $(diff <(echo "$before") <(echo "$after"))"
-echo "second copy: status 3, the folder named on stderr, the folder untouched${shot_box:+, its box in $shot_box}"
+echo "second copy: status 3, the folder named on stderr and in its error box (in $shot_box), the folder untouched"
 
 # second_without_display LOG: a second copy with no display at all, where no
 # window can open: the claim comes before any window, so it still ends with
@@ -150,8 +147,9 @@ fi
 # put in its place, as a restore or a sync tool does): a second copy starts
 # on the copy and runs, as the first one's lock is on the moved folder. The
 # first copy's close must write nothing into the folder the second holds: it
-# reports its options not saved (its box answered, a line on stderr naming
-# the file and why) and ends with status 1. The second copy then closes well.
+# reports its options not saved (in its error box, shown and answered, and a
+# line on stderr naming the file and why) and ends with status 1. The second
+# copy then closes well.
 varnholt_start_game
 first=$game first_wid=$wid first_log=$game_log
 switch_sound
@@ -175,8 +173,16 @@ wait_menu
 second=$game second_wid=$wid
 before=$(folder_state)
 game=$first wid=$first_wid game_log=$first_log
-varnholt_close_game answer_error_box
+close_box=
+shoot_close_box() {
+  [ -n "$(error_box)" ] || return 0
+  [ -z "$close_box" ] || fail "the first copy's error box came again after its OK:" "$game_log"
+  shoot_error_box "$out/single_copy_close_box.png" || fail "the first copy's error box was not shown whole:" "$game_log"
+  close_box=$out/single_copy_close_box.png
+}
+varnholt_close_game shoot_close_box
 [ "$game_status" = 1 ] || fail "the first copy ended with status $game_status, not 1:" "$game_log"
+[ -n "$close_box" ] || fail "the first copy ended without showing its error box:" "$game_log"
 grep -qF "$folder/UserSettings0.xml: the player folder $folder was put in place of the one this game locked, and another copy of the game holds it, so it is not saved" \
   "$game_log" || fail "the first copy's stderr does not say why its options were not saved:" "$game_log"
 after=$(folder_state)
