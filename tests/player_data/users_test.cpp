@@ -516,6 +516,13 @@ TEST_F(users_file, default_user_replaces_a_header_only_file)
                             "before it is written again"),
                   std::string::npos)
             << told;
+        // The copy is said to be made for what the list is, not for damage it
+        // does not have.
+        EXPECT_NE(told.find(settings("users.txt").string() +
+                            ": it lists no user (a header alone); it is kept as users.txt.bad"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("does not read whole"), std::string::npos) << told;
     }
 }
 
