@@ -505,6 +505,57 @@ protected:
                 flags += name;
         return flags;
     }
+    // Each operation of the users screen on the user of a row (by name and,
+    // where the row knows it, id), with what it comes to, answering any
+    // question with `ok` and any name editor with `editor`.
+    struct operation {
+        const char* what;
+        std::function<std::string()> act;
+        std::string expected;
+    };
+    std::vector<operation> operations_on(const char16_t* name, std::optional<std::int32_t> id,
+                                         player_data::delete_question& ok, player_data::user_name_editor& editor)
+    {
+        return {
+            {"select",
+             [=, this] {
+                 return outcome(select_user({name, id}, domain_, &engine_));
+             },
+             "gone"},
+            {"delete after a question",
+             [=, this, &ok] {
+                 delete_user_request r(name, true, id);
+                 delete_user_confirmed(r, domain_, &engine_, &ok);
+                 return outcome(r);
+             },
+             "done failed gone"},
+            {"delete",
+             [=, this] {
+                 delete_user_request r(name, false, id);
+                 execute_delete_user(r, domain_, &engine_);
+                 return outcome(r);
+             },
+             "done failed gone"},
+            {"rename",
+             [=, this, &editor] {
+                 std::u16string renamed;
+                 return outcome(player_data::rename_user_with_editor(editor, name, id, renamed, domain_));
+             },
+             "gone"},
+        };
+    }
+    // Runs an operation on a user who is gone: it comes to what it says,
+    // nothing is written, and nobody is asked a thing.
+    void run_on_gone(const operation& op, const fixed_answer& ok, const typed_name& editor)
+    {
+        const auto before = files();
+        std::string got;
+        EXPECT_NO_THROW(got = op.act());
+        EXPECT_EQ(got, op.expected);
+        expect_untouched(before);
+        EXPECT_EQ(ok.asked, 0) << "no question about a user who is gone";
+        EXPECT_EQ(editor.opened, 0) << "no name asked for a user who is gone";
+    }
     static std::string outcome(user_change c)
     {
         switch (c) {
@@ -525,45 +576,12 @@ TEST_F(user_gone, every_operation_on_a_user_the_list_no_longer_has_says_so_and_w
 {
     fixed_answer ok(true);
     typed_name editor(u"Bert");
-    const struct {
-        const char* operation;
-        std::function<std::string()> act;
-        std::string expected;
-    } operations[] = {
-        {"select", [&] { return outcome(select_user({u"b"}, domain_, &engine_)); }, "gone"},
-        {"delete after a question",
-         [&] {
-             delete_user_request r(u"b", true);
-             delete_user_confirmed(r, domain_, &engine_, &ok);
-             return outcome(r);
-         },
-         "done failed gone"},
-        {"delete",
-         [&] {
-             delete_user_request r(u"b");
-             execute_delete_user(r, domain_, &engine_);
-             return outcome(r);
-         },
-         "done failed gone"},
-        {"rename",
-         [&] {
-             std::u16string renamed;
-             return outcome(player_data::rename_user_with_editor(editor, u"b", {}, renamed, domain_));
-         },
-         "gone"},
-    };
     for (const change& c : changes())
-        for (const auto& op : operations) {
-            SCOPED_TRACE(std::string(c.what) + ", " + op.operation);
+        for (const auto& op : operations_on(u"b", std::nullopt, ok, editor)) {
+            SCOPED_TRACE(std::string(c.what) + ", " + op.what);
             start();
             other_program(c);
-            const auto before = files();
-            std::string got;
-            EXPECT_NO_THROW(got = op.act());
-            EXPECT_EQ(got, op.expected);
-            expect_untouched(before);
-            EXPECT_EQ(ok.asked, 0) << "no question about a user who is gone";
-            EXPECT_EQ(editor.opened, 0) << "no name asked for a user who is gone";
+            run_on_gone(op, ok, editor);
         }
 }
 
@@ -576,38 +594,6 @@ TEST_F(user_gone, a_row_whose_user_another_program_renamed_reaches_no_other_user
     using entries = std::vector<std::pair<std::u16string, std::int32_t>>;
     fixed_answer ok(true);
     typed_name editor(u"Bert");
-    const std::int32_t row_id = 2; // the row chosen: the second Bob
-    const struct {
-        const char* operation;
-        std::function<std::string()> act;
-        std::string expected;
-    } operations[] = {
-        {"select",
-         [&] {
-             return outcome(select_user({u"Bob", row_id}, domain_, &engine_));
-         },
-         "gone"},
-        {"delete after a question",
-         [&] {
-             delete_user_request r(u"Bob", true, row_id);
-             delete_user_confirmed(r, domain_, &engine_, &ok);
-             return outcome(r);
-         },
-         "done failed gone"},
-        {"delete",
-         [&] {
-             delete_user_request r(u"Bob", false, row_id);
-             execute_delete_user(r, domain_, &engine_);
-             return outcome(r);
-         },
-         "done failed gone"},
-        {"rename",
-         [&] {
-             std::u16string renamed;
-             return outcome(player_data::rename_user_with_editor(editor, u"Bob", row_id, renamed, domain_));
-         },
-         "gone"},
-    };
     const struct {
         const char* what;
         entries list; // what the other program writes, a active
@@ -617,8 +603,8 @@ TEST_F(user_gone, a_row_whose_user_another_program_renamed_reaches_no_other_user
         {"his id given to another", {{u"a", 0}, {u"Bob", 1}, {u"Cleo", 2}}},
     };
     for (const auto& c : changes)
-        for (const auto& op : operations) {
-            SCOPED_TRACE(std::string(c.what) + ", " + op.operation);
+        for (const auto& op : operations_on(u"Bob", 2, ok, editor)) { // the second Bob's row
+            SCOPED_TRACE(std::string(c.what) + ", " + op.what);
             empty_folder();
             write("users.txt", "3\n0" + user_record(u"a", 0) + user_record(u"Bob", 1) + user_record(u"Bob", 2));
             for (std::int32_t id = 0; id < 3; ++id) {
@@ -632,13 +618,7 @@ TEST_F(user_gone, a_row_whose_user_another_program_renamed_reaches_no_other_user
             for (const auto& [name, id] : c.list)
                 list += user_record(name, id);
             write("users.txt", list);
-            const auto before = files();
-            std::string got;
-            EXPECT_NO_THROW(got = op.act());
-            EXPECT_EQ(got, op.expected);
-            expect_untouched(before);
-            EXPECT_EQ(ok.asked, 0) << "no question about a user who is gone";
-            EXPECT_EQ(editor.opened, 0) << "no name asked for a user who is gone";
+            run_on_gone(op, ok, editor);
         }
 }
 

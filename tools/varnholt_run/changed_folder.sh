@@ -13,6 +13,10 @@
 # settings of their own and Bob with a data file, and beside it $run/backup,
 # the same folder as a backup taken while Bob was active holds it (older
 # settings of both, Bob active). With "de" Ann plays in German.
+# two_bobs LANGUAGE and two_anns ACTIVE LANGUAGE write, in the folder made by
+# new_data_home, users of one name, each with settings and data of their own
+# in that language: Bob (id 1, music 11) and Bob (2, active, music 52); Ann
+# (0, music 11), Bob (1, music 55) and Ann (2, music 33, her sound off).
 # Inside (after sourcing game_under_xvfb.sh):
 #   start_copy NAME ID starts a copy of the game (stderr in $work/NAME.err),
 #   waits for its own window and menu and keeps the files it read for the
@@ -46,6 +50,23 @@ changed_folder_settings() {
   printf '<quick_game_type value="0" /><language value="%s" /><group_name value="" /></options><statistics>' "$2"
   printf '<statistic difficulty="0" average_level="3" games_started="%s" finished_games="1" />' "$3"
   printf '</statistics></root>'
+}
+
+two_bobs() {
+  users_list 3 2 Bob 1 Bob 2 > "$folder/users.txt"
+  changed_folder_settings 11 "$1" 3 > "$folder/UserSettings1.xml"
+  changed_folder_settings 52 "$1" 7 > "$folder/UserSettings2.xml"
+  printf "the first Bob's own data" > "$folder/UserData1.txt"
+  printf "the second Bob's own data" > "$folder/UserData2.txt"
+}
+two_anns() {
+  users_list 3 "$1" Ann 0 Bob 1 Ann 2 > "$folder/users.txt"
+  changed_folder_settings 11 "$2" 3 > "$folder/UserSettings0.xml"
+  changed_folder_settings 55 "$2" 4 > "$folder/UserSettings1.xml"
+  changed_folder_settings 33 "$2" 5 false > "$folder/UserSettings2.xml"
+  printf "the first Ann's own data" > "$folder/UserData0.txt"
+  printf "Bob's own data" > "$folder/UserData1.txt"
+  printf "the second Ann's own data" > "$folder/UserData2.txt"
 }
 
 changed_folder_fixture() {

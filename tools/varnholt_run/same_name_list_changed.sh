@@ -61,15 +61,7 @@ fixture() {
   local language=${case##*_} names i listed=()
   new_data_home
   case ${case%_*} in
-    opens_on_active)
-      users_list 3 0 Ann 0 Bob 1 Ann 2 > "$folder/users.txt"
-      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings0.xml"
-      changed_folder_settings 55 "$language" 4 > "$folder/UserSettings1.xml"
-      changed_folder_settings 33 "$language" 5 false > "$folder/UserSettings2.xml"
-      printf "the first Ann's own data" > "$folder/UserData0.txt"
-      printf "Bob's own data" > "$folder/UserData1.txt"
-      printf "the second Ann's own data" > "$folder/UserData2.txt"
-      ;;
+    opens_on_active) two_anns 0 "$language" ;;
     many_users)
       names=(Al Bo Cy Di Ed Flo Gus Hal Ida Jo Kai Lu Mo "Maximiliane Wolkenstein")
       for i in "${!names[@]}"; do
@@ -88,13 +80,7 @@ fixture() {
       printf "the first Bob's own data" > "$folder/UserData1.txt"
       printf "the second Bob's own data" > "$folder/UserData2.txt"
       ;;
-    *)
-      users_list 3 2 Bob 1 Bob 2 > "$folder/users.txt"
-      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings1.xml"
-      changed_folder_settings 52 "$language" 7 > "$folder/UserSettings2.xml"
-      printf "the first Bob's own data" > "$folder/UserData1.txt"
-      printf "the second Bob's own data" > "$folder/UserData2.txt"
-      ;;
+    *) two_bobs "$language" ;;
   esac
   cp -a "$folder" "$run/fixture"
 }

@@ -48,22 +48,8 @@ same_name_fixture() {
   local language=${case##*_}
   new_data_home
   case ${case%_*} in
-    close | sound_off | delete_other)
-      users_list 3 2 Bob 1 Bob 2 > "$folder/users.txt"
-      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings1.xml"
-      changed_folder_settings 52 "$language" 7 > "$folder/UserSettings2.xml"
-      printf "the first Bob's own data" > "$folder/UserData1.txt"
-      printf "the second Bob's own data" > "$folder/UserData2.txt"
-      ;;
-    *)
-      users_list 3 1 Ann 0 Bob 1 Ann 2 > "$folder/users.txt"
-      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings0.xml"
-      changed_folder_settings 55 "$language" 4 > "$folder/UserSettings1.xml"
-      changed_folder_settings 33 "$language" 5 false > "$folder/UserSettings2.xml"
-      printf "the first Ann's own data" > "$folder/UserData0.txt"
-      printf "Bob's own data" > "$folder/UserData1.txt"
-      printf "the second Ann's own data" > "$folder/UserData2.txt"
-      ;;
+    close | sound_off | delete_other) two_bobs "$language" ;;
+    *) two_anns 1 "$language" ;;
   esac
   cp -a "$folder" "$run/fixture"
 }
