@@ -37,7 +37,10 @@ shuffled="suites shuffled with seed $seed (VARNHOLT_SHUFFLE_SEED=$seed repeats t
 
 echo "== build and test; $shuffled"
 BUILD_DIR="$top/build" "$top/scripts/build.sh" "${ci_options[@]}" "${build_options[@]}"
-ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
+# Most of this suite's time is scripts waiting on the game and an X server,
+# not computing, so it runs twice as many tests as there are cores; its time
+# bounds are set to hold under that load.
+ctest --test-dir "$top/build" -j "$((2 * jobs))" --output-on-failure
 
 # Unoptimised on purpose: the game's determinism tests then also show that a
 # second compiler at -O0 reproduces the same replays as the optimised build.
