@@ -37,17 +37,33 @@ shuffled="suites shuffled with seed $seed (VARNHOLT_SHUFFLE_SEED=$seed repeats t
 
 echo "== build and test; $shuffled"
 BUILD_DIR="$top/build" "$top/scripts/build.sh" "${ci_options[@]}" "${build_options[@]}"
+
+# Unoptimised on purpose: the game's determinism tests then also show that a
+# second compiler at -O0 reproduces the same replays as the optimised build.
+# It compiles while the normal build's tests run, at the lowest priority:
+# most of their time is scripts waiting on the game and an X server, so the
+# compiler takes what they leave and slows them little. Its own process group
+# lets a failed run stop it whole.
+check_log=$(mktemp)
+setsid nice -n 19 bash -c '
+  set -eu
+  CC=clang CXX=clang++ cmake -S "$1" -B "$1/build-check" -DCMAKE_BUILD_TYPE=Debug \
+    -DVARNHOLT_SANITIZE=ON -DVARNHOLT_FUZZ=ON "${@:3}" >/dev/null
+  cmake --build "$1/build-check" -j "$2" --target sanitize_tests fuzz_targets' \
+  check-build "$top" "$jobs" "${ci_options[@]}" "${check_options[@]}" >"$check_log" 2>&1 &
+check_build=$!
+trap 'kill -- "-$check_build" 2>/dev/null || true; rm -f "$check_log"' EXIT
+
 # Most of this suite's time is scripts waiting on the game and an X server,
 # not computing, so it runs twice as many tests as there are cores; its time
 # bounds are set to hold under that load.
 ctest --test-dir "$top/build" -j "$((2 * jobs))" --output-on-failure
 
-# Unoptimised on purpose: the game's determinism tests then also show that a
-# second compiler at -O0 reproduces the same replays as the optimised build.
 echo "== sanitizer build (clang, address and undefined): marked suites and fuzz targets; $shuffled"
-CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-check" -DCMAKE_BUILD_TYPE=Debug \
-  -DVARNHOLT_SANITIZE=ON -DVARNHOLT_FUZZ=ON "${ci_options[@]}" "${check_options[@]}" >/dev/null
-cmake --build "$top/build-check" -j "$jobs" --target sanitize_tests fuzz_targets
+built=true
+wait "$check_build" || built=false
+cat "$check_log"
+$built
 ctest --test-dir "$top/build-check" -j "$jobs" -L sanitize --output-on-failure
 
 echo "== fuzz targets"
