@@ -42,16 +42,20 @@ BUILD_DIR="$top/build" "$top/scripts/build.sh" "${ci_options[@]}" "${build_optio
 # second compiler at -O0 reproduces the same replays as the optimised build.
 # It compiles while the normal build's tests run, at the lowest priority:
 # most of their time is scripts waiting on the game and an X server, so the
-# compiler takes what they leave and slows them little. Its own process group
-# lets a failed run stop it whole.
+# compiler takes what they leave and slows them little. It stays in this
+# session, since the kernel shares the processor between sessions before it
+# weighs priorities; job control gives it a process group of its own, so that
+# a failed run can stop it whole.
 check_log=$(mktemp)
-setsid nice -n 19 bash -c '
+set -m
+nice -n 19 bash -c '
   set -eu
   CC=clang CXX=clang++ cmake -S "$1" -B "$1/build-check" -DCMAKE_BUILD_TYPE=Debug \
     -DVARNHOLT_SANITIZE=ON -DVARNHOLT_FUZZ=ON "${@:3}" >/dev/null
   cmake --build "$1/build-check" -j "$2" --target sanitize_tests fuzz_targets' \
   check-build "$top" "$jobs" "${ci_options[@]}" "${check_options[@]}" >"$check_log" 2>&1 &
 check_build=$!
+set +m
 trap 'kill -- "-$check_build" 2>/dev/null || true; rm -f "$check_log"' EXIT
 
 # Most of this suite's time is scripts waiting on the game and an X server,
