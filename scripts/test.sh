@@ -58,10 +58,7 @@ check_build=$!
 set +m
 trap 'kill -- "-$check_build" 2>/dev/null || true; rm -f "$check_log"' EXIT
 
-# Most of this suite's time is scripts waiting on the game and an X server,
-# not computing, so it runs twice as many tests as there are cores; its time
-# bounds are set to hold under that load.
-ctest --test-dir "$top/build" -j "$((2 * jobs))" --output-on-failure
+ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
 
 echo "== sanitizer build (clang, address and undefined): marked suites and fuzz targets; $shuffled"
 built=true
