@@ -7,6 +7,7 @@
 #include "platform/safe_file.hpp"
 #include "foundation/utf.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -30,7 +31,7 @@ void copy_into_state(const user_settings& record, std::int32_t id, user_state& d
 {
     domain.options = record.options;
     domain.statistics = record.statistics;
-    hold_session(domain, id, record.name);
+    domain.session.hold(id, record.name);
 }
 
 // The active user's settings, or the defaults when it has none.
@@ -48,41 +49,15 @@ bool has_user(const data_objects::users& list, const std::u16string& name, std::
     return list.find_user(name, id) != list.end();
 }
 
-// Whether the session may be saved under this id though the list no longer
-// gives the held id the held name: not when the run knew it as another
-// user's, whatever name it has now.
-bool may_be_the_session(std::int32_t id)
+// Whether `user` is the player: the session's user in the list, by the one
+// rule the save, a rename and a deletion share. Before any user's settings
+// are held (a first start's), the list's active user is.
+bool is_session_user(const data_objects::users& list, const user_state& domain,
+                     data_objects::users::const_iterator user)
 {
-    return !data_objects::known_as_another_user(id);
-}
-
-// The user the state's session is saved for in this list: the held id while
-// the list gives it the held name; else the first user of that name whose id
-// the run never knew as another user's (a list restored from elsewhere that
-// knows them under an id of its own); end when the list has nobody who can
-// be them.
-data_objects::users::const_iterator session_user(const data_objects::users& list, const user_state& domain)
-{
-    return list.find_user(domain.user_name, domain.user_id, may_be_the_session);
-}
-
-// Whether a rename of `user` is one of the session's user, whom the state
-// then follows.
-bool holds_session_of(const data_objects::users& list, const user_state& domain,
-                      data_objects::users::const_iterator user)
-{
-    return domain.user_id && !domain.user_name.empty() && session_user(list, domain) == user;
-}
-
-// Whether deleting `user` deletes the session's files: only the held id
-// under the held name is theirs. Another user of the name is not, nor an id
-// that the list now gives someone else (a save would not go there either).
-bool deletes_session_of(const data_objects::users& list, const user_state& domain,
-                        data_objects::users::const_iterator user)
-{
-    if (domain.user_name.empty() || !domain.user_id)
-        return (*user)->id == list.active_id() || domain.user_id == (*user)->id;
-    return (*user)->id == *domain.user_id && (*user)->name == domain.user_name;
+    if (!domain.session.id())
+        return (*user)->id == list.active_id();
+    return domain.session.user_in(list) == user;
 }
 
 // A deletion the list refuses: of a user it no longer has, or of the last.
@@ -151,13 +126,6 @@ void save_default_user(const data_objects::users& list)
 
 } // namespace
 
-void hold_session(user_state& domain, std::int32_t id, std::u16string name)
-{
-    domain.user_id = id;
-    domain.user_name = std::move(name);
-    data_objects::note_session_user(id, domain.user_name);
-}
-
 void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine)
 {
     if (!engine)
@@ -172,39 +140,39 @@ void apply_to_audio(const user_options& options, player_data::audio_settings_tar
 
 namespace {
 
-// The id whose file holds the state's user, as the list on disk has it now:
-// their own while the list gives it their name, whoever else shares the name.
-// Another program may have put a list in its place (a backup restored, a sync,
-// a second copy of the game) that knows them under another id, or gives their
-// id to someone else, or no longer has them: their session must not go into
-// another user's file. A user the list no longer has is added to it under a
-// free id, so nothing is written over; `added` then says so for stderr, and
-// that the list must be saved. The state's own id serves a state that knows
-// no name.
+// The id whose file holds the state's user, as the list on disk has it now
+// (player_data::session::user_in). Another program may have put a list in
+// its place (a backup restored, a sync, a second copy of the game) that
+// knows them under another id, or gives their id to someone else, or no
+// longer has them: their session must not go into another user's file. A
+// user the list no longer has is added to it under a free id, so nothing is
+// written over; `added` then says so for stderr, and that the list must be
+// saved.
 std::int32_t id_to_save_under(data_objects::users& list, const user_state& domain, std::string& added)
 {
-    const std::int32_t held_id = *domain.user_id;
-    if (domain.user_name.empty())
-        return held_id;
-    if (const auto it = session_user(list, domain); it != list.end())
+    const player_data::session& session = domain.session;
+    if (const auto it = session.user_in(list); it != list.end())
         return (*it)->id;
-    std::u16string holder;
+    const std::int32_t held_id = *session.id();
+    // Who the list gives the held id now, and the first user of the name,
+    // whom the session passed over as another user: for stderr.
+    std::optional<std::u16string> holder;
     std::optional<std::int32_t> namesake;
     for (const auto& u : list) {
         if (u->id == held_id)
             holder = u->name;
-        else if (u->name == domain.user_name && !namesake)
+        if (u->name == session.name() && !namesake)
             namesake = u->id;
     }
     const bool had_nobody = list.empty();
-    const std::int32_t id = list.add_namesake(domain.user_name, unowned_user_files_there);
+    const std::int32_t id = list.add_namesake(session.name(), unowned_user_files_there);
     // A list that had nobody (no file, nothing held) makes them its active user.
     if (had_nobody)
-        data_objects::set_active_user(list, domain.user_name, id);
-    const std::string name = utf16_to_utf8_lossy(domain.user_name);
-    std::string why = holder.empty() ? "it no longer lists " + name
-                                     : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
-                                           utf16_to_utf8_lossy(holder) + " now";
+        data_objects::set_active_user(list, session.name(), id);
+    const std::string name = utf16_to_utf8_lossy(session.name());
+    std::string why = !holder ? "it no longer lists " + name
+                              : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
+                                    utf16_to_utf8_lossy(*holder) + " now";
     if (namesake)
         why += " (the " + name + " of id " + std::to_string(*namesake) + " it lists is another user, not the " + name +
                " of id " + std::to_string(held_id) + " who played)";
@@ -218,7 +186,7 @@ std::int32_t id_to_save_under(data_objects::users& list, const user_state& domai
 
 bool save_user_settings(user_state& domain)
 {
-    if (!domain.user_id)
+    if (!domain.session.id())
         throw "There is no active user!";
     data_objects::users list;
     std::string added;
@@ -230,7 +198,7 @@ bool save_user_settings(user_state& domain)
     // never written over, and the session is still on disk.
     bool saved = write_user_settings(record, id);
     if (saved)
-        hold_session(domain, id, domain.user_name);
+        domain.session.hold(id, domain.session.name());
     // A users list lost while the game ran is written again from the users
     // it holds, so that the next start finds them; a user added here only
     // with their file.
@@ -282,7 +250,7 @@ user_change select_user(const select_user_request& request, user_state& domain,
         copy_into_state(record, list.active_id(), domain);
         apply_to_audio(record.options, engine);
     }
-    hold_session(domain, list.active_id(), request.name);
+    domain.session.hold(list.active_id(), request.name);
     return user_change::made;
 }
 
@@ -314,7 +282,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     // way to the next user's file because a list put in place names someone
     // else active, gives their id to the user deleted, or holds another user
     // of their name.
-    const bool was_active = user != list.end() && deletes_session_of(list, domain, user);
+    const bool was_active = user != list.end() && is_session_user(list, domain, user);
     if (!data_objects::delete_user(list, request.name, request.id)) {
         refuse_delete(request, list);
         return;
@@ -332,7 +300,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     if (after == settings_after_delete::load_new_active)
         load_active_into_state(domain, engine);
     else
-        hold_session(domain, list.active_id(), list.active_user_name());
+        domain.session.hold(list.active_id(), list.active_user_name());
 }
 
 namespace player_data {
@@ -439,13 +407,13 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
     // The settings the run holds are still this user's under the new name,
     // under whatever id the list gives them now; another user's (an id the
     // list gave to someone else, or a second user of the name) are not.
-    const bool holds_session = holds_session_of(list, domain, user);
+    const bool holds_session = domain.session.id() && is_session_user(list, domain, user);
     if (!data_objects::rename(list, old_name, name, old_id))
         return user_change::refused;
     if (!list.save())
         return user_change::not_saved;
     if (holds_session)
-        hold_session(domain, *domain.user_id, name);
+        domain.session.hold(*domain.session.id(), name);
     new_name = name;
     return user_change::made;
 }
@@ -455,7 +423,7 @@ void first_start_user(user_name_editor& editor, bool default_created, user_state
     data_objects::users::item_type added;
     if (add_user_with_editor(editor, added) != user_change::made || !default_created)
         return;
-    delete_user_request request(default_user_name, false, domain.user_id);
+    delete_user_request request(default_user_name, false, domain.session.id());
     delete_user_confirmed(request, domain, engine, nullptr, settings_after_delete::carry_over);
 }
 

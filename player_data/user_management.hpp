@@ -2,6 +2,7 @@
 // Ties the users list and the settings files to the running game: the active
 // user's options and statistics live in the application state while the game
 // runs and are written at shut-down and before a switch of user.
+#include "player_data/session.hpp"
 #include "player_data/user_settings.hpp"
 #include "player_data/users.hpp"
 
@@ -10,18 +11,14 @@
 #include <string>
 
 // The active user's current options and statistics, as the application state
-// object keeps them, with the id and name of the user they were read for:
-// they are that user's, whatever the users list on disk says by then
-// (another program may have put another list, or another folder, in its
-// place). No id until a user's settings are in the state.
+// object keeps them, and whose they are: they are that user's, whatever the
+// users list on disk says by then (another program may have put another
+// list, or another folder, in its place). No one's until a user's settings
+// are in the state.
 struct user_state {
     user_options options;
     statistics_table statistics;
-    std::optional<std::int32_t> user_id;
-    // The name the user had in the list when the settings were read, followed
-    // through the game's own renames: a game played is theirs, and the file
-    // of `user_id` is written only while the list still gives it to them.
-    std::u16string user_name;
+    player_data::session session;
 };
 
 namespace player_data {
@@ -109,17 +106,15 @@ struct delete_user_request {
 enum class settings_after_delete { load_new_active, carry_over };
 
 // Writes the state's options and statistics to the file of the user they were
-// read for, never to another user's: to the file of the state's id while the
-// list on disk gives that id the state's name; else to the first user of the
-// name whose id this run never knew as another user's (a list restored from
-// elsewhere that knows them under an id of its own; see
-// data_objects::known_as_another_user). A state without a name keeps its id.
-// Where the list now gives the id to someone else, or has nobody who can be
-// the user (another user of the name is not them), the user is added to it
-// under a free id and saved there, the other users' files and entries left as
-// they are, and stderr says so; the state then holds the id saved under. Throws "There is no active user!" when the
-// state holds nobody's; false when the file or the list could not be written (the state keeps them for the next try). A
-// users list lost while the game ran (see data_objects::users::load) is written again too.
+// read for, never to another user's: the session's user in the list on disk
+// (player_data::session::user_in). Where the list now gives the id to someone
+// else, or has nobody who can be the user (another user of the name is not
+// them), the user is added to it under a free id and saved there, the other
+// users' files and entries left as they are, and stderr says so; the session
+// then holds the id saved under. Throws "There is no active user!" when the
+// state holds nobody's; false when the file or the list could not be written
+// (the state keeps them for the next try). A users list lost while the game
+// ran (see data_objects::users::load) is written again too.
 bool save_user_settings(user_state& domain);
 
 // Loads the active user's settings (the defaults when it has no file) into the
@@ -152,17 +147,12 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain, pla
 
 // The deletion itself, without a question; the list is read afresh, so a user
 // another program took out of it (or renamed) while a question was open is
-// `gone`. The session the state holds gives way only when the deleted user is
-// the state's id under the state's name: not another user of the same name,
-// nor the one a list now gives the state's id to.
+// `gone`. The session the state holds gives way when the deleted user is the
+// session's user in the list (player_data::session::user_in), as the save and
+// a rename judge it: not another user of the same name the run knew as
+// another, nor the one a list now gives the session's id to.
 void execute_delete_user(delete_user_request& request, user_state& domain, player_data::audio_settings_target* engine,
                          settings_after_delete after = settings_after_delete::load_new_active);
-
-// The state's settings are from now on those of the user of this id and
-// name: the state says so, and so does the run, which judges the lists it
-// reads by that user from then on (data_objects::note_session_user). Every
-// change of whose session the state holds goes through here.
-void hold_session(user_state& domain, std::int32_t id, std::u16string name);
 
 // Hands the music flag and the volumes to the engine (nothing without one).
 void apply_to_audio(const user_options& options, player_data::audio_settings_target* engine);
@@ -224,9 +214,9 @@ user_change add_user_with_editor(user_name_editor& editor, data_objects::users::
 // another user has it; not_saved when the list could not be written; gone
 // when the list no longer has that user (with an id: no longer gives that id
 // `old_name`), before the editor opens (it is not opened then) or when it
-// closes. When the renamed user is the one the
-// state's session is saved for (see save_user_settings), whatever id the list
-// gives them now, the state's user_name follows the new name.
+// closes. When the renamed user is the session's user in the list
+// (player_data::session::user_in), whatever id the list gives them now, the
+// session follows the new name.
 user_change rename_user_with_editor(user_name_editor& editor, const std::u16string& old_name,
                                     std::optional<std::int32_t> old_id, std::u16string& new_name, user_state& domain);
 

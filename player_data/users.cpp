@@ -5,6 +5,7 @@
 #include "player_data/damaged_files.hpp"
 #include "foundation/text_numbers.hpp"
 #include "player_data/decimal.hpp"
+#include "player_data/session.hpp"
 #include "player_data/user_settings.hpp"
 
 #include <algorithm>
@@ -39,12 +40,11 @@ struct held_users {
     std::string path; // the users list of the folder the start read
     users list{users::empty_tag{}};
     bool in_use = false; // given in place of the file since it was last told
-    // The session's user, and the ids the run has seen beside them: each is
-    // another user, whatever name a later list gives that id.
-    std::optional<std::int32_t> session_id;
-    std::u16string session_name;
-    std::unordered_set<std::int32_t> others;
 };
+
+// The session the run's lists are shown to: the one that last took a user
+// (player_data::session::hold), while it lives.
+player_data::session* shown_session = nullptr;
 
 held_users& held_list()
 {
@@ -74,28 +74,11 @@ std::string users_path()
     return platform::to_path(player_data::users_file_path()).string();
 }
 
-// Two ids in one list are two users: a list that gives the session's id
-// its name makes each of its other ids another user's. A list without the
-// session's user tells nothing of them (one restored from elsewhere may know
-// them under an id of its own).
-void note_others(held_users& held, const users& list)
-{
-    if (!held.session_id)
-        return;
-    const std::int32_t session = *held.session_id;
-    if (std::none_of(list.begin(), list.end(),
-                     [&](const users::item_pointer& u) { return u->id == session && u->name == held.session_name; }))
-        return;
-    for (const auto& u : list)
-        if (u->id != session)
-            held.others.insert(u->id);
-}
-
 // What the run reads or writes of the settings folder's list.
 void seen(const users& list, const std::string& path)
 {
-    if (held_users* run = run_of(path))
-        note_others(*run, list);
+    if (shown_session && run_of(path))
+        shown_session->see(list);
 }
 
 void hold(const users& list, const std::string& path)
@@ -124,21 +107,18 @@ void hold_unwritten_users(const users& list)
         run->in_use = true;
 }
 
-void note_session_user(std::int32_t id, const std::u16string& name)
+void show_lists_to(player_data::session& session)
 {
-    held_users* run = run_of(users_path());
-    if (!run)
-        return;
-    run->session_id = id;
-    run->session_name = name;
-    run->others.erase(id);
-    note_others(*run, run->list);
+    shown_session = &session;
+    const std::string path = users_path();
+    if (const held_users* run = run_of(path))
+        seen(run->list, path);
 }
 
-bool known_as_another_user(std::int32_t id)
+void stop_showing_lists_to(const player_data::session& session)
 {
-    const held_users* run = run_of(users_path());
-    return run && run->others.count(id) > 0;
+    if (shown_session == &session)
+        shown_session = nullptr;
 }
 
 void users::load()
@@ -426,23 +406,17 @@ users::const_iterator users::find_by_name(const std::u16string& name) const
     return std::find_if(items_.begin(), items_.end(), [&](const item_pointer& u) { return u->name == name; });
 }
 
-users::const_iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id,
-                                       const std::function<bool(std::int32_t id)>& may_be_them) const
+users::const_iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id) const
 {
     if (!id)
         return find_by_name(name);
-    const auto it = std::find_if(items_.begin(), items_.end(),
-                                 [&](const item_pointer& u) { return u->id == *id && u->name == name; });
-    if (it != items_.end() || !may_be_them)
-        return it;
     return std::find_if(items_.begin(), items_.end(),
-                        [&](const item_pointer& u) { return u->name == name && may_be_them(u->id); });
+                        [&](const item_pointer& u) { return u->id == *id && u->name == name; });
 }
 
-users::iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id,
-                                 const std::function<bool(std::int32_t id)>& may_be_them)
+users::iterator users::find_user(const std::u16string& name, std::optional<std::int32_t> id)
 {
-    return items_.begin() + (std::as_const(*this).find_user(name, id, may_be_them) - items_.cbegin());
+    return items_.begin() + (std::as_const(*this).find_user(name, id) - items_.cbegin());
 }
 
 void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id)
@@ -451,15 +425,6 @@ void set_active_user(users& list, const std::u16string& name, std::optional<std:
     if (it == list.end())
         throw "There is no such user!";
     list.active_id_ = (*it)->id;
-}
-
-bool find_user_id(const users& list, const std::u16string& name, std::int32_t& id)
-{
-    const auto it = list.find_by_name(name);
-    if (it == list.end())
-        return false;
-    id = (*it)->id;
-    return true;
 }
 
 bool rename(users& list, const std::u16string& old_name, const std::u16string& new_name, std::optional<std::int32_t> id)

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace player_data {
+class session;
+}
+
 namespace data_objects {
 
 class users {
@@ -96,16 +100,11 @@ public:
     // that id while the list gives it this name, and nobody else (another
     // program may have removed or renamed them since, and another user of
     // the name is not them); with no id, the first user of the name; end
-    // when there is none. `may_be_them`, when given, lets a known id's
-    // search go on to the first user of the name whose id it accepts: a
-    // session's save, where a list restored from elsewhere may know the
-    // player under an id the game never saw. Every lookup of a user by what
-    // is known of them (the users screen's rows, the session, the requests
-    // behind them) comes here.
-    iterator find_user(const std::u16string& name, std::optional<std::int32_t> id,
-                       const std::function<bool(std::int32_t id)>& may_be_them = {});
-    const_iterator find_user(const std::u16string& name, std::optional<std::int32_t> id,
-                             const std::function<bool(std::int32_t id)>& may_be_them = {}) const;
+    // when there is none. Every lookup of a user by what is known of them
+    // (the users screen's rows, the session, the requests behind them) comes
+    // here.
+    iterator find_user(const std::u16string& name, std::optional<std::int32_t> id);
+    const_iterator find_user(const std::u16string& name, std::optional<std::int32_t> id) const;
 
     iterator begin() { return items_.begin(); }
     iterator end() { return items_.end(); }
@@ -147,17 +146,12 @@ void hold_users_from_now();
 // the users of the settings folder's list.
 void hold_unwritten_users(const users& list);
 
-// The run's session: the user whose options and statistics the game holds,
-// by id and name. From now on each list of the settings folder that the run
-// reads or writes and that gives this id this name tells the run that its
-// other ids are other users' (known_as_another_user); the list the run holds
-// now is judged at once. Nothing outside a run (see hold_users_from_now).
-void note_session_user(std::int32_t id, const std::u16string& name);
-
-// Whether a list this run read or wrote gave this id to a user beside the
-// session's: whatever name a list gives that id later, it is never the
-// session's. False outside a run.
-bool known_as_another_user(std::int32_t id);
+// The run's session (player_data::session) is shown, from now on, each list
+// of the settings folder that the run reads or writes, and at once the list
+// the run holds now; only one session at a time, and none outside a run (see
+// hold_users_from_now). The session calls these itself.
+void show_lists_to(player_data::session& session);
+void stop_showing_lists_to(const player_data::session& session);
 
 // The operations below take a user by name and, where the caller knows it,
 // id: the user users::find_user gives.
@@ -165,10 +159,6 @@ bool known_as_another_user(std::int32_t id);
 // Makes the user with exactly this name active; throws the plain string
 // "There is no such user!" when there is none. The caller saves.
 void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id = {});
-
-// True and the user's id when a user has this name; otherwise false and `id`
-// is left as it was.
-bool find_user_id(const users& list, const std::u16string& name, std::int32_t& id);
 
 // Gives the user named `old_name` the new name. Refused (false, no change)
 // when nobody has the old name, or the new name is empty or belongs to

@@ -48,7 +48,7 @@ void game_hooks::post(const game_over_result& result)
 
 std::u16string game_hooks::player_name() const
 {
-    return current_host().user().user_name;
+    return current_host().user().session.name();
 }
 
 } // namespace screens

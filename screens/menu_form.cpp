@@ -30,7 +30,7 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
     screens::place_item(res::item::menu_player, *m.user_name);
     // The player whose settings the run holds, who plays the next game: a
     // list another program put in place may name someone else active.
-    const std::u16string& playing = screens::current_host().user().user_name;
+    const std::u16string& playing = screens::current_host().user().session.name();
     m.user_name->model().text = playing.empty() ? data_objects::users().active_user_name() : playing;
     for (std::size_t i = 0; i < m.buttons.size(); ++i) {
         auto button = m.template create_child<notus::ownerdraw::push_button>();

@@ -6,6 +6,8 @@
 #include "screens/host.hpp"
 #include "screens/ok_cancel_dialog.hpp"
 
+#include <algorithm>
+
 namespace UsersForm {
 
 namespace {
@@ -67,51 +69,60 @@ void tell_not_saved(const std::u16string& caption)
     tell(caption, users_not_saved_text);
 }
 
-// The name of the list's active user; none when it holds nobody.
-std::u16string active_name(const data_objects::users& list)
-{
-    for (const auto& u : list)
-        if (u->id == list.active_id())
-            return u->name;
-    return {};
-}
-
 // The id of the selected row's user; the caller has checked the selection.
 std::int32_t selected_id(const Model& m)
 {
     return m.ids[static_cast<std::size_t>(m.users->list->model().selected)];
 }
 
-// Every user of the list in its order, the active user's row selected and
-// scrolled into view. The active user is their id: of two users of their
-// name, the other one's row is another user's, and a player who took its
-// highlight for their own would play as, or delete, someone else.
-void fill_list(Model& m, const data_objects::users& list)
+// Which row a list shows chosen when it is filled.
+enum class chosen_row { playing_user, none };
+
+// Every user of the list in its order. The row of the user the game plays as
+// is chosen and scrolled into view, where the list still gives that user's
+// id that name; otherwise the list's active user's (another program may have
+// made another user active, or renamed the player). A user is their id: of
+// two users of one name, the other's row is another user's, and a player who
+// took its highlight for their own would play as, or delete, someone else.
+void fill_list(Model& m, const data_objects::users& list, chosen_row choose)
 {
     auto& entries = m.users->list->model();
     entries.items.clear();
     m.ids.clear();
     entries.selected = -1;
-    const auto active = list.find_user(active_name(list), list.active_id());
+    const player_data::session& playing = screens::current_host().user().session;
+    auto chosen = list.end();
+    if (choose == chosen_row::playing_user) {
+        chosen = playing.id() ? list.find_user(playing.name(), playing.id()) : list.end();
+        if (chosen == list.end())
+            chosen = std::find_if(list.begin(), list.end(), [&](const data_objects::users::item_pointer& u) {
+                return u->id == list.active_id();
+            });
+    }
     for (auto u = list.begin(); u != list.end(); ++u) {
-        if (u == active)
+        if (u == chosen)
             entries.selected = entries.count();
         entries.items.push_back(std::make_shared<std::u16string>((*u)->name));
         m.ids.push_back((*u)->id);
     }
     m.users->list->update_model();
-    notus::ownerdraw::show_selected(*m.users);
+    if (entries.selected >= 0)
+        notus::ownerdraw::show_selected(*m.users);
+    else if (entries.first_visible >= entries.count())
+        // A list another program made shorter still shows its last rows.
+        notus::ownerdraw::show_item(*m.users, entries.count() - 1);
 }
 
 // Another program (a sync tool, a backup put back) took the chosen user out
 // of the list, or renamed them, while this screen showed it: say so under
-// the action's caption, then show the list as it now stands, as the screen
-// opens on it. No row of the list is the user chosen any more, whatever
-// its name.
+// the action's caption, then show the list as it now stands. No row of it is
+// the user chosen any more, whatever its name, and none is chosen for the
+// player: an action repeated after the notice (Return pressed again) must
+// reach nobody until the player picks a row, as after a deletion.
 void tell_gone(Model& m, const std::u16string& caption)
 {
     tell(caption, user_gone_text);
-    fill_list(m, data_objects::users());
+    fill_list(m, data_objects::users(), chosen_row::none);
 }
 
 // What the player must be told of a change that was not made.
@@ -207,7 +218,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
         notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, frame);
     notus::details::set_tab_and_order(m.users->list->window_object(), c);
 
-    fill_list(m, data_objects::users());
+    fill_list(m, data_objects::users(), chosen_row::playing_user);
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.users->list->window_object());
     return true;

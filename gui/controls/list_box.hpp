@@ -479,16 +479,22 @@ using combo_box = managers::view_manager<
                list_manager_model_update_strategies, list_manager_selection_changed_strategies,
                list_manager_scrollbar_position_strategy, list_manager_key_strategy, cobmbobox::user_close>>;
 
-// Scrolls a list box the least that shows its selected item, and refreshes
-// its rows and bar when it scrolled.
+// Scrolls a list box the least that shows item i, and refreshes its rows and
+// bar when it scrolled.
 template <class M>
-void show_selected(M& m)
+void show_item(M& m, int i)
 {
-    auto& list = m.list->model();
-    if (scroll_to_item(list, m.bar->model(), m.rows_in_rect(), list.selected)) {
+    if (scroll_to_item(m.list->model(), m.bar->model(), m.rows_in_rect(), i)) {
         m.bar->update_model();
         m.list->update_model();
     }
+}
+
+// The same for its selected item.
+template <class M>
+void show_selected(M& m)
+{
+    show_item(m, m.list->model().selected);
 }
 
 // Fills a list box or combo box with texts and refreshes its rows.

@@ -113,7 +113,7 @@ TEST_F(users_list_allocations, a_list_at_its_cap_is_parsed_once_in_each_read)
     const session_counts counted = run_session(state);
     ASSERT_EQ(counted.users_listed, users);
     ASSERT_GT(users, 30000u);
-    EXPECT_EQ(state.user_name, u"Player Aaa");
+    EXPECT_EQ(state.session.name(), u"Player Aaa");
     EXPECT_EQ(state.statistics.size(), 1u);
 
     // Each read of the list allocates, for each user, the shared item, the

@@ -253,8 +253,9 @@ TEST_F(FirstStart, OverAWholeUsersListTheCloseSavesTheSessionIntoTheFileOfTheUse
         EXPECT_EQ(names, c.listed);
         for (const auto& [name, bytes] : c.kept)
             EXPECT_EQ(test_support::read_file(folder_ / name), bytes) << name << " is another user's";
-        std::int32_t id = -1;
-        ASSERT_TRUE(find_user_id(users, u"Ann", id));
+        const std::optional<std::int32_t> found = test_support::id_of(users, u"Ann");
+        ASSERT_TRUE(found);
+        const std::int32_t id = *found;
         EXPECT_EQ(id, c.ann_id);
         user_settings saved;
         ASSERT_TRUE(load_user_settings(saved, id));

@@ -258,7 +258,7 @@ TEST_F(OnlineScreens, APublishedScoreCarriesThePlayerWhoPlayed)
         test_support::write_file(settings / "users.txt", with_bob.write());
         std::filesystem::remove(settings / "hiscore_0.xml");
         apply_user_settings(host.state, nullptr);
-        ASSERT_EQ(host.state.user_name, u"Ada");
+        ASSERT_EQ(host.state.session.name(), u"Ada");
         host.state.options.group_name = u"Reds";
         test_online::loopback_server server({test_online::http_reply(200, "ok\n")});
         online_settings.use(server);

@@ -397,7 +397,7 @@ TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
             return 77; // allowed to read mode 000: nothing to test
         int failures = 0;
         user_state state;
-        state.user_id = 2; // Bob's, as the start read them
+        state.session.hold(2, u"Bob"); // as the start read them
         if (!save_user_settings(state))
             failures |= 1;
         hiscore_table table(0);
@@ -514,9 +514,8 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
         EXPECT_EQ(read("UserSettings0.xml"), own_bytes) << message;
         EXPECT_EQ(read("UserData0.txt"), "the lost player's data") << message;
         const data_objects::users users;
-        std::int32_t cleo = 0;
-        ASSERT_TRUE(find_user_id(users, u"Cleo", cleo));
-        EXPECT_NE(cleo, 0);
+        ASSERT_TRUE(test_support::id_of(users, u"Cleo"));
+        EXPECT_NE(test_support::id_of(users, u"Cleo"), 0);
         EXPECT_EQ(users.size(), 1u);
     }
 }
@@ -578,7 +577,7 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
             user_state state;
             state.options = files.settings.options;
             state.statistics = files.settings.statistics;
-            state.user_id = files.list.active_id();
+            state.session.hold(files.list.active_id(), files.list.active_user_name());
             state.options.language = u"de";
             struct : player_data::user_name_editor {
                 bool edit(std::u16string& name) override
@@ -610,8 +609,7 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
         // file of its own; not with another player's statistics.
         const data_objects::users users;
         EXPECT_NE(users.find_by_name(u"Cleo"), users.end());
-        std::int32_t cleo = 0;
-        ASSERT_TRUE(find_user_id(users, u"Cleo", cleo));
+        const std::int32_t cleo = test_support::id_of(users, u"Cleo").value_or(-1);
         user_settings cleos;
         if (users.active_user_name() == u"Cleo") {
             EXPECT_TRUE(load_user_settings(cleos, cleo));

@@ -100,7 +100,7 @@ protected:
             list.add_user(n);
         set_active_user(list, std::u16string(1, char16_t(u'a' + active)));
         ASSERT_TRUE(list.save());
-        domain_.user_id = active;
+        domain_.session.hold(active, std::u16string(1, char16_t(u'a' + active)));
     }
     // The settings folder as a fresh start finds it, for a case of a table.
     void empty_folder()
@@ -343,9 +343,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     const std::string message = capture.take();
 
     data_objects::users list;
-    std::int32_t dana = 0;
-    ASSERT_TRUE(find_user_id(list, u"Dana", dana));
-    EXPECT_EQ(dana, 5);
+    EXPECT_EQ(test_support::id_of(list, u"Dana"), 5);
     EXPECT_EQ(list.next_id(), 6);
     for (const char* name : {"UserSettings3.xml", "UserData4.txt"})
         EXPECT_NE(message.find(settings(name).string() + ": no user of the users list owns it"), std::string::npos)
@@ -491,8 +489,8 @@ protected:
     void expect_untouched(const std::map<std::string, std::string>& before)
     {
         EXPECT_EQ(files(), before);
-        EXPECT_EQ(domain_.user_id, 0);
-        EXPECT_EQ(domain_.user_name, u"a");
+        EXPECT_EQ(domain_.session.id(), 0);
+        EXPECT_EQ(domain_.session.name(), u"a");
         EXPECT_EQ(domain_.options.music_volume, 44);
         EXPECT_EQ(engine_.music, -1) << "the engine is left alone";
     }
@@ -690,7 +688,7 @@ TEST_F(user_management, a_rename_of_the_user_the_state_holds_carries_the_state_a
         empty_folder();
         make_users();
         apply_user_settings(domain_, &engine_);
-        ASSERT_EQ(domain_.user_name, u"a");
+        ASSERT_EQ(domain_.session.name(), u"a");
         domain_.options = options_with_volume(44);
         if (!c.list.empty()) {
             std::string bytes = "6\n" + std::to_string(c.list.front().second);
@@ -702,7 +700,7 @@ TEST_F(user_management, a_rename_of_the_user_the_state_holds_carries_the_state_a
         std::u16string renamed;
         ASSERT_EQ(player_data::rename_user_with_editor(editor, c.from, c.from_id, renamed, domain_), user_change::made);
         EXPECT_EQ(renamed, u"Ann");
-        EXPECT_EQ(domain_.user_name, c.state_name_after);
+        EXPECT_EQ(domain_.session.name(), c.state_name_after);
 
         // The close: the session goes to the file of the user it followed.
         test_support::stderr_capture capture;
@@ -866,7 +864,7 @@ protected:
         make_users(2);
         store(2, options_with_volume(10));
         apply_user_settings(domain_, &engine_);
-        ASSERT_EQ(domain_.user_name, u"c");
+        ASSERT_EQ(domain_.session.name(), u"c");
     }
 
     static void fill(const std::filesystem::path& at, const std::map<std::string, std::string>& files)
@@ -1032,7 +1030,7 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         ASSERT_TRUE(files.default_user_added);
         if (c.first_start) {
             state.options = files.settings.options;
-            state.user_id = files.list.active_id();
+            state.session.hold(files.list.active_id(), files.list.active_user_name());
             typed_name editor(u"Cleo");
             EXPECT_NO_THROW(player_data::record_first_start(editor, files, state));
         } else {
@@ -1053,7 +1051,7 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         const data_objects::users menu;
         EXPECT_TRUE(menu.held());
         EXPECT_EQ(menu.active_user_name(), player_data::default_user_name);
-        EXPECT_EQ(menu.active_id(), state.user_id);
+        EXPECT_EQ(menu.active_id(), state.session.id());
         EXPECT_EQ(menu.size(), 1u);
         if (c.list) {
             EXPECT_EQ(read("users.txt"), *c.list);
@@ -1074,7 +1072,7 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         EXPECT_FALSE(next.default_user_added);
         EXPECT_EQ(next.list.active_user_name(), player_data::default_user_name);
         EXPECT_EQ(next.list.size(), 1u);
-        EXPECT_EQ(next.list.active_id(), state.user_id);
+        EXPECT_EQ(next.list.active_id(), state.session.id());
         EXPECT_EQ(next.settings.options.music_volume, 44);
     }
 }
@@ -1326,8 +1324,8 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
         const std::string told = capture.take();
         ASSERT_TRUE(saved) << told;
 
-        EXPECT_EQ(domain_.user_id, c.saved_under) << "the next save goes there too";
-        EXPECT_EQ(domain_.user_name, u"c");
+        EXPECT_EQ(domain_.session.id(), c.saved_under) << "the next save goes there too";
+        EXPECT_EQ(domain_.session.name(), u"c");
         user_settings mine;
         ASSERT_TRUE(load_user_settings(mine, c.saved_under));
         EXPECT_EQ(mine.options.music_volume, 44);
@@ -1342,13 +1340,9 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
         }
 
         data_objects::users now;
-        std::int32_t id = -1;
-        ASSERT_TRUE(find_user_id(now, u"c", id));
-        EXPECT_EQ(id, c.saved_under);
-        for (const auto& [name, other_id] : c.list) {
-            std::int32_t found = -1;
-            EXPECT_TRUE(find_user_id(now, name, found) && found == other_id) << "the other users keep their entries";
-        }
+        EXPECT_EQ(test_support::id_of(now, u"c"), c.saved_under);
+        for (const auto& [name, other_id] : c.list)
+            EXPECT_EQ(test_support::id_of(now, name), other_id) << "the other users keep their entries";
         if (c.added) {
             EXPECT_EQ(now.size(), c.list.size() + 1);
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
@@ -1435,23 +1429,23 @@ TEST_F(folder_replaced, a_user_added_back_to_the_list_is_added_only_after_their_
                                   : "a settings file holds the session though its save failed");
         EXPECT_EQ(read("users.txt"), others_list) << "the list gained c though the save failed";
         EXPECT_TRUE(domain_.options == session) << "the state keeps the session for the next save";
-        EXPECT_EQ(domain_.user_name, u"c");
+        EXPECT_EQ(domain_.session.name(), u"c");
 
         test_support::stderr_capture capture;
         const bool saved = save_user_settings(domain_);
         const std::string told = capture.take();
         ASSERT_TRUE(saved) << told;
         const data_objects::users now;
-        std::int32_t id = -1;
-        ASSERT_TRUE(find_user_id(now, u"c", id)) << told;
+        const std::optional<std::int32_t> found = test_support::id_of(now, u"c");
+        ASSERT_TRUE(found) << told;
+        const std::int32_t id = *found;
         EXPECT_NE(told.find("; c is added to it as id " + std::to_string(id)), std::string::npos) << told;
         user_settings mine;
         ASSERT_TRUE(load_user_settings(mine, id));
         EXPECT_TRUE(mine.options == session);
         EXPECT_EQ(mine.statistics, session_rows);
-        std::int32_t other = -1;
-        EXPECT_TRUE(find_user_id(now, u"a", other) && other == 0) << "a keeps her entry";
-        EXPECT_TRUE(find_user_id(now, u"b", other) && other == 1) << "b keeps his entry";
+        EXPECT_EQ(test_support::id_of(now, u"a"), 0) << "a keeps her entry";
+        EXPECT_EQ(test_support::id_of(now, u"b"), 1) << "b keeps his entry";
     }
 }
 
@@ -1476,7 +1470,7 @@ TEST_F(folder_replaced, deleting_another_user_keeps_the_session_the_state_holds)
             std::filesystem::remove_all(entry.path());
         ann_and_bob();
         apply_user_settings(domain_, &engine_);
-        ASSERT_EQ(domain_.user_name, u"a");
+        ASSERT_EQ(domain_.session.name(), u"a");
         domain_.options = options_with_volume(44);
 
         std::string bytes = "2\n" + std::to_string(c.list.back().second);
@@ -1486,15 +1480,65 @@ TEST_F(folder_replaced, deleting_another_user_keeps_the_session_the_state_holds)
         delete_user_request request(c.deleted);
         execute_delete_user(request, domain_, &engine_);
         ASSERT_FALSE(request.failed);
-        EXPECT_EQ(domain_.user_name, u"a");
+        EXPECT_EQ(domain_.session.name(), u"a");
         EXPECT_EQ(domain_.options.music_volume, 44) << "the session is still a's";
 
         ASSERT_TRUE(save_user_settings(domain_));
         data_objects::users now;
-        std::int32_t id = -1;
-        ASSERT_TRUE(find_user_id(now, u"a", id));
+        const std::int32_t id = test_support::id_of(now, u"a").value_or(-1);
         EXPECT_EQ(id, c.saved_under);
         EXPECT_EQ(stored(id).music_volume, 44);
+    }
+}
+
+// A list restored from elsewhere may know the player under an id the run
+// never met beside them. The save and a rename take that user for the
+// player; so does a deletion: the session gives way to the user the list
+// then makes active, and the close adds no one back.
+TEST_F(folder_replaced, deleting_the_player_under_an_id_of_a_restored_list_ends_their_session)
+{
+    const struct {
+        const char* what;
+        std::int32_t restored_active;
+        bool ask; // on the users screen, with the question; or as the first start deletes
+    } cases[] = {
+        {"the restored list names the player active", 5, true},
+        {"the restored list names Ann active", 0, true},
+        {"without a question", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        domain_ = user_state{}; // a new run of the game
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        write("users.txt", "3\n2" + user_record(u"Ann", 0) + user_record(u"Bob", 2));
+        store(0, options_with_volume(10));
+        store(2, options_with_volume(12));
+        const player_data::start_files start = player_data::read_start_files();
+        apply_user_settings(start.settings, start.list.active_id(), domain_, &engine_);
+        domain_.options = options_with_volume(44);
+        const std::string bobs_old_file = read("UserSettings2.xml");
+
+        store(5, options_with_volume(15));
+        write("users.txt", "6\n" + std::to_string(c.restored_active) + user_record(u"Ann", 0) + user_record(u"Bob", 5));
+        fixed_answer ok(true);
+        delete_user_request request(u"Bob", c.ask, 5);
+        delete_user_confirmed(request, domain_, &engine_, &ok);
+        ASSERT_TRUE(request.done && !request.failed);
+        EXPECT_FALSE(exists("UserSettings5.xml"));
+        EXPECT_EQ(domain_.session.id(), 0) << "the player deleted still plays";
+        EXPECT_EQ(domain_.session.name(), u"Ann");
+        EXPECT_EQ(domain_.options.music_volume, 10) << "Ann's own options";
+
+        test_support::stderr_capture capture;
+        ASSERT_TRUE(save_user_settings(domain_));
+        const std::string told = capture.take();
+        EXPECT_EQ(told.find("added"), std::string::npos) << told;
+        EXPECT_EQ(read("users.txt"), "6\n0" + user_record(u"Ann", 0)) << "the user deleted came back";
+        EXPECT_EQ(read("UserSettings2.xml"), bobs_old_file) << "no session went into the file of an id nobody has";
+        EXPECT_FALSE(exists("UserSettings5.xml"));
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.find_by_name(u"Bob"), next.list.end()) << "the next start";
     }
 }
 
@@ -1530,6 +1574,7 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
         std::int32_t saved_under;
         const char* told; // empty: nothing
         std::vector<std::string> kept_aside;
+        const char16_t* session_name = u"Bob"; // at the close
     } cases[] = {
         {"the session's id renamed Robert",
          bobs,
@@ -1596,9 +1641,27 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
          3,
          "it gives the id 2 of Bob to Robert now; Bob is added to it as id 3",
          {}},
+        {"the player renamed Zed, a user Cleo made, and Cleo's id renamed Zed by another program",
+         {{u"Ann", 0}, {u"Bob", 2}},
+         {[this] {
+              typed_name zed(u"Zed");
+              std::u16string renamed;
+              ASSERT_EQ(player_data::rename_user_with_editor(zed, u"Bob", 2, renamed, domain_), user_change::made);
+              EXPECT_EQ(domain_.session.name(), u"Zed") << "the menu names who plays";
+              typed_name cleo(u"Cleo");
+              data_objects::users::item_type added;
+              ASSERT_EQ(player_data::add_user_with_editor(cleo, added), user_change::made);
+              ASSERT_EQ(added.id, 3);
+          },
+          other_program(list_of(4, 0, {{u"Ann", 0}, {u"Zed", 3}}))},
+         4,
+         "it no longer lists Zed (the Zed of id 3 it lists is another user",
+         {},
+         u"Zed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        domain_ = user_state{}; // a new run of the game
         for (const auto& entry : std::filesystem::directory_iterator(folder()))
             std::filesystem::remove_all(entry.path());
         write("users.txt", list_of(3, 2, c.start));
@@ -1622,10 +1685,11 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
         const std::string told = capture.take();
         ASSERT_TRUE(saved) << told;
 
-        EXPECT_EQ(domain_.user_id, c.saved_under) << told;
+        EXPECT_EQ(domain_.session.id(), c.saved_under) << told;
         EXPECT_EQ(stored(c.saved_under).music_volume, 44) << "the session's own file";
         const data_objects::users now;
-        EXPECT_NE(now.find_user(u"Bob", c.saved_under), now.end()) << "the list gives the session's file to a Bob";
+        EXPECT_NE(now.find_user(c.session_name, c.saved_under), now.end())
+            << "the list gives the session's file to them";
         if (*c.told) {
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
         } else {

@@ -106,12 +106,9 @@ TEST_F(users_file, ids_are_never_reused_after_deletion)
     list.add_user(u"b");
     ASSERT_TRUE(data_objects::delete_user(list, u"b"));
     list.add_user(u"c");
-    std::int32_t id = -1;
-    ASSERT_TRUE(find_user_id(list, u"c", id));
-    EXPECT_EQ(id, 2);
-    id = 77;
-    EXPECT_FALSE(find_user_id(list, u"b", id));
-    EXPECT_EQ(id, 77);
+    ASSERT_NE(list.find_by_name(u"c"), list.end());
+    EXPECT_EQ((*list.find_by_name(u"c"))->id, 2);
+    EXPECT_EQ(list.find_by_name(u"b"), list.end());
 }
 
 TEST_F(users_file, delete_user_rules)
@@ -147,36 +144,27 @@ TEST_F(users_file, unknown_names_throw_plain_strings)
 
 // A user is found by what is known of them. With an id, only that id under
 // that name: another user of the name is not them, whatever another program
-// did to the id. With none, the first of the name. The session's save alone
-// lets the name go on to an id it accepts.
+// did to the id. With none, the first of the name.
 TEST(users_lookup, by_id_and_name_the_name_alone_only_where_no_id_is_known)
 {
     const users list = parse("3\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1) + user_record(u"Bob", 2));
-    const auto any = [](std::int32_t) { return true; };
-    const auto not_1 = [](std::int32_t id) { return id != 1; };
     const struct {
         const char* what;
         const char16_t* name;
         std::optional<std::int32_t> id;
-        std::function<bool(std::int32_t)> may_be_them;
         std::optional<std::int32_t> found; // none: end
     } cases[] = {
-        {"no id: the first of the name", u"Bob", std::nullopt, {}, 1},
-        {"the first Bob by his id", u"Bob", 1, {}, 1},
-        {"the second Bob by his id", u"Bob", 2, {}, 2},
-        {"an id another user has now", u"Bob", 0, {}, std::nullopt},
-        {"an id nobody has now", u"Bob", 7, {}, std::nullopt},
-        {"nobody of the name", u"Cleo", std::nullopt, {}, std::nullopt},
-        {"the id's own name in other letter case", u"bob", 2, {}, std::nullopt},
-        {"an id nobody has, any id of the name accepted", u"Bob", 7, any, 1},
-        {"an id nobody has, the first Bob not accepted", u"Bob", 7, not_1, 2},
-        {"the id under its name, whatever is accepted", u"Bob", 1, not_1, 1},
-        {"an id another user has, nobody of the name accepted", u"Bob", 0, [](std::int32_t) { return false; },
-         std::nullopt},
+        {"no id: the first of the name", u"Bob", std::nullopt, 1},
+        {"the first Bob by his id", u"Bob", 1, 1},
+        {"the second Bob by his id", u"Bob", 2, 2},
+        {"an id another user has now", u"Bob", 0, std::nullopt},
+        {"an id nobody has now", u"Bob", 7, std::nullopt},
+        {"nobody of the name", u"Cleo", std::nullopt, std::nullopt},
+        {"the id's own name in other letter case", u"bob", 2, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto it = list.find_user(c.name, c.id, c.may_be_them);
+        const auto it = list.find_user(c.name, c.id);
         ASSERT_EQ(it != list.end(), c.found.has_value());
         if (c.found) {
             EXPECT_EQ((*it)->id, *c.found);

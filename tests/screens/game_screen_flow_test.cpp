@@ -413,7 +413,7 @@ TEST_F(game_screen_flow, a_game_is_entered_under_the_player_whose_game_it_is)
         test_support::write_file(settings / "users.txt", with_bob.write());
         std::filesystem::remove(settings / "hiscore_0.xml");
         apply_user_settings(host.state, nullptr);
-        ASSERT_EQ(host.state.user_name, u"Ada");
+        ASSERT_EQ(host.state.session.name(), u"Ada");
         start_and_build();
         c.meanwhile();
         key('M');

@@ -75,7 +75,7 @@ protected:
             list.add_user(n);
         set_active_user(list, *names.begin());
         ASSERT_TRUE(list.save());
-        host.state.user_id = list.active_id();
+        host.state.session.hold(list.active_id(), *names.begin());
     }
 };
 
@@ -378,6 +378,7 @@ TEST_F(UsersScreen, ListsEveryUserWithTheActiveOneSelected)
         data_objects::users list;
         set_active_user(list, u"Cy");
         ASSERT_TRUE(list.save());
+        host.state.session.hold(list.active_id(), u"Cy");
     }
     commands::ShowUsersFormCommand().execute();
     EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Bo", u"Ada", u"Cy"}));
@@ -504,10 +505,9 @@ TEST_F(UsersScreen, DeletingRemovesTheUsersFilesAndSelectSwitchesSettings)
 {
     write_users({u"Ada", u"Bo", u"Cy"});
     data_objects::users list;
-    std::int32_t ada = 0, bo = 0, cy = 0;
-    find_user_id(list, u"Ada", ada);
-    find_user_id(list, u"Bo", bo);
-    find_user_id(list, u"Cy", cy);
+    const std::int32_t ada = test_support::id_of(list, u"Ada").value_or(-1);
+    const std::int32_t bo = test_support::id_of(list, u"Bo").value_or(-1);
+    const std::int32_t cy = test_support::id_of(list, u"Cy").value_or(-1);
     user_settings bo_settings(u"Bo");
     bo_settings.options.music_volume = 7;
     bo_settings.options.sound = false;
@@ -723,8 +723,9 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
                 ASSERT_TRUE(add_to_file(n));
             ASSERT_TRUE(add_to_file(u"Bob"));
             for (const auto& n : everyone) {
-                std::int32_t id = 0;
-                ASSERT_TRUE(find_user_id(data_objects::users(), n, id));
+                const std::optional<std::int32_t> found = test_support::id_of(data_objects::users(), n);
+                ASSERT_TRUE(found);
+                const std::int32_t id = *found;
                 user_settings own(n);
                 own.options.music_volume = id;
                 ASSERT_TRUE(write_user_settings(own, id));
@@ -768,13 +769,18 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             EXPECT_TRUE(dialogs.answers.empty());
             EXPECT_EQ(in_file(), c.after);
             EXPECT_EQ(shown(), c.after);
-            EXPECT_EQ(selected(), 0) << "the active user";
-            EXPECT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 0)
-                << "the list scrolled back to show the active user's row";
+            EXPECT_EQ(selected(), -1) << "no row is the user chosen any more";
+            EXPECT_LT(first_visible(), static_cast<int>(c.after.size())) << "the list's rows in sight";
+            // The player repeats the action, and tries the others: with no
+            // row chosen none reaches anybody.
+            dialogs.asked.clear();
+            for (const int again : {a.button, 2, 3, 4})
+                press_button(again);
+            EXPECT_TRUE(dialogs.asked.empty());
             EXPECT_EQ(folder_files(), theirs) << "nothing written";
             EXPECT_FALSE(host.pending) << "the screen stays";
-            EXPECT_EQ(host.state.user_id, ann.user_id);
-            EXPECT_EQ(host.state.user_name, u"Ann");
+            EXPECT_EQ(host.state.session.id(), ann.session.id());
+            EXPECT_EQ(host.state.session.name(), u"Ann");
             EXPECT_EQ(host.state.options, ann.options);
             EXPECT_TRUE(host.engine.calls.empty());
 
@@ -862,7 +868,7 @@ TEST_F(UsersScreen, EachRowOfTwoUsersOfOneNameActsOnItsOwnUser)
         EXPECT_EQ(listed, c.file_after);
         EXPECT_EQ(now.active_id(), c.active_after);
         EXPECT_EQ(host.state.options.music_volume, c.music_after);
-        EXPECT_EQ(host.state.user_id, c.active_after);
+        EXPECT_EQ(host.state.session.id(), c.active_after);
         for (const auto& [name, bytes] : files) {
             if (name == "users.txt")
                 continue;
@@ -914,7 +920,7 @@ TEST_F(UsersScreen, OpensOnTheActiveUsersOwnRowScrolledIntoView)
         host.pending = nullptr;
         press_button(4);
         EXPECT_TRUE(host.pending) << "to the menu";
-        EXPECT_EQ(host.state.user_id, c.active);
+        EXPECT_EQ(host.state.session.id(), c.active);
         EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
         EXPECT_EQ(data_objects::users().active_id(), c.active);
     }
@@ -973,12 +979,69 @@ TEST_F(UsersScreen, ARowWhoseUserAnotherProgramRenamedReachesNoOtherUserOfTheNam
             for (const auto& [name, id] : c.list)
                 listed.push_back(name);
             EXPECT_EQ(shown(), listed);
-            EXPECT_EQ(selected(), 0) << "the active user, not the other user of the name";
+            EXPECT_EQ(selected(), -1) << "a row chosen for the player, whom the action repeated would reach";
             EXPECT_EQ(row_ids(), file_ids());
+
+            // Return pressed again on the focused button, or a click on
+            // another: no row is chosen, and nobody is reached.
+            dialogs.asked.clear();
+            dialogs.answers = {{true, u"Bert"}, {true, {}}};
+            for (const int again : {a.button, 2, 3, 4})
+                press_button(again);
+            EXPECT_TRUE(dialogs.asked.empty());
+            EXPECT_EQ(folder_files(), theirs) << "nothing written, nothing deleted";
+            EXPECT_EQ(shown(), listed);
             EXPECT_FALSE(host.pending) << "the screen stays";
-            EXPECT_EQ(host.state.user_id, 0);
+            EXPECT_EQ(host.state.session.id(), 0);
+            EXPECT_EQ(host.state.session.name(), u"Ann");
             EXPECT_EQ(host.state.options.music_volume, 44);
         }
+}
+
+// The screen opens on the user the game plays as, not on whoever the list on
+// disk names active: a sync tool may have written a list from another
+// machine, where someone else played last. Select with no row clicked then
+// goes on with the player. Where the list no longer gives the player's id
+// their name, the row of the list's active user is chosen.
+TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
+{
+    const struct {
+        const char* what;
+        entries list; // what the sync tool writes
+        std::int32_t active_in_list;
+        int row;
+        std::int32_t plays_after_select;
+    } cases[] = {
+        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0},
+        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0},
+        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0},
+        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, 1, 1},
+        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of({{u"Ann", 0}, {u"Bob", 1}, {u"Cy", 2}}, 0);
+        ASSERT_EQ(host.state.session.id(), 0);
+        host.state.options.music_volume = 44;
+        std::string list = "3\n" + std::to_string(c.active_in_list);
+        for (const auto& [name, id] : c.list)
+            list += test_support::user_record(name, id);
+        test_support::write_file(settings("users.txt"), list);
+
+        commands::ShowUsersFormCommand().execute();
+        EXPECT_EQ(selected(), c.row);
+        EXPECT_EQ(row_ids(), file_ids());
+        host.pending = nullptr;
+        press_button(4);
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.session.id(), c.plays_after_select);
+        EXPECT_EQ(data_objects::users().active_id(), c.plays_after_select);
+        if (c.plays_after_select == 0) {
+            EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
+        } else {
+            EXPECT_EQ(host.state.options.music_volume, 10 + c.plays_after_select) << "the user chosen";
+        }
+    }
 }
 
 TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace test_support {
@@ -159,5 +160,16 @@ std::string utf16le(const std::u16string& text);
 // One user's record in users.txt: LF, the name's length in units, LF, the
 // name, LF, the id.
 std::string user_record(const std::u16string& name, std::int32_t id);
+
+// The id of the first user of this name in a users list; none when nobody
+// has the name.
+template <class Users>
+std::optional<std::int32_t> id_of(const Users& list, const std::u16string& name)
+{
+    const auto it = list.find_by_name(name);
+    if (it == list.end())
+        return std::nullopt;
+    return (*it)->id;
+}
 
 } // namespace test_support

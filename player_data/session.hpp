@@ -1,0 +1,61 @@
+#pragma once
+// Whose options and statistics the running game holds: the user by id and
+// name, and what the run has learnt of the other ids. Another program (a
+// sync tool, a restored backup, a text editor) may rename, remove or renumber
+// users while the game runs; the session must still go into its own user's
+// file and no other's, and only a change of the player's own user may move
+// it. This object is the one place that knows who plays, and hold() the one
+// way to change that.
+#include "player_data/users.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+namespace player_data {
+
+class session {
+public:
+    session() = default;
+    session(const session&) = default;
+    session& operator=(const session&) = default;
+    // A session going away is shown no more lists.
+    ~session();
+
+    // No id until a user's settings are held.
+    std::optional<std::int32_t> id() const { return id_; }
+    // The name the user had in the list when their settings were read,
+    // followed through the game's own renames of them.
+    const std::u16string& name() const { return name_; }
+
+    // The settings held are from now on those of the user of this id and
+    // name. This session is then the run's: it is shown each list of the
+    // settings folder that the run reads or writes (see see()), and at once
+    // the list the run holds now.
+    void hold(std::int32_t id, std::u16string name);
+
+    // Two ids in one list are two users: a list that gives the session's id
+    // its name makes each of its other ids another user's, whatever name a
+    // later list gives them. A list without the session's user tells nothing
+    // of them (one restored from elsewhere may know them under an id of its
+    // own).
+    void see(const data_objects::users& list);
+    // Whether a list seen gave this id to a user beside the session's.
+    bool known_as_another(std::int32_t id) const { return others_.count(id) > 0; }
+
+    // The session's user in this list: the held id while the list gives it
+    // the held name; else the first user of that name whose id the run never
+    // knew as another's (a list restored from elsewhere that knows them under
+    // an id of its own); end when the list has nobody who can be them, or
+    // the session holds nobody. The save, a rename and a deletion all judge
+    // "is this the player?" by it.
+    data_objects::users::const_iterator user_in(const data_objects::users& list) const;
+
+private:
+    std::optional<std::int32_t> id_;
+    std::u16string name_;
+    std::unordered_set<std::int32_t> others_;
+};
+
+} // namespace player_data
