@@ -1,4 +1,4 @@
-// The steps that read the users list (the start, the users screen's list,
+// The game's steps that read the users list (the start, the users screen,
 // the close) over a list at its cap, counted in heap allocations. Their CPU
 // time is judged in tests/screens/huge_player_files_test.cpp; but a step that
 // parses the list twice still passes the bound a busy machine needs there,
@@ -8,6 +8,9 @@
 #include "platform/folders.hpp"
 #include "player_data/user_management.hpp"
 #include "player_data/users.hpp"
+#include "resource_manager/resource_manager.hpp"
+#include "screens/users_form.hpp"
+#include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -54,34 +57,41 @@ TEST(allocation_count, counts_every_form_of_new)
     EXPECT_EQ(counted, 7u);
 }
 
-class users_list_allocations : public ::testing::Test {
+// The game's own steps, as a player meets them: the start as the game makes
+// it, the users screen opened from the menu, the close. The shell is stood in
+// for by the screens' test host, on the dummy video driver, with the layouts
+// and texts the game ships.
+class users_list_allocations : public screens_test::screen_flow {
 protected:
-    users_list_allocations() { platform::reset_folders(); }
-    ~users_list_allocations() override { platform::reset_folders(); }
+    void SetUp() override
+    {
+        screen_flow::SetUp();
+        ASSERT_TRUE(ResourceManager::Load(u"en", 480, 480)) << ResourceManager::LoadError();
+    }
 
     fs::path settings(const std::string& name) const { return platform::to_path(get_settings_folder()) / name; }
 
-    // The allocations of each step, as the screens' case times them.
     struct session_counts {
-        std::uint64_t start, users_list, close;
+        std::uint64_t start, users_screen, close;
         std::size_t users_listed;
     };
-    session_counts run_session(user_state& state)
+    // The allocations of each step over the folder's files; the session the
+    // start holds goes with the run.
+    session_counts run_session()
     {
         session_counts counted{};
+        host.state = user_state{};
         counted.start = allocation_count::of([&] {
-            player_data::create_default_user();
-            apply_user_settings(state, nullptr);
+            const player_data::start_files files = player_data::read_start_files();
+            player_data::write_default_user(files);
+            apply_user_settings(files.settings, files.list.active_id(), host.state, nullptr);
         });
-        counted.users_list = allocation_count::of([&] {
-            const data_objects::users list;
-            counted.users_listed = list.size();
-        });
-        counted.close = allocation_count::of([&] { EXPECT_TRUE(save_user_settings(state)); });
+        counted.users_screen = allocation_count::of([&] { commands::ShowUsersFormCommand().execute(); });
+        counted.users_listed = current<UsersForm::screen>().users->list->model().items.size();
+        host.current.reset();
+        counted.close = allocation_count::of([&] { EXPECT_TRUE(save_user_settings(host.state)); });
         return counted;
     }
-
-    test_support::scoped_data_home home_;
 };
 
 } // namespace
@@ -95,8 +105,7 @@ TEST_F(users_list_allocations, a_list_at_its_cap_is_parsed_once_in_each_read)
                                  "</statistics></root>");
     // Ordinary: one user. What the steps allocate besides the list's users.
     test_support::write_file(settings("users.txt"), "1\n0" + test_support::user_record(u"Ada", 0));
-    user_state ordinary_state;
-    const session_counts ordinary = run_session(ordinary_state);
+    const session_counts ordinary = run_session();
     ASSERT_EQ(ordinary.users_listed, 1u);
 
     // As many users as fit under the list's cap, each named in ten units.
@@ -109,38 +118,48 @@ TEST_F(users_list_allocations, a_list_at_its_cap_is_parsed_once_in_each_read)
         list += test_support::user_record(name, i);
     }
     test_support::write_file(settings("users.txt"), list);
-    user_state state;
-    const session_counts counted = run_session(state);
+    const session_counts counted = run_session();
     ASSERT_EQ(counted.users_listed, users);
     ASSERT_GT(users, 30000u);
-    EXPECT_EQ(state.session.name(), u"Player Aaa");
-    EXPECT_EQ(state.statistics.size(), 1u);
+    EXPECT_EQ(host.state.session.name(), u"Player Aaa");
+    EXPECT_EQ(host.state.statistics.size(), 1u);
 
-    // Each read of the list allocates, for each user, the shared item, the
-    // buffer of its name (ten units: more than a string holds in place) and
-    // the id's node in the set of the ids seen: three, and a few dozen more
-    // for the whole list as the containers grow. A fourth is let through for
-    // what another container may cost; a second parse of the bytes makes six.
-    constexpr std::uint64_t per_user_and_read = 4;
+    // What each step allocates for each user, worked out from what it does
+    // with the list:
+    // - a read of users.txt: the shared item, the buffer of its name (ten
+    //   units: more than a string holds in place) and the id's node in the
+    //   set of the ids seen: 3;
+    // - the run keeping the list it read or wrote, in items of its own: 2;
+    // - the session learning the ids beside its user as other users': 1,
+    //   the first time it meets them;
+    // - a row of the users screen: its shared text, and the text's buffer: 2.
+    // The bound lets one allocation more per user through, which an honest
+    // change may cost, and a thousand for the whole list as its containers
+    // grow (each doubles its room: a few dozen times in all); a second read
+    // of the list costs three or more per user.
+    constexpr std::uint64_t growth = 1000;
     const struct {
         const char* step;
-        std::uint64_t reads; // of the list
+        std::uint64_t per_user;
         std::uint64_t counted, ordinary;
     } steps[] = {
-        // The default user looked for, then the active user's settings.
-        {"the start", 2, counted.start, ordinary.start},
-        {"the users screen's list", 1, counted.users_list, ordinary.users_list},
-        // The list asked which id the session's file has.
-        {"the close", 1, counted.close, ordinary.close},
+        // The list read and kept, the session's first look at it.
+        {"the start", 3 + 2 + 1, counted.start, ordinary.start},
+        // The list read and kept, and shown.
+        {"the users screen", 3 + 2 + 2, counted.users_screen, ordinary.users_screen},
+        // The list asked which id the session's file has, and kept.
+        {"the close", 3 + 2, counted.close, ordinary.close},
     };
     for (const auto& s : steps) {
-        const std::uint64_t allowed = s.ordinary + s.reads * users * per_user_and_read;
+        const std::uint64_t allowed = s.ordinary + users * (s.per_user + 1) + growth;
         std::ostringstream said;
-        said << s.step << ": " << s.counted << " allocations over " << users << " users in " << s.reads
-             << " read(s) of the list (" << s.ordinary << " over one user), "
-             << (static_cast<double>(s.counted) - static_cast<double>(s.ordinary)) /
-                    static_cast<double>(s.reads * users)
-             << " per user and read; allowed: " << allowed << ", " << per_user_and_read << " per user and read";
+        said << s.step << ": " << s.counted << " allocations over " << users << " users (" << s.ordinary
+             << " over one user), "
+             << (static_cast<double>(s.counted) - static_cast<double>(s.ordinary)) / static_cast<double>(users)
+             << " per user; allowed: " << allowed << ", " << s.per_user << " and one spare per user and " << growth
+             << " for the list";
         EXPECT_LE(s.counted, allowed) << said.str();
+        EXPECT_GE(s.counted, s.ordinary + users * s.per_user)
+            << said.str() << ": fewer than worked out, so the count no longer follows the step";
     }
 }
