@@ -18,9 +18,9 @@
 #                    the words of the one Play as brings first, where the
 #                    list is written with Ann alone (no user of his name
 #                    left); after its OK the list shows what the file holds
-#                    with the active Ann selected, users.txt is what the
-#                    other program wrote and both Bobs' files keep their
-#                    bytes;
+#                    with no row selected (none is the one chosen), users.txt
+#                    is what the other program wrote and both Bobs' files
+#                    keep their bytes;
 #   session_renamed: Bob (1) and Bob (2, active), the game running as the
 #                    second; users.txt written again in place with id 2
 #                    renamed Robert, the sound switched off, the game closed;
@@ -168,13 +168,15 @@ on_second_bob() {
     tap_notice_ok
     keep "${action}_after"
     row=$(selected_row "$shots/${action}_after.png")
-    [ "$row" = 0 ] ||
-      problem "$what: after the notice's OK the list has $(row_words "$row") selected, not the first (the active Ann): $shots/${action}_after.png"
-    [ "$(region_differ "$shots/${action}_before.png" "$shots/${action}_after.png" "$(rows_part 0 8)")" != 0 ] ||
+    [ -z "$row" ] ||
+      problem "$what: after the notice's OK the list has $(row_words "$row") selected, not none: $shots/${action}_after.png"
+    # The rows under Ann's: hers wears the selection as a screen opens, and
+    # none after the notice.
+    [ "$(region_differ "$shots/${action}_before.png" "$shots/${action}_after.png" "$(rows_part 1 7)")" != 0 ] ||
       problem "$what: after the notice's OK the list still shows the second Bob: $shots/${action}_after.png"
     back_to_menu
     users_screen "${action}_afresh"
-    same_region "$shots/${action}_after.png" "$shots/${action}_afresh.png" "$(rows_part 0 8)" ||
+    same_region "$shots/${action}_after.png" "$shots/${action}_afresh.png" "$(rows_part 1 7)" ||
       problem "$what: after the notice's OK the list is not the one the file holds, as the screen opened afresh shows it: $shots/${action}_after.png, afresh $shots/${action}_afresh.png"
     back_to_menu
   else
