@@ -126,11 +126,12 @@ retry_delete() {
     # buttons (New user), and Down through them in their order to Delete.
     key Down
     key Down
-    row_selected 2 "$work/now.png" || { problem "Down twice did not choose the third row: $shots/first_users.png"; return 0; }
+    keep first_chosen
+    row_selected 2 "$work/now.png" || { problem "Down twice did not choose the third row: $shots/first_chosen.png"; return 0; }
     key Tab
     key Down
     key Down
-    keep first_chosen
+    keep first_on_delete
     replace_list "$way" "$work/list"
     key_held Return
   else
