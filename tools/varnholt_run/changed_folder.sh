@@ -13,10 +13,12 @@
 # settings of their own and Bob with a data file, and beside it $run/backup,
 # the same folder as a backup taken while Bob was active holds it (older
 # settings of both, Bob active). With "de" Ann plays in German.
-# two_bobs LANGUAGE and two_anns ACTIVE LANGUAGE write, in the folder made by
-# new_data_home, users of one name, each with settings and data of their own
-# in that language: Bob (id 1, music 11) and Bob (2, active, music 52); Ann
-# (0, music 11), Bob (1, music 55) and Ann (2, music 33, her sound off).
+# two_bobs LANGUAGE, two_anns ACTIVE LANGUAGE and ann_and_two_bobs LANGUAGE
+# write, in the folder made by new_data_home, users of one name, each with
+# settings and data of their own in that language: Bob (id 1, music 11) and
+# Bob (2, active, music 52); Ann (0, music 11), Bob (1, music 55) and Ann (2,
+# music 33, her sound off); Ann (0, active, music 11), Bob (1, music 55) and
+# Bob (2, music 52).
 # Inside (after sourcing game_under_xvfb.sh):
 #   start_copy NAME ID starts a copy of the game (stderr in $work/NAME.err),
 #   waits for its own window and menu and keeps the files it read for the
@@ -36,7 +38,8 @@
 #   users_screen, choose_row, delete_chosen, back_to_menu and sound_is are
 #   a player's steps; replace_list puts a list in users.txt's place as
 #   another program does, to_notice answers what an action on the users
-#   screen brings until a notice comes.
+#   screen brings until a notice comes; row_words and listed word a row and
+#   a list for a message.
 #   Each check that fails says why through problem; problems counts them.
 
 # The users list as the game writes it: Ann (id 0) and Bob (id 1), the
@@ -67,6 +70,15 @@ two_anns() {
   printf "the first Ann's own data" > "$folder/UserData0.txt"
   printf "Bob's own data" > "$folder/UserData1.txt"
   printf "the second Ann's own data" > "$folder/UserData2.txt"
+}
+ann_and_two_bobs() {
+  users_list 3 0 Ann 0 Bob 1 Bob 2 > "$folder/users.txt"
+  changed_folder_settings 11 "$1" 3 > "$folder/UserSettings0.xml"
+  changed_folder_settings 55 "$1" 4 > "$folder/UserSettings1.xml"
+  changed_folder_settings 52 "$1" 7 > "$folder/UserSettings2.xml"
+  printf "Ann's own data" > "$folder/UserData0.txt"
+  printf "the first Bob's own data" > "$folder/UserData1.txt"
+  printf "the second Bob's own data" > "$folder/UserData2.txt"
 }
 
 changed_folder_fixture() {
@@ -157,6 +169,11 @@ holder() {
   return 1
 }
 shown() { head -c 160 "$1" | tr '\000\n' '.|'; }
+# listed FILE: what a users list holds, on one line.
+listed() { users_in "$1" 2> /dev/null | tr '\n' '|' || echo "no whole list: $(shown "$1")"; }
+ordinals=(first second third fourth fifth sixth seventh eighth)
+# row_words ROW: "the third row" for row 2, "no row" for none.
+row_words() { if [ -n "$1" ]; then echo "the ${ordinals[$1]} row"; else echo "no row"; fi; }
 # list_keeps_users BEFORE AFTER [ACTIVE]: both are whole users lists; AFTER
 # lists every user of BEFORE under the same id, gives no id below BEFORE's
 # next one (an id once given out stays its user's), and has BEFORE's active

@@ -32,6 +32,8 @@
 #   key KEY [REST] presses a key so; keys_at_once KEY... presses keys that
 #   the game takes in one go; click_only X Y clicks without waiting
 #   (each of these clicks comes past the double-click time of the last);
+#   key_held KEY and click_held X Y press a button, wait for it drawn
+#   pressed, let go and wait for what the release brings;
 #   tap_notice_ok clicks the OK of a notice (a question without Cancel);
 #   switch_sound opens Options from the menu and clicks its sound box
 #   (sound_box_xy: where), sound_ticked reads that box off a shot;
@@ -49,7 +51,8 @@
 #   The probes is_menu, is_users, is_options, is_new_game, is_game,
 #   has_tower (the sniper tower built at 250, 300), is_over, has_go_on and
 #   is_open (the game over band opened) read the last shot (or the one
-#   named); is_hint NAME FORM finds a tutorial hint.
+#   named); is_hint NAME FORM finds a tutorial hint; player_part is where
+#   the menu names the player.
 #   score_and_call_every_wave builds towers, calls the first wave until a
 #   kill (call_first_wave_until_a_kill) and then every wave;
 #   lose_with_a_score plays a new easy game to its end with a score;
@@ -430,6 +433,31 @@ key() {
   xdotool key "$1"
   wait_change "${2:-}"
 }
+# key_held KEY, click_held X Y: press a button by a key or the mouse, wait
+# until it is drawn pressed, let go and wait for what that brings. A button
+# acts on the release, and one that acts on nothing (no row chosen) is only
+# drawn released again: a plain press and release, taken in one frame, would
+# then change no pixel, and a wait for it could only run out its time. Held
+# so, each half changes the picture whatever the button does, and the
+# picture after it shows what that was (a dialog over the screen, or the
+# screen as it was). A key held down may repeat; a button takes one press.
+key_held() {
+  grab "$work/now.png"
+  xdotool keydown "$1"
+  wait_change || { xdotool keyup "$1"; return 1; }
+  xdotool keyup "$1"
+  wait_change
+}
+click_held() {
+  grab "$work/now.png"
+  past_double_click
+  xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1
+  last_click_ms=$(date +%s%3N)
+  wait_change || { xdotool mouseup 1; return 1; }
+  xdotool mouseup 1
+  wait_change || return
+  last_click_ms=$(date +%s%3N)
+}
 # keys_at_once KEY...: presses the keys while the game is held still (stopped
 # for the moment), so that it takes them all in one go, as a busy machine
 # hands a quick player's keys to it. Half a second lets the server pass them
@@ -542,6 +570,10 @@ has_go_on() { above "$(mean "${1:-$last_shot}" 150 34 80 390 "$orange")" 0.05; }
 # The band opens from the middle: once open, its grey lies over the dark sky
 # near its left edge too.
 is_open() { above "$(mean "${1:-$last_shot}" 60 30 50 60 "g>0.4")" 0.8; }
+
+# player_part: where the menu names the player (its boxed name, item 1/2), as
+# a crop geometry: two menus whose parts are alike name one player.
+player_part() { awk '$1 == 1 && $2 == 2 { print $8 - $6 "x" $9 - $7 "+" $6 "+" $7 }' "$varnholt_layout"; }
 
 # hud_part ITEM: where a counter over the board (item 2/ITEM: 11 the money
 # beside the coin, 12 the score beside the star) stands, as "W H X Y" for

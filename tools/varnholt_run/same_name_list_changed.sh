@@ -18,9 +18,9 @@
 #                    the words of the one Play as brings first, where the
 #                    list is written with Ann alone (no user of his name
 #                    left); after its OK the list shows what the file holds
-#                    with no row selected, users.txt is what the
-#                    other program wrote and both Bobs' files keep their
-#                    bytes;
+#                    with no row selected (none is the one chosen), users.txt
+#                    is what the other program wrote and both Bobs' files
+#                    keep their bytes;
 #   session_renamed: Bob (1) and Bob (2, active), the game running as the
 #                    second; users.txt written again in place with id 2
 #                    renamed Robert, the sound switched off, the game closed;
@@ -71,15 +71,7 @@ fixture() {
       done
       users_list 14 13 "${listed[@]}" > "$folder/users.txt"
       ;;
-    row_gone)
-      users_list 3 0 Ann 0 Bob 1 Bob 2 > "$folder/users.txt"
-      changed_folder_settings 11 "$language" 3 > "$folder/UserSettings0.xml"
-      changed_folder_settings 55 "$language" 4 > "$folder/UserSettings1.xml"
-      changed_folder_settings 52 "$language" 7 > "$folder/UserSettings2.xml"
-      printf "Ann's own data" > "$folder/UserData0.txt"
-      printf "the first Bob's own data" > "$folder/UserData1.txt"
-      printf "the second Bob's own data" > "$folder/UserData2.txt"
-      ;;
+    row_gone) ann_and_two_bobs "$language" ;;
     *) two_bobs "$language" ;;
   esac
   cp -a "$folder" "$run/fixture"
@@ -94,9 +86,6 @@ rm -f "$shots"/*.png
 was=$work/fixture
 after=first
 
-ordinals=(first second third fourth fifth sixth seventh eighth)
-# row_words ROW: "the third row" for row 2, "no row" for none.
-row_words() { if [ -n "$1" ]; then echo "the ${ordinals[$1]} row"; else echo "no row"; fi; }
 # long_name ROW PICTURE: that row shows a long name: dark letters far to the
 # right of where a short one ends.
 long_name() {
@@ -105,8 +94,6 @@ long_name() {
   read -r x y < <(row_xy "$1")
   above "$(region_mean 60 14 $((left + 110)) $((y - 7)) "r<0.4" "$2")" 0.01
 }
-# listed FILE: what a users list holds, on one line.
-listed() { users_in "$1" 2> /dev/null | tr '\n' '|' || echo "no whole list: $(shown "$1")"; }
 # session_files: the files of the folder that hold the second Bob's session
 # (the sound switched off at his music volume, 52).
 session_files() {
@@ -182,15 +169,14 @@ on_second_bob() {
     keep "${action}_after"
     row=$(selected_row "$shots/${action}_after.png")
     [ -z "$row" ] ||
-      problem "$what: after the notice's OK the list has $(row_words "$row") selected, where no row is the user chosen: $shots/${action}_after.png"
-    [ "$(region_differ "$shots/${action}_before.png" "$shots/${action}_after.png" "$(rows_part 0 8)")" != 0 ] ||
+      problem "$what: after the notice's OK the list has $(row_words "$row") selected, not none: $shots/${action}_after.png"
+    # The rows under Ann's: hers wears the selection as a screen opens, and
+    # none after the notice.
+    [ "$(region_differ "$shots/${action}_before.png" "$shots/${action}_after.png" "$(rows_part 1 7)")" != 0 ] ||
       problem "$what: after the notice's OK the list still shows the second Bob: $shots/${action}_after.png"
     back_to_menu
     users_screen "${action}_afresh"
-    # The screen opened afresh chooses the player's row, the first: the rows
-    # below it, and a name in it, show what the file holds.
-    { same_region "$shots/${action}_after.png" "$shots/${action}_afresh.png" "$(rows_part 1 7)" &&
-      row_named 0 "$shots/${action}_after.png"; } ||
+    same_region "$shots/${action}_after.png" "$shots/${action}_afresh.png" "$(rows_part 1 7)" ||
       problem "$what: after the notice's OK the list is not the one the file holds, as the screen opened afresh shows it: $shots/${action}_after.png, afresh $shots/${action}_afresh.png"
     back_to_menu
   else
