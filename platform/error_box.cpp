@@ -6,6 +6,7 @@
 #include "platform/window_internal.hpp"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -159,6 +160,20 @@ private:
     std::thread thread_; // last: it starts once the rest is set
 };
 
+// Set on the thread that shows a box while SDL shows it; a process that
+// thread forks has its own copy.
+thread_local bool showing_box = false;
+
+// Once SDL's box process is ended, SDL goes on to its other ways of showing
+// a box (zenity, another box on X), each from a process it forks, which
+// would show the box again until the watcher looked. After a termination
+// request each such process ends as it starts, before it shows anything.
+void on_fork_in_child()
+{
+    if (showing_box && termination_asked())
+        ::_exit(1);
+}
+
 } // namespace
 
 void show_error_box(std::u16string_view caption, std::u16string_view text)
@@ -177,8 +192,14 @@ void show_error_box(std::u16string_view caption, std::u16string_view text)
         return;
     // SDL's box is as wide as its longest line.
     const std::string lines = break_box_lines(t, box_columns(screen_width()));
-    const box_watch watch;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), lines.c_str(), nullptr);
+    static const int fork_guard = ::pthread_atfork(nullptr, nullptr, on_fork_in_child);
+    (void)fork_guard;
+    showing_box = true;
+    {
+        const box_watch watch;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), lines.c_str(), nullptr);
+    }
+    showing_box = false;
 }
 
 } // namespace platform
