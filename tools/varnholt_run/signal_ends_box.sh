@@ -50,6 +50,7 @@ launch_full() {
   rm -f "$work/output_$1"
   mkfifo "$work/output_$1"
   cat "$work/output_$1" > "$game_log" &
+  reader=$!
   ( trap '' XFSZ; ulimit -f 0; exec "$bin/varnholt" --no-splash-hold ) > "$work/output_$1" 2>&1 &
   game=$!
   note_program "$game"
@@ -107,7 +108,7 @@ signal_ends() {
 
 # The box before any window: a second copy on the folder the first holds.
 launch_full first.log
-first=$game first_log=$game_log first_wid=$wid
+first=$game first_log=$game_log first_wid=$wid first_reader=$reader
 wait_menu
 game_log=$work/second.log
 # In a subshell: bash starts a plain background command with SIGINT
@@ -133,12 +134,23 @@ if box_up close; then
 else
   await_game_end
 fi
-wait # the log, complete once the game's end closed the pipe
+wait "$first_reader" # the log, complete once the game's end closed the pipe
 
-# A close the signal asks for writes the box's text to stderr alone.
+# A close the signal asks for writes the box's text to stderr alone. SDL
+# shows a box from a process of its own, which the game would end at once
+# after the signal: a box shown for a moment only, or not yet drawn, would
+# escape a look for its window. So where strace can trace, the game's
+# forks are traced from before the signal: none may start a process.
 launch_full third.log
 wait_menu
-box_process=
+forks=
+if strace -o /dev/null true 2> /dev/null; then
+  forks=$work/forks_$signal
+  strace -f -e trace=fork,vfork,clone,clone3 -o "$forks" -p "$game" 2> "$work/strace_$signal.err" &
+  tracer=$!
+  note_program "$tracer"
+  wait_for 60 "strace's hold on the game" "grep -q attached '$work/strace_$signal.err'"
+fi
 start=$(date +%s%N)
 signal_program "$signal" "$game"
 deadline=$((SECONDS + 60))
@@ -150,7 +162,15 @@ while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
   sleep 0.05
 done
 await_game_end
-wait
+wait "$reader"
+if [ -n "$forks" ]; then
+  wait "$tracer" || true
+  # A thread is a clone with CLONE_THREAD; anything else is a process.
+  started=$(grep -E '(fork|clone3?)\(' "$forks" | grep -v CLONE_THREAD || true)
+  [ -z "$started" ] || problem "a close the signal asked for started a process (its error box's): $started"
+else
+  echo "no strace that can trace here: a box started and ended at once would go unseen"
+fi
 echo "$signal, a close it asked for: the game ended $((($(date +%s%N) - start) / 1000000)) ms after the signal"
 [ "$game_status" = 1 ] || problem "a close it asked for ended with status $game_status, not 1"
 grep -A1 -xF "Orrindale: Your options could not be saved." "$game_log" |
