@@ -11,7 +11,8 @@
 #   after the box's OK;
 # - another copy, sent the signal at its menu (a close the system asked
 #   for), must end without showing a box, with the box's text on stderr
-#   and status 1.
+#   and status 1, and, where strace can trace it, without starting the
+#   process SDL would show the box from.
 # Each box must go from the screen with its game, and no process of the
 # game's (SDL shows the box from one) may be left. A copy must end within
 # 10 s of the signal (it takes well under a second; the times are printed).
@@ -19,11 +20,11 @@
 #   tools/varnholt_run/signal_ends_box.sh [BIN_DIR] [OUT_DIR]
 #
 # Saves signal_box_<when>_<signal>.png, each box before its signal, in
-# OUT_DIR. Needs xvfb, xauth, xdotool and ImageMagick (scripts/packages.d/);
-# without them it ends with status 77 (skipped).
+# OUT_DIR. Needs xvfb, xauth, xdotool, xwininfo and ImageMagick
+# (scripts/packages.d/); without them it ends with status 77 (skipped).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
-varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/signal_ends_box}"
+varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/signal_ends_box}" xwininfo
 fixture() {
   new_data_home
   write_one_user "$folder"
