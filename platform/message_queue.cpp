@@ -229,7 +229,7 @@ namespace {
 bool wait_message_stretch(std::uint32_t timeout_ms)
 {
     auto& s = state();
-    if (s.quit_pending || hang_up_waiting())
+    if (s.quit_pending || termination_waiting())
         return true;
     {
         std::lock_guard lock(s.queue_mutex);

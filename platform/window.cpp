@@ -67,10 +67,13 @@ void ensure_video()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         // Set up before any window of ours (a tool, a test): SDL's handlers
-        // came with it, and a hang-up is a close all the same.
-        hear_hang_ups();
+        // of SIGTERM and SIGINT came with it, and a hang-up is a close all
+        // the same.
+        hear_termination_requests();
         return;
     }
+    // Before SDL is set up, so that it leaves SIGTERM and SIGINT to us.
+    hear_termination_requests();
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Our frames are finished pixels; showing them through a GL texture
@@ -79,9 +82,6 @@ void ensure_video()
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
-    // SDL has taken SIGTERM and SIGINT as closes now; a closed terminal's
-    // hang-up is one as well.
-    hear_hang_ups();
     // With no display SDL falls back to a driver that shows nothing, and the
     // game would run unseen. Only a caller that asked for such a driver by
     // name (tests, benchmarks) gets one.

@@ -363,8 +363,11 @@ cursor_kind set_window_cursor(window_handle window, cursor_kind kind);
 bool display_lost();
 
 // An error message box with the given caption and one OK button; waits for
-// it to be closed. The text also goes to stderr, and stderr alone is used
-// when there is no display (or the video driver is a headless one).
+// it to be closed, or for a termination request (SIGTERM, SIGINT, SIGHUP),
+// which closes it as its OK would. The text also goes to stderr, as given;
+// in the box its lines are broken to fit the screen. stderr alone is used
+// when there is no display (or the video driver is a headless one), and once
+// a termination request was heard: nobody may be there to answer the box.
 void show_error_box(std::u16string_view caption, std::u16string_view text);
 
 } // namespace platform

@@ -183,7 +183,7 @@ void convert(const SDL_Event& e)
 
 void pump_input()
 {
-    pass_on_hang_up();
+    pass_on_termination();
     SDL_Event e;
     while (SDL_PollEvent(&e) == 1)
         convert(e);

@@ -115,14 +115,16 @@ window_handle keyboard_target();
 // SDL's pending events into the queue (window_events.cpp).
 void pump_input();
 
-// A terminal closed under the game (hang_up.cpp): hear_hang_ups takes the
-// hang-up (SIGHUP) and the broken pipe (SIGPIPE) when they are at their
-// defaults, beside SDL's own handlers of SIGTERM and SIGINT; a hang-up heard
-// waits (hang_up_waiting) until pass_on_hang_up gives it to SDL's queue as
-// the termination request it then is.
-void hear_hang_ups();
-bool hang_up_waiting();
-void pass_on_hang_up();
+// Termination requests (termination.cpp): hear_termination_requests takes
+// SIGTERM, SIGINT and the hang-up (SIGHUP), and the broken pipe (SIGPIPE),
+// each where it is at its default, in place of SDL's handlers. A request
+// heard waits (termination_waiting) until pass_on_termination gives it to
+// SDL's queue as the close it then is; termination_asked stays true for the
+// rest of the run, so that no error box waits for an answer after it.
+void hear_termination_requests();
+bool termination_waiting();
+bool termination_asked();
+void pass_on_termination();
 
 // The key table (window_keys.cpp): a key's virtual-key code (0 for none the
 // game knows), and whether it is one of the extended keys.

@@ -60,8 +60,9 @@ xvfb_begin() {
 }
 
 # xvfb_display DIR COMMAND...: runs COMMAND on a display of its own, 640 x
-# 560, and leaves its status; the server's files (its cookie, its output) go
-# to DIR. The server picks a free display number itself (-displayfd), so
+# 560 unless the script set xvfb_size (WxH, such as 800x600, before
+# xvfb_run), and leaves its status; the server's files (its cookie, its
+# output) go to DIR. The server picks a free display number itself (-displayfd), so
 # parallel runs never race for one, and it writes that number only once it
 # takes connections, so the command never meets a server still starting. A
 # server that does not come up ends it with status 97 (another attempt).
@@ -74,7 +75,7 @@ xvfb_display() {
   # once the server has picked it.
   : > "$dir/xauthority"
   xauth -q -f "$dir/xauthority" add :0 . "$cookie"
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x560x24 -auth "$dir/xauthority" \
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${xvfb_size:-640x560}x24" -auth "$dir/xauthority" \
     3> "$dir/xvfb.display" > "$dir/xvfb.log" 2>&1 &
   server=$!
   note_program "$server"

@@ -158,7 +158,7 @@ TEST_F(MessageQueue, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
     EXPECT_TRUE(got);
 }
 
-// SDL's termination request and a closed terminal's hang-up: each is a close.
+// A termination request and a closed terminal's hang-up: each is a close.
 const struct {
     const char* name;
     int signal;
@@ -201,7 +201,7 @@ TEST_F(MessageQueue, ATerminationRequestBeforeTheWindowExistsClosesItOnceItDoes)
     for (const auto& r : closing_signals) {
         SCOPED_TRACE(r.name);
         destroy_window(main);
-        // SDL stays set up between windows, and its handlers with it.
+        // SDL stays set up between windows, and our handlers with it.
         ASSERT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
         std::raise(r.signal);
         main = create_main_window(u"Varnholt test", 200, 150, main_proc);

@@ -148,7 +148,9 @@ close_copy() {
   echo "$game_status" > "$work/$1.status"
   [ -z "$box_seen" ] || grep -v ALSA "$game_log" > "$work/$1.box" || true
 }
-# An error box is answered as a player would; that one came is noted.
+# An error box is answered as a player would; that one came is noted. The
+# close's own box never comes here: a close the termination request asked
+# for writes the box's text to stderr alone, which check_close shows.
 note_error_box() {
   [ -n "$(error_box)" ] || return 0
   box_seen=1

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Plays the real game under Xvfb with xdotool in a settings folder that takes
 # no more bytes (a file-size limit of 0, as on a full disk; tests run as root,
-# where permissions stop no write): closing the window must report in the
+# where permissions stop no write): quitting from the menu must report in the
 # player's language that the options were not saved, naming the file and why
 # (in the error box, shown and answered by its OK, and on stderr) and end
 # with status 1, leaving the player's files as they were. Run once in English
-# and once in German.
+# and once in German, on an 800 x 600 screen, with the player folder under a
+# path of over 100 characters: the box must lie within the screen, its text
+# (the path broken into lines) clear of its sides, and stderr must hold the
+# path and why on one line.
 #
 #   tools/varnholt_run/failed_saves_shots.sh [BIN_DIR] [OUT_DIR]
 #
@@ -22,6 +25,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/game_under_xvfb.sh"
 varnholt_run_setup "$@"
+xvfb_size=800x600
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -56,8 +60,8 @@ wait_until "failed_save_users_after_$lang" 10 is_users
 tap 11 8
 wait_until "failed_save_back_$lang" 40 is_menu
 
-# Closing the window: the shut-down cannot save the options, and says so in
-# its error box, which the player answers.
+# Quitting: the shut-down cannot save the options, and says so in its error
+# box, which the player answers.
 box_shot=
 shoot_box() {
   [ -n "$(error_box)" ] || return 0
@@ -65,16 +69,17 @@ shoot_box() {
   shoot_error_box "$out/failed_save_box_$lang.png" || exit 1
   box_shot=1
 }
-varnholt_close_game shoot_box
+varnholt_quit_game shoot_box
 wait # the log, complete once the game's end closed the pipe
 [ "$game_status" -eq 1 ] || { echo "the game exited with status $game_status, not 1" >&2; cat "$game_log" >&2; exit 1; }
 [ -n "$box_shot" ] || { echo "the game ended without showing its error box" >&2; cat "$game_log" >&2; exit 1; }
 INSIDE
 
 # One user, Player 1 with id 0, written as the game writes users.txt; its
-# settings in the language of the run.
+# settings in the language of the run. The folder's path is long: the box
+# names the settings file by it.
 fixture() {
-  new_data_home
+  new_data_home later the-saves-of-a-player-who-keeps-every-game/tower-defence-games-and-their-scores/on-this-machine
   write_one_user "$folder"
   printf '%s' "$settings" > "$folder/UserSettings0.xml"
 }

@@ -96,7 +96,8 @@ wait_name_dialog
 type_text "Cleo" --delay 60
 xdotool key Tab Return
 wait_for 60 "the answered first start's resource cache" '[ -s "$settings/cached_resources.dat" ]'
-# An error box at the close is answered as a player would; the status says
+# An error box (none comes at a close the termination request asked for,
+# whose text goes to stderr) is answered as a player would; the status says
 # the rest.
 answer_any_box() { [ -z "$(error_box)" ] || answer_error_box; }
 varnholt_close_game answer_any_box

@@ -17,10 +17,13 @@
 #   [menu|language_dialog] also waits for the menu (or the first start's
 #   language dialog) and reads the window's position (X and Y);
 #   varnholt_stop_game closes the game and fails when it did not exit well;
-#   varnholt_close_game [EACH...] closes it and leaves its status;
+#   varnholt_close_game [EACH...] closes it by a termination request (which
+#   shows no error box) and leaves its status; varnholt_quit_game [EACH...]
+#   closes it as a player does, by the menu's Quit;
 #   error_box finds the game's error box, answer_error_box answers it;
 #   shoot_error_box FILE shoots it and clicks its OK, and fails when it
-#   shows no text.
+#   shows no text or does not fit the screen; game_children PID lists the
+#   processes that program started (SDL's box is one).
 #   Every wait below fails at once, with the game's output, when the game has
 #   ended (and asks for another display when it lost its own).
 #   item_xy FORM ITEM prints the middle of a layout item; every click goes
@@ -73,13 +76,13 @@ varnholt_run_setup() {
   export XDG_DATA_HOME=$work/data
 }
 
-# new_data_home [first]: for a fixture, a fresh XDG_DATA_HOME in the
-# attempt's folder ($run/data, exported) with the game's folder in it
-# ($folder). Straight to the menu, without the first start's questions,
-# unless "first": a resource cache (empty, so rewritten at once) makes the
-# start a later one.
+# new_data_home [first|later [PATH]]: for a fixture, a fresh XDG_DATA_HOME
+# in the attempt's folder ($run/data, or $run/PATH; exported) with the
+# game's folder in it ($folder). Straight to the menu, without the first
+# start's questions, unless "first": a resource cache (empty, so rewritten
+# at once) makes the start a later one.
 new_data_home() {
-  export XDG_DATA_HOME=$run/data
+  export XDG_DATA_HOME=$run/${2:-data}
   folder=$XDG_DATA_HOME/varnholt
   mkdir -p "$folder"
   [ "${1:-}" = first ] || : > "$folder/cached_resources.dat"
@@ -668,12 +671,23 @@ lose_with_a_score() {
 }
 
 # varnholt_close_game [EACH...]: asks the game to close (a termination
-# request reaches it as a close of its window) and waits up to a minute for
-# its end, running EACH between looks (what a player answers meanwhile);
-# game_status is then its exit status. Fails, with its output, when the game
-# outlives the minute; an end for want of a display goes to the retry.
+# request reaches it as a close of its window, and a close the system asked
+# for shows no error box: its text goes to stderr alone) and waits up to a
+# minute for its end, running EACH between looks (what a player answers
+# meanwhile); game_status is then its exit status. Fails, with its output,
+# when the game outlives the minute; an end for want of a display goes to the
+# retry. varnholt_quit_game [EACH...] closes it as a player does, by the
+# menu's Quit (the menu must show), and waits the same: a close that shows
+# its error box.
 varnholt_close_game() {
   signal_program TERM "$game"
+  await_game_end "$@"
+}
+varnholt_quit_game() {
+  tap_only 1 10
+  await_game_end "$@"
+}
+await_game_end() {
   local deadline=$((SECONDS + 60))
   while process_running "$game" && [ "$SECONDS" -lt "$deadline" ]; do
     [ "$#" -eq 0 ] || "$@"
@@ -688,6 +702,10 @@ varnholt_close_game() {
   program_exit "$game" "$game_log"
   game_status=$program_status
 }
+
+# game_children PID: the processes that the program PID's threads started
+# and that still run (SDL shows its error box from one), one a line.
+game_children() { cat /proc/"$1"/task/*/children 2> /dev/null | tr ' ' '\n' | grep . || true; }
 
 # error_box prints the id of the game's error box (the platform's message
 # box, titled with the caption alone) when one is up; answer_error_box
@@ -738,6 +756,7 @@ shoot_error_box() {
       "${text:-0} of the message's part, ${label:-0} of the button's), at $(script_step): $file" >&2
     return 1
   fi
+  box_fits "$box" "$file" "$by" || return 1
   # The shot holds the part of the box on the screen: a box wider than the
   # screen (a long line) starts left of it, and the shot at the screen's edge.
   read -r left top < <(xwininfo -id "$box" |
@@ -748,6 +767,31 @@ shoot_error_box() {
     [ "$SECONDS" -lt "$deadline" ] || { echo "a click on its OK left the error box up, at $(script_step)" >&2; return 1; }
     sleep 0.1
   done
+}
+
+# box_fits BOX SHOT TEXT_HEIGHT: whether the error box BOX lies within the
+# screen, and its text (in the top TEXT_HEIGHT rows of SHOT, the box's shot)
+# keeps clear of the box's sides; says why not. SDL makes the box as wide
+# as its longest line: a line too long for the screen puts the box past its
+# edges, and the shot, which holds only the screen's part of the box, shows
+# the text running into them.
+box_fits() {
+  local screen_w screen_h x y w h text tw tx
+  read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print w, h }')
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print x, y, w, h }')
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] || [ $((y + h)) -gt "$screen_h" ]; then
+    echo "the error box (${w}x$h at $x,$y) reaches past the ${screen_w}x$screen_h screen, at $(script_step): $2" >&2
+    return 1
+  fi
+  read -r w < <(identify -format '%w\n' "$2")
+  text=$(convert "$2" -crop "${w}x$3+0+0" +repage -fx "r>0.7" -format '%@' info: 2> /dev/null || true)
+  [[ "$text" =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || { echo "no text found in the error box: $2" >&2; return 1; }
+  tw=${BASH_REMATCH[1]} tx=${BASH_REMATCH[2]}
+  if [ "$tx" -lt 8 ] || [ $((w - tx - tw)) -lt 8 ]; then
+    echo "the error box's text reaches its edge (${tw} px wide from $tx in a box $w px wide), at $(script_step): $2" >&2
+    return 1
+  fi
 }
 
 varnholt_stop_game() {

@@ -146,13 +146,15 @@ fi
 # The player folder replaced under a running game (moved away and a copy
 # put in its place, as a restore or a sync tool does): a second copy starts
 # on the copy and runs, as the first one's lock is on the moved folder. The
-# first copy's close must write nothing into the folder the second holds: it
-# reports its options not saved (in its error box, shown and answered, and a
-# line on stderr naming the file and why) and ends with status 1. The second
-# copy then closes well.
+# first copy's close (its menu's Quit) must write nothing into the folder the
+# second holds: it reports its options not saved (in its error box, shown
+# and answered, and a line on stderr naming the file and why) and ends with
+# status 1. The second copy then closes well.
 varnholt_start_game
 first=$game first_wid=$wid first_log=$game_log
 switch_sound
+tap 16 3
+wait_menu
 rm -rf "$folder.moved"
 mv "$folder" "$folder.moved"
 cp -a "$folder.moved" "$folder"
@@ -173,6 +175,9 @@ wait_menu
 second=$game second_wid=$wid
 before=$(folder_state)
 game=$first wid=$first_wid game_log=$first_log
+# The second copy's window stands over the first's, in the same place.
+xdotool windowraise "$wid"
+wait_menu
 close_box=
 shoot_close_box() {
   [ -n "$(error_box)" ] || return 0
@@ -180,7 +185,7 @@ shoot_close_box() {
   shoot_error_box "$out/single_copy_close_box.png" || fail "the first copy's error box was not shown whole:" "$game_log"
   close_box=$out/single_copy_close_box.png
 }
-varnholt_close_game shoot_close_box
+varnholt_quit_game shoot_close_box
 [ "$game_status" = 1 ] || fail "the first copy ended with status $game_status, not 1:" "$game_log"
 [ -n "$close_box" ] || fail "the first copy ended without showing its error box:" "$game_log"
 grep -qF "$folder/UserSettings0.xml: the player folder $folder was put in place of the one this game locked, and another copy of the game holds it, so it is not saved" \
