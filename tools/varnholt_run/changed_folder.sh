@@ -38,7 +38,8 @@
 #   users_screen, choose_row, delete_chosen, back_to_menu and sound_is are
 #   a player's steps; replace_list puts a list in users.txt's place as
 #   another program does, to_notice answers what an action on the users
-#   screen brings until a notice comes; row_words and listed word a row and
+#   screen brings until a notice comes, gone_words gives the words of the
+#   notice that a user is gone; row_words and listed word a row and
 #   a list for a message.
 #   Each check that fails says why through problem; problems counts them.
 
@@ -434,6 +435,15 @@ to_notice() {
   grab "$work/now.png" && keep "$1_no_notice"
   problem "$1: no notice came${answered:+ after the $answered was answered}; the screen: $shots/$1_no_notice.png"
   return 1
+}
+
+# gone_words LANGUAGE: the words of the notice that the user chosen on the
+# users screen is no longer in the list, for the messages.
+gone_words() {
+  case $1 in
+    en) echo "This user is no longer in the list." ;;
+    de) echo "Diesen Benutzer gibt es in der Liste nicht mehr." ;;
+  esac
 }
 
 # replace_list WAY FILE: the other program puts FILE in users.txt's place.

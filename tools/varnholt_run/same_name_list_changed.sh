@@ -135,11 +135,7 @@ switch_sound_off() {
   wait_until first_menu 30 is_menu
 }
 
-# The words of the notice, for the messages.
-case ${case##*_} in
-  en) words="This user is no longer in the list." ;;
-  de) words="Diesen Benutzer gibt es in der Liste nicht mehr." ;;
-esac
+words=$(gone_words "${case##*_}")
 # on_second_bob ACTION WAY CHANGE: ACTION on the second Bob's row (the
 # third), the list written WAY (moved over users.txt or in place) as CHANGE
 # has it: removed (without him), renamed (id 2 Robert) or name_gone (Ann

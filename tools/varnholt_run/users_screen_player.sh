@@ -86,10 +86,7 @@ rm -f "$shots"/*.png
 was=$work/fixture
 after=first
 language=${case##*_}
-case $language in
-  en) words="This user is no longer in the list." ;;
-  de) words="Diesen Benutzer gibt es in der Liste nicht mehr." ;;
-esac
+words=$(gone_words "$language")
 
 # question_up, notice_up: whether the last picture (work/now.png) shows the
 # question box with Cancel (the delete question), or a notice (OK alone).
