@@ -95,6 +95,15 @@ notice_up() { box_shown 15 && ! with_cancel; }
 # says_player SHOT REFERENCE: whether the menu in SHOT names the player that
 # the menu in REFERENCE names.
 says_player() { same_region "$shots/$1.png" "$shots/$2.png" "$(player_part)" > /dev/null 2>&1; }
+# opens_on SHOT ROW WHEN WHICH: opens the users screen (shot SHOT) and checks
+# that it opens with row ROW selected (WHICH words that row), under WHEN.
+opens_on() {
+  local row
+  users_screen "$1"
+  row=$(selected_row "$shots/$1.png")
+  [ "$row" = "$2" ] ||
+    problem "$3, the users screen opens with $(row_words "$row") selected, not $4: $shots/$1.png"
+}
 # files_kept WHAT FILE...: each FILE holds the bytes the fixture gave it.
 files_kept() {
   local what=$1 f
@@ -183,10 +192,7 @@ case ${case%_*} in
     shot first_menu
     users_list 2 1 Ann 0 Bob 1 > "$work/list"
     replace_list moved "$work/list"
-    users_screen first_users
-    row=$(selected_row "$shots/first_users.png")
-    [ "$row" = 0 ] ||
-      problem "with a list that names Bob (id 1) active, the users screen opens with $(row_words "$row") selected, not the first, Ann's (id 0), the player's: $shots/first_users.png"
+    opens_on first_users 0 "with a list that names Bob (id 1) active" "the first, Ann's (id 0), the player's"
     # Play as with no row clicked.
     tap 11 4
     wait_until first_menu_after 30 is_menu
@@ -197,10 +203,7 @@ case ${case%_*} in
     # Id 0 no longer hers: the screen opens on the list's active user.
     users_list 2 1 Anna 0 Bob 1 > "$work/list"
     replace_list in_place "$work/list"
-    users_screen renamed_users
-    row=$(selected_row "$shots/renamed_users.png")
-    [ "$row" = 1 ] ||
-      problem "with id 0 renamed Anna and Bob (id 1) active, the users screen opens with $(row_words "$row") selected, not the second, Bob's, the list's active user: $shots/renamed_users.png"
+    opens_on renamed_users 1 "with id 0 renamed Anna and Bob (id 1) active" "the second, Bob's, the list's active user"
     back_to_menu
     close_and_check first
     kept UserSettings1.xml Bob
