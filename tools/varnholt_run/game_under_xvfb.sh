@@ -124,6 +124,13 @@ users_list() {
 }
 # write_one_user FOLDER: a users list of one user, "Player 1" with id 0.
 write_one_user() { users_list 1 0 "Player 1" 0 > "$1/users.txt"; }
+# write_one_player FOLDER: that list, and the options of that user: the sound
+# on, in English.
+write_one_player() {
+  write_one_user "$1"
+  printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
+    > "$1/UserSettings0.xml"
+}
 # users_in FILE: what a users list holds, one line each: "next ID",
 # "active ID", then "user ID NAME" (the name in UTF-8) for each user; fails
 # when the file is no whole list.

@@ -26,9 +26,7 @@ fixture() {
   folder=$XDG_DATA_HOME/varnholt
   mkdir -p "$folder" "$data/j_rgen/varnholt"
   : > "$folder/cached_resources.dat"
-  write_one_user "$folder"
-  printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
-    > "$folder/UserSettings0.xml"
+  write_one_player "$folder"
   printf 'not the game'"'"'s\n' > "$data/j_rgen/varnholt/notes.txt"
   write_one_user "$data/j_rgen/varnholt"
   mkdir -p "$install"

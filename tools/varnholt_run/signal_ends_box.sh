@@ -27,9 +27,7 @@ source "$here/game_under_xvfb.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/signal_ends_box}" xwininfo
 fixture() {
   new_data_home
-  write_one_user "$folder"
-  printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
-    > "$folder/UserSettings0.xml"
+  write_one_player "$folder"
 }
 
 cat > "$work/inside.sh" <<'INSIDE'

@@ -28,9 +28,7 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/single_copy}"
 # One user, the sound on.
 fixture() {
   new_data_home
-  write_one_user "$folder"
-  printf '%s' '<root version="1"><options><sound value="true" /><language value="en" /></options><statistics /></root>' \
-    > "$folder/UserSettings0.xml"
+  write_one_player "$folder"
 }
 
 cat > "$work/inside.sh" <<'INSIDE'
