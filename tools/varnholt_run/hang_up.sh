@@ -29,12 +29,11 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/hang_up}"
 # a settings file cut short when stderr loses its reader, so that the close
 # has a line to write there (the damaged file kept aside). $how is the run's.
 fixture() {
-  local settings='<root version="1"><options><sound value="true" /><language value="en" /></options><statistics />'
   new_data_home
-  write_one_user "$folder"
+  write_one_player "$folder"
+  # Cut short: the closing "</root>" (seven bytes) taken off.
   case $how in
-    HUP_without_stderr | terminal_closed) printf '%s' "$settings" > "$folder/UserSettings0.xml" ;;
-    *) printf '%s</root>' "$settings" > "$folder/UserSettings0.xml" ;;
+    HUP_without_stderr | terminal_closed) truncate -s -7 "$folder/UserSettings0.xml" ;;
   esac
 }
 
