@@ -80,6 +80,98 @@ void break_paragraph(std::string_view text, std::size_t columns, std::string& ou
     out += line;
 }
 
+// The text broken into lines of at most `columns` characters, with no bound
+// on their number.
+std::string break_lines(std::string_view text, std::size_t columns)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / columns + 1);
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        break_paragraph(text.substr(0, end), columns, out);
+        if (end == std::string_view::npos)
+            return out;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+}
+
+std::size_t lines_of(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+constexpr std::string_view ellipsis = "\u2026";
+
+// Calls `each` with every word of the text (what lies between spaces and line
+// breaks) and with every space or line break, in order.
+template <typename Each>
+void for_each_piece(std::string_view text, Each each)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\n') {
+            each(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(text.find_first_of(" \n", i), text.size());
+        each(text.substr(i, end - i));
+        i = end;
+    }
+}
+
+std::size_t longest_word(std::string_view text)
+{
+    std::size_t longest = 0;
+    for_each_piece(text, [&](std::string_view piece) { longest = std::max(longest, characters(piece)); });
+    return longest;
+}
+
+// The text with each word longer than `keep` characters shortened to `keep`:
+// its start and its end around "…". The end gets the odd character, as a
+// path's file name tells more than its first folder.
+std::string shorten_words(std::string_view text, std::size_t keep)
+{
+    std::string out;
+    out.reserve(text.size());
+    for_each_piece(text, [&](std::string_view word) {
+        const std::size_t count = characters(word);
+        if (count <= keep) {
+            out += word;
+            return;
+        }
+        const std::size_t tail = keep / 2;
+        const std::size_t head = keep - 1 - tail;
+        out += word.substr(0, bytes_of(word, head));
+        out += ellipsis;
+        out += word.substr(bytes_of(word, count - tail));
+    });
+    return out;
+}
+
+// The broken text's first and last lines, as many as `rows` allows with a
+// line "…" between them for those left out.
+std::string drop_middle_lines(std::string_view broken, std::size_t rows)
+{
+    const std::size_t count = lines_of(broken);
+    if (count <= rows)
+        return std::string(broken);
+    const std::size_t head = rows / 2;
+    const std::size_t tail = rows - 1 - head;
+    std::size_t head_end = 0; // the bytes of the first `head` lines, with their breaks
+    for (std::size_t n = 0; n < head; ++n)
+        head_end = broken.find('\n', head_end) + 1;
+    std::size_t tail_start = broken.size(); // where the last `tail` lines begin
+    for (std::size_t n = 0; n < tail; ++n)
+        tail_start = broken.rfind('\n', tail_start - 1);
+    std::string out(broken.substr(0, head_end));
+    out += ellipsis;
+    if (tail > 0)
+        out += broken.substr(tail_start);
+    return out;
+}
+
 } // namespace
 
 std::size_t box_columns(int screen_width)
@@ -94,19 +186,50 @@ std::size_t box_columns(int screen_width)
     return std::max<std::size_t>(16, usable > 0 ? static_cast<std::size_t>(usable) / 9 : 0);
 }
 
-std::string break_box_lines(std::string_view text, std::size_t columns)
+std::size_t box_rows(int screen_height)
+{
+    // Under Xvfb the box takes 15 px a line (the fixed font's 13 and 2
+    // between) and 82 px besides: the margins, the gap and the OK button,
+    // whose height follows the font's. A larger face at 100 dpi runs taller:
+    // so a line is reckoned at 20 px and the rest at 120 px, and a tenth of
+    // the screen is left for a window manager's title bar. SDL puts the box a
+    // third of the space it leaves above it, so a box no taller than the
+    // screen lies within it.
+    const int usable = screen_height - screen_height / 10 - 120;
+    return std::max<std::size_t>(5, usable > 0 ? static_cast<std::size_t>(usable) / 20 : 0);
+}
+
+std::string break_box_lines(std::string_view text, std::size_t columns, std::size_t rows)
 {
     columns = std::max<std::size_t>(columns, 1);
-    std::string out;
-    out.reserve(text.size() + text.size() / columns + 1);
-    for (;;) {
-        const std::size_t end = text.find('\n');
-        break_paragraph(text.substr(0, end), columns, out);
-        if (end == std::string_view::npos)
-            return out;
-        out += '\n';
-        text.remove_prefix(end + 1);
+    rows = std::max<std::size_t>(rows, 1);
+    std::string out = break_lines(text, columns);
+    if (lines_of(out) <= rows)
+        return out;
+    const std::size_t longest = longest_word(text);
+    if (longest > columns) {
+        // A word cut to a line's width takes one line; the longest cut that
+        // still fits keeps the most of each long word. `fit` fits, `over`
+        // does not.
+        std::string shortest = break_lines(shorten_words(text, columns), columns);
+        if (lines_of(shortest) > rows)
+            return drop_middle_lines(shortest, rows);
+        std::size_t fit = columns;
+        std::size_t over = longest;
+        out = std::move(shortest);
+        while (over - fit > 1) {
+            const std::size_t keep = fit + (over - fit) / 2;
+            std::string tried = break_lines(shorten_words(text, keep), columns);
+            if (lines_of(tried) <= rows) {
+                fit = keep;
+                out = std::move(tried);
+            } else {
+                over = keep;
+            }
+        }
+        return out;
     }
+    return drop_middle_lines(out, rows);
 }
 
 } // namespace platform

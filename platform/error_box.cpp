@@ -57,6 +57,20 @@ int screen_width()
     return least;
 }
 
+// The height the box's lines must fit, found as the width is.
+int screen_height()
+{
+    constexpr int least = 480;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return least;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.h > 0)
+        return r.h;
+    if (SDL_GetDisplayBounds(0, &r) == 0 && r.h > 0)
+        return r.h;
+    return least;
+}
+
 // A child process as the kernel lists it: its id and the moment it started
 // (an id alone may name a later process once the first has ended).
 using process = std::pair<pid_t, unsigned long long>;
@@ -190,8 +204,8 @@ void show_error_box(std::u16string_view caption, std::u16string_view text)
     // nobody: stderr has said it all.
     if (termination_asked())
         return;
-    // SDL's box is as wide as its longest line.
-    const std::string lines = break_box_lines(t, box_columns(screen_width()));
+    // SDL's box is as wide as its longest line and as tall as its lines.
+    const std::string lines = break_box_lines(t, box_columns(screen_width()), box_rows(screen_height()));
     static const int fork_guard = ::pthread_atfork(nullptr, nullptr, on_fork_in_child);
     (void)fork_guard;
     showing_box = true;

@@ -1,4 +1,5 @@
-// The error box's text broken into lines that fit the screen.
+// The error box's text broken into lines that fit the screen, and shortened
+// where they would not.
 #include "platform/box_text.hpp"
 
 #include "foundation/utf.hpp"
@@ -7,11 +8,18 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using platform::box_columns;
+using platform::box_rows;
 using platform::break_box_lines;
 
 namespace {
+
+// For the cases of the width alone.
+constexpr std::size_t any_rows = 10000;
 
 const struct {
     const char* name;
@@ -51,34 +59,36 @@ TEST(BoxText, BreaksAtSpacesAndPathsKeepingTheCallersLines)
 {
     for (const auto& c : breaks) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(break_box_lines(c.text, c.columns), c.lines);
+        EXPECT_EQ(break_box_lines(c.text, c.columns, any_rows), c.lines);
     }
 }
 
 // Whatever the width, every line fits it, is whole UTF-8, and nothing but
 // spaces at the breaks goes from the text.
+std::string without_breaks(const std::string& text)
+{
+    std::string out;
+    for (char b : text)
+        if (b != ' ' && b != '\n')
+            out += b;
+    return out;
+}
+
 TEST(BoxText, EveryLineFitsAndNoCharacterIsLostOrSplit)
 {
     const std::string text = "Deine Einstellungen konnten nicht gespeichert werden.\n"
                              "/tmp/sehr/langer/Ordnername/für/Spielstände/varnholt/UserSettings0.xml: "
                              "sie konnte nicht gespeichert werden (Datei zu groß)";
-    const auto without_spaces = [](const std::string& s) {
-        std::string out;
-        for (char b : s)
-            if (b != ' ' && b != '\n')
-                out += b;
-        return out;
-    };
     for (std::size_t columns = 1; columns <= 130; ++columns) {
         SCOPED_TRACE(columns);
-        const std::string out = break_box_lines(text, columns);
+        const std::string out = break_box_lines(text, columns, any_rows);
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
             std::u16string wide;
             ASSERT_NO_THROW(wide = utf8_to_wstring(line)) << "a character was split: " << line;
             EXPECT_LE(wide.size(), columns) << line;
         }
-        EXPECT_EQ(without_spaces(out), without_spaces(text));
+        EXPECT_EQ(without_breaks(out), without_breaks(text));
     }
 }
 
@@ -98,6 +108,165 @@ TEST(BoxText, ColumnsLeaveTheScreenAMarginAtNinePixelsACharacter)
             EXPECT_LE(static_cast<int>(s.columns) * 9 + 30, s.width * 9 / 10);
         }
     }
+}
+
+const struct {
+    const char* name;
+    const char* text;
+    std::size_t columns;
+    std::size_t rows;
+    const char* lines;
+} shortenings[] = {
+    {"a text of exactly the rows stays whole", "one\ntwo\nthree", 10, 3, "one\ntwo\nthree"},
+    // Whole: "Lost:", "abcdefghij", "klmnopqrst", "uvwxyz", "(full)". The
+    // word cut to 13 ends in 3 characters, which "(full)" joins.
+    {"a long word loses its middle, as little as fits", "Lost: abcdefghijklmnopqrstuvwxyz (full)", 10, 3,
+     "Lost:\nabcdef\u2026uvw\nxyz (full)"},
+    // Cut to 11 to 17, each word takes two lines and the text five.
+    {"every long word is cut, to the same width", "x: abcdefghijklmnopqrst y: ABCDEFGHIJKLMNOPQRST", 10, 4,
+     "x:\nabcd\u2026pqrst\ny:\nABCD\u2026PQRST"},
+    {"a path cut to a line keeps its first folder and its file",
+     "Not saved:\n/home/ann/games/varnholt/data/UserSettings0.xml could not be written", 20, 3,
+     "Not saved:\n/home/ann\u2026tings0.xml\ncould not be written"},
+    {"multibyte characters are cut whole",
+     "Fehler:\n\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc"
+     "\u00e4\u00f6\u00fc",
+     8, 2, "Fehler:\n\u00e4\u00f6\u00fc\u2026\u00fc\u00e4\u00f6\u00fc"},
+    {"four-byte characters are cut whole", "\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E", 3, 1,
+     "\U0001D11E\u2026\U0001D11E"},
+    {"many short lines lose those in the middle", "1\n2\n3\n4\n5\n6\n7", 10, 5, "1\n2\n\u2026\n6\n7"},
+    {"an even count of rows keeps one more line at the start", "1\n2\n3\n4\n5\n6\n7", 10, 4, "1\n2\n\u2026\n7"},
+    {"empty lines count as lines", "a\n\n\n\nb", 5, 3, "a\n\u2026\nb"},
+    // Each word cut to a line still leaves five lines.
+    {"lines go only once the long words are cut to a line", "A:\nabcdefghijklmnopqrstuvwxyz\nB\nC\nD", 10, 4,
+     "A:\nabcd\u2026vwxyz\n\u2026\nD"},
+    {"short words are never cut, lines go instead", "one two three four five six", 5, 3, "one\n\u2026\nsix"},
+};
+
+TEST(BoxText, ShortensWhatTheRowsCannotHoldInItsMiddle)
+{
+    for (const auto& c : shortenings) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(break_box_lines(c.text, c.columns, c.rows), c.lines);
+    }
+}
+
+// Under Xvfb SDL's box is 82 px and 15 px a line tall; 20 px a line and
+// 120 px besides are reckoned for taller faces, with a tenth of the screen
+// kept free; never fewer than 5 lines.
+TEST(BoxText, RowsLeaveTheScreenAMarginAtTwentyPixelsALine)
+{
+    const struct {
+        int height;
+        std::size_t rows;
+    } screens[] = {{600, 21}, {480, 15}, {768, 28}, {1080, 42}, {200, 5}, {0, 5}, {-1, 5}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.height);
+        EXPECT_EQ(box_rows(s.height), s.rows);
+        if (s.height >= 480) {
+            EXPECT_LE(static_cast<int>(s.rows) * 20 + 120, s.height * 9 / 10);
+        }
+        if (s.height >= 200) {
+            EXPECT_LE(static_cast<int>(s.rows) * 15 + 82, s.height);
+        }
+    }
+}
+
+// A folder path of `length` characters (code points), of folders named from
+// `folder` (each well below the 255 bytes a name may take) and ending in '/'.
+std::string long_folder(std::string_view folder, std::size_t length)
+{
+    std::vector<std::string_view> characters; // the folder's name and a '/'
+    for (std::size_t i = 0; i < folder.size();) {
+        std::size_t n = 1;
+        while (i + n < folder.size() && (static_cast<unsigned char>(folder[i + n]) & 0xC0) == 0x80)
+            ++n;
+        characters.push_back(folder.substr(i, n));
+        i += n;
+    }
+    characters.push_back("/");
+    std::string path = "/";
+    for (std::size_t count = 1; count + 1 < length; ++count)
+        path += characters[(count - 1) % characters.size()];
+    return path + "/";
+}
+
+// The close's box as the game words it, in English and in German, with the
+// player folder under a path of 600 and 2,500 characters, and a text of many
+// short lines, on screens of 800x600 and 640x480: every line fits the width,
+// the lines fit the height, no character is split, the message's sentences
+// stay whole, and each path keeps its start and its file's name.
+TEST(BoxText, TheClosesBoxWithALongFolderFitsTheScreen)
+{
+    const std::string english_folder = "the-saves-of-a-player-who-keeps-every-game";
+    const std::string german_folder = "Spielst\u00e4nde-f\u00fcr-gr\u00f6\u00dfere-T\u00fcrme-\u00e0-la-\u00fcberall";
+    struct text {
+        std::string name;
+        std::string head; // the first line, kept whole
+        std::string folder;
+        std::string tail; // the last words, kept whole
+    };
+    std::vector<text> texts;
+    for (std::size_t length : {600u, 2500u}) {
+        const std::string en = long_folder(english_folder, length);
+        const std::string de = long_folder(german_folder, length);
+        ASSERT_EQ(utf8_to_wstring(en).size(), length);
+        ASSERT_EQ(utf8_to_wstring(de).size(), length);
+        texts.push_back({"English, " + std::to_string(length), "Your options could not be saved.", en,
+                         "it could not be saved (File too large)"});
+        texts.push_back({"German, " + std::to_string(length), "Deine Einstellungen konnten nicht gespeichert werden.",
+                         de, "it could not be saved (File too large)"});
+    }
+    for (const auto& screen : {std::pair{800, 600}, std::pair{640, 480}}) {
+        const std::size_t columns = box_columns(screen.first);
+        const std::size_t rows = box_rows(screen.second);
+        for (const text& t : texts) {
+            SCOPED_TRACE(t.name + " on " + std::to_string(screen.first) + "x" + std::to_string(screen.second));
+            // The settings file, and the users list beside it.
+            const std::string whole = t.head + "\n" + t.folder + "varnholt/UserSettings0.xml: " + t.tail + "\n" +
+                                      t.folder + "varnholt/users.txt: " + t.tail;
+            const std::string out = break_box_lines(whole, columns, rows);
+            std::vector<std::string> lines;
+            std::istringstream split(out);
+            for (std::string line; std::getline(split, line);)
+                lines.push_back(line);
+            EXPECT_LE(lines.size(), rows);
+            // Cut no further than the rows ask: a line of each path's is left.
+            EXPECT_GE(lines.size(), rows - 1);
+            for (const std::string& line : lines) {
+                std::u16string wide;
+                ASSERT_NO_THROW(wide = utf8_to_wstring(line)) << "a character was split: " << line;
+                EXPECT_LE(wide.size(), columns) << line;
+            }
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), t.head);
+            // Lines break at spaces, which go, or inside a path.
+            const std::string joined = without_breaks(out);
+            EXPECT_TRUE(joined.starts_with(without_breaks(t.head + t.folder.substr(0, 12)))) << out;
+            EXPECT_NE(joined.find("\u2026"), std::string::npos) << out;
+            for (const char* file : {"UserSettings0.xml", "users.txt"}) {
+                EXPECT_NE(joined.find(without_breaks("/varnholt/" + std::string(file) + ": " + t.tail)),
+                          std::string::npos)
+                    << file << ": " << out;
+            }
+        }
+    }
+}
+
+TEST(BoxText, ManyShortLinesKeepTheirStartAndTheirEnd)
+{
+    std::string text;
+    for (int i = 1; i <= 60; ++i)
+        text += "Zeile " + std::to_string(i) + (i < 60 ? "\n" : "");
+    const std::size_t rows = box_rows(600);
+    ASSERT_EQ(rows, 21u);
+    std::string want;
+    for (int i = 1; i <= 10; ++i)
+        want += "Zeile " + std::to_string(i) + "\n";
+    want += "\u2026";
+    for (int i = 51; i <= 60; ++i)
+        want += "\nZeile " + std::to_string(i);
+    EXPECT_EQ(break_box_lines(text, box_columns(800), rows), want);
 }
 
 } // namespace
