@@ -6,9 +6,10 @@
 # (in the error box, shown and answered by its OK, and on stderr) and end
 # with status 1, leaving the player's files as they were. Run once in English
 # and once in German, on an 800 x 600 screen, with the player folder under a
-# path of over 100 characters: the box must lie within the screen, its text
-# (the path broken into lines) clear of its sides, and stderr must hold the
-# path and why on one line.
+# path of over 100 characters, and in German of 2,500: the box must lie
+# within the screen both ways, its text (the path broken into lines, the
+# longer one shortened in its middle) clear of its sides, and stderr must
+# hold the whole path and why on one line.
 #
 #   tools/varnholt_run/failed_saves_shots.sh [BIN_DIR] [OUT_DIR]
 #
@@ -77,9 +78,22 @@ INSIDE
 
 # One user, Player 1 with id 0, written as the game writes users.txt; its
 # settings in the language of the run. The folder's path is long: the box
-# names the settings file by it.
+# names the settings file by it. In German it is 2,500 characters, more lines
+# than the screen holds; made of many folders, as a name may take no more
+# than 255 bytes.
 fixture() {
-  new_data_home later the-saves-of-a-player-who-keeps-every-game/tower-defence-games-and-their-scores/on-this-machine
+  if [ "$lang" = de ]; then
+    local length=2500 name=spielstaende-eines-spielers-der-jedes-spiel-behaelt deep=""
+    # $run/DEEP/varnholt: DEEP of folders of that name, the last one of as
+    # many x's as make up the length.
+    local want=$((length - ${#run} - 1 - 9)) # 9: "/varnholt"
+    while [ $((${#deep} + ${#name} + 1)) -lt "$want" ]; do deep+=$name/; done
+    deep+=$(printf '%*s' $((want - ${#deep})) '' | tr ' ' x)
+    new_data_home later "$deep"
+    [ "${#folder}" -eq "$length" ] || { echo "the player folder's path is ${#folder} characters, not $length" >&2; exit 1; }
+  else
+    new_data_home later the-saves-of-a-player-who-keeps-every-game/tower-defence-games-and-their-scores/on-this-machine
+  fi
   write_one_user "$folder"
   printf '%s' "$settings" > "$folder/UserSettings0.xml"
 }
