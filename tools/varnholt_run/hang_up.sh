@@ -31,10 +31,17 @@ varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/hang_up}"
 fixture() {
   new_data_home
   write_one_player "$folder"
-  # Cut short: the closing "</root>" (seven bytes) taken off.
   case $how in
-    HUP_without_stderr | terminal_closed) truncate -s -7 "$folder/UserSettings0.xml" ;;
+    HUP_without_stderr | terminal_closed) cut_short "$folder/UserSettings0.xml" ;;
   esac
+}
+# cut_short FILE: the settings file FILE without its closing "</root>"; fails
+# when it does not end in one, as the file would then not be cut short.
+cut_short() {
+  local text
+  text=$(< "$1")
+  [[ $text == *"</root>" ]] || { echo "$1 does not end in </root> to be cut short: $text" >&2; exit 1; }
+  printf '%s' "${text%"</root>"}" > "$1"
 }
 
 cat > "$work/inside.sh" <<'INSIDE'
