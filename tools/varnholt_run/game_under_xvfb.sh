@@ -741,6 +741,9 @@ shoot_error_box() {
   local file=$1 box deadline=$((SECONDS + 60)) width height button="" text="" label="" bw bh bx by left top
   box=$(error_box)
   [ -n "$box" ] || { echo "no error box is up, at $(script_step)" >&2; return 1; }
+  # A box past the screen's edges shows no OK to wait for: said at once, the
+  # part on the screen shot.
+  box_on_screen "$box" "$file" || { import_window "$box" "$file" 2> /dev/null || true; return 1; }
   while [ "$SECONDS" -lt "$deadline" ]; do
     [ -n "$(error_box)" ] || { echo "the error box went before it was answered, at $(script_step)" >&2; return 1; }
     if import_window "$box" "$file" 2> /dev/null && read -r width height < <(identify -format '%w %h\n' "$file"); then
@@ -763,7 +766,7 @@ shoot_error_box() {
       "${text:-0} of the message's part, ${label:-0} of the button's), at $(script_step): $file" >&2
     return 1
   fi
-  box_fits "$box" "$file" "$by" || return 1
+  box_text_clear "$file" "$by" || return 1
   # The shot holds the part of the box on the screen: a box wider than the
   # screen (a long line) starts left of it, and the shot at the screen's edge.
   read -r left top < <(xwininfo -id "$box" |
@@ -776,14 +779,12 @@ shoot_error_box() {
   done
 }
 
-# box_fits BOX SHOT TEXT_HEIGHT: whether the error box BOX lies within the
-# screen, and its text (in the top TEXT_HEIGHT rows of SHOT, the box's shot)
-# keeps clear of the box's sides; says why not. SDL makes the box as wide
-# as its longest line: a line too long for the screen puts the box past its
-# edges, and the shot, which holds only the screen's part of the box, shows
-# the text running into them.
-box_fits() {
-  local screen_w screen_h x y w h text tw tx
+# box_on_screen BOX SHOT: whether the error box BOX lies within the screen,
+# both ways; says why not (naming SHOT, the box's shot). SDL makes the box
+# as wide as its longest line and as tall as all its lines: a line too long
+# or too many lines put the box past the screen's edges.
+box_on_screen() {
+  local screen_w screen_h x y w h
   read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print w, h }')
   read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
     /^  Width:/ { w = $NF } /^  Height:/ { h = $NF } END { print x, y, w, h }')
@@ -791,12 +792,20 @@ box_fits() {
     echo "the error box (${w}x$h at $x,$y) reaches past the ${screen_w}x$screen_h screen, at $(script_step): $2" >&2
     return 1
   fi
-  read -r w < <(identify -format '%w\n' "$2")
-  text=$(convert "$2" -crop "${w}x$3+0+0" +repage -fx "r>0.7" -format '%@' info: 2> /dev/null || true)
-  [[ "$text" =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || { echo "no text found in the error box: $2" >&2; return 1; }
+}
+
+# box_text_clear SHOT TEXT_HEIGHT: whether the error box's text (in the top
+# TEXT_HEIGHT rows of SHOT, the box's shot) keeps clear of the box's sides;
+# says why not. The shot holds only the screen's part of the box: a box
+# wider than the screen shows the text running into its edges.
+box_text_clear() {
+  local w text tw tx
+  read -r w < <(identify -format '%w\n' "$1")
+  text=$(convert "$1" -crop "${w}x$2+0+0" +repage -fx "r>0.7" -format '%@' info: 2> /dev/null || true)
+  [[ "$text" =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || { echo "no text found in the error box: $1" >&2; return 1; }
   tw=${BASH_REMATCH[1]} tx=${BASH_REMATCH[2]}
   if [ "$tx" -lt 8 ] || [ $((w - tx - tw)) -lt 8 ]; then
-    echo "the error box's text reaches its edge (${tw} px wide from $tx in a box $w px wide), at $(script_step): $2" >&2
+    echo "the error box's text reaches its edge (${tw} px wide from $tx in a box $w px wide), at $(script_step): $1" >&2
     return 1
   fi
 }
