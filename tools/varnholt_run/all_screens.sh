@@ -52,7 +52,7 @@ focus_press() {
   last_click_ms=$(date +%s%3N)
 }
 focus_on() {
-  grab "$work/now.png"
+  grab_before
   focus_press $(item_xy "$1" "$2")
   wait_change || true
   last_click_ms=$(date +%s%3N)

@@ -275,20 +275,38 @@ game_runs() { [ -z "${game:-}" ] || program_ended "$game" "$game_log"; }
 
 varnholt_layout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../resgen" && pwd)/layout.txt
 
-grab() { game_runs && import_window "$wid" "$1"; }
+grab() {
+  game_runs || return 1
+  # A picture grabbed as the one a wait starts from replaces the wait's own.
+  [ "$1" != "$work/now.png" ] || rm -f "$work/now.miff"
+  import_window "$wid" "$1"
+}
+
+# The pictures a wait compares are grabbed as MIFF, ImageMagick's own
+# uncompressed format, 8 bits a channel as the window has them: one picture
+# always gives the same bytes, so cmp tells a change where compare would
+# start ImageMagick once more, and no PNG is encoded for a picture nobody
+# keeps. A wait that ends keeps its last picture as $work/now.miff and, for
+# the probes and the shots, $work/now.png. Most of a script's time went into
+# those processes.
+grab_raw() { game_runs && import_window "$wid" -depth 8 "$1"; }
+grab_before() { grab_raw "$work/now.miff"; }
+keep_now() {
+  [ "$1" = "$work/now.miff" ] || mv "$1" "$work/now.miff"
+  convert "$work/now.miff" "$work/now.png"
+}
 
 # Waits until two grabs in a row are alike (a screen may open with a short
 # animation); the last one is left in $work/now.png.
 wait_rest() {
-  local _ differ
-  grab "$work/now.png"
+  local _
+  grab_raw "$work/now.miff" || return 1
   for _ in $(seq 300); do
     sleep 0.1
     game_runs || return 1
-    grab "$work/next.png"
-    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
-    cp "$work/next.png" "$work/now.png"
-    [ "$differ" = 0 ] && return 0
+    grab_raw "$work/next.miff" || return 1
+    cmp -s "$work/now.miff" "$work/next.miff" && { keep_now "$work/next.miff"; return 0; }
+    mv "$work/next.miff" "$work/now.miff"
   done
   echo "the screen did not come to rest, at $(script_step)" >&2
   return 1
@@ -371,22 +389,28 @@ overlap_xy() {
 # crop geometry only that part must come to rest (the game's board never
 # does once creatures walk).
 wait_change() {
-  local _ differ
+  local _ differ changed
   for _ in $(seq 300); do
     game_runs || return 1
-    grab "$work/next.png"
-    differ=$(compare -metric AE "$work/now.png" "$work/next.png" null: 2>&1 || true)
-    if [ "$differ" != 0 ]; then
-      [ "${1:-}" = moving ] && { cp "$work/next.png" "$work/now.png"; return 0; }
-      grab "$work/again.png"
+    grab_raw "$work/next.miff" || return 1
+    if [ -f "$work/now.miff" ]; then
+      ! cmp -s "$work/now.miff" "$work/next.miff" && changed=true || changed=false
+    else
+      # The picture to differ from was grabbed as $work/now.png.
+      differ=$(compare -metric AE "$work/now.png" "$work/next.miff" null: 2>&1 || true)
+      [ "$differ" != 0 ] && changed=true || changed=false
+    fi
+    if $changed; then
+      [ "${1:-}" = moving ] && { keep_now "$work/next.miff"; return 0; }
+      grab_raw "$work/again.miff" || return 1
       if [ -n "${1:-}" ]; then
-        convert "$work/next.png" -crop "$1" +repage "$work/next_part.png"
-        convert "$work/again.png" -crop "$1" +repage "$work/again_part.png"
+        convert "$work/next.miff" -crop "$1" +repage "$work/next_part.png"
+        convert "$work/again.miff" -crop "$1" +repage "$work/again_part.png"
         differ=$(compare -metric AE "$work/next_part.png" "$work/again_part.png" null: 2>&1 || true)
+        [ "$differ" = 0 ] && { keep_now "$work/again.miff"; return 0; }
       else
-        differ=$(compare -metric AE "$work/next.png" "$work/again.png" null: 2>&1 || true)
+        cmp -s "$work/next.miff" "$work/again.miff" && { keep_now "$work/again.miff"; return 0; }
       fi
-      [ "$differ" = 0 ] && { cp "$work/again.png" "$work/now.png"; return 0; }
     fi
     sleep 0.1
   done
@@ -395,7 +419,7 @@ wait_change() {
 }
 
 # act COMMAND...: runs it and waits for what it changes on the screen.
-act() { grab "$work/now.png"; "$@"; wait_change; }
+act() { grab_before; "$@"; wait_change; }
 # A click of a script is a single click: SDL counts a press within half a
 # second of the last one, near it, as the second of a double click, which the
 # game drops when the first one changed the screen. So past_double_click
@@ -415,7 +439,7 @@ click_only() {
   last_click_ms=$(date +%s%3N)
 }
 click() {
-  grab "$work/now.png"
+  grab_before
   click_only "$1" "$2"
   wait_change "${3:-}" || return
   last_click_ms=$(date +%s%3N)
@@ -439,7 +463,7 @@ tap_only() {
   click_only ${xy% *} ${xy#* }
 }
 key() {
-  grab "$work/now.png"
+  grab_before
   xdotool key "$1"
   wait_change "${2:-}"
 }
@@ -452,14 +476,14 @@ key() {
 # picture after it shows what that was (a dialog over the screen, or the
 # screen as it was). A key held down may repeat; a button takes one press.
 key_held() {
-  grab "$work/now.png"
+  grab_before
   xdotool keydown "$1"
   wait_change || { xdotool keyup "$1"; return 1; }
   xdotool keyup "$1"
   wait_change
 }
 click_held() {
-  grab "$work/now.png"
+  grab_before
   past_double_click
   xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1
   last_click_ms=$(date +%s%3N)
