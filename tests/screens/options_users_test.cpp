@@ -75,7 +75,7 @@ protected:
             list.add_user(n);
         set_active_user(list, *names.begin());
         ASSERT_TRUE(list.save());
-        host.state.session.hold(list.active_id(), *names.begin());
+        host.state.session.take(list.active_id(), *names.begin());
     }
 };
 
@@ -378,7 +378,7 @@ TEST_F(UsersScreen, ListsEveryUserWithTheActiveOneSelected)
         data_objects::users list;
         set_active_user(list, u"Cy");
         ASSERT_TRUE(list.save());
-        host.state.session.hold(list.active_id(), u"Cy");
+        host.state.session.take(list.active_id(), u"Cy");
     }
     commands::ShowUsersFormCommand().execute();
     EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Bo", u"Ada", u"Cy"}));
@@ -732,7 +732,8 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             }
             apply_user_settings(host.state, &host.engine);
             host.state.options.music_volume = 50; // set in this session, not yet saved
-            const user_state ann = host.state;
+            const std::optional<std::int32_t> ann_id = host.state.session.id();
+            const user_options ann_options = host.state.options;
 
             start_and_build();
             const auto tower = game->towers.find_first({{10, 8}});
@@ -779,9 +780,9 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             EXPECT_TRUE(dialogs.asked.empty());
             EXPECT_EQ(folder_files(), theirs) << "nothing written";
             EXPECT_FALSE(host.pending) << "the screen stays";
-            EXPECT_EQ(host.state.session.id(), ann.session.id());
+            EXPECT_EQ(host.state.session.id(), ann_id);
             EXPECT_EQ(host.state.session.name(), u"Ann");
-            EXPECT_EQ(host.state.options, ann.options);
+            EXPECT_EQ(host.state.options, ann_options);
             EXPECT_TRUE(host.engine.calls.empty());
 
             // Back, and Ann's game goes on where she left it.
@@ -1000,9 +1001,11 @@ TEST_F(UsersScreen, ARowWhoseUserAnotherProgramRenamedReachesNoOtherUserOfTheNam
 
 // The screen opens on the user the game plays as, not on whoever the list on
 // disk names active: a sync tool may have written a list from another
-// machine, where someone else played last. Select with no row clicked then
-// goes on with the player. Where the list no longer gives the player's id
-// their name, the row of the list's active user is chosen.
+// machine, where someone else played last, and that knows the player under
+// an id of its own. The row is the one the save, a rename and a deletion
+// take for the player; Select with no row clicked then goes on with the
+// player, under the id that list gives them. Where the list has nobody who
+// can be the player, the row of the list's active user is chosen.
 TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
 {
     const struct {
@@ -1011,12 +1014,21 @@ TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
         std::int32_t active_in_list;
         int row;
         std::int32_t plays_after_select;
+        bool ann_plays_on; // else the user of that id in the list
     } cases[] = {
-        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0},
-        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0},
-        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0},
-        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, 1, 1},
-        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, 1, 2},
+        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0, true},
+        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0, true},
+        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0, true},
+        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, 1, 1, false},
+        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, 1, 2, false},
+        {"the player known as id 5, Bob named active", {{u"Ann", 5}, {u"Bob", 1}}, 1, 0, 5, true},
+        {"the player's id given to Cleo, named active, the player id 5", {{u"Cleo", 0}, {u"Ann", 5}}, 0, 1, 5, true},
+        {"the player's id given to Anna, named active, the player id 7",
+         {{u"Anna", 0}, {u"Bob", 1}, {u"Ann", 7}},
+         0,
+         2,
+         7,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1036,7 +1048,9 @@ TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
         EXPECT_TRUE(host.pending) << "to the menu";
         EXPECT_EQ(host.state.session.id(), c.plays_after_select);
         EXPECT_EQ(data_objects::users().active_id(), c.plays_after_select);
-        if (c.plays_after_select == 0) {
+        if (c.ann_plays_on) {
+            EXPECT_EQ(row_ids(), file_ids()) << "nobody added";
+            EXPECT_EQ(host.state.session.name(), u"Ann");
             EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
         } else {
             EXPECT_EQ(host.state.options.music_volume, 10 + c.plays_after_select) << "the user chosen";
