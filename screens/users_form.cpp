@@ -109,12 +109,11 @@ void fill_list(Model& m, const data_objects::users& list, chosen_row choose)
         entries.items.push_back(std::make_shared<std::u16string>((*u)->name));
         m.ids.push_back((*u)->id);
     }
+    // A list another program made shorter than the scroll position shows
+    // its last rows: the list box's refresh scrolls back (sync_list_bar).
     m.users->list->update_model();
     if (entries.selected >= 0)
         notus::ownerdraw::show_selected(*m.users);
-    else if (entries.first_visible >= entries.count())
-        // A list another program made shorter still shows its last rows.
-        notus::ownerdraw::show_item(*m.users, entries.count() - 1);
 }
 
 // Another program (a sync tool, a backup put back) took the chosen user out

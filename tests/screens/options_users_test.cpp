@@ -670,8 +670,10 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
                                  {UsersForm::rename_caption_text, u"Rename user"},
                                  {UsersForm::choose_user_caption_text, u"Choose user"}});
     using names = std::vector<std::u16string>;
-    // Eight rows show: Bob, the last of twelve, is reached by scrolling.
-    const names others = {u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo", u"Kai", u"Lu"};
+    // Eight rows show: Bob, the last of twenty, is reached by scrolling, the
+    // list then shown from its thirteenth row.
+    const names others = {u"Cy", u"Di", u"Ed",  u"Flo", u"Gus", u"Hal",   u"Ida", u"Jo",  u"Kai",
+                          u"Lu", u"Mo", u"Ned", u"Oz",  u"Pia", u"Quinn", u"Ray", u"Sue", u"Tom"};
     names everyone = {u"Ann"};
     everyone.insert(everyone.end(), others.begin(), others.end());
     everyone.push_back(u"Bob");
@@ -680,21 +682,31 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
         const char* what;
         std::function<void(data_objects::users&)> edit;
         names after;
+        int first_visible; // the list's last rows in sight, however far it was scrolled
     };
     names renamed = everyone;
     renamed.back() = u"Robert";
     names without_bob = everyone;
     without_bob.pop_back();
+    // Shorter than the scroll position, longer than the rows that show.
+    const names first_ten(everyone.begin(), everyone.begin() + 10);
     const change changes[] = {
-        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob},
-        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed},
+        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob, 11},
+        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed, 12},
+        {"an old list of the first ten",
+         [&](data_objects::users& l) {
+             for (auto n = everyone.begin() + 10; n != everyone.end(); ++n)
+                 data_objects::delete_user(l, *n);
+         },
+         first_ten, 2},
         {"an old list of Ann alone",
          [&](data_objects::users& l) {
              for (const auto& n : others)
                  data_objects::delete_user(l, n);
              data_objects::delete_user(l, u"Bob");
          },
-         {u"Ann"}},
+         {u"Ann"},
+         0},
     };
     const auto told = [](const std::string& caption) {
         return "told " + std::to_string(UsersForm::user_gone_text) + " under " + caption;
@@ -743,10 +755,10 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             run_pending();
             click(240, 195); // the menu's Users
             run_pending();
-            for (int i = 0; i < 11; ++i)
+            for (int i = 0; i < 19; ++i)
                 key(platform::vk::down);
-            ASSERT_EQ(selected(), 11);
-            ASSERT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 4);
+            ASSERT_EQ(selected(), 19);
+            ASSERT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 12);
 
             std::map<std::string, std::string> theirs;
             const auto other_program = [&] {
@@ -771,7 +783,8 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             EXPECT_EQ(in_file(), c.after);
             EXPECT_EQ(shown(), c.after);
             EXPECT_EQ(selected(), -1) << "no row is the user chosen any more";
-            EXPECT_LT(first_visible(), static_cast<int>(c.after.size())) << "the list's rows in sight";
+            EXPECT_EQ(first_visible(), c.first_visible) << "the list's last rows in sight";
+            EXPECT_EQ(current<UsersForm::screen>().users->bar->model().position, c.first_visible) << "the bar along";
             // The player repeats the action, and tries the others: with no
             // row chosen none reaches anybody.
             dialogs.asked.clear();
