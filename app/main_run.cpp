@@ -137,7 +137,7 @@ answered_name ask_first_start_questions(const player_data::start_files& files)
     notus::impl::details::display_scope own;
     // The active user's own settings: a first start over an existing user
     // (its cache deleted) must not save the defaults over them.
-    apply_user_settings(files.settings, files.list.active_id(), domain::instance()->user, nullptr);
+    apply_user_settings(files, domain::instance()->user, nullptr);
     answered_name answer;
     // The title intro's band goes first: the question stands on the clean background.
     draw_background_surface();
@@ -513,7 +513,7 @@ bool main_run(platform::window_handle window)
     // The user's settings (the first start keeps the options chosen so far),
     // in the language the resources were loaded in.
     if (!first_start_flag) {
-        apply_user_settings(saved_settings, files.list.active_id(), domain::instance()->user, &audio_target());
+        apply_user_settings(files, domain::instance()->user, &audio_target());
         domain::instance()->user.options.language = language;
     }
     settings_applied = true;

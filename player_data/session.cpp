@@ -4,19 +4,16 @@
 
 namespace player_data {
 
-session::~session()
-{
-    data_objects::stop_showing_lists_to(*this);
-}
-
-void session::hold(std::int32_t id, std::u16string name)
+void session::take(std::int32_t id, std::u16string name)
 {
     id_ = id;
     name_ = std::move(name);
-    // The id now the session's was another user's only beside the user it
-    // held before.
+    // The id is the user's own from now on, though a list gave it to another
+    // user beside the one held before (Bob, chosen where he stood beside
+    // Ann), or to someone else before the save found it free. Kept as
+    // another's, it would pass over the player in a later list that gives
+    // them this id back once a save has moved them to another.
     others_.erase(id);
-    data_objects::show_lists_to(*this);
 }
 
 void session::see(const data_objects::users& list)
@@ -31,7 +28,8 @@ void session::see(const data_objects::users& list)
 data_objects::users::const_iterator session::user_in(const data_objects::users& list) const
 {
     if (!id_)
-        return list.end();
+        return std::find_if(list.begin(), list.end(),
+                            [&](const data_objects::users::item_pointer& u) { return u->id == list.active_id(); });
     if (const auto it = list.find_user(name_, id_); it != list.end())
         return it;
     return std::find_if(list.begin(), list.end(), [&](const data_objects::users::item_pointer& u) {

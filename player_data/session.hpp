@@ -4,8 +4,9 @@
 // sync tool, a restored backup, a text editor) may rename, remove or renumber
 // users while the game runs; the session must still go into its own user's
 // file and no other's, and only a change of the player's own user may move
-// it. This object is the one place that knows who plays, and hold() the one
-// way to change that.
+// it. This object is the one place that knows who plays, and take() the one
+// way to change that. The lists reach it one way: whoever reads or writes
+// the settings folder's list for the game shows it to the session (see()).
 #include "player_data/users.hpp"
 
 #include <cstdint>
@@ -18,10 +19,12 @@ namespace player_data {
 class session {
 public:
     session() = default;
-    session(const session&) = default;
-    session& operator=(const session&) = default;
-    // A session going away is shown no more lists.
-    ~session();
+    // The run has one: a copy would learn apart from it and, asked who plays,
+    // answer by the lists it alone was shown.
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+    session(session&&) = default;
+    session& operator=(session&&) = default;
 
     // No id until a user's settings are held.
     std::optional<std::int32_t> id() const { return id_; }
@@ -30,29 +33,31 @@ public:
     const std::u16string& name() const { return name_; }
 
     // The settings held are from now on those of the user of this id and
-    // name. This session is then the run's: it is shown each list of the
-    // settings folder that the run reads or writes (see see()), and at once
-    // the list the run holds now.
-    void hold(std::int32_t id, std::u16string name);
+    // name: another user chosen, or the player's own under the id they were
+    // saved under or the name the game gave them.
+    void take(std::int32_t id, std::u16string name);
 
-    // Two ids in one list are two users: a list that gives the session's id
-    // its name makes each of its other ids another user's, whatever name a
-    // later list gives them. A list without the session's user tells nothing
-    // of them (one restored from elsewhere may know them under an id of its
-    // own).
+    // A list of the settings folder the game read or wrote. Two ids in one
+    // list are two users: a list that gives the session's id its name makes
+    // each of its other ids another user's, whatever name a later list gives
+    // them. A list without the session's user tells nothing of them (one
+    // restored from elsewhere may know them under an id of its own).
     void see(const data_objects::users& list);
-    // Whether a list seen gave this id to a user beside the session's.
-    bool known_as_another(std::int32_t id) const { return others_.count(id) > 0; }
 
     // The session's user in this list: the held id while the list gives it
     // the held name; else the first user of that name whose id the run never
     // knew as another's (a list restored from elsewhere that knows them under
-    // an id of its own); end when the list has nobody who can be them, or
-    // the session holds nobody. The save, a rename and a deletion all judge
-    // "is this the player?" by it.
+    // an id of its own); end when the list has nobody who can be them. With
+    // nobody held yet (a first start's answers), the list's active user.
+    // This is the one answer to "is this user of the list the player?": the
+    // users screen's opening row, the save, a rename and a deletion all take
+    // it.
     data_objects::users::const_iterator user_in(const data_objects::users& list) const;
 
 private:
+    // Whether a list seen gave this id to a user beside the session's.
+    bool known_as_another(std::int32_t id) const { return others_.count(id) > 0; }
+
     std::optional<std::int32_t> id_;
     std::u16string name_;
     std::unordered_set<std::int32_t> others_;

@@ -27,37 +27,39 @@ active_user read_active_user(const data_objects::users& list)
     return a;
 }
 
-void copy_into_state(const user_settings& record, std::int32_t id, user_state& domain)
+// The list as it is read for the game: the session is shown it (see
+// player_data::session::see).
+data_objects::users read_list(player_data::session& session)
+{
+    data_objects::users list;
+    session.see(list);
+    return list;
+}
+
+// The settings of the user of this id in `list`, which the session is then
+// shown as that user's.
+void copy_into_state(const user_settings& record, std::int32_t id, const data_objects::users& list, user_state& domain)
 {
     domain.options = record.options;
     domain.statistics = record.statistics;
-    domain.session.hold(id, record.name);
+    domain.session.take(id, record.name);
+    domain.session.see(list);
 }
 
 // The active user's settings, or the defaults when it has none.
 void load_active_into_state(user_state& domain, player_data::audio_settings_target* engine)
 {
-    const data_objects::users list;
+    const data_objects::users list = read_list(domain.session);
     const active_user active = read_active_user(list);
     user_settings record(active.name);
     load_user_settings(record, active.id);
-    apply_user_settings(record, active.id, domain, engine);
+    copy_into_state(record, active.id, list, domain);
+    apply_to_audio(record.options, engine);
 }
 
 bool has_user(const data_objects::users& list, const std::u16string& name, std::optional<std::int32_t> id)
 {
     return list.find_user(name, id) != list.end();
-}
-
-// Whether `user` is the player: the session's user in the list, by the one
-// rule the save, a rename and a deletion share. Before any user's settings
-// are held (a first start's), the list's active user is.
-bool is_session_user(const data_objects::users& list, const user_state& domain,
-                     data_objects::users::const_iterator user)
-{
-    if (!domain.session.id())
-        return (*user)->id == list.active_id();
-    return domain.session.user_in(list) == user;
 }
 
 // A deletion the list refuses: of a user it no longer has, or of the last.
@@ -164,11 +166,11 @@ std::int32_t id_to_save_under(data_objects::users& list, const user_state& domai
         if (u->name == session.name() && !namesake)
             namesake = u->id;
     }
-    const bool had_nobody = list.empty();
     const std::int32_t id = list.add_namesake(session.name(), unowned_user_files_there);
-    // A list that had nobody (no file, nothing held) makes them its active user.
-    if (had_nobody)
-        data_objects::set_active_user(list, session.name(), id);
+    // They played last: the next start plays them, with the options saved
+    // now, not whoever the list named active (the user now holding their old
+    // id, or another user of their name).
+    data_objects::set_active_user(list, session.name(), id);
     const std::string name = utf16_to_utf8_lossy(session.name());
     std::string why = !holder ? "it no longer lists " + name
                               : "it gives the id " + std::to_string(held_id) + " of " + name + " to " +
@@ -188,7 +190,7 @@ bool save_user_settings(user_state& domain)
 {
     if (!domain.session.id())
         throw "There is no active user!";
-    data_objects::users list;
+    data_objects::users list = read_list(domain.session);
     std::string added;
     const std::int32_t id = id_to_save_under(list, domain, added);
     user_settings record;
@@ -197,8 +199,10 @@ bool save_user_settings(user_state& domain)
     // The file first: should the list then fail, a file no user owns is
     // never written over, and the session is still on disk.
     bool saved = write_user_settings(record, id);
-    if (saved)
-        domain.session.hold(id, domain.session.name());
+    if (saved) {
+        domain.session.take(id, domain.session.name());
+        domain.session.see(list);
+    }
     // A users list lost while the game ran is written again from the users
     // it holds, so that the next start finds them; a user added here only
     // with their file.
@@ -215,25 +219,25 @@ void apply_user_settings(user_state& domain, player_data::audio_settings_target*
     load_active_into_state(domain, engine);
 }
 
-void apply_user_settings(const user_settings& record, std::int32_t id, user_state& domain,
+void apply_user_settings(const player_data::start_files& files, user_state& domain,
                          player_data::audio_settings_target* engine)
 {
-    copy_into_state(record, id, domain);
-    apply_to_audio(record.options, engine);
+    copy_into_state(files.settings, files.list.active_id(), files.list, domain);
+    apply_to_audio(files.settings.options, engine);
 }
 
 user_change select_user(const select_user_request& request, user_state& domain,
                         player_data::audio_settings_target* engine)
 {
     // Nothing is saved for a choice that cannot be made.
-    if (!has_user(data_objects::users(), request.name, request.id))
+    if (!has_user(read_list(domain.session), request.name, request.id))
         return user_change::gone;
     // The outgoing user's options that cannot be written stay in the state,
     // and so does that user: switching would lose them.
     if (!save_user_settings(domain))
         return user_change::not_saved;
     // Read only now: the save may have written the list itself.
-    data_objects::users list;
+    data_objects::users list = read_list(domain.session);
     if (!has_user(list, request.name, request.id))
         return user_change::gone;
     set_active_user(list, request.name, request.id);
@@ -247,10 +251,12 @@ user_change select_user(const select_user_request& request, user_state& domain,
     // A file with options but no statistics still holds the user's options;
     // its statistics are then none rather than the outgoing user's.
     if (load_user_settings(record, list.active_id(), &options_read) || options_read) {
-        copy_into_state(record, list.active_id(), domain);
+        domain.options = record.options;
+        domain.statistics = record.statistics;
         apply_to_audio(record.options, engine);
     }
-    domain.session.hold(list.active_id(), request.name);
+    domain.session.take(list.active_id(), request.name);
+    domain.session.see(list);
     return user_change::made;
 }
 
@@ -258,7 +264,7 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain, pla
                            player_data::delete_question* question, settings_after_delete after)
 {
     if (request.ask_confirmation) {
-        const data_objects::users list;
+        const data_objects::users list = read_list(domain.session);
         if (!has_user(list, request.name, request.id) || list.size() <= 1) {
             refuse_delete(request, list);
             return;
@@ -273,7 +279,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
                          settings_after_delete after)
 {
     request.done = true;
-    data_objects::users list;
+    data_objects::users list = read_list(domain.session);
     const auto user = list.find_user(request.name, request.id);
     const std::int32_t id = user == list.end() ? 0 : (*user)->id;
     // What matters is whether the state holds the deleted user's settings,
@@ -282,7 +288,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
     // way to the next user's file because a list put in place names someone
     // else active, gives their id to the user deleted, or holds another user
     // of their name.
-    const bool was_active = user != list.end() && is_session_user(list, domain, user);
+    const bool was_active = user != list.end() && domain.session.user_in(list) == user;
     if (!data_objects::delete_user(list, request.name, request.id)) {
         refuse_delete(request, list);
         return;
@@ -299,8 +305,10 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
         return;
     if (after == settings_after_delete::load_new_active)
         load_active_into_state(domain, engine);
-    else
-        domain.session.hold(list.active_id(), list.active_user_name());
+    else {
+        domain.session.take(list.active_id(), list.active_user_name());
+        domain.session.see(list);
+    }
 }
 
 namespace player_data {
@@ -366,7 +374,7 @@ void cut_user_name(std::u16string& name)
         name.pop_back();
 }
 
-user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added)
+user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added, user_state& domain)
 {
     std::u16string name;
     if (!editor.edit(name))
@@ -374,11 +382,12 @@ user_change add_user_with_editor(user_name_editor& editor, data_objects::users::
     cut_user_name(name);
     if (name.empty())
         return user_change::refused;
-    data_objects::users list;
+    data_objects::users list = read_list(domain.session);
     if (!list.add_user(name, unowned_user_files_there))
         return user_change::refused;
     if (!list.save())
         return user_change::not_saved;
+    domain.session.see(list);
     added = **list.find_by_name(name);
     return user_change::made;
 }
@@ -387,7 +396,7 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
                                     std::optional<std::int32_t> old_id, std::u16string& new_name, user_state& domain)
 {
     // No name to ask for a user who is not there to take it.
-    if (!has_user(data_objects::users(), old_name, old_id))
+    if (!has_user(read_list(domain.session), old_name, old_id))
         return user_change::gone;
     // The editor gives back no more than a name's length, so it shows no
     // more: what OK gives is what the player saw, and a hand-made name of
@@ -400,20 +409,21 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
     if (name.empty() || name == old_name)
         return user_change::refused;
     // The list as it is once the player has answered, which may be another.
-    data_objects::users list;
+    data_objects::users list = read_list(domain.session);
     const auto user = list.find_user(old_name, old_id);
     if (user == list.end())
         return user_change::gone;
     // The settings the run holds are still this user's under the new name,
     // under whatever id the list gives them now; another user's (an id the
     // list gave to someone else, or a second user of the name) are not.
-    const bool holds_session = domain.session.id() && is_session_user(list, domain, user);
+    const bool holds_session = domain.session.id() && domain.session.user_in(list) == user;
     if (!data_objects::rename(list, old_name, name, old_id))
         return user_change::refused;
     if (!list.save())
         return user_change::not_saved;
     if (holds_session)
-        domain.session.hold(*domain.session.id(), name);
+        domain.session.take(*domain.session.id(), name);
+    domain.session.see(list);
     new_name = name;
     return user_change::made;
 }
@@ -421,7 +431,7 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
 void first_start_user(user_name_editor& editor, bool default_created, user_state& domain, audio_settings_target* engine)
 {
     data_objects::users::item_type added;
-    if (add_user_with_editor(editor, added) != user_change::made || !default_created)
+    if (add_user_with_editor(editor, added, domain) != user_change::made || !default_created)
         return;
     delete_user_request request(default_user_name, false, domain.session.id());
     delete_user_confirmed(request, domain, engine, nullptr, settings_after_delete::carry_over);

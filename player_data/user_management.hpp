@@ -109,9 +109,10 @@ enum class settings_after_delete { load_new_active, carry_over };
 // read for, never to another user's: the session's user in the list on disk
 // (player_data::session::user_in). Where the list now gives the id to someone
 // else, or has nobody who can be the user (another user of the name is not
-// them), the user is added to it under a free id and saved there, the other
-// users' files and entries left as they are, and stderr says so; the session
-// then holds the id saved under. Throws "There is no active user!" when the
+// them), the user is added to it under a free id and saved there, made the
+// list's active user (they played last: the next start plays them with the
+// options saved now), the other users' files and entries left as they are,
+// and stderr says so; the session then takes the id saved under. Throws "There is no active user!" when the
 // state holds nobody's; false when the file or the list could not be written
 // (the state keeps them for the next try). A users list lost while the game
 // ran (see data_objects::users::load) is written again too.
@@ -120,10 +121,6 @@ bool save_user_settings(user_state& domain);
 // Loads the active user's settings (the defaults when it has no file) into the
 // state and applies them to the audio engine.
 void apply_user_settings(user_state& domain, player_data::audio_settings_target* engine);
-// The same with the settings already read for the user of that id, as the
-// start reads them once.
-void apply_user_settings(const user_settings& record, std::int32_t id, user_state& domain,
-                         player_data::audio_settings_target* engine);
 
 // Saves the current user, makes the requested one active and loads its
 // settings.
@@ -186,6 +183,15 @@ struct start_files {
 };
 start_files read_start_files(bool first_start = false);
 
+} // namespace player_data
+
+// The active user's settings as the start read them once, into the state and
+// to the audio engine; the session is shown the start's list.
+void apply_user_settings(const player_data::start_files& files, user_state& domain,
+                         player_data::audio_settings_target* engine);
+
+namespace player_data {
+
 // Writes the list when read_start_files added "Player 1" to it (nothing
 // otherwise). When it cannot (a full disk, a damaged list that can be neither
 // kept aside nor written over), whatever stands at the list's place stays as
@@ -200,12 +206,13 @@ bool write_default_user(const start_files& files);
 void cut_user_name(std::u16string& name);
 
 // Runs the user-name editor for a new user and adds the entered name, cut to
-// the editor's length; `added` then says who was added (name and id).
+// the editor's length; `added` then says who was added (name and id). The
+// state's session is shown the list read and written.
 // The new user's id is one whose files are free: a file of the next id that
 // no user owns (a lost list's) stays as it is, named on stderr, and the id
 // after it is taken. Refused when the player cancelled or the name is empty
 // or taken; not_saved when the list could not be written.
-user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added);
+user_change add_user_with_editor(user_name_editor& editor, data_objects::users::item_type& added, user_state& domain);
 
 // Runs the user-name editor on `old_name` (the user of that id, when given),
 // shown cut to the editor's length as the entered name is, and renames that

@@ -5,7 +5,6 @@
 #include "player_data/damaged_files.hpp"
 #include "foundation/text_numbers.hpp"
 #include "player_data/decimal.hpp"
-#include "player_data/session.hpp"
 #include "player_data/user_settings.hpp"
 
 #include <algorithm>
@@ -42,10 +41,6 @@ struct held_users {
     bool in_use = false; // given in place of the file since it was last told
 };
 
-// The session the run's lists are shown to: the one that last took a user
-// (player_data::session::hold), while it lives.
-player_data::session* shown_session = nullptr;
-
 held_users& held_list()
 {
     static held_users held;
@@ -74,13 +69,6 @@ std::string users_path()
     return platform::to_path(player_data::users_file_path()).string();
 }
 
-// What the run reads or writes of the settings folder's list.
-void seen(const users& list, const std::string& path)
-{
-    if (shown_session && run_of(path))
-        shown_session->see(list);
-}
-
 void hold(const users& list, const std::string& path)
 {
     if (held_users* run = run_of(path)) {
@@ -107,20 +95,6 @@ void hold_unwritten_users(const users& list)
         run->in_use = true;
 }
 
-void show_lists_to(player_data::session& session)
-{
-    shown_session = &session;
-    const std::string path = users_path();
-    if (const held_users* run = run_of(path))
-        seen(run->list, path);
-}
-
-void stop_showing_lists_to(const player_data::session& session)
-{
-    if (shown_session == &session)
-        shown_session = nullptr;
-}
-
 void users::load()
 {
     items_.clear();
@@ -144,7 +118,6 @@ void users::load()
     held_users& held = held_list();
     const bool holding = held.on && held.path == path.string() && !held.list.empty();
     if (!items_.empty() && (whole || !holding)) {
-        seen(*this, path.string());
         hold(*this, path.string());
         return;
     }
@@ -152,7 +125,6 @@ void users::load()
         return;
     *this = deep_copy(held.list);
     held_ = true;
-    seen(*this, path.string());
     if (held.in_use)
         return;
     held.in_use = true;
@@ -357,7 +329,6 @@ bool users::save() const
             return std::string();
         }))
         return false;
-    seen(*this, path.string());
     if (!empty())
         hold(*this, path.string());
     return true;

@@ -18,10 +18,6 @@
 #include <string_view>
 #include <vector>
 
-namespace player_data {
-class session;
-}
-
 namespace data_objects {
 
 class users {
@@ -145,13 +141,6 @@ void hold_users_from_now();
 // has said why), and the next save writes it. Nothing unless the run holds
 // the users of the settings folder's list.
 void hold_unwritten_users(const users& list);
-
-// The run's session (player_data::session) is shown, from now on, each list
-// of the settings folder that the run reads or writes, and at once the list
-// the run holds now; only one session at a time, and none outside a run (see
-// hold_users_from_now). The session calls these itself.
-void show_lists_to(player_data::session& session);
-void stop_showing_lists_to(const player_data::session& session);
 
 // The operations below take a user by name and, where the caller knows it,
 // id: the user users::find_user gives.

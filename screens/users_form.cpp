@@ -78,22 +78,26 @@ std::int32_t selected_id(const Model& m)
 // Which row a list shows chosen when it is filled.
 enum class chosen_row { playing_user, none };
 
-// Every user of the list in its order. The row of the user the game plays as
-// is chosen and scrolled into view, where the list still gives that user's
-// id that name; otherwise the list's active user's (another program may have
-// made another user active, or renamed the player). A user is their id: of
-// two users of one name, the other's row is another user's, and a player who
-// took its highlight for their own would play as, or delete, someone else.
+// Every user of the list in its order, which the session is shown. The row
+// of the user the game plays as is chosen and scrolled into view: the
+// session's user in the list, as the save, a rename and a deletion find
+// them (another program may have put a list in place that names someone
+// else active, or knows the player under another id). Only where the list
+// has nobody who can be them, the list's active user's. A user is their id:
+// of two users of one name, the other's row is another user's, and a player
+// who took its highlight for their own would play as, or delete, someone
+// else.
 void fill_list(Model& m, const data_objects::users& list, chosen_row choose)
 {
     auto& entries = m.users->list->model();
     entries.items.clear();
     m.ids.clear();
     entries.selected = -1;
-    const player_data::session& playing = screens::current_host().user().session;
+    player_data::session& playing = screens::current_host().user().session;
+    playing.see(list);
     auto chosen = list.end();
     if (choose == chosen_row::playing_user) {
-        chosen = playing.id() ? list.find_user(playing.name(), playing.id()) : list.end();
+        chosen = playing.user_in(list);
         if (chosen == list.end())
             chosen = std::find_if(list.begin(), list.end(), [&](const data_objects::users::item_pointer& u) {
                 return u->id == list.active_id();
@@ -105,12 +109,11 @@ void fill_list(Model& m, const data_objects::users& list, chosen_row choose)
         entries.items.push_back(std::make_shared<std::u16string>((*u)->name));
         m.ids.push_back((*u)->id);
     }
+    // A list another program made shorter than the scroll position shows
+    // its last rows: the list box's refresh scrolls back (sync_list_bar).
     m.users->list->update_model();
     if (entries.selected >= 0)
         notus::ownerdraw::show_selected(*m.users);
-    else if (entries.first_visible >= entries.count())
-        // A list another program made shorter still shows its last rows.
-        notus::ownerdraw::show_item(*m.users, entries.count() - 1);
 }
 
 // Another program (a sync tool, a backup put back) took the chosen user out
@@ -240,7 +243,7 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         repaint_now(button);
         name_editor editor(new_user_prompt_text);
         data_objects::users::item_type added;
-        const user_change outcome = player_data::add_user_with_editor(editor, added);
+        const user_change outcome = player_data::add_user_with_editor(editor, added, h.user());
         if (outcome == user_change::made) {
             list.items.push_back(std::make_shared<std::u16string>(added.name));
             m.ids.push_back(added.id);

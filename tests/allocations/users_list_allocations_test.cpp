@@ -84,7 +84,7 @@ protected:
         counted.start = allocation_count::of([&] {
             const player_data::start_files files = player_data::read_start_files();
             player_data::write_default_user(files);
-            apply_user_settings(files.settings, files.list.active_id(), host.state, nullptr);
+            apply_user_settings(files, host.state, nullptr);
         });
         counted.users_screen = allocation_count::of([&] { commands::ShowUsersFormCommand().execute(); });
         counted.users_listed = current<UsersForm::screen>().users->list->model().items.size();

@@ -331,7 +331,7 @@ TEST_F(unreadable_file, a_folder_at_the_users_list_costs_one_start_nothing_and_t
             const player_data::start_files files = player_data::read_start_files();
             player_data::write_default_user(files);
             user_state state;
-            apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
+            apply_user_settings(files, state, nullptr);
             EXPECT_TRUE(save_user_settings(state));
         });
         const std::string message = capture.take();
@@ -397,7 +397,7 @@ TEST_F(unreadable_file, without_permission_to_read_is_kept_aside)
             return 77; // allowed to read mode 000: nothing to test
         int failures = 0;
         user_state state;
-        state.session.hold(2, u"Bob"); // as the start read them
+        state.session.take(2, u"Bob"); // as the start read them
         if (!save_user_settings(state))
             failures |= 1;
         hiscore_table table(0);
@@ -470,7 +470,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
             const player_data::start_files files = player_data::read_start_files();
             player_data::write_default_user(files);
             stand_in = files.list.active_id();
-            apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
+            apply_user_settings(files, state, nullptr);
             EXPECT_TRUE(save_user_settings(state));
         }
         std::string message = first_start.take();
@@ -495,7 +495,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
         test_support::stderr_capture next_start;
         {
             const player_data::start_files files = player_data::read_start_files();
-            apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
+            apply_user_settings(files, state, nullptr);
             struct : player_data::user_name_editor {
                 bool edit(std::u16string& name) override
                 {
@@ -504,7 +504,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
                 }
             } typed;
             data_objects::users::item_type added;
-            EXPECT_EQ(player_data::add_user_with_editor(typed, added), user_change::made);
+            EXPECT_EQ(player_data::add_user_with_editor(typed, added, state), user_change::made);
             delete_user_request request(player_data::default_user_name, false);
             execute_delete_user(request, state, nullptr);
             EXPECT_FALSE(request.failed);
@@ -577,7 +577,7 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
             user_state state;
             state.options = files.settings.options;
             state.statistics = files.settings.statistics;
-            state.session.hold(files.list.active_id(), files.list.active_user_name());
+            state.session.take(files.list.active_id(), files.list.active_user_name());
             state.options.language = u"de";
             struct : player_data::user_name_editor {
                 bool edit(std::u16string& name) override
@@ -818,7 +818,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
                 files = player_data::read_start_files();
                 player_data::write_default_user(files);
                 user_state state;
-                apply_user_settings(files.settings, files.list.active_id(), state, nullptr);
+                apply_user_settings(files, state, nullptr);
                 saved = save_user_settings(state);
             });
             const std::string message = capture.take();

@@ -100,7 +100,7 @@ protected:
             list.add_user(n);
         set_active_user(list, std::u16string(1, char16_t(u'a' + active)));
         ASSERT_TRUE(list.save());
-        domain_.session.hold(active, std::u16string(1, char16_t(u'a' + active)));
+        domain_.session.take(active, std::u16string(1, char16_t(u'a' + active)));
     }
     // The settings folder as a fresh start finds it, for a case of a table.
     void empty_folder()
@@ -339,7 +339,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     data_objects::users::item_type added;
     typed_name editor(u"Dana");
     test_support::stderr_capture capture;
-    ASSERT_EQ(player_data::add_user_with_editor(editor, added), user_change::made);
+    ASSERT_EQ(player_data::add_user_with_editor(editor, added, domain_), user_change::made);
     const std::string message = capture.take();
 
     data_objects::users list;
@@ -364,16 +364,16 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     ASSERT_TRUE(player_data::create_default_user());
     data_objects::users::item_type added;
     typed_name taken(u"Player 1");
-    EXPECT_EQ(player_data::add_user_with_editor(taken, added), user_change::refused);
+    EXPECT_EQ(player_data::add_user_with_editor(taken, added, domain_), user_change::refused);
     typed_name cancelled(u"Nia", false);
-    EXPECT_EQ(player_data::add_user_with_editor(cancelled, added), user_change::refused);
+    EXPECT_EQ(player_data::add_user_with_editor(cancelled, added, domain_), user_change::refused);
     typed_name empty(u"");
-    EXPECT_EQ(player_data::add_user_with_editor(empty, added), user_change::refused);
+    EXPECT_EQ(player_data::add_user_with_editor(empty, added, domain_), user_change::refused);
 
     // Unit 30 would be the first half of a surrogate pair: it goes too.
     const std::u16string name = std::u16string(29, u'x') + u"\U0001F600";
     typed_name pair(name);
-    ASSERT_EQ(player_data::add_user_with_editor(pair, added), user_change::made);
+    ASSERT_EQ(player_data::add_user_with_editor(pair, added, domain_), user_change::made);
     EXPECT_EQ(added.name, std::u16string(29, u'x'));
     EXPECT_EQ(data_objects::users().size(), 2u);
 
@@ -424,12 +424,12 @@ TEST_F(user_management, a_list_that_cannot_be_written_changes_nothing)
 
     data_objects::users::item_type added;
     typed_name editor(u"Dana");
-    EXPECT_EQ(player_data::add_user_with_editor(editor, added), user_change::not_saved);
+    EXPECT_EQ(player_data::add_user_with_editor(editor, added, domain_), user_change::not_saved);
     std::u16string renamed;
     EXPECT_EQ(player_data::rename_user_with_editor(editor, u"b", {}, renamed, domain_), user_change::not_saved);
     // A refusal that is no failed save is not one.
     typed_name taken(u"b");
-    EXPECT_EQ(player_data::add_user_with_editor(taken, added), user_change::refused);
+    EXPECT_EQ(player_data::add_user_with_editor(taken, added, domain_), user_change::refused);
 
     full_disk.reset();
     EXPECT_EQ(read("users.txt"), before);
@@ -960,7 +960,7 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
         make_users();
         const std::string list = read("users.txt");
         const player_data::start_files files = player_data::read_start_files();
-        apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+        apply_user_settings(files, domain_, &engine_);
         domain_.options = options_with_volume(44);
 
         if (c.bytes)
@@ -1030,14 +1030,14 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
         ASSERT_TRUE(files.default_user_added);
         if (c.first_start) {
             state.options = files.settings.options;
-            state.session.hold(files.list.active_id(), files.list.active_user_name());
+            state.session.take(files.list.active_id(), files.list.active_user_name());
             typed_name editor(u"Cleo");
             EXPECT_NO_THROW(player_data::record_first_start(editor, files, state));
         } else {
             bool written = true;
             EXPECT_NO_THROW(written = player_data::write_default_user(files));
             EXPECT_FALSE(written);
-            apply_user_settings(files.settings, files.list.active_id(), state, &engine_);
+            apply_user_settings(files, state, &engine_);
         }
         const std::string told = capture.take();
         const std::string line = file + ": " + c.says + goes_on;
@@ -1085,7 +1085,7 @@ TEST_F(user_management, a_lost_list_the_close_cannot_write_again_fails_the_close
     make_users();
     const std::string list = read("users.txt");
     const player_data::start_files files = player_data::read_start_files();
-    apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+    apply_user_settings(files, domain_, &engine_);
     domain_.options = options_with_volume(44);
     std::filesystem::remove(settings("users.txt"));
     std::string told;
@@ -1136,7 +1136,7 @@ TEST_F(user_management, a_list_lost_right_after_a_change_is_written_again_with_t
         SCOPED_TRACE(c.what);
         write("users.txt", fresh);
         const player_data::start_files files = player_data::read_start_files();
-        apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+        apply_user_settings(files, domain_, &engine_);
         c.change();
 
         std::filesystem::remove(settings("users.txt"));
@@ -1225,7 +1225,7 @@ TEST_F(user_management, a_settings_file_put_where_the_start_found_none_is_kept_b
     make_users();
     ASSERT_FALSE(exists("UserSettings0.xml"));
     const player_data::start_files files = player_data::read_start_files();
-    apply_user_settings(files.settings, files.list.active_id(), domain_, &engine_);
+    apply_user_settings(files, domain_, &engine_);
     domain_.options = options_with_volume(44);
 
     user_settings theirs;
@@ -1267,7 +1267,8 @@ TEST_F(folder_replaced, deleting_the_user_the_state_holds_loads_the_active_one)
 // the id of the user the state holds to someone else, no longer has them, or
 // knows them under another id. Their session goes to a file the list gives
 // them, never into another user's: a user the list no longer has is added to
-// it under a free id. Every other user's file and entry stay as they were.
+// it under a free id and made active. Every other user's file and entry
+// stay as they were.
 TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its_user)
 {
     const struct {
@@ -1347,9 +1348,7 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
             EXPECT_EQ(now.size(), c.list.size() + 1);
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
             EXPECT_NE(told.find("UserSettings" + std::to_string(c.saved_under) + ".xml"), std::string::npos) << told;
-            if (!c.list.empty()) {
-                EXPECT_EQ(now.active_id(), 0) << "the list's active user stays";
-            }
+            EXPECT_EQ(now.active_id(), c.saved_under) << "the user added played last: the list's active one";
         } else {
             EXPECT_EQ(read("users.txt"), expected_list) << "the list is not written";
         }
@@ -1515,7 +1514,7 @@ TEST_F(folder_replaced, deleting_the_player_under_an_id_of_a_restored_list_ends_
         store(0, options_with_volume(10));
         store(2, options_with_volume(12));
         const player_data::start_files start = player_data::read_start_files();
-        apply_user_settings(start.settings, start.list.active_id(), domain_, &engine_);
+        apply_user_settings(start, domain_, &engine_);
         domain_.options = options_with_volume(44);
         const std::string bobs_old_file = read("UserSettings2.xml");
 
@@ -1561,7 +1560,7 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
     };
     // What another program writes, and what the game does meanwhile.
     const auto other_program = [&](std::string bytes) { return [this, bytes] { write("users.txt", bytes); }; };
-    const auto users_screen = [] { return [] { const data_objects::users shown; }; };
+    const auto users_screen = [this] { return [this] { domain_.session.see(data_objects::users()); }; };
     const auto restore = [this](std::int32_t id, const std::string& settings_bytes) {
         return [this, id, settings_bytes] { write("UserSettings" + std::to_string(id) + ".xml", settings_bytes); };
     };
@@ -1604,10 +1603,10 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
          {}},
         {"a user the game made, renamed Bob by another program",
          {{u"Ann", 0}, {u"Bob", 2}},
-         {[] {
+         {[this] {
               typed_name cleo(u"Cleo");
               data_objects::users::item_type added;
-              ASSERT_EQ(player_data::add_user_with_editor(cleo, added), user_change::made);
+              ASSERT_EQ(player_data::add_user_with_editor(cleo, added, domain_), user_change::made);
               ASSERT_EQ(added.id, 3);
           },
           other_program(list_of(4, 2, {{u"Ann", 0}, {u"Bob", 3}}))},
@@ -1650,7 +1649,7 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
               EXPECT_EQ(domain_.session.name(), u"Zed") << "the menu names who plays";
               typed_name cleo(u"Cleo");
               data_objects::users::item_type added;
-              ASSERT_EQ(player_data::add_user_with_editor(cleo, added), user_change::made);
+              ASSERT_EQ(player_data::add_user_with_editor(cleo, added, domain_), user_change::made);
               ASSERT_EQ(added.id, 3);
           },
           other_program(list_of(4, 0, {{u"Ann", 0}, {u"Zed", 3}}))},
@@ -1671,7 +1670,7 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
         }
         // The start, as the game's own.
         const player_data::start_files start = player_data::read_start_files();
-        apply_user_settings(start.settings, start.list.active_id(), domain_, &engine_);
+        apply_user_settings(start, domain_, &engine_);
         ASSERT_EQ(domain_.options.music_volume, 12);
         domain_.options = options_with_volume(44);
         for (const auto& step : c.meanwhile)
@@ -1712,5 +1711,57 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
             }
         }
         EXPECT_EQ(copies, c.kept_aside) << "a copy of a file nobody else wrote";
+    }
+}
+
+// Ann (id 0) plays beside Bob (1) while another program changes the list: a
+// list from another machine that swaps their ids, Ann named active (moved
+// over users.txt); an editor that renames her line, and back after the close.
+// The close adds her under a free id with her session's options; she played
+// last, so the user added is the active one, and the next start plays her
+// with those options, not with the file kept for Bob, nor her id's old one.
+TEST_F(folder_replaced, the_user_the_close_adds_back_plays_at_the_next_start)
+{
+    const struct {
+        const char* what;
+        std::string meanwhile;   // users.txt as the other program leaves it while the game runs
+        std::string after_close; // a record of it the other program gives back its old name, or none
+    } cases[] = {
+        {"the ids swapped by a list from another machine", "2\n1" + user_record(u"Bob", 0) + user_record(u"Ann", 1),
+         ""},
+        {"her line renamed by an editor, and back after the close",
+         "2\n0" + user_record(u"Annie", 0) + user_record(u"Bob", 1), user_record(u"Annie", 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        domain_ = user_state{}; // a new run of the game
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
+        store(0, options_with_volume(10));
+        store(1, options_with_volume(11));
+        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
+        domain_.options = options_with_volume(44);
+        write("users.txt", c.meanwhile);
+
+        test_support::stderr_capture capture;
+        ASSERT_TRUE(save_user_settings(domain_));
+        const std::string told = capture.take();
+        EXPECT_NE(told.find("Ann is added to it as id 2"), std::string::npos) << told;
+        const data_objects::users closed;
+        EXPECT_EQ(closed.active_id(), 2) << "the user added is the active one";
+        EXPECT_EQ(closed.size(), 3u);
+        if (!c.after_close.empty()) {
+            std::string bytes = read("users.txt");
+            ASSERT_NE(bytes.find(c.after_close), std::string::npos) << bytes;
+            bytes.replace(bytes.find(c.after_close), c.after_close.size(), user_record(u"Ann", 0));
+            write("users.txt", bytes);
+        }
+
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_id(), 2);
+        EXPECT_EQ(next.list.active_user_name(), u"Ann");
+        EXPECT_EQ(next.settings.options.music_volume, 44) << "the options the close saved";
+        EXPECT_EQ(stored(1).music_volume, 11) << "Bob's file";
     }
 }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace dialog_test {
 
@@ -81,6 +82,33 @@ protected:
     void close_window() { platform::post_message(main, platform::msg::close, 0, 0); }
     // The main loop's next step: true when it takes a quit the dialog left raised.
     bool main_loop_takes_quit() { return notus::impl::details::application().pump_message_step(); }
+
+    // Runs `action`, which brings up a dialog (`which`, for the message)
+    // whose answer the test posted before. Nothing else can answer it: a
+    // dialog whose loop makes frame after frame with no message left to take
+    // lost its answer (it went to the screen below before the dialog came,
+    // where it may have opened another), and would wait for ever. A quit
+    // then ends that loop, and the test fails at once, naming the dialog it
+    // waited for, instead of at ctest's time-out.
+    void answered(const std::string& which, const std::function<void()>& action)
+    {
+        constexpr int idle_frames = 10;
+        int idle = 0;
+        bool stranded = false;
+        auto& app = notus::impl::details::application();
+        app.set_frame_observer([&] {
+            if (platform::wait_message(0)) {
+                idle = 0;
+            } else if (++idle == idle_frames) {
+                stranded = true;
+                platform::post_quit_message(0);
+            }
+        });
+        action();
+        app.set_frame_observer({});
+        EXPECT_FALSE(stranded) << "waiting for " << which
+                               << ": a dialog stood with nothing left to answer it (the answer went elsewhere)";
+    }
 
     test_support::scoped_data_home home;
     screens_test::test_host host;

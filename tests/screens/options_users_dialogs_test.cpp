@@ -9,6 +9,22 @@ namespace {
 
 class options_users_dialogs : public dialog_test::dialogs {
 protected:
+    void SetUp() override
+    {
+        dialogs::SetUp();
+        // The real question, counted: one that never came is told apart
+        // from one answered Cancel.
+        auto& ask = UsersForm::users_dialogs().confirm_delete;
+        ask = [this, real = ask] {
+            ++questions;
+            return real();
+        };
+    }
+    void TearDown() override
+    {
+        UsersForm::users_dialogs() = UsersForm::real_dialogs();
+        dialogs::TearDown();
+    }
     template <class S>
     S& current()
     {
@@ -21,6 +37,8 @@ protected:
         button.display().handle_event(record);
         drain();
     }
+
+    int questions = 0;
 };
 
 TEST_F(options_users_dialogs, the_language_button_rebuilds_options_only_after_a_change)
@@ -59,12 +77,14 @@ TEST_F(options_users_dialogs, delete_asks_the_ok_cancel_question_first)
     auto& s = current<UsersForm::screen>();
 
     click_item(res::item::question_cancel); // Cancel
-    use_button(*s.buttons[2], 3);
+    answered("the delete question, answered Cancel", [&] { use_button(*s.buttons[2], 3); });
+    ASSERT_EQ(questions, 1) << "Delete on the active user's row asked no question";
     EXPECT_EQ(s.users->list->model().count(), 2);
     EXPECT_EQ(data_objects::users().size(), 2u);
 
     click_item(res::item::question_ok); // OK
-    use_button(*s.buttons[2], 3);
+    answered("the delete question, answered OK", [&] { use_button(*s.buttons[2], 3); });
+    ASSERT_EQ(questions, 2) << "Delete again asked no question";
     EXPECT_EQ(s.users->list->model().count(), 1);
     EXPECT_EQ(data_objects::users().active_user_name(), u"Bo");
 }

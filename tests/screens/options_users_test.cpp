@@ -75,7 +75,7 @@ protected:
             list.add_user(n);
         set_active_user(list, *names.begin());
         ASSERT_TRUE(list.save());
-        host.state.session.hold(list.active_id(), *names.begin());
+        host.state.session.take(list.active_id(), *names.begin());
     }
 };
 
@@ -378,7 +378,7 @@ TEST_F(UsersScreen, ListsEveryUserWithTheActiveOneSelected)
         data_objects::users list;
         set_active_user(list, u"Cy");
         ASSERT_TRUE(list.save());
-        host.state.session.hold(list.active_id(), u"Cy");
+        host.state.session.take(list.active_id(), u"Cy");
     }
     commands::ShowUsersFormCommand().execute();
     EXPECT_EQ(shown(), (std::vector<std::u16string>{u"Bo", u"Ada", u"Cy"}));
@@ -670,8 +670,10 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
                                  {UsersForm::rename_caption_text, u"Rename user"},
                                  {UsersForm::choose_user_caption_text, u"Choose user"}});
     using names = std::vector<std::u16string>;
-    // Eight rows show: Bob, the last of twelve, is reached by scrolling.
-    const names others = {u"Cy", u"Di", u"Ed", u"Flo", u"Gus", u"Hal", u"Ida", u"Jo", u"Kai", u"Lu"};
+    // Eight rows show: Bob, the last of twenty, is reached by scrolling, the
+    // list then shown from its thirteenth row.
+    const names others = {u"Cy", u"Di", u"Ed",  u"Flo", u"Gus", u"Hal",   u"Ida", u"Jo",  u"Kai",
+                          u"Lu", u"Mo", u"Ned", u"Oz",  u"Pia", u"Quinn", u"Ray", u"Sue", u"Tom"};
     names everyone = {u"Ann"};
     everyone.insert(everyone.end(), others.begin(), others.end());
     everyone.push_back(u"Bob");
@@ -680,21 +682,31 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
         const char* what;
         std::function<void(data_objects::users&)> edit;
         names after;
+        int first_visible; // the list's last rows in sight, however far it was scrolled
     };
     names renamed = everyone;
     renamed.back() = u"Robert";
     names without_bob = everyone;
     without_bob.pop_back();
+    // Shorter than the scroll position, longer than the rows that show.
+    const names first_ten(everyone.begin(), everyone.begin() + 10);
     const change changes[] = {
-        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob},
-        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed},
+        {"Bob removed", [](data_objects::users& l) { data_objects::delete_user(l, u"Bob"); }, without_bob, 11},
+        {"Bob renamed Robert", [](data_objects::users& l) { data_objects::rename(l, u"Bob", u"Robert"); }, renamed, 12},
+        {"an old list of the first ten",
+         [&](data_objects::users& l) {
+             for (auto n = everyone.begin() + 10; n != everyone.end(); ++n)
+                 data_objects::delete_user(l, *n);
+         },
+         first_ten, 2},
         {"an old list of Ann alone",
          [&](data_objects::users& l) {
              for (const auto& n : others)
                  data_objects::delete_user(l, n);
              data_objects::delete_user(l, u"Bob");
          },
-         {u"Ann"}},
+         {u"Ann"},
+         0},
     };
     const auto told = [](const std::string& caption) {
         return "told " + std::to_string(UsersForm::user_gone_text) + " under " + caption;
@@ -732,7 +744,8 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             }
             apply_user_settings(host.state, &host.engine);
             host.state.options.music_volume = 50; // set in this session, not yet saved
-            const user_state ann = host.state;
+            const std::optional<std::int32_t> ann_id = host.state.session.id();
+            const user_options ann_options = host.state.options;
 
             start_and_build();
             const auto tower = game->towers.find_first({{10, 8}});
@@ -742,10 +755,10 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             run_pending();
             click(240, 195); // the menu's Users
             run_pending();
-            for (int i = 0; i < 11; ++i)
+            for (int i = 0; i < 19; ++i)
                 key(platform::vk::down);
-            ASSERT_EQ(selected(), 11);
-            ASSERT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 4);
+            ASSERT_EQ(selected(), 19);
+            ASSERT_EQ(current<UsersForm::screen>().users->list->model().first_visible, 12);
 
             std::map<std::string, std::string> theirs;
             const auto other_program = [&] {
@@ -770,7 +783,8 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             EXPECT_EQ(in_file(), c.after);
             EXPECT_EQ(shown(), c.after);
             EXPECT_EQ(selected(), -1) << "no row is the user chosen any more";
-            EXPECT_LT(first_visible(), static_cast<int>(c.after.size())) << "the list's rows in sight";
+            EXPECT_EQ(first_visible(), c.first_visible) << "the list's last rows in sight";
+            EXPECT_EQ(current<UsersForm::screen>().users->bar->model().position, c.first_visible) << "the bar along";
             // The player repeats the action, and tries the others: with no
             // row chosen none reaches anybody.
             dialogs.asked.clear();
@@ -779,9 +793,9 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
             EXPECT_TRUE(dialogs.asked.empty());
             EXPECT_EQ(folder_files(), theirs) << "nothing written";
             EXPECT_FALSE(host.pending) << "the screen stays";
-            EXPECT_EQ(host.state.session.id(), ann.session.id());
+            EXPECT_EQ(host.state.session.id(), ann_id);
             EXPECT_EQ(host.state.session.name(), u"Ann");
-            EXPECT_EQ(host.state.options, ann.options);
+            EXPECT_EQ(host.state.options, ann_options);
             EXPECT_TRUE(host.engine.calls.empty());
 
             // Back, and Ann's game goes on where she left it.
@@ -1000,9 +1014,11 @@ TEST_F(UsersScreen, ARowWhoseUserAnotherProgramRenamedReachesNoOtherUserOfTheNam
 
 // The screen opens on the user the game plays as, not on whoever the list on
 // disk names active: a sync tool may have written a list from another
-// machine, where someone else played last. Select with no row clicked then
-// goes on with the player. Where the list no longer gives the player's id
-// their name, the row of the list's active user is chosen.
+// machine, where someone else played last, and that knows the player under
+// an id of its own. The row is the one the save, a rename and a deletion
+// take for the player; Select with no row clicked then goes on with the
+// player, under the id that list gives them. Where the list has nobody who
+// can be the player, the row of the list's active user is chosen.
 TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
 {
     const struct {
@@ -1011,12 +1027,21 @@ TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
         std::int32_t active_in_list;
         int row;
         std::int32_t plays_after_select;
+        bool ann_plays_on; // else the user of that id in the list
     } cases[] = {
-        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0},
-        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0},
-        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0},
-        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, 1, 1},
-        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, 1, 2},
+        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0, true},
+        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0, true},
+        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0, true},
+        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, 1, 1, false},
+        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, 1, 2, false},
+        {"the player known as id 5, Bob named active", {{u"Ann", 5}, {u"Bob", 1}}, 1, 0, 5, true},
+        {"the player's id given to Cleo, named active, the player id 5", {{u"Cleo", 0}, {u"Ann", 5}}, 0, 1, 5, true},
+        {"the player's id given to Anna, named active, the player id 7",
+         {{u"Anna", 0}, {u"Bob", 1}, {u"Ann", 7}},
+         0,
+         2,
+         7,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1036,7 +1061,9 @@ TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
         EXPECT_TRUE(host.pending) << "to the menu";
         EXPECT_EQ(host.state.session.id(), c.plays_after_select);
         EXPECT_EQ(data_objects::users().active_id(), c.plays_after_select);
-        if (c.plays_after_select == 0) {
+        if (c.ann_plays_on) {
+            EXPECT_EQ(row_ids(), file_ids()) << "nobody added";
+            EXPECT_EQ(host.state.session.name(), u"Ann");
             EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
         } else {
             EXPECT_EQ(host.state.options.music_volume, 10 + c.plays_after_select) << "the user chosen";

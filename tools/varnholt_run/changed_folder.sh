@@ -26,8 +26,9 @@
 #   snapshot NAME keeps what the folder holds now as what stood there before
 #   that copy's close; close_copy NAME closes it, answering any error box;
 #   check_close NAME then checks its end against that snapshot (a users
-#   list written again keeps the old one's active user unless
-#   active_at_close[NAME] names the one the close is to leave, "ID NAME").
+#   list written again keeps the old one's active user, or makes the user
+#   the close added back active, unless active_at_close[NAME] names the one
+#   the close is to leave, "ID NAME").
 #   options_in FILE SOUND MUSIC: whether a settings file holds those options.
 #   play_to_game_over plays a new easy game to its end with a score, and
 #   says so when it ended with none;
@@ -180,11 +181,12 @@ row_words() { if [ -n "$1" ]; then echo "the ${ordinals[$1]} row"; else echo "no
 # list_keeps_users BEFORE AFTER [ACTIVE]: both are whole users lists; AFTER
 # lists every user of BEFORE under the same id, gives no id below BEFORE's
 # next one (an id once given out stays its user's), and has BEFORE's active
-# user active, the same id with the same name; or, where the script says the
-# close is to choose another, the user ACTIVE ("ID NAME"). Otherwise
-# list_wants says what AFTER lacks.
+# user active, the same id with the same name; or the user it lists beside
+# BEFORE's, under an id of their own: the player, added back by the close,
+# who played last; or, where the script says the close is to choose another,
+# the user ACTIVE ("ID NAME"). Otherwise list_wants says what AFTER lacks.
 list_keeps_users() {
-  local before after active lost
+  local before after active lost added
   list_wants=
   before=$(users_in "$1" 2> /dev/null) || { list_wants="the old one is no whole list"; return 1; }
   after=$(users_in "$2" 2> /dev/null) || { list_wants="the new one is no whole list"; return 1; }
@@ -192,7 +194,10 @@ list_keeps_users() {
   [ -z "$lost" ] || list_wants="it lacks the users (id name) $lost"
   [ "$(list_next "$after")" -ge "$(list_next "$before")" ] ||
     list_wants="${list_wants:+$list_wants; }its next id is $(list_next "$after"), below the old $(list_next "$before")"
-  active=${3:-$(list_active "$before")}
+  added=$(awk 'NR == FNR { if ($1 == "user") given[$2] = 1; next } $1 == "user" && !($2 in given) { sub(/^user /, ""); print }' \
+    <(echo "$before") <(echo "$after"))
+  [ "$(wc -l <<< "$added")" -eq 1 ] && [ -n "$added" ] || added=
+  active=${3:-${added:-$(list_active "$before")}}
   [ "$(list_active "$after")" = "$active" ] ||
     list_wants="${list_wants:+$list_wants; }its active user is $(list_active "$after"), not $active"
   [ -z "$list_wants" ]

@@ -104,11 +104,11 @@ session_files() {
 
 # session_apart: after the close, with the list that stood before it in the
 # snapshot: the session is in the file of an id that list did not give out
-# (new_bob), which users.txt now gives a Bob and stderr names. The close may
-# make that Bob active: check_close, after it, lets it.
+# (new_bob), which users.txt now gives a Bob and stderr names. The close
+# makes that Bob, who played last, active: check_close, after it, asks it.
 new_bob=
 session_apart() {
-  local given new active
+  local given new
   given=" $(users_in "$work/snap/first/users.txt" 2> /dev/null | awk '$1 == "user" { printf "%s ", $2 }')"
   new=$(users_in "$folder/users.txt" 2> /dev/null |
     awk -v given="$given" '$0 == "user " $2 " Bob" && index(given, " " $2 " ") == 0 { print $2 }' | paste -sd ' ')
@@ -117,8 +117,6 @@ session_apart() {
     return 0
   fi
   new_bob=$new
-  active=$(users_in "$folder/users.txt" | awk '$1 == "active" { print $2 }')
-  [ "$active" != "$new" ] || active_at_close[first]="$new Bob"
   options_in "$folder/UserSettings$new.xml" false 52 ||
     problem "the session (the sound off, music 52) is not in UserSettings$new.xml, the file of the Bob the close added: it holds $(said "$folder/UserSettings$new.xml"); the session is in$(session_files)"
   grep -qF "UserSettings$new.xml" "$work/first.err" ||

@@ -23,7 +23,12 @@
 #     row, and Play as with no row clicked keeps her the player: the menu
 #     names her and Options shows her sound on. Then the other program
 #     renames id 0 Anna: the list no longer has the player under her id, and
-#     the screen opens on the list's active user, Bob;
+#     the screen opens on the list's active user, Bob. Then a list from
+#     elsewhere is moved in that knows the player as Ann of id 7 and names
+#     Anna (id 0) active: the screen opens on Ann's row, the third, as the
+#     close would save her there, and Play as with no row clicked keeps her
+#     the player (the menu names her); after the close the list is the one
+#     moved in, its active line on id 7;
 #   own_deleted:
 #     Ann (id 0) and Bob (2, active, the player), each with files of their
 #     own; the other program restores a list that knows the player as Bob of
@@ -205,7 +210,16 @@ case ${case%_*} in
     replace_list in_place "$work/list"
     opens_on renamed_users 1 "with id 0 renamed Anna and Bob (id 1) active" "the second, Bob's, the list's active user"
     back_to_menu
+    # A list from elsewhere that knows the player under an id of its own.
+    users_list 8 0 Anna 0 Bob 1 Ann 7 > "$work/list"
+    replace_list moved "$work/list"
+    opens_on restored_users 2 "with a list that knows Ann as id 7 and names Anna (id 0) active" "the third, Ann's (id 7), the player's"
+    tap 11 4
+    wait_until restored_menu 30 is_menu
+    says_player restored_menu first_menu ||
+      problem "Play as with no row clicked on a list that knows Ann as id 7 made another user the player: the menu no longer names Ann: $shots/restored_menu.png, at the start $shots/first_menu.png"
     close_and_check first
+    list_is 7 "0 Anna" "1 Bob" "7 Ann"
     kept UserSettings1.xml Bob
     kept UserData1.txt Bob
     kept UserData0.txt Ann
