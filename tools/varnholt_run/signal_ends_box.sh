@@ -16,7 +16,8 @@
 # Each box must go from the screen with its game, and no process of the
 # game's (SDL shows the box from one) may be left; the way SDL tries next
 # once its box on X has ended (zenity, here a stand-in that notes its start)
-# must never start. A copy must end within
+# must never start. In the hang-up's run the close's box is ended with no
+# process descriptor to be had (strace refuses them, where it can trace). A copy must end within
 # 10 s of the signal (it takes well under a second; the times are printed).
 #
 #   tools/varnholt_run/signal_ends_box.sh [BIN_DIR] [OUT_DIR]
@@ -149,7 +150,24 @@ game=$first game_log=$first_log wid=$first_wid
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 tap_only 1 10
 if box_up close; then
+  # In the hang-up's run the game is refused every process descriptor
+  # (strace, where it can trace, makes each open fail as when none is left):
+  # the box's process must be ended all the same.
+  refused=
+  if [ "$signal" = HUP ] && strace -o /dev/null true 2> /dev/null; then
+    refused=$work/refused_descriptors
+    strace -f -e trace=pidfd_open -e inject=pidfd_open:error=EMFILE -o "$refused" -p "$game" \
+      2> "$work/refused.err" &
+    refuser=$!
+    note_program "$refuser"
+    wait_for 60 "strace's hold on the game" "grep -q attached '$work/refused.err'"
+  fi
   signal_ends 1 "the close's box"
+  if [ -n "$refused" ]; then
+    wait "$refuser" || true
+    grep -q 'pidfd_open(.*INJECTED' "$refused" ||
+      problem "the close's box: the game was not refused a process descriptor: $(tr '\n' '|' < "$refused")"
+  fi
 else
   await_game_end
 fi
