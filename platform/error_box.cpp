@@ -59,7 +59,7 @@ pid_t box_parent = 0;
 // another box on X), each from a process it forks too. Such a process must
 // not outlive the game, however the game ends (a kill -9, the out-of-memory
 // killer): the kernel ends it with the thread that forked it, and one whose
-// parent ended before that was asked for ends at once. A termination request
+// parent ended before it could ask for that ends at once. A termination request
 // ends the box's process from the handler (termination.cpp), which ends the
 // wait as the box's OK does: the caller goes on, and the program ends as it
 // would; each process SDL forks after the request ends as it starts, before

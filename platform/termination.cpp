@@ -41,6 +41,7 @@ struct box_share {
 };
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 std::atomic<box_share*> share{nullptr};
+static_assert(std::atomic<box_share*>::is_always_lock_free);
 
 // Ends the process `pid` if it is still a child of the game's that runs:
 // the id may be that of a box process that has ended since it was stored,
