@@ -7,22 +7,13 @@
 
 #include <SDL.h>
 #include <pthread.h>
-#include <sys/syscall.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <mutex>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -71,120 +62,29 @@ int screen_height()
     return least;
 }
 
-// A child process as the kernel lists it: its id and the moment it started
-// (an id alone may name a later process once the first has ended).
-using process = std::pair<pid_t, unsigned long long>;
-
-unsigned long long start_of(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The start is the 22nd field; the name (2nd) may hold spaces, and is
-    // closed by the line's last ')'.
-    const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos)
-        return 0;
-    std::istringstream fields(line.substr(name_end + 1));
-    std::string field;
-    for (int i = 3; i <= 22; ++i) // from the state (3rd) on
-        if (!(fields >> field))
-            return 0;
-    return std::strtoull(field.c_str(), nullptr, 10);
-}
-
-std::vector<process> children_of(pid_t thread)
-{
-    std::vector<process> out;
-    std::ifstream list("/proc/self/task/" + std::to_string(thread) + "/children");
-    for (pid_t pid; list >> pid;)
-        out.emplace_back(pid, start_of(pid));
-    return out;
-}
-
-bool listed(const std::vector<process>& list, const process& p)
-{
-    for (const process& q : list)
-        if (q == p)
-            return true;
-    return false;
-}
-
-// SDL shows its box on X from a child process that the calling thread
-// forks and then waits for, retrying the wait through every signal; so a
-// termination request heard meanwhile would wait for somebody to answer the
-// box. The watcher ends that child instead, which ends the wait as the box's
-// OK does: the caller goes on, and the program ends as it would. The child
-// is the one the thread forked since the box began: other children it has
-// (a browser started from the game) are left alone. Each is held by a
-// process descriptor before it is looked at again, so the kill never meets
-// another process that took its id.
-class box_watch {
-public:
-    box_watch() : caller_(::gettid()), before_(children_of(caller_)), thread_([this] { watch(); }) {}
-    ~box_watch()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        answered_.notify_one();
-        thread_.join();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock lock(mutex_);
-        while (!done_) {
-            if (termination_asked()) {
-                lock.unlock();
-                end_box_processes();
-                lock.lock();
-            }
-            // A signal wakes nothing here: a look every tenth of a second
-            // ends the box well within a second of it.
-            answered_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; });
-        }
-    }
-
-    void end_box_processes() const
-    {
-        for (const process& p : children_of(caller_)) {
-            if (listed(before_, p))
-                continue;
-            const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, p.first, 0));
-            if (descriptor < 0) {
-                // A kernel before process descriptors (Linux 5.3): its id.
-                if (errno == ENOSYS && listed(children_of(caller_), p))
-                    ::kill(p.first, SIGKILL);
-                continue;
-            }
-            if (listed(children_of(caller_), p))
-                ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0);
-            ::close(descriptor);
-        }
-    }
-
-    const pid_t caller_;
-    const std::vector<process> before_;
-    std::mutex mutex_;
-    std::condition_variable answered_;
-    bool done_ = false;
-    std::thread thread_; // last: it starts once the rest is set
-};
-
 // Set on the thread that shows a box while SDL shows it; a process that
-// thread forks has its own copy.
+// thread forks has its own copy. box_parent is the game's id then.
 thread_local bool showing_box = false;
+pid_t box_parent = 0;
 
-// Once SDL's box process is ended, SDL goes on to its other ways of showing
-// a box (zenity, another box on X), each from a process it forks, which
-// would show the box again until the watcher looked. After a termination
-// request each such process ends as it starts, before it shows anything.
+// SDL shows its box on X from a child process that the calling thread forks
+// and then waits for, retrying the wait through every signal; once that
+// process ends, it goes on to its other ways of showing a box (zenity,
+// another box on X), each from a process it forks too. Such a process must
+// not outlive the game, however the game ends (a kill -9, the out-of-memory
+// killer): the kernel ends it with the thread that forked it, and one whose
+// parent ended before it could ask for that ends at once. A termination request
+// ends the box's process from the handler (termination.cpp), which ends the
+// wait as the box's OK does: the caller goes on, and the program ends as it
+// would; each process SDL forks after the request ends as it starts, before
+// it shows anything. Other children of the game (a browser started from it)
+// are none of these.
 void on_fork_in_child()
 {
-    if (showing_box && termination_asked())
+    if (!showing_box)
+        return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != box_parent || box_process_started())
         ::_exit(1);
 }
 
@@ -200,6 +100,11 @@ void show_error_box(std::u16string_view caption, std::u16string_view text)
     if (!display_available())
         return;
     hear_termination_requests();
+    // Before the look at the request: one heard after it reaches the box's
+    // process through what they share. A box that no request could end
+    // is not shown.
+    if (!share_box_processes())
+        return;
     // A close that the session's end or a closed terminal asked for waits for
     // nobody: stderr has said it all.
     if (termination_asked())
@@ -208,12 +113,11 @@ void show_error_box(std::u16string_view caption, std::u16string_view text)
     const std::string lines = break_box_lines(t, box_columns(screen_width()), box_rows(screen_height()));
     static const int fork_guard = ::pthread_atfork(nullptr, nullptr, on_fork_in_child);
     (void)fork_guard;
+    box_parent = ::getpid();
     showing_box = true;
-    {
-        const box_watch watch;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), lines.c_str(), nullptr);
-    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), lines.c_str(), nullptr);
     showing_box = false;
+    box_processes_ended();
 }
 
 } // namespace platform

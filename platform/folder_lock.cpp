@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +24,72 @@ namespace {
 // game does not keep the folder locked after the game has ended; never
 // through a link, which could make or lock a file outside the folder.
 constexpr int open_flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+
+// A child that the game forks without starting another program in it (SDL
+// shows its error box from such a child) would keep copies of the lock's
+// descriptors, and with them the lock, for as long as it lives: a box left
+// on the screen by a killed game would lock the player out. So every forked
+// child closes them first thing. The lock stays a flock rather than a lock
+// that a child does not inherit: a record lock (fcntl) is not inherited, but
+// a folder opened for reading cannot take an exclusive one, the process
+// loses it when it closes any descriptor of the file, and it does not
+// exclude a flock, which an older copy of the game holds.
+class inherited_descriptors {
+public:
+    static inherited_descriptors& all()
+    {
+        // Never destroyed: a fork during the exit still finds it.
+        static inherited_descriptors* const one = new inherited_descriptors;
+        return *one;
+    }
+
+    // Opens a descriptor of the lock through `open` (-1 when it fails) and
+    // notes it. A fork waits while the note and the descriptor differ: a
+    // child then either has no copy or knows to close it.
+    template <class Open>
+    int open_noted(Open open)
+    {
+        std::lock_guard hold(mutex_);
+        const int fd = open();
+        if (fd >= 0)
+            fds_.push_back(fd);
+        return fd;
+    }
+
+    void close_noted(int fd)
+    {
+        std::lock_guard hold(mutex_);
+        std::erase(fds_, fd);
+        ::close(fd);
+    }
+
+private:
+    inherited_descriptors()
+    {
+        ::pthread_atfork([] { all().mutex_.lock(); }, [] { all().mutex_.unlock(); },
+                         [] {
+                             inherited_descriptors& self = all();
+                             // The child's own copies: the parent's lock is untouched.
+                             for (const int fd : self.fds_)
+                                 ::close(fd);
+                             self.fds_.clear();
+                             self.mutex_.unlock();
+                         });
+    }
+
+    std::mutex mutex_;
+    std::vector<int> fds_;
+};
+
+int open_noted_at(int at, const char* name, int flags, mode_t mode = 0)
+{
+    return inherited_descriptors::all().open_noted([&] { return ::openat(at, name, flags, mode); });
+}
+
+void close_noted(int fd)
+{
+    inherited_descriptors::all().close_noted(fd);
+}
 
 // How often a lock file replaced while it was being locked is taken again.
 constexpr int attempts = 5;
@@ -69,7 +138,7 @@ file_step lock_file(int at, const char* name, const std::string& shown)
                    (length > 0 ? " to " + shown_path(std::string(target, static_cast<std::size_t>(length)))
                                : std::string()) +
                    "; it is replaced by a plain file";
-            fd = ::openat(at, name, O_RDWR | O_CREAT | O_EXCL | open_flags, 0644);
+            fd = open_noted_at(at, name, O_RDWR | O_CREAT | O_EXCL | open_flags, 0644);
             error = errno;
             // Another start made the file in the meantime.
             if (fd < 0 && error == EEXIST)
@@ -79,10 +148,10 @@ file_step lock_file(int at, const char* name, const std::string& shown)
         } else {
             // A folder that may be read but not written still locks with the
             // file a writable one made before.
-            fd = ::openat(at, name, O_RDWR | O_CREAT | open_flags, 0644);
+            fd = open_noted_at(at, name, O_RDWR | O_CREAT | open_flags, 0644);
             error = errno;
             if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM)) {
-                fd = ::openat(at, name, O_RDONLY | open_flags);
+                fd = open_noted_at(at, name, O_RDONLY | open_flags);
                 // No file there: why it could not be made says more.
                 if (fd < 0 && errno != ENOENT)
                     error = errno;
@@ -95,12 +164,12 @@ file_step lock_file(int at, const char* name, const std::string& shown)
             return {file_step::failed, -1, shown + " cannot be opened" + system_words(error)};
         struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-            ::close(fd);
+            close_noted(fd);
             continue;
         }
         error = lock_now(fd);
         if (error != 0) {
-            ::close(fd);
+            close_noted(fd);
             if (error == EWOULDBLOCK)
                 return {file_step::in_use, -1, {}};
             return {file_step::failed, -1, shown + " cannot be locked" + system_words(error)};
@@ -111,7 +180,7 @@ file_step lock_file(int at, const char* name, const std::string& shown)
         if (::fstatat(at, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == held.st_dev &&
             now.st_ino == held.st_ino)
             return {file_step::locked, fd, said};
-        ::close(fd);
+        close_noted(fd);
     }
     return {file_step::failed, -1, shown + " was replaced each time it was locked"};
 }
@@ -122,7 +191,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder) : folder_(folder)
     const std::filesystem::path file = folder / folder_lock_file_name;
     // A player folder that is a link is the folder every save goes to, so it
     // is the one locked: the link is followed here.
-    folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    folder_fd_ = open_noted_at(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     bool folder_held = false;
     // The folder locked, to be told from another put at its path later. One
     // that cannot be opened is known by its path once its file is locked.
@@ -142,7 +211,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder) : folder_(folder)
     const file_step step = folder_fd_ >= 0 ? lock_file(folder_fd_, folder_lock_file_name, shown_path(file))
                                            : lock_file(AT_FDCWD, file.c_str(), shown_path(file));
     if (!folder_held && folder_fd_ >= 0) {
-        ::close(folder_fd_);
+        close_noted(folder_fd_);
         folder_fd_ = -1;
     }
     if (known || (step.what == file_step::locked && ::stat(folder.c_str(), &locked) == 0)) {
@@ -210,7 +279,7 @@ void folder_lock::release()
     // Closing a file's only descriptor drops its lock.
     for (int* fd : {&folder_fd_, &fd_}) {
         if (*fd >= 0)
-            ::close(*fd);
+            close_noted(*fd);
         *fd = -1;
     }
     result_ = outcome::none;

@@ -2,8 +2,8 @@
 // A lock on a folder that one process holds at a time, for as long as it runs.
 // It is two flocks, one on the folder itself and one on a file inside it: the
 // system drops them when the process ends, however it ends (kill -9 and
-// crashes included), so a lock left behind never locks anyone out. Programs
-// started from the game do not inherit it.
+// crashes included), so a lock left behind never locks anyone out. Neither the programs
+// started from the game nor the processes it forks (SDL's error box) keep it.
 //
 // The folder's lock holds whatever becomes of the file (deleted or renamed by
 // a clean-up or a sync tool while the game runs); the file's lock holds where

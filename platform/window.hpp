@@ -368,6 +368,7 @@ bool display_lost();
 // in the box its lines are broken to fit the screen. stderr alone is used
 // when there is no display (or the video driver is a headless one), and once
 // a termination request was heard: nobody may be there to answer the box.
+// The process the box is shown from ends with the program, however it ends.
 void show_error_box(std::u16string_view caption, std::u16string_view text);
 
 } // namespace platform

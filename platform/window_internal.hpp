@@ -122,6 +122,15 @@ void pump_input();
 // SDL's queue as the close it then is; termination_asked stays true for the
 // rest of the run, so that no error box waits for an answer after it.
 void hear_termination_requests();
+// The error box's processes (SDL forks each): share_box_processes makes what
+// the game and they share, before the first box (false when it cannot be
+// had: a box then could not be ended by a request). In such a process, as
+// it starts, box_process_started tells the game's handler whom a request
+// ends, and is true when one came already; box_processes_ended, once SDL
+// is done with the box, leaves the handler nobody to end.
+bool share_box_processes();
+bool box_process_started();
+void box_processes_ended();
 bool termination_waiting();
 bool termination_asked();
 void pass_on_termination();

@@ -336,6 +336,33 @@ TEST(FolderLock, AProgramStartedByTheHolderDoesNotKeepTheLock)
     waitpid(child, nullptr, 0);
 }
 
+// SDL shows its error box from a child it forks and starts no program in: a
+// box left up by a killed game must not lock the player out either.
+TEST(FolderLock, AProcessForkedByTheHolderDoesNotKeepTheLock)
+{
+    test_support::temp_dir dir;
+    platform::folder_lock lock(dir.path());
+    ASSERT_EQ(lock.result(), outcome::held);
+    int running[2];
+    ASSERT_EQ(pipe(running), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(running[0]);
+        (void)!write(running[1], "y", 1);
+        for (;;)
+            pause();
+    }
+    ASSERT_GT(child, 0);
+    close(running[1]);
+    char answer = 0;
+    EXPECT_EQ(read(running[0], &answer, 1), 1);
+    close(running[0]);
+    lock.release();
+    EXPECT_EQ(platform::folder_lock(dir.path()).result(), outcome::held);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
 // A clean-up or a sync tool deletes or renames the lock file while the game
 // runs: a second copy must still be refused, or both save over each other.
 TEST(FolderLock, TheLockHoldsWhateverBecomesOfItsFile)

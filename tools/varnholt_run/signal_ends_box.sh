@@ -14,7 +14,10 @@
 #   and status 1, and, where strace can trace it, without starting the
 #   process SDL would show the box from.
 # Each box must go from the screen with its game, and no process of the
-# game's (SDL shows the box from one) may be left. A copy must end within
+# game's (SDL shows the box from one) may be left; the way SDL tries next
+# once its box on X has ended (zenity, here a stand-in that notes its start)
+# must never start. In the hang-up's run the close's box is ended with no
+# process descriptor to be had (strace refuses them, where it can trace). A copy must end within
 # 10 s of the signal (it takes well under a second; the times are printed).
 #
 #   tools/varnholt_run/signal_ends_box.sh [BIN_DIR] [OUT_DIR]
@@ -39,6 +42,20 @@ folder=$XDG_DATA_HOME/varnholt
 # that one run shows every step that fails.
 problems=0
 problem() { echo "$signal: $1" >&2; problems=$((problems + 1)); }
+
+# SDL's other way of showing a box, which it tries once its box on X has
+# ended (as the signal ends it): zenity. Where zenity is installed it would
+# show the box again, and the game would wait for its answer. This one notes
+# its start and waits as a box does, for a while: no process that SDL forks
+# after the signal may come so far.
+mkdir -p "$work/other_box"
+cat > "$work/other_box/zenity" <<'ZENITY'
+#!/bin/sh
+echo "$$" >> "$(dirname "$0")/started"
+exec sleep 30
+ZENITY
+chmod +x "$work/other_box/zenity"
+export PATH=$work/other_box:$PATH
 
 # launch_full LOG: starts the game on the folder with writes that cannot grow
 # a file (the signal that would end it ignored, so each write fails as on a
@@ -94,6 +111,10 @@ signal_ends() {
     game_status=$program_status
   fi
   [ "$game_status" = "$1" ] || problem "$2: the game ended with status $game_status, not $1"
+  if [ -e "$work/other_box/started" ]; then
+    problem "$2: SDL's next way of showing the box (zenity) started after the signal"
+    rm -f "$work/other_box/started"
+  fi
   if [ -n "${box_process:-}" ]; then
     # The X server takes the box's window down as soon as its process ends.
     for _ in $(seq 50); do process_running "$box_process" || [ -n "$(error_box)" ] || break; sleep 0.1; done
@@ -129,7 +150,24 @@ game=$first game_log=$first_log wid=$first_wid
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 tap_only 1 10
 if box_up close; then
+  # In the hang-up's run the game is refused every process descriptor
+  # (strace, where it can trace, makes each open fail as when none is left):
+  # the box's process must be ended all the same.
+  refused=
+  if [ "$signal" = HUP ] && strace -o /dev/null true 2> /dev/null; then
+    refused=$work/refused_descriptors
+    strace -f -e trace=pidfd_open -e inject=pidfd_open:error=EMFILE -o "$refused" -p "$game" \
+      2> "$work/refused.err" &
+    refuser=$!
+    note_program "$refuser"
+    wait_for 60 "strace's hold on the game" "grep -q attached '$work/refused.err'"
+  fi
   signal_ends 1 "the close's box"
+  if [ -n "$refused" ]; then
+    wait "$refuser" || true
+    grep -q 'pidfd_open(.*INJECTED' "$refused" ||
+      problem "the close's box: the game was not refused a process descriptor: $(tr '\n' '|' < "$refused")"
+  fi
 else
   await_game_end
 fi
