@@ -32,33 +32,19 @@ bool display_available()
     return (x && *x) || (wl && *wl);
 }
 
-// The width the box's lines must fit: SDL centres a box that has no parent
-// window on the first display. Before the window (a second copy's box) SDL
-// knows no display yet, and the least width a screen has serves.
-int screen_width()
+// The part of the screen the box's lines must fit: SDL centres a box that
+// has no parent window on the first display. Before the window (a second
+// copy's box) SDL knows no display yet, and the least a screen has serves.
+SDL_Rect screen_area()
 {
-    constexpr int least = 640;
+    const SDL_Rect least{0, 0, 640, 480};
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return least;
     SDL_Rect r{};
-    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0)
-        return r.w;
-    if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0)
-        return r.w;
-    return least;
-}
-
-// The height the box's lines must fit, found as the width is.
-int screen_height()
-{
-    constexpr int least = 480;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return least;
-    SDL_Rect r{};
-    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.h > 0)
-        return r.h;
-    if (SDL_GetDisplayBounds(0, &r) == 0 && r.h > 0)
-        return r.h;
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
+        return r;
+    if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
+        return r;
     return least;
 }
 
@@ -110,7 +96,8 @@ void show_error_box(std::u16string_view caption, std::u16string_view text)
     if (termination_asked())
         return;
     // SDL's box is as wide as its longest line and as tall as its lines.
-    const std::string lines = break_box_lines(t, box_columns(screen_width()), box_rows(screen_height()));
+    const SDL_Rect screen = screen_area();
+    const std::string lines = break_box_lines(t, box_columns(screen.w), box_rows(screen.h));
     static const int fork_guard = ::pthread_atfork(nullptr, nullptr, on_fork_in_child);
     (void)fork_guard;
     box_parent = ::getpid();

@@ -855,6 +855,14 @@ protected:
         return backup;
     }
 
+    // A new run of the game over an empty settings folder.
+    void start_anew()
+    {
+        domain_ = user_state{};
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            std::filesystem::remove_all(entry.path());
+    }
+
     // A fresh folder of a (0), b (1) and c (2, active, with a file of music
     // volume 10), and the state holding c's session.
     void c_plays()
@@ -1507,9 +1515,7 @@ TEST_F(folder_replaced, deleting_the_player_under_an_id_of_a_restored_list_ends_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        domain_ = user_state{}; // a new run of the game
-        for (const auto& entry : std::filesystem::directory_iterator(folder()))
-            std::filesystem::remove_all(entry.path());
+        start_anew();
         write("users.txt", "3\n2" + user_record(u"Ann", 0) + user_record(u"Bob", 2));
         store(0, options_with_volume(10));
         store(2, options_with_volume(12));
@@ -1660,9 +1666,7 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        domain_ = user_state{}; // a new run of the game
-        for (const auto& entry : std::filesystem::directory_iterator(folder()))
-            std::filesystem::remove_all(entry.path());
+        start_anew();
         write("users.txt", list_of(3, 2, c.start));
         for (const auto& [name, id] : c.start) {
             store(id, options_with_volume(10 + id));
@@ -1734,9 +1738,7 @@ TEST_F(folder_replaced, the_user_the_close_adds_back_plays_at_the_next_start)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        domain_ = user_state{}; // a new run of the game
-        for (const auto& entry : std::filesystem::directory_iterator(folder()))
-            std::filesystem::remove_all(entry.path());
+        start_anew();
         write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
         store(0, options_with_volume(10));
         store(1, options_with_volume(11));

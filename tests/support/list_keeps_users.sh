@@ -23,7 +23,9 @@ source "$top/tools/varnholt_run/changed_folder.sh"
 users_list 5 0 Ann 0 Bob 1 Zoë 2 > "$work/before"
 # What the game may write again in its place, and what it must not.
 users_list 5 0 Ann 0 Bob 1 Zoë 2 > "$work/same"
-users_list 6 0 Ann 0 Bob 1 Zoë 2 "Player 1" 5 > "$work/one_added"
+# A user the close adds back is the active one: the player, who plays next.
+users_list 6 5 Ann 0 Bob 1 Zoë 2 "Player 1" 5 > "$work/one_added"
+users_list 6 0 Ann 0 Bob 1 Zoë 2 "Player 1" 5 > "$work/one_added_not_active"
 users_list 5 0 Zoë 2 Ann 0 Bob 1 > "$work/reordered"
 users_list 9 0 Ann 0 Bob 1 Zoë 2 > "$work/counter_on"
 users_list 5 0 Ann 0 Zoë 2 > "$work/bob_lost"
@@ -61,10 +63,11 @@ case_() {
 #     BEFORE  AFTER           ACTIVE     STATUS  WANTS
 case_ before  same            ""         0 ""
 case_ before  one_added       ""         0 ""
+case_ before  one_added_not_active "" 1 "its active user is 0 Ann, not 5 Player 1"
 case_ before  reordered       ""         0 ""
 case_ before  counter_on      ""         0 ""
 case_ before  bob_lost        ""         1 "it lacks the users (id name) 1 Bob"
-case_ before  bob_renumbered  ""         1 "it lacks the users (id name) 1 Bob"
+case_ before  bob_renumbered  ""         1 "it lacks the users (id name) 1 Bob; its active user is 0 Ann, not 7 Bob"
 # The counter may not go back: id 3 would be given again, to a new user who
 # would then take the files a deleted one left.
 case_ before  counter_back    ""         1 "its next id is 3, below the old 5"
