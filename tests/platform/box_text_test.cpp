@@ -121,26 +121,28 @@ const struct {
     // Whole: "Lost:", "abcdefghij", "klmnopqrst", "uvwxyz", "(full)". The
     // word cut to 13 ends in 3 characters, which "(full)" joins.
     {"a long word loses its middle, as little as fits", "Lost: abcdefghijklmnopqrstuvwxyz (full)", 10, 3,
-     "Lost:\nabcdef\u2026uvw\nxyz (full)"},
+     "Lost:\nabcde...vw\nxyz (full)"},
     // Cut to 11 to 17, each word takes two lines and the text five.
     {"every long word is cut, to the same width", "x: abcdefghijklmnopqrst y: ABCDEFGHIJKLMNOPQRST", 10, 4,
-     "x:\nabcd\u2026pqrst\ny:\nABCD\u2026PQRST"},
-    {"a path cut to a line keeps its first folder and its file",
+     "x:\nabc...qrst\ny:\nABC...QRST"},
+    {"a path cut to a line keeps its start and the end of its file name",
      "Not saved:\n/home/ann/games/varnholt/data/UserSettings0.xml could not be written", 20, 3,
-     "Not saved:\n/home/ann\u2026tings0.xml\ncould not be written"},
+     "Not saved:\n/home/an...ings0.xml\ncould not be written"},
     {"multibyte characters are cut whole",
      "Fehler:\n\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc"
      "\u00e4\u00f6\u00fc",
-     8, 2, "Fehler:\n\u00e4\u00f6\u00fc\u2026\u00fc\u00e4\u00f6\u00fc"},
-    {"four-byte characters are cut whole", "\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E", 3, 1,
-     "\U0001D11E\u2026\U0001D11E"},
-    {"many short lines lose those in the middle", "1\n2\n3\n4\n5\n6\n7", 10, 5, "1\n2\n\u2026\n6\n7"},
-    {"an even count of rows keeps one more line at the start", "1\n2\n3\n4\n5\n6\n7", 10, 4, "1\n2\n\u2026\n7"},
-    {"empty lines count as lines", "a\n\n\n\nb", 5, 3, "a\n\u2026\nb"},
+     8, 2, "Fehler:\n\u00e4\u00f6...\u00e4\u00f6\u00fc"},
+    {"four-byte characters are cut whole", "\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E", 5, 1,
+     "\U0001D11E...\U0001D11E"},
+    {"many short lines lose those in the middle", "1\n2\n3\n4\n5\n6\n7", 10, 5, "1\n2\n...\n6\n7"},
+    {"an even count of rows keeps one more line at the start", "1\n2\n3\n4\n5\n6\n7", 10, 4, "1\n2\n...\n7"},
+    {"empty lines count as lines", "a\n\n\n\nb", 5, 3, "a\n...\nb"},
     // Each word cut to a line still leaves five lines.
     {"lines go only once the long words are cut to a line", "A:\nabcdefghijklmnopqrstuvwxyz\nB\nC\nD", 10, 4,
-     "A:\nabcd\u2026vwxyz\n\u2026\nD"},
-    {"short words are never cut, lines go instead", "one two three four five six", 5, 3, "one\n\u2026\nsix"},
+     "A:\nabc...wxyz\n...\nD"},
+    {"short words are never cut, lines go instead", "one two three four five six", 5, 3, "one\n...\nsix"},
+    // The game's lines are never so narrow; what they hold of the mark still fits.
+    {"a line narrower than the mark holds what of it fits", "abcdef ghijkl", 2, 1, ".."},
 };
 
 TEST(BoxText, ShortensWhatTheRowsCannotHoldInItsMiddle)
@@ -243,7 +245,7 @@ TEST(BoxText, TheClosesBoxWithALongFolderFitsTheScreen)
             // Lines break at spaces, which go, or inside a path.
             const std::string joined = without_breaks(out);
             EXPECT_TRUE(joined.starts_with(without_breaks(t.head + t.folder.substr(0, 12)))) << out;
-            EXPECT_NE(joined.find("\u2026"), std::string::npos) << out;
+            EXPECT_NE(joined.find("..."), std::string::npos) << out;
             for (const char* file : {"UserSettings0.xml", "users.txt"}) {
                 EXPECT_NE(joined.find(without_breaks("/varnholt/" + std::string(file) + ": " + t.tail)),
                           std::string::npos)
@@ -263,7 +265,7 @@ TEST(BoxText, ManyShortLinesKeepTheirStartAndTheirEnd)
     std::string want;
     for (int i = 1; i <= 10; ++i)
         want += "Zeile " + std::to_string(i) + "\n";
-    want += "\u2026";
+    want += "...";
     for (int i = 51; i <= 60; ++i)
         want += "\nZeile " + std::to_string(i);
     EXPECT_EQ(break_box_lines(text, box_columns(800), rows), want);
