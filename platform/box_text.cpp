@@ -192,20 +192,22 @@ std::size_t box_columns(int screen_width)
 {
     // SDL's box on X draws with an X core font that matches its pattern:
     // under Xvfb with xfonts-base that is "fixed", 7 px a character, with
-    // 15 px margins each side. A player's machine may match a proportional
-    // face, or a larger one at 100 dpi, whose characters run wider: so a
-    // character is reckoned at 9 px, and a tenth of the screen is left for
-    // the box's frame and what a window manager adds around it.
-    const int usable = screen_width - screen_width / 10 - 2 * 15;
-    return std::max<std::size_t>(16, usable > 0 ? static_cast<std::size_t>(usable) / 9 : 0);
+    // 15 px margins each side. A player's machine may match a larger face:
+    // with xfonts-100dpi first in the font path it is a Courier of 10 px a
+    // character, with 17 px margins. So a character is reckoned at 10 px and
+    // the margins at 17, and a tenth of the screen is left for the box's
+    // frame and what a window manager adds around it.
+    const int usable = screen_width - screen_width / 10 - 2 * 17;
+    return std::max<std::size_t>(16, usable > 0 ? static_cast<std::size_t>(usable) / 10 : 0);
 }
 
 std::size_t box_rows(int screen_height)
 {
     // Under Xvfb the box takes 15 px a line (the fixed font's 13 and 2
     // between) and 82 px besides: the margins, the gap and the OK button,
-    // whose height follows the font's. A larger face at 100 dpi runs taller:
-    // so a line is reckoned at 20 px and the rest at 120 px, and a tenth of
+    // whose height follows the font's. A larger face at 100 dpi runs taller
+    // (17 px a line and 94 px besides): so a line is reckoned at 20 px and
+    // the rest at 120 px, and a tenth of
     // the screen is left for a window manager's title bar. SDL puts the box a
     // third of the space it leaves above it, so a box no taller than the
     // screen lies within it.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -92,21 +93,17 @@ TEST(BoxText, EveryLineFitsAndNoCharacterIsLostOrSplit)
     }
 }
 
-// 7 px a character under Xvfb's fixed font, 9 px reckoned for wider faces,
-// 15 px margins each side: the widest reckoning still leaves the screen a
-// margin, and the least is 16 characters.
-TEST(BoxText, ColumnsLeaveTheScreenAMarginAtNinePixelsACharacter)
+// The columns of some screens; the least is 16 characters. Whether they fit
+// is TheBoxAsMeasuredFitsEveryScreen's.
+TEST(BoxText, ColumnsOfSomeScreens)
 {
     const struct {
         int width;
         std::size_t columns;
-    } screens[] = {{800, 76}, {640, 60}, {1024, 99}, {1920, 188}, {200, 16}, {0, 16}, {-1, 16}};
+    } screens[] = {{800, 68}, {640, 54}, {1024, 88}, {1920, 169}, {200, 16}, {0, 16}, {-1, 16}};
     for (const auto& s : screens) {
         SCOPED_TRACE(s.width);
         EXPECT_EQ(box_columns(s.width), s.columns);
-        if (s.width >= 640) {
-            EXPECT_LE(static_cast<int>(s.columns) * 9 + 30, s.width * 9 / 10);
-        }
     }
 }
 
@@ -153,10 +150,8 @@ TEST(BoxText, ShortensWhatTheRowsCannotHoldInItsMiddle)
     }
 }
 
-// Under Xvfb SDL's box is 82 px and 15 px a line tall; 20 px a line and
-// 120 px besides are reckoned for taller faces, with a tenth of the screen
-// kept free; never fewer than 5 lines.
-TEST(BoxText, RowsLeaveTheScreenAMarginAtTwentyPixelsALine)
+// The rows of some screens; never fewer than 5 lines.
+TEST(BoxText, RowsOfSomeScreens)
 {
     const struct {
         int height;
@@ -165,11 +160,64 @@ TEST(BoxText, RowsLeaveTheScreenAMarginAtTwentyPixelsALine)
     for (const auto& s : screens) {
         SCOPED_TRACE(s.height);
         EXPECT_EQ(box_rows(s.height), s.rows);
-        if (s.height >= 480) {
-            EXPECT_LE(static_cast<int>(s.rows) * 20 + 120, s.height * 9 / 10);
+    }
+}
+
+// SDL's box on X as measured under Xvfb: SDL_ShowSimpleMessageBox with 1 to
+// 10 lines of plain English, of German and of paths shortened with "...", in
+// the C and the C.UTF-8 locales, its size read with xwininfo. It is as tall
+// as its lines and what it has besides them (its margins, the gap and the OK
+// button, whose height follows the font's), and as wide as its longest line
+// and its margins; never less than 200 x 100. The X server's core fonts
+// decide both: SDL takes the first face that its pattern matches.
+struct face {
+    const char* name;
+    int line;      // px a line
+    int beside;    // px besides the lines
+    int character; // px a character
+    int margins;   // px besides the characters
+};
+const face faces[] = {
+    // xfonts-base alone, as the packages install it for Xvfb, or its misc
+    // fonts first in the font path: "fixed", 13 px. A line that carries the
+    // shortening mark is as tall as any other; a "\u2026" made every line
+    // 18 px, and the rest 88, in the UTF-8 locale.
+    {"the fixed font", 15, 82, 7, 30},
+    // xfonts-100dpi first in the font path (Xvfb's, set with xset fp): a
+    // Courier of 17 px, as a player's X server may have it.
+    {"a 100-dpi face", 17, 94, 10, 34},
+};
+
+// What a window manager adds around the box (its frame, its title bar): a
+// tenth of the screen each way is left for it.
+int room_for_the_box(int screen)
+{
+    return screen - screen / 10;
+}
+
+TEST(BoxText, TheBoxAsMeasuredFitsEveryScreen)
+{
+    for (const face& f : faces) {
+        SCOPED_TRACE(f.name);
+        // From screens of 240 x 200 on: a narrower one leaves too little room
+        // for SDL's least box, and a lower one for 5 lines at the larger face.
+        for (int width = 240; width <= 3840; ++width) {
+            const int columns = static_cast<int>(box_columns(width));
+            const int box = std::max(200, f.margins + columns * f.character);
+            if (box > room_for_the_box(width)) {
+                ADD_FAILURE() << columns << " columns make a box " << box << " px wide on a screen " << width
+                              << " px wide, which leaves it " << room_for_the_box(width);
+                break;
+            }
         }
-        if (s.height >= 200) {
-            EXPECT_LE(static_cast<int>(s.rows) * 15 + 82, s.height);
+        for (int height = 200; height <= 2160; ++height) {
+            const int rows = static_cast<int>(box_rows(height));
+            const int box = std::max(100, f.beside + rows * f.line);
+            if (box > room_for_the_box(height)) {
+                ADD_FAILURE() << rows << " lines make a box " << box << " px tall on a screen " << height
+                              << " px tall, which leaves it " << room_for_the_box(height);
+                break;
+            }
         }
     }
 }
