@@ -101,7 +101,18 @@ std::size_t lines_of(std::string_view text)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
-constexpr std::string_view ellipsis = "\u2026";
+// What stands for the text left out: ASCII, as SDL's box on X draws with the
+// X server's core fonts in the locale the game runs in. Under a C locale a
+// "\u2026" is no character the box can draw (under Xvfb its line showed
+// nothing past it), and in a UTF-8 one it comes from a taller face than the
+// rest, which makes every line of the box taller (18 px, not 15).
+constexpr std::string_view ellipsis = "...";
+
+// The mark as a text of at most `room` characters holds it.
+std::string_view ellipsis_in(std::size_t room)
+{
+    return ellipsis.substr(0, std::min(room, ellipsis.size()));
+}
 
 // Calls `each` with every word of the text (what lies between spaces and line
 // breaks) and with every space or line break, in order.
@@ -129,10 +140,11 @@ std::size_t longest_word(std::string_view text)
 }
 
 // The text with each word longer than `keep` characters shortened to `keep`:
-// its start and its end around "…". The end gets the odd character, as a
+// its start and its end around "...". The end gets the odd character, as a
 // path's file name tells more than its first folder.
 std::string shorten_words(std::string_view text, std::size_t keep)
 {
+    const std::string_view mark = ellipsis_in(keep);
     std::string out;
     out.reserve(text.size());
     for_each_piece(text, [&](std::string_view word) {
@@ -141,18 +153,20 @@ std::string shorten_words(std::string_view text, std::size_t keep)
             out += word;
             return;
         }
-        const std::size_t tail = keep / 2;
-        const std::size_t head = keep - 1 - tail;
+        const std::size_t kept = keep - mark.size();
+        const std::size_t tail = kept - kept / 2;
+        const std::size_t head = kept - tail;
         out += word.substr(0, bytes_of(word, head));
-        out += ellipsis;
+        out += mark;
         out += word.substr(bytes_of(word, count - tail));
     });
     return out;
 }
 
 // The broken text's first and last lines, as many as `rows` allows with a
-// line "…" between them for those left out.
-std::string drop_middle_lines(std::string_view broken, std::size_t rows)
+// line "..." (as much of it as `columns` holds) between them for those left
+// out.
+std::string drop_middle_lines(std::string_view broken, std::size_t columns, std::size_t rows)
 {
     const std::size_t count = lines_of(broken);
     if (count <= rows)
@@ -166,7 +180,7 @@ std::string drop_middle_lines(std::string_view broken, std::size_t rows)
     for (std::size_t n = 0; n < tail; ++n)
         tail_start = broken.rfind('\n', tail_start - 1);
     std::string out(broken.substr(0, head_end));
-    out += ellipsis;
+    out += ellipsis_in(columns);
     if (tail > 0)
         out += broken.substr(tail_start);
     return out;
@@ -178,20 +192,22 @@ std::size_t box_columns(int screen_width)
 {
     // SDL's box on X draws with an X core font that matches its pattern:
     // under Xvfb with xfonts-base that is "fixed", 7 px a character, with
-    // 15 px margins each side. A player's machine may match a proportional
-    // face, or a larger one at 100 dpi, whose characters run wider: so a
-    // character is reckoned at 9 px, and a tenth of the screen is left for
-    // the box's frame and what a window manager adds around it.
-    const int usable = screen_width - screen_width / 10 - 2 * 15;
-    return std::max<std::size_t>(16, usable > 0 ? static_cast<std::size_t>(usable) / 9 : 0);
+    // 15 px margins each side. A player's machine may match a larger face:
+    // with xfonts-100dpi first in the font path it is a Courier of 10 px a
+    // character, with 17 px margins. So a character is reckoned at 10 px and
+    // the margins at 17, and a tenth of the screen is left for the box's
+    // frame and what a window manager adds around it.
+    const int usable = screen_width - screen_width / 10 - 2 * 17;
+    return std::max<std::size_t>(16, usable > 0 ? static_cast<std::size_t>(usable) / 10 : 0);
 }
 
 std::size_t box_rows(int screen_height)
 {
     // Under Xvfb the box takes 15 px a line (the fixed font's 13 and 2
     // between) and 82 px besides: the margins, the gap and the OK button,
-    // whose height follows the font's. A larger face at 100 dpi runs taller:
-    // so a line is reckoned at 20 px and the rest at 120 px, and a tenth of
+    // whose height follows the font's. A larger face at 100 dpi runs taller
+    // (17 px a line and 94 px besides): so a line is reckoned at 20 px and
+    // the rest at 120 px, and a tenth of
     // the screen is left for a window manager's title bar. SDL puts the box a
     // third of the space it leaves above it, so a box no taller than the
     // screen lies within it.
@@ -213,7 +229,7 @@ std::string break_box_lines(std::string_view text, std::size_t columns, std::siz
         // does not.
         std::string shortest = break_lines(shorten_words(text, columns), columns);
         if (lines_of(shortest) > rows)
-            return drop_middle_lines(shortest, rows);
+            return drop_middle_lines(shortest, columns, rows);
         std::size_t fit = columns;
         std::size_t over = longest;
         out = std::move(shortest);
@@ -229,7 +245,7 @@ std::string break_box_lines(std::string_view text, std::size_t columns, std::siz
         }
         return out;
     }
-    return drop_middle_lines(out, rows);
+    return drop_middle_lines(out, columns, rows);
 }
 
 } // namespace platform

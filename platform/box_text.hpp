@@ -24,10 +24,10 @@ std::size_t box_rows(int screen_height);
 // must, after its last '/' that fits where it has one. The text's own line
 // breaks stay, and a line that fits stays as it is.
 // A text that would take more lines has its words longer than a line
-// shortened in their middle, marked "…", as little as makes it fit (never
-// below a line's width), so both ends of a path stay and the sentence around
-// it is whole; if it still takes more lines, those in its middle give way to
-// a line "…".
+// shortened in their middle, marked "..." (three ASCII dots, which every font
+// of the box draws), as little as makes it fit (never below a line's width),
+// so both ends of a path stay and the sentence around it is whole; if it
+// still takes more lines, those in its middle give way to a line "...".
 std::string break_box_lines(std::string_view text, std::size_t columns, std::size_t rows);
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include "resource_manager/resource_manager.hpp"
 #include "platform/window.hpp"
-#include "player_data/users.hpp"
 
 namespace EditboxForm {
 
@@ -125,25 +124,3 @@ bool user_name_editor_dialog::edit(std::u16string& name)
 }
 
 } // namespace screens
-
-bool show_user_name_dialog(new_user_request& request)
-{
-    screens::user_name_editor_dialog editor;
-    return show_user_name_dialog(request, editor);
-}
-
-bool show_user_name_dialog(new_user_request& request, player_data::user_name_editor& editor)
-{
-    request.created = false;
-    if (!editor.edit(request.name) || request.name.empty())
-        return true;
-    data_objects::users list;
-    if (!list.add_user(request.name)) {
-        request.created = true;
-        request.exists = true;
-        return true;
-    }
-    // A list that could not be written made no user.
-    request.created = list.save();
-    return true;
-}

@@ -97,18 +97,6 @@ namespace screens {
 // splitting a character.
 std::u16string tidy_user_name(const std::u16string& typed);
 
-} // namespace screens
-
-// A new user named in the editor: the caller gives the starting name; the
-// flow says whether a user was made or the name was taken.
-struct new_user_request {
-    bool created = false;
-    bool exists = false;
-    std::u16string name;
-};
-
-namespace screens {
-
 // The editor as the player data's user operations ask for it (prompt text 401).
 class user_name_editor_dialog final : public player_data::user_name_editor {
 public:
@@ -116,9 +104,3 @@ public:
 };
 
 } // namespace screens
-
-// Asks for the name (in the editor dialog, prompt text 401, unless another
-// editor is given) and adds the user to the users file. The request's name
-// becomes the entered name, also after Cancel. Returns true.
-bool show_user_name_dialog(new_user_request& request);
-bool show_user_name_dialog(new_user_request& request, player_data::user_name_editor& editor);

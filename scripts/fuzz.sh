@@ -27,6 +27,11 @@ targets=()
 for f in "$dir"/fuzz/*; do
   if [ -f "$f" ] && [ -x "$f" ]; then targets+=("$f"); fi
 done
+# No target is no pass: a build that made none would fuzz nothing.
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz: no fuzz target was built in $dir/fuzz, so nothing was fuzzed (build them with -DVARNHOLT_FUZZ=ON)" >&2
+  exit 1
+fi
 running=0
 for f in "${targets[@]}"; do
   echo "fuzz: $(basename "$f") for ${secs}s"

@@ -58,14 +58,20 @@ check_build=$!
 set +m
 trap 'kill -- "-$check_build" 2>/dev/null || true; rm -f "$check_log"' EXIT
 
-ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
+# A run that found no test passes in ctest's eyes: here it fails.
+ctest --test-dir "$top/build" -j "$jobs" --output-on-failure --no-tests=error
 
 echo "== sanitizer build (clang, address and undefined): marked suites and fuzz targets; $shuffled"
 built=true
 wait "$check_build" || built=false
 cat "$check_log"
 $built
-ctest --test-dir "$top/build-check" -j "$jobs" -L sanitize --output-on-failure
+sanitized=$(ctest --test-dir "$top/build-check" -N -L sanitize | awk '/^Total Tests:/ { print $3 }')
+if [ "${sanitized:-0}" -eq 0 ]; then
+  echo "sanitizer build: no test carries the label sanitize, so no suite would run under the sanitizers" >&2
+  exit 1
+fi
+ctest --test-dir "$top/build-check" -j "$jobs" -L sanitize --output-on-failure --no-tests=error
 
 echo "== fuzz targets"
 "$top/scripts/fuzz.sh" "$top/build-check"

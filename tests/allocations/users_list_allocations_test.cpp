@@ -133,10 +133,12 @@ TEST_F(users_list_allocations, a_list_at_its_cap_is_parsed_once_in_each_read)
     // - the session learning the ids beside its user as other users': 1,
     //   the first time it meets them;
     // - a row of the users screen: its shared text, and the text's buffer: 2.
-    // The bound lets one allocation more per user through, which an honest
-    // change may cost, and a thousand for the whole list as its containers
-    // grow (each doubles its room: a few dozen times in all); a second read
-    // of the list costs three or more per user.
+    // The bound lets no allocation more per user through, only a thousand for
+    // the whole list as its containers grow (each doubles its room: a few
+    // dozen times in all): a change that costs one more per user must say why
+    // here, and a second read of the list costs three or more. A change that
+    // saves some passes; the least bound asks only that the step still meets
+    // every user of the list, once at least.
     constexpr std::uint64_t growth = 1000;
     const struct {
         const char* step;
@@ -151,15 +153,15 @@ TEST_F(users_list_allocations, a_list_at_its_cap_is_parsed_once_in_each_read)
         {"the close", 3 + 2, counted.close, ordinary.close},
     };
     for (const auto& s : steps) {
-        const std::uint64_t allowed = s.ordinary + users * (s.per_user + 1) + growth;
+        const std::uint64_t allowed = s.ordinary + users * s.per_user + growth;
         std::ostringstream said;
         said << s.step << ": " << s.counted << " allocations over " << users << " users (" << s.ordinary
              << " over one user), "
              << (static_cast<double>(s.counted) - static_cast<double>(s.ordinary)) / static_cast<double>(users)
-             << " per user; allowed: " << allowed << ", " << s.per_user << " and one spare per user and " << growth
+             << " per user; allowed: " << allowed << ", " << s.per_user << " per user and " << growth
              << " for the list";
         EXPECT_LE(s.counted, allowed) << said.str();
-        EXPECT_GE(s.counted, s.ordinary + users * s.per_user)
-            << said.str() << ": fewer than worked out, so the count no longer follows the step";
+        EXPECT_GE(s.counted, s.ordinary + users)
+            << said.str() << ": fewer than one per user, so the step no longer reads the list it is counted over";
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -92,21 +93,17 @@ TEST(BoxText, EveryLineFitsAndNoCharacterIsLostOrSplit)
     }
 }
 
-// 7 px a character under Xvfb's fixed font, 9 px reckoned for wider faces,
-// 15 px margins each side: the widest reckoning still leaves the screen a
-// margin, and the least is 16 characters.
-TEST(BoxText, ColumnsLeaveTheScreenAMarginAtNinePixelsACharacter)
+// The columns of some screens; the least is 16 characters. Whether they fit
+// is TheBoxAsMeasuredFitsEveryScreen's.
+TEST(BoxText, ColumnsOfSomeScreens)
 {
     const struct {
         int width;
         std::size_t columns;
-    } screens[] = {{800, 76}, {640, 60}, {1024, 99}, {1920, 188}, {200, 16}, {0, 16}, {-1, 16}};
+    } screens[] = {{800, 68}, {640, 54}, {1024, 88}, {1920, 169}, {200, 16}, {0, 16}, {-1, 16}};
     for (const auto& s : screens) {
         SCOPED_TRACE(s.width);
         EXPECT_EQ(box_columns(s.width), s.columns);
-        if (s.width >= 640) {
-            EXPECT_LE(static_cast<int>(s.columns) * 9 + 30, s.width * 9 / 10);
-        }
     }
 }
 
@@ -121,26 +118,28 @@ const struct {
     // Whole: "Lost:", "abcdefghij", "klmnopqrst", "uvwxyz", "(full)". The
     // word cut to 13 ends in 3 characters, which "(full)" joins.
     {"a long word loses its middle, as little as fits", "Lost: abcdefghijklmnopqrstuvwxyz (full)", 10, 3,
-     "Lost:\nabcdef\u2026uvw\nxyz (full)"},
+     "Lost:\nabcde...vw\nxyz (full)"},
     // Cut to 11 to 17, each word takes two lines and the text five.
     {"every long word is cut, to the same width", "x: abcdefghijklmnopqrst y: ABCDEFGHIJKLMNOPQRST", 10, 4,
-     "x:\nabcd\u2026pqrst\ny:\nABCD\u2026PQRST"},
-    {"a path cut to a line keeps its first folder and its file",
+     "x:\nabc...qrst\ny:\nABC...QRST"},
+    {"a path cut to a line keeps its start and the end of its file name",
      "Not saved:\n/home/ann/games/varnholt/data/UserSettings0.xml could not be written", 20, 3,
-     "Not saved:\n/home/ann\u2026tings0.xml\ncould not be written"},
+     "Not saved:\n/home/an...ings0.xml\ncould not be written"},
     {"multibyte characters are cut whole",
      "Fehler:\n\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc"
      "\u00e4\u00f6\u00fc",
-     8, 2, "Fehler:\n\u00e4\u00f6\u00fc\u2026\u00fc\u00e4\u00f6\u00fc"},
-    {"four-byte characters are cut whole", "\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E", 3, 1,
-     "\U0001D11E\u2026\U0001D11E"},
-    {"many short lines lose those in the middle", "1\n2\n3\n4\n5\n6\n7", 10, 5, "1\n2\n\u2026\n6\n7"},
-    {"an even count of rows keeps one more line at the start", "1\n2\n3\n4\n5\n6\n7", 10, 4, "1\n2\n\u2026\n7"},
-    {"empty lines count as lines", "a\n\n\n\nb", 5, 3, "a\n\u2026\nb"},
+     8, 2, "Fehler:\n\u00e4\u00f6...\u00e4\u00f6\u00fc"},
+    {"four-byte characters are cut whole", "\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E\U0001D11E", 5, 1,
+     "\U0001D11E...\U0001D11E"},
+    {"many short lines lose those in the middle", "1\n2\n3\n4\n5\n6\n7", 10, 5, "1\n2\n...\n6\n7"},
+    {"an even count of rows keeps one more line at the start", "1\n2\n3\n4\n5\n6\n7", 10, 4, "1\n2\n...\n7"},
+    {"empty lines count as lines", "a\n\n\n\nb", 5, 3, "a\n...\nb"},
     // Each word cut to a line still leaves five lines.
     {"lines go only once the long words are cut to a line", "A:\nabcdefghijklmnopqrstuvwxyz\nB\nC\nD", 10, 4,
-     "A:\nabcd\u2026vwxyz\n\u2026\nD"},
-    {"short words are never cut, lines go instead", "one two three four five six", 5, 3, "one\n\u2026\nsix"},
+     "A:\nabc...wxyz\n...\nD"},
+    {"short words are never cut, lines go instead", "one two three four five six", 5, 3, "one\n...\nsix"},
+    // The game's lines are never so narrow; what they hold of the mark still fits.
+    {"a line narrower than the mark holds what of it fits", "abcdef ghijkl", 2, 1, ".."},
 };
 
 TEST(BoxText, ShortensWhatTheRowsCannotHoldInItsMiddle)
@@ -151,10 +150,8 @@ TEST(BoxText, ShortensWhatTheRowsCannotHoldInItsMiddle)
     }
 }
 
-// Under Xvfb SDL's box is 82 px and 15 px a line tall; 20 px a line and
-// 120 px besides are reckoned for taller faces, with a tenth of the screen
-// kept free; never fewer than 5 lines.
-TEST(BoxText, RowsLeaveTheScreenAMarginAtTwentyPixelsALine)
+// The rows of some screens; never fewer than 5 lines.
+TEST(BoxText, RowsOfSomeScreens)
 {
     const struct {
         int height;
@@ -163,11 +160,64 @@ TEST(BoxText, RowsLeaveTheScreenAMarginAtTwentyPixelsALine)
     for (const auto& s : screens) {
         SCOPED_TRACE(s.height);
         EXPECT_EQ(box_rows(s.height), s.rows);
-        if (s.height >= 480) {
-            EXPECT_LE(static_cast<int>(s.rows) * 20 + 120, s.height * 9 / 10);
+    }
+}
+
+// SDL's box on X as measured under Xvfb: SDL_ShowSimpleMessageBox with 1 to
+// 10 lines of plain English, of German and of paths shortened with "...", in
+// the C and the C.UTF-8 locales, its size read with xwininfo. It is as tall
+// as its lines and what it has besides them (its margins, the gap and the OK
+// button, whose height follows the font's), and as wide as its longest line
+// and its margins; never less than 200 x 100. The X server's core fonts
+// decide both: SDL takes the first face that its pattern matches.
+struct face {
+    const char* name;
+    int line;      // px a line
+    int beside;    // px besides the lines
+    int character; // px a character
+    int margins;   // px besides the characters
+};
+const face faces[] = {
+    // xfonts-base alone, as the packages install it for Xvfb, or its misc
+    // fonts first in the font path: "fixed", 13 px. A line that carries the
+    // shortening mark is as tall as any other; a "\u2026" made every line
+    // 18 px, and the rest 88, in the UTF-8 locale.
+    {"the fixed font", 15, 82, 7, 30},
+    // xfonts-100dpi first in the font path (Xvfb's, set with xset fp): a
+    // Courier of 17 px, as a player's X server may have it.
+    {"a 100-dpi face", 17, 94, 10, 34},
+};
+
+// What a window manager adds around the box (its frame, its title bar): a
+// tenth of the screen each way is left for it.
+int room_for_the_box(int screen)
+{
+    return screen - screen / 10;
+}
+
+TEST(BoxText, TheBoxAsMeasuredFitsEveryScreen)
+{
+    for (const face& f : faces) {
+        SCOPED_TRACE(f.name);
+        // From screens of 240 x 200 on: a narrower one leaves too little room
+        // for SDL's least box, and a lower one for 5 lines at the larger face.
+        for (int width = 240; width <= 3840; ++width) {
+            const int columns = static_cast<int>(box_columns(width));
+            const int box = std::max(200, f.margins + columns * f.character);
+            if (box > room_for_the_box(width)) {
+                ADD_FAILURE() << columns << " columns make a box " << box << " px wide on a screen " << width
+                              << " px wide, which leaves it " << room_for_the_box(width);
+                break;
+            }
         }
-        if (s.height >= 200) {
-            EXPECT_LE(static_cast<int>(s.rows) * 15 + 82, s.height);
+        for (int height = 200; height <= 2160; ++height) {
+            const int rows = static_cast<int>(box_rows(height));
+            const int box = std::max(100, f.beside + rows * f.line);
+            if (box > room_for_the_box(height)) {
+                ADD_FAILURE() << rows << " lines make a box " << box << " px tall on a screen " << height
+                              << " px tall, which leaves it " << room_for_the_box(height);
+                break;
+            }
         }
     }
 }
@@ -243,7 +293,7 @@ TEST(BoxText, TheClosesBoxWithALongFolderFitsTheScreen)
             // Lines break at spaces, which go, or inside a path.
             const std::string joined = without_breaks(out);
             EXPECT_TRUE(joined.starts_with(without_breaks(t.head + t.folder.substr(0, 12)))) << out;
-            EXPECT_NE(joined.find("\u2026"), std::string::npos) << out;
+            EXPECT_NE(joined.find("..."), std::string::npos) << out;
             for (const char* file : {"UserSettings0.xml", "users.txt"}) {
                 EXPECT_NE(joined.find(without_breaks("/varnholt/" + std::string(file) + ": " + t.tail)),
                           std::string::npos)
@@ -263,7 +313,7 @@ TEST(BoxText, ManyShortLinesKeepTheirStartAndTheirEnd)
     std::string want;
     for (int i = 1; i <= 10; ++i)
         want += "Zeile " + std::to_string(i) + "\n";
-    want += "\u2026";
+    want += "...";
     for (int i = 51; i <= 60; ++i)
         want += "\nZeile " + std::to_string(i);
     EXPECT_EQ(break_box_lines(text, box_columns(800), rows), want);

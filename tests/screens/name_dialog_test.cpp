@@ -1,8 +1,12 @@
 // The user-name editor: its ways out, the rules a name follows, and the
-// new-user flow that writes the users file.
+// users screen's New user, which writes the name typed in it to the users
+// file.
 #include "player_data/users.hpp"
 #include "screens/editbox_dialog.hpp"
+#include "screens/users_form.hpp"
 #include "tests/screens/dialog_fixture.hpp"
+
+#include <SDL.h>
 
 #include <functional>
 
@@ -36,17 +40,6 @@ protected:
         e.program_ends = main_loop_takes_quit();
         drain();
         return e;
-    }
-};
-
-// An editor that answers from a script.
-struct scripted_editor : player_data::user_name_editor {
-    bool ok = true;
-    std::u16string typed;
-    bool edit(std::u16string& name) override
-    {
-        name = typed;
-        return ok;
     }
 };
 
@@ -338,37 +331,107 @@ TEST_F(name_dialog, tab_cycles_entry_ok_cancel_and_back_to_the_entry)
     EXPECT_EQ(d.form->text, u"Ada");
 }
 
-TEST_F(name_dialog, a_new_user_is_written_to_the_users_file_once)
+// The users screen's New user as the game runs it: the name dialog over the
+// screen, answered by typing and clicks as the display delivers them. They
+// wait in its queue until the dialog's loop takes them, and the typing then
+// goes to what has the keyboard: the dialog's entry, which does not exist yet
+// when the answer is given.
+class new_user_by_name : public name_dialog {
+protected:
+    void type_as_player(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = platform::native_window_id(main);
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void click_as_player(res::item_ref item)
+    {
+        const ItemConfig& c = ResourceManager::GetItemConfig(item);
+        for (const bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = platform::native_window_id(main);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = (c.left + c.right) / 2;
+            e.button.y = (c.top + c.bottom) / 2;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+    }
+};
+
+TEST_F(new_user_by_name, the_name_typed_is_added_once_to_the_file_and_the_screen)
 {
     {
         data_objects::users list(data_objects::users::empty_tag{});
         list.add_user(u"Ada");
+        set_active_user(list, u"Ada");
         ASSERT_TRUE(list.save());
     }
+    commands::ShowUsersFormCommand().execute();
+    auto& screen = *static_cast<UsersForm::screen*>(host.current.get());
+    const auto ok = res::item::name_editor_ok;
+    const auto cancel = res::item::name_editor_cancel;
     struct step {
         const char* name;
-        bool ok;
-        std::u16string typed;
-        bool created, exists;
+        std::function<void()> answer;
         std::vector<std::u16string> users;
     };
     const step steps[] = {
-        {"a new name", true, u"Bob", true, false, {u"Ada", u"Bob"}},
-        {"a name taken", true, u"Ada", true, true, {u"Ada", u"Bob"}},
-        {"the same name in other letter case", true, u"ada", true, false, {u"Ada", u"Bob", u"ada"}},
-        {"cancelled", false, u"Cy", false, false, {u"Ada", u"Bob", u"ada"}},
-        {"confirmed empty", true, u"", false, false, {u"Ada", u"Bob", u"ada"}},
+        {"a new name",
+         [&] {
+             type_as_player("Bob");
+             click_as_player(ok);
+         },
+         {u"Ada", u"Bob"}},
+        {"spaces around the name go",
+         [&] {
+             type_as_player("  Cy  ");
+             click_as_player(ok);
+         },
+         {u"Ada", u"Bob", u"Cy"}},
+        // The dialog refuses it and says why; the player then cancels.
+        {"a name taken",
+         [&] {
+             type_as_player("Ada");
+             click_as_player(ok);
+             click_as_player(cancel);
+         },
+         {u"Ada", u"Bob", u"Cy"}},
+        {"the same name in other letter case",
+         [&] {
+             type_as_player("ada");
+             click_as_player(ok);
+         },
+         {u"Ada", u"Bob", u"Cy", u"ada"}},
+        {"typed, then cancelled",
+         [&] {
+             type_as_player("Dee");
+             click_as_player(cancel);
+         },
+         {u"Ada", u"Bob", u"Cy", u"ada"}},
+        {"OK on no name, then cancelled",
+         [&] {
+             click_as_player(ok);
+             click_as_player(cancel);
+         },
+         {u"Ada", u"Bob", u"Cy", u"ada"}},
     };
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
-        scripted_editor editor;
-        editor.ok = s.ok;
-        editor.typed = s.typed;
-        new_user_request r;
-        EXPECT_TRUE(show_user_name_dialog(r, editor));
-        EXPECT_EQ(r.created, s.created);
-        EXPECT_EQ(r.exists, s.exists);
-        EXPECT_EQ(r.name, s.typed);
+        s.answer();
+        answered("the name dialog", [&] {
+            notus::impl::event press(notus::impl::make_clicked_event(res::item::users_new_user.item(), 0));
+            screen.buttons[0]->display().handle_event(press);
+            drain();
+        });
         EXPECT_EQ(user_names(), s.users);
+        std::vector<std::u16string> rows;
+        for (const auto& row : screen.users->list->model().items)
+            rows.push_back(*row);
+        EXPECT_EQ(rows, s.users);
     }
 }
