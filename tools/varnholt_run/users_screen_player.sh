@@ -22,13 +22,14 @@
 #     off); a sync tool names Bob active. The users screen opens on Ann's
 #     row, and Play as with no row clicked keeps her the player: the menu
 #     names her and Options shows her sound on. Then the other program
-#     renames id 0 Anna: the list no longer has the player under her id, and
-#     the screen opens on the list's active user, Bob. Then a list from
-#     elsewhere is moved in that knows the player as Ann of id 7 and names
-#     Anna (id 0) active: the screen opens on Ann's row, the third, as the
-#     close would save her there, and Play as with no row clicked keeps her
-#     the player (the menu names her); after the close the list is the one
-#     moved in, its active line on id 7;
+#     renames id 0 Anna: nobody in the list can be the player, and the
+#     screen opens with no row chosen (the list's active user is chosen
+#     only where the game holds nobody yet, at a first start). Then a list
+#     from elsewhere is moved in that knows the player as Ann of id 7 and
+#     names Anna (id 0) active: the screen opens on Ann's row, the third, as
+#     the close would save her there, and Play as with no row clicked keeps
+#     her the player (the menu names her); after the close the list is the
+#     one moved in, its active line on id 7;
 #   own_deleted:
 #     Ann (id 0) and Bob (2, active, the player), each with files of their
 #     own; the other program restores a list that knows the player as Bob of
@@ -205,10 +206,12 @@ case ${case%_*} in
       problem "Play as with no row clicked made another user the player: the menu no longer names Ann: $shots/first_menu_after.png, at the start $shots/first_menu.png"
     options_seen first_options
     sound_is on "Play as with no row clicked did not keep Ann (id 0) the player, whose sound is on; Bob's is off"
-    # Id 0 no longer hers: the screen opens on the list's active user.
+    # Id 0 no longer hers, and nobody else in the list can be her: the game
+    # holds a player, so no row is chosen for her, the list's active user's
+    # no more than another's.
     users_list 2 1 Anna 0 Bob 1 > "$work/list"
     replace_list in_place "$work/list"
-    opens_on renamed_users 1 "with id 0 renamed Anna and Bob (id 1) active" "the second, Bob's, the list's active user"
+    opens_on renamed_users "" "with id 0 renamed Anna and Bob (id 1) active" "none: nobody in the list can be Ann, the player"
     back_to_menu
     # A list from elsewhere that knows the player under an id of its own.
     users_list 8 0 Anna 0 Bob 1 Ann 7 > "$work/list"
