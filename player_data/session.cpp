@@ -25,6 +25,17 @@ void session::see(const data_objects::users& list)
             others_.insert(u->id);
 }
 
+data_objects::users session::read_list()
+{
+    // A user the reading must give a free id (a list that gives one id to
+    // two users) never gets an id the run knows as another user's: the
+    // session would pass over her, and her files would be that user's.
+    data_objects::users list{data_objects::users::empty_tag{}};
+    list.load([this](std::int32_t id) { return known_as_another(id); });
+    see(list);
+    return list;
+}
+
 data_objects::users::const_iterator session::user_in(const data_objects::users& list) const
 {
     if (!id_)

@@ -5,8 +5,9 @@
 // users while the game runs; the session must still go into its own user's
 // file and no other's, and only a change of the player's own user may move
 // it. This object is the one place that knows who plays, and take() the one
-// way to change that. The lists reach it one way: whoever reads or writes
-// the settings folder's list for the game shows it to the session (see()).
+// way to change that. The lists reach it by construction: the game reads the
+// settings folder's list for a decision through read_list(), and shows it a
+// list it wrote with see().
 #include "player_data/users.hpp"
 
 #include <cstdint>
@@ -36,6 +37,13 @@ public:
     // name: another user chosen, or the player's own under the id they were
     // saved under or the name the game gave them.
     void take(std::int32_t id, std::u16string name);
+
+    // The settings folder's users list as it is now, read for a decision of
+    // the game's (who plays, which row is whose, whose file a save goes to)
+    // and shown to the session (see) before anyone acts on it. A user the
+    // reading gives a free id (one whose id an earlier user of the file
+    // holds) gets none the run knows as another user's.
+    data_objects::users read_list();
 
     // A list of the settings folder the game read or wrote. Two ids in one
     // list are two users: a list that gives the session's id its name makes

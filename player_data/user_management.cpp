@@ -27,15 +27,6 @@ active_user read_active_user(const data_objects::users& list)
     return a;
 }
 
-// The list as it is read for the game: the session is shown it (see
-// player_data::session::see).
-data_objects::users read_list(player_data::session& session)
-{
-    data_objects::users list;
-    session.see(list);
-    return list;
-}
-
 // The settings of the user of this id in `list`, which the session is then
 // shown as that user's.
 void copy_into_state(const user_settings& record, std::int32_t id, const data_objects::users& list, user_state& domain)
@@ -49,7 +40,7 @@ void copy_into_state(const user_settings& record, std::int32_t id, const data_ob
 // The active user's settings, or the defaults when it has none.
 void load_active_into_state(user_state& domain, player_data::audio_settings_target* engine)
 {
-    const data_objects::users list = read_list(domain.session);
+    const data_objects::users list = domain.session.read_list();
     const active_user active = read_active_user(list);
     user_settings record(active.name);
     load_user_settings(record, active.id);
@@ -153,8 +144,16 @@ namespace {
 std::int32_t id_to_save_under(data_objects::users& list, const user_state& domain, std::string& added)
 {
     const player_data::session& session = domain.session;
-    if (const auto it = session.user_in(list); it != list.end())
+    if (const auto it = session.user_in(list); it != list.end()) {
+        // A list merged from two machines may give her id to an earlier user
+        // as well: the reading gave her a free one, which the file on disk
+        // gives to nobody. The list is written as read, so her file is hers
+        // at the next start too, and she played last: its active user, as
+        // one added back is.
+        if (list.renumbered((*it)->id))
+            data_objects::set_active_user(list, (*it)->name, (*it)->id);
         return (*it)->id;
+    }
     const std::int32_t held_id = *session.id();
     // Who the list gives the held id now, and the first user of the name,
     // whom the session passed over as another user: for stderr.
@@ -190,7 +189,7 @@ bool save_user_settings(user_state& domain)
 {
     if (!domain.session.id())
         throw "There is no active user!";
-    data_objects::users list = read_list(domain.session);
+    data_objects::users list = domain.session.read_list();
     std::string added;
     const std::int32_t id = id_to_save_under(list, domain, added);
     user_settings record;
@@ -204,9 +203,11 @@ bool save_user_settings(user_state& domain)
         domain.session.see(list);
     }
     // A users list lost while the game ran is written again from the users
-    // it holds, so that the next start finds them; a user added here only
-    // with their file.
-    if ((list.held() || (!added.empty() && saved)) && !list.save())
+    // it holds, so that the next start finds them; one that does not give
+    // the player the id saved under (she was added, or the reading gave her
+    // a free id) only with her file.
+    const bool list_changed = !added.empty() || list.renumbered(id);
+    if ((list.held() || (list_changed && saved)) && !list.save())
         saved = false;
     // Said once it is so: a save that failed has said why instead.
     if (saved && !added.empty())
@@ -226,27 +227,44 @@ void apply_user_settings(const player_data::start_files& files, user_state& doma
     apply_to_audio(files.settings.options, engine);
 }
 
+namespace {
+
+// The user a choice is for in `list`: the player wherever the list has her
+// now, or the user of the name and id asked for.
+data_objects::users::const_iterator chosen_in(const data_objects::users& list, const select_user_request& request,
+                                              const player_data::session& session)
+{
+    return request.player ? session.user_in(list) : list.find_user(request.name, request.id);
+}
+
+} // namespace
+
 user_change select_user(const select_user_request& request, user_state& domain,
                         player_data::audio_settings_target* engine)
 {
     // Nothing is saved for a choice that cannot be made.
-    if (!has_user(read_list(domain.session), request.name, request.id))
-        return user_change::gone;
+    {
+        const data_objects::users list = domain.session.read_list();
+        if (chosen_in(list, request, domain.session) == list.end())
+            return user_change::gone;
+    }
     // The outgoing user's options that cannot be written stay in the state,
     // and so does that user: switching would lose them.
     if (!save_user_settings(domain))
         return user_change::not_saved;
     // Read only now: the save may have written the list itself.
-    data_objects::users list = read_list(domain.session);
-    if (!has_user(list, request.name, request.id))
+    data_objects::users list = domain.session.read_list();
+    const auto chosen = chosen_in(list, request, domain.session);
+    if (chosen == list.end())
         return user_change::gone;
-    set_active_user(list, request.name, request.id);
+    const std::u16string name = (*chosen)->name;
+    set_active_user(list, name, (*chosen)->id);
     // When the list cannot be written the outgoing user stays active, so the
     // state must keep its settings: loading the new user's here would have them
     // saved over the outgoing user's file later.
     if (!list.save())
         return user_change::not_saved;
-    user_settings record(request.name);
+    user_settings record(name);
     bool options_read = false;
     // A file with options but no statistics still holds the user's options;
     // its statistics are then none rather than the outgoing user's.
@@ -255,7 +273,7 @@ user_change select_user(const select_user_request& request, user_state& domain,
         domain.statistics = record.statistics;
         apply_to_audio(record.options, engine);
     }
-    domain.session.take(list.active_id(), request.name);
+    domain.session.take(list.active_id(), name);
     domain.session.see(list);
     return user_change::made;
 }
@@ -264,7 +282,7 @@ void delete_user_confirmed(delete_user_request& request, user_state& domain, pla
                            player_data::delete_question* question, settings_after_delete after)
 {
     if (request.ask_confirmation) {
-        const data_objects::users list = read_list(domain.session);
+        const data_objects::users list = domain.session.read_list();
         if (!has_user(list, request.name, request.id) || list.size() <= 1) {
             refuse_delete(request, list);
             return;
@@ -279,7 +297,7 @@ void execute_delete_user(delete_user_request& request, user_state& domain, playe
                          settings_after_delete after)
 {
     request.done = true;
-    data_objects::users list = read_list(domain.session);
+    data_objects::users list = domain.session.read_list();
     const auto user = list.find_user(request.name, request.id);
     const std::int32_t id = user == list.end() ? 0 : (*user)->id;
     // What matters is whether the state holds the deleted user's settings,
@@ -382,7 +400,7 @@ user_change add_user_with_editor(user_name_editor& editor, data_objects::users::
     cut_user_name(name);
     if (name.empty())
         return user_change::refused;
-    data_objects::users list = read_list(domain.session);
+    data_objects::users list = domain.session.read_list();
     if (!list.add_user(name, unowned_user_files_there))
         return user_change::refused;
     if (!list.save())
@@ -396,7 +414,7 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
                                     std::optional<std::int32_t> old_id, std::u16string& new_name, user_state& domain)
 {
     // No name to ask for a user who is not there to take it.
-    if (!has_user(read_list(domain.session), old_name, old_id))
+    if (!has_user(domain.session.read_list(), old_name, old_id))
         return user_change::gone;
     // The editor gives back no more than a name's length, so it shows no
     // more: what OK gives is what the player saw, and a hand-made name of
@@ -409,7 +427,7 @@ user_change rename_user_with_editor(user_name_editor& editor, const std::u16stri
     if (name.empty() || name == old_name)
         return user_change::refused;
     // The list as it is once the player has answered, which may be another.
-    data_objects::users list = read_list(domain.session);
+    data_objects::users list = domain.session.read_list();
     const auto user = list.find_user(old_name, old_id);
     if (user == list.end())
         return user_change::gone;

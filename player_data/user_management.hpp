@@ -60,15 +60,22 @@ constexpr std::size_t max_user_name_length = 30;
 // A user is asked for by name and, where the caller knows it (a row of the
 // users screen), id: two users of one name are two users, and a known id
 // whose user the list no longer gives this name is `gone`
-// (data_objects::users::find_user).
+// (data_objects::users::find_user). Or the player herself (the users
+// screen's row that shows her): the session's user in the list as it is
+// when the choice is made (player_data::session::user_in), under whatever
+// id and name a sync gave her since; `gone` where it has nobody who can be
+// her.
 struct select_user_request {
     select_user_request(std::u16string user_name, std::optional<std::int32_t> user_id = {})
         : name(std::move(user_name))
         , id(user_id)
     {}
+    struct player_tag {};
+    explicit select_user_request(player_tag) : player(true) {}
 
     std::u16string name;
     std::optional<std::int32_t> id;
+    bool player = false;
 };
 
 // What became of a change to the users list that the player asked for. Each
@@ -112,8 +119,14 @@ enum class settings_after_delete { load_new_active, carry_over };
 // them), the user is added to it under a free id and saved there, made the
 // list's active user (they played last: the next start plays them with the
 // options saved now), the other users' files and entries left as they are,
-// and stderr says so; the session then takes the id saved under. Throws "There is no active user!" when the
-// state holds nobody's; false when the file or the list could not be written
+// and stderr says so; the session then takes the id saved under. Where the
+// list gives her id to an earlier user too (two lists merged) and the
+// reading gave her a free id (data_objects::users::renumbered), she is saved
+// under that id and the list is written with it, her made active, the other
+// program's bytes kept aside and named on stderr: no settings file is written
+// under an id the list on disk does not give to its user. Throws "There is
+// no active user!" when the state holds nobody's; false when the file or the
+// list could not be written
 // (the state keeps them for the next try). A users list lost while the game
 // ran (see data_objects::users::load) is written again too.
 bool save_user_settings(user_state& domain);

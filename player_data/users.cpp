@@ -97,7 +97,13 @@ void hold_unwritten_users(const users& list)
 
 void users::load()
 {
+    load({});
+}
+
+void users::load(const std::function<bool(std::int32_t id)>& taken)
+{
     items_.clear();
+    renumbered_.clear();
     next_id_ = 0;
     active_id_ = 0;
     held_ = false;
@@ -106,7 +112,8 @@ void users::load()
     const player_data::player_file got = player_data::load_player_file(path, bytes, player_data::max_users_file_bytes);
     bool whole = got == player_data::player_file::missing;
     if (got == player_data::player_file::read) {
-        whole = read(bytes, unowned_user_files_there);
+        whole = taken ? read(bytes, [&](std::int32_t id) { return taken(id) || unowned_user_files_there(id); })
+                      : read(bytes, unowned_user_files_there);
         if (!whole)
             player_data::report_passed_over(path, "what does not read whole (a damaged line)");
         // The game never writes a list of nobody: what another program left
@@ -172,6 +179,7 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
     bool whole = true;
     bool cut_names = false;
     items_.clear();
+    renumbered_.clear();
     next_id_ = 0;
     active_id_ = 0;
 
@@ -262,9 +270,17 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
         if (u->id >= next_id_ && u->id < INT32_MAX)
             next_id_ = u->id + 1;
     free_id_search search{std::move(ids), in_use};
-    for (std::size_t place : sharing)
+    renumbered_.reserve(sharing.size());
+    for (std::size_t place : sharing) {
         items_[place]->id = take_free_id(search);
+        renumbered_.push_back(items_[place]->id);
+    }
     return whole;
+}
+
+bool users::renumbered(std::int32_t id) const
+{
+    return std::find(renumbered_.begin(), renumbered_.end(), id) != renumbered_.end();
 }
 
 std::int32_t users::take_free_id(free_id_search& search)

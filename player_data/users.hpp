@@ -49,8 +49,16 @@ public:
     // not cost the player their users, the game in progress its record, or
     // the session its options. The next save writes them again.
     void load();
+    // The same, where a user whose id an earlier user holds also passes over
+    // the ids `taken` finds (those a run knows as other users'), as well as
+    // those whose files no user owns.
+    void load(const std::function<bool(std::int32_t id)>& taken);
     // Whether load() gave the users the game holds in place of the file's.
     bool held() const { return held_; }
+    // Whether the reading gave this id to a user whose id in the file an
+    // earlier user holds (see read): the file on disk gives it to nobody, so
+    // whoever saves a user's files under it must write the list too.
+    bool renumbered(std::int32_t id) const;
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
     // whole (damaged, unreadable, not a regular file, over the cap) or lists
@@ -127,6 +135,7 @@ private:
     std::int32_t next_id_ = 0;
     std::int32_t active_id_ = 0;
     bool held_ = false;
+    std::vector<std::int32_t> renumbered_; // the ids read() gave out
 };
 
 // The start of a run of the game: from now on the last list it reads whole

@@ -6,7 +6,7 @@
 #include "screens/host.hpp"
 #include "screens/ok_cancel_dialog.hpp"
 
-#include <algorithm>
+#include <utility>
 
 namespace UsersForm {
 
@@ -78,42 +78,62 @@ std::int32_t selected_id(const Model& m)
 // Which row a list shows chosen when it is filled.
 enum class chosen_row { playing_user, none };
 
-// Every user of the list in its order, which the session is shown. The row
-// of the user the game plays as is chosen and scrolled into view: the
-// session's user in the list, as the save, a rename and a deletion find
-// them (another program may have put a list in place that names someone
-// else active, or knows the player under another id). Only where the list
-// has nobody who can be them, the list's active user's. A user is their id:
-// of two users of one name, the other's row is another user's, and a player
-// who took its highlight for their own would play as, or delete, someone
-// else.
-void fill_list(Model& m, const data_objects::users& list, chosen_row choose)
+// Every user of the list as it now is, in its order. The row of the user
+// the game plays as is chosen and scrolled into view: the session's user in
+// the list, as the save, a rename and a deletion find them (another program
+// may have put a list in place that names someone else active, or knows the
+// player under another id). Where the list has nobody who can be them, no
+// row is chosen: the list's active user may be a user the run knows as
+// another, of the player's name, and Play as on their row would hand the
+// game to that user's options. Only before anybody plays (the session holds
+// nobody yet) is that the active user's row. A user is their id: of two
+// users of one name, the other's row is another user's, and a player who
+// took its highlight for their own would play as, or delete, someone else.
+void fill_list(Model& m, chosen_row choose)
 {
     auto& entries = m.users->list->model();
     entries.items.clear();
     m.ids.clear();
     entries.selected = -1;
+    m.player_row = -1;
     player_data::session& playing = screens::current_host().user().session;
-    playing.see(list);
-    auto chosen = list.end();
-    if (choose == chosen_row::playing_user) {
-        chosen = playing.user_in(list);
-        if (chosen == list.end())
-            chosen = std::find_if(list.begin(), list.end(), [&](const data_objects::users::item_pointer& u) {
-                return u->id == list.active_id();
-            });
-    }
+    const data_objects::users list = playing.read_list();
+    const auto player = playing.user_in(list);
     for (auto u = list.begin(); u != list.end(); ++u) {
-        if (u == chosen)
-            entries.selected = entries.count();
+        if (u == player)
+            m.player_row = entries.count();
         entries.items.push_back(std::make_shared<std::u16string>((*u)->name));
         m.ids.push_back((*u)->id);
     }
+    if (choose == chosen_row::playing_user)
+        entries.selected = m.player_row;
     // A list another program made shorter than the scroll position shows
     // its last rows: the list box's refresh scrolls back (sync_list_bar).
     m.users->list->update_model();
     if (entries.selected >= 0)
         notus::ownerdraw::show_selected(*m.users);
+}
+
+// Takes row i out after its user was deleted. Where the deletion took the
+// player's session with it (it was hers, under whatever id), the session
+// now holds the list's new active user, whose row shows the player from now
+// on.
+void remove_row(Model& m, int i, bool session_taken)
+{
+    auto& entries = m.users->list->model();
+    m.ids.erase(m.ids.begin() + i);
+    remove_list_item(entries, i);
+    if (session_taken) {
+        const player_data::session& playing = screens::current_host().user().session;
+        m.player_row = -1;
+        for (std::size_t row = 0; row < m.ids.size(); ++row)
+            if (playing.id() == m.ids[row] && playing.name() == *entries.items[row])
+                m.player_row = static_cast<int>(row);
+    } else if (i < m.player_row)
+        --m.player_row;
+    else if (i == m.player_row)
+        m.player_row = -1;
+    m.users->list->update_model();
 }
 
 // Another program (a sync tool, a backup put back) took the chosen user out
@@ -125,7 +145,7 @@ void fill_list(Model& m, const data_objects::users& list, chosen_row choose)
 void tell_gone(Model& m, const std::u16string& caption)
 {
     tell(caption, user_gone_text);
-    fill_list(m, data_objects::users(), chosen_row::none);
+    fill_list(m, chosen_row::none);
 }
 
 // What the player must be told of a change that was not made.
@@ -221,7 +241,7 @@ bool Create::on_create(M& m, const std::shared_ptr<notus::displays::display>& fr
         notus::ownerdraw::part_rect{c.left, c.top, c.right, c.bottom}, frame);
     notus::details::set_tab_and_order(m.users->list->window_object(), c);
 
-    fill_list(m, data_objects::users(), chosen_row::playing_user);
+    fill_list(m, chosen_row::playing_user);
     if (auto* s = notus::impl::details::display_scope::current())
         s->set_focus(&m.users->list->window_object());
     return true;
@@ -269,6 +289,8 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
         repaint_now(button);
         delete_question question;
         delete_user_request request(selected_list_item(list), true, selected_id(m));
+        const player_data::session& playing = h.user().session;
+        const auto held_before = std::make_pair(playing.id(), playing.name());
         delete_user_confirmed(request, h.user(), h.audio(), &question);
         // A user who is gone is no last user to keep.
         if (request.gone)
@@ -277,18 +299,17 @@ bool ClickedStrategy::on_event(Model& m, notus::impl::ev_clicked& c)
             tell_not_saved(delete_caption());
         else if (request.failed)
             tell(delete_caption(), last_user_text);
-        else if (request.done) {
-            m.ids.erase(m.ids.begin() + list.selected);
-            remove_list_item(list, list.selected);
-            m.users->list->update_model();
-        }
+        else if (request.done)
+            remove_row(m, list.selected, std::make_pair(playing.id(), playing.name()) != held_before);
         break;
     }
     case res::item::users_play_as.item(): {
         // The player stays here when the switch could not be made: the menu
         // would show the old user as if the new one played. Back leaves.
-        const user_change outcome =
-            select_user(select_user_request{selected_list_item(list), selected_id(m)}, h.user(), h.audio());
+        const select_user_request request = list.selected == m.player_row
+                                                ? select_user_request(select_user_request::player_tag{})
+                                                : select_user_request(selected_list_item(list), selected_id(m));
+        const user_change outcome = select_user(request, h.user(), h.audio());
         if (outcome == user_change::made)
             screens::post_show_menu();
         tell_unmade(m, outcome, ResourceManager::GetString(choose_user_caption_text));

@@ -31,6 +31,10 @@ public:
     // The id of each row's user, row by row: a list may hold two users of
     // one name, and each action is for the user of the row chosen.
     std::vector<std::int32_t> ids;
+    // The row that shows the player, -1 for none: Play as on it is for the
+    // player wherever the list has her by then (a sync may have renumbered
+    // her while the screen showed), not for the row's id and name.
+    int player_row = -1;
     std::shared_ptr<screens::form_background> background;
 };
 

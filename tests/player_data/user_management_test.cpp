@@ -1566,7 +1566,8 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
     };
     // What another program writes, and what the game does meanwhile.
     const auto other_program = [&](std::string bytes) { return [this, bytes] { write("users.txt", bytes); }; };
-    const auto users_screen = [this] { return [this] { domain_.session.see(data_objects::users()); }; };
+    // A look at the list for a decision (the users screen reads it so).
+    const auto users_screen = [this] { return [this] { (void)domain_.session.read_list(); }; };
     const auto restore = [this](std::int32_t id, const std::string& settings_bytes) {
         return [this, id, settings_bytes] { write("UserSettings" + std::to_string(id) + ".xml", settings_bytes); };
     };
@@ -1765,5 +1766,84 @@ TEST_F(folder_replaced, the_user_the_close_adds_back_plays_at_the_next_start)
         EXPECT_EQ(next.list.active_user_name(), u"Ann");
         EXPECT_EQ(next.settings.options.music_volume, 44) << "the options the close saved";
         EXPECT_EQ(stored(1).music_volume, 11) << "Bob's file";
+    }
+}
+
+// Another program merges two machines' lists into one that gives one id to
+// two users and moves it over users.txt while Ann (id 0) plays beside Bob
+// (id 1, who never played: no file of his). Every read gives the second
+// holder of the id a free one, never Bob's; the close never writes a
+// settings file under an id that the list it leaves on disk does not give
+// to that file's user. Where Ann is the second holder, the list is written
+// with her new id and names her active (she played last), the merged bytes
+// kept aside as users.txt.bad; where she keeps her id, the merged list is
+// left as it is. Either way the next start plays her with the options
+// saved.
+TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_from_her_file)
+{
+    const struct {
+        const char* what;
+        std::string merged;
+        std::int32_t saved_under;
+        bool written; // the list written back, the merged one kept aside
+    } cases[] = {
+        {"the player second", "1\n0" + user_record(u"Cleo", 0) + user_record(u"Ann", 0), 2, true},
+        {"the player first", "1\n0" + user_record(u"Ann", 0) + user_record(u"Cleo", 0), 0, false},
+        {"both of the player's name", "1\n0" + user_record(u"Ann", 0) + user_record(u"Ann", 0), 0, false},
+        {"the player second, the active id another's",
+         "4\n3" + user_record(u"Cleo", 0) + user_record(u"Dan", 3) + user_record(u"Ann", 0), 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_anew();
+        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
+        store(0, options_with_volume(10));
+        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
+        domain_.options = options_with_volume(44);
+        write("users.txt", c.merged);
+        std::map<std::string, std::string> before;
+        for (const auto& f : std::filesystem::directory_iterator(settings("")))
+            before[f.path().filename().string()] = test_support::read_file(f.path());
+
+        test_support::stderr_capture capture;
+        ASSERT_TRUE(save_user_settings(domain_));
+        const std::string told = capture.take();
+
+        EXPECT_EQ(domain_.session.id(), c.saved_under) << told;
+        EXPECT_EQ(stored(c.saved_under).music_volume, 44);
+        const data_objects::users now;
+        const std::string own_file = "UserSettings" + std::to_string(c.saved_under) + ".xml";
+        for (const auto& f : std::filesystem::directory_iterator(settings(""))) {
+            const std::string name = f.path().filename().string();
+            if (name == own_file) {
+                EXPECT_NE(now.find_user(u"Ann", c.saved_under), now.end())
+                    << "the list on disk gives " << name << " to somebody else: " << told;
+            } else if (name == "users.txt.bad") {
+                EXPECT_TRUE(c.written);
+                EXPECT_EQ(read(name), c.merged) << "the merged list, kept aside as it was";
+            } else if (name != "users.txt") {
+                EXPECT_EQ(read(name), before[name]) << name << " is not the player's";
+            }
+        }
+        if (c.written) {
+            EXPECT_EQ(now.active_id(), c.saved_under) << "she played last";
+            data_objects::users merged{data_objects::users::empty_tag{}};
+            merged.read(c.merged);
+            EXPECT_EQ(now.size(), merged.size()) << "nobody added, nobody lost";
+            EXPECT_NE(told.find("users.txt.bad"), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(read("users.txt"), c.merged) << "a list that gives her her id is left as it is";
+            EXPECT_EQ(told, "");
+        }
+
+        // The close again writes the same file and tells nothing new.
+        test_support::stderr_capture second;
+        ASSERT_TRUE(save_user_settings(domain_));
+        EXPECT_EQ(second.take(), "");
+        EXPECT_EQ(domain_.session.id(), c.saved_under);
+
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_user_name(), u"Ann");
+        EXPECT_EQ(next.settings.options.music_volume, 44) << "the options the close saved";
     }
 }

@@ -1018,30 +1018,32 @@ TEST_F(UsersScreen, ARowWhoseUserAnotherProgramRenamedReachesNoOtherUserOfTheNam
 // an id of its own. The row is the one the save, a rename and a deletion
 // take for the player; Select with no row clicked then goes on with the
 // player, under the id that list gives them. Where the list has nobody who
-// can be the player, the row of the list's active user is chosen.
+// can be the player, no row is chosen, though the list names someone active
+// (another user of her name, whose id the run knew as another's): Select
+// then reaches nobody, and the close adds her back, the active user, so the
+// next start plays her with the options she had.
 TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
 {
     const struct {
         const char* what;
         entries list; // what the sync tool writes
         std::int32_t active_in_list;
-        int row;
-        std::int32_t plays_after_select;
-        bool ann_plays_on; // else the user of that id in the list
+        int row;               // -1: none
+        std::int32_t plays_as; // after Select, or after the close where no row is chosen
     } cases[] = {
-        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0, true},
-        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0, true},
-        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0, true},
-        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, 1, 1, false},
-        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, 1, 2, false},
-        {"the player known as id 5, Bob named active", {{u"Ann", 5}, {u"Bob", 1}}, 1, 0, 5, true},
-        {"the player's id given to Cleo, named active, the player id 5", {{u"Cleo", 0}, {u"Ann", 5}}, 0, 1, 5, true},
+        {"another user named active", {{u"Ann", 0}, {u"Bob", 1}}, 1, 0, 0},
+        {"another Ann named active", {{u"Ann", 0}, {u"Bob", 1}, {u"Ann", 2}}, 2, 0, 0},
+        {"the player's own id named active", {{u"Bob", 1}, {u"Ann", 0}}, 0, 1, 0},
+        {"the player's id renamed Anna", {{u"Anna", 0}, {u"Bob", 1}}, 1, -1, 3},
+        {"the player taken out", {{u"Bob", 1}, {u"Cy", 2}}, 2, -1, 3},
+        {"the ids of Ann and Bob swapped, the other Ann named active", {{u"Bob", 0}, {u"Ann", 1}}, 1, -1, 3},
+        {"the player known as id 5, Bob named active", {{u"Ann", 5}, {u"Bob", 1}}, 1, 0, 5},
+        {"the player's id given to Cleo, named active, the player id 5", {{u"Cleo", 0}, {u"Ann", 5}}, 0, 1, 5},
         {"the player's id given to Anna, named active, the player id 7",
          {{u"Anna", 0}, {u"Bob", 1}, {u"Ann", 7}},
          0,
          2,
-         7,
-         true},
+         7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1052,23 +1054,139 @@ TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
         for (const auto& [name, id] : c.list)
             list += test_support::user_record(name, id);
         test_support::write_file(settings("users.txt"), list);
+        dialogs.install();
+        dialogs.asked.clear();
 
         commands::ShowUsersFormCommand().execute();
         EXPECT_EQ(selected(), c.row);
         EXPECT_EQ(row_ids(), file_ids());
+        const auto before = folder_files();
         host.pending = nullptr;
         press_button(4);
-        EXPECT_TRUE(host.pending) << "to the menu";
-        EXPECT_EQ(host.state.session.id(), c.plays_after_select);
-        EXPECT_EQ(data_objects::users().active_id(), c.plays_after_select);
-        if (c.ann_plays_on) {
+        EXPECT_TRUE(dialogs.asked.empty());
+        if (c.row >= 0) {
+            EXPECT_TRUE(host.pending) << "to the menu";
             EXPECT_EQ(row_ids(), file_ids()) << "nobody added";
-            EXPECT_EQ(host.state.session.name(), u"Ann");
-            EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
         } else {
-            EXPECT_EQ(host.state.options.music_volume, 10 + c.plays_after_select) << "the user chosen";
+            EXPECT_FALSE(host.pending) << "the screen stays";
+            EXPECT_EQ(folder_files(), before) << "nothing written";
+            EXPECT_EQ(host.state.session.id(), 0);
+            test_support::stderr_capture capture;
+            ASSERT_TRUE(save_user_settings(host.state)) << "the close";
+            EXPECT_NE(capture.take().find("Ann is added to it as id " + std::to_string(c.plays_as)), std::string::npos);
         }
+        EXPECT_EQ(host.state.session.id(), c.plays_as);
+        EXPECT_EQ(host.state.session.name(), u"Ann");
+        EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
+        EXPECT_EQ(data_objects::users().active_id(), c.plays_as);
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_user_name(), u"Ann");
+        EXPECT_EQ(next.settings.options.music_volume, 44) << "the next start plays her with her options";
     }
+}
+
+// Select on the row that shows the player keeps her wherever the list has
+// her when it is pressed: a sync that renumbered her while the screen
+// showed, or a list merged from two machines that gives her id to another
+// user too (read before the screen opened or while it showed; every read
+// gives her the same free id, never Bob's). No notice; she is the list's
+// active user under that id, and every settings file written is one the
+// list on disk gives to her.
+TEST_F(UsersScreen, SelectOnThePlayersOwnRowKeepsHerWhereverTheListMovedHer)
+{
+    const std::string merged = "1\n0" + test_support::user_record(u"Cleo", 0) + test_support::user_record(u"Ann", 0);
+    const struct {
+        const char* what;
+        std::string list;
+        bool before_screen; // moved in before the screen opened, else while it showed
+        int row;
+        std::int32_t plays_as;
+        bool kept_aside; // the list moved in kept as users.txt.bad
+    } cases[] = {
+        {"a sync renumbered her while the screen showed",
+         "10\n1" + test_support::user_record(u"Bob", 1) + test_support::user_record(u"Ann", 9), false, 0, 9, false},
+        {"a merged list giving her id to Cleo, moved in before", merged, true, 1, 2, true},
+        {"the same, moved in while the screen showed", merged, false, 0, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of({{u"Ann", 0}, {u"Bob", 1}}, 0);
+        host.state.options.music_volume = 44;
+        dialogs.install();
+        dialogs.asked.clear();
+        if (c.before_screen)
+            test_support::write_file(settings("users.txt"), c.list);
+        commands::ShowUsersFormCommand().execute();
+        ASSERT_EQ(selected(), c.row);
+        if (!c.before_screen) {
+            test_support::write_file(settings("users.txt"), c.list);
+            // The sync brings her file along under her new id.
+            if (c.plays_as == 9)
+                test_support::write_file(settings("UserSettings9.xml"),
+                                         test_support::read_file(settings("UserSettings0.xml")));
+        }
+        const auto before = folder_files();
+        host.pending = nullptr;
+
+        press_button(4);
+        EXPECT_TRUE(dialogs.asked.empty()) << "no notice";
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.session.id(), c.plays_as);
+        EXPECT_EQ(host.state.session.name(), u"Ann");
+        EXPECT_EQ(host.state.options.music_volume, 44);
+        const data_objects::users now;
+        EXPECT_EQ(now.active_id(), c.plays_as);
+        EXPECT_NE(now.find_user(u"Ann", c.plays_as), now.end());
+        for (const auto& [name, bytes] : folder_files()) {
+            if (name == "users.txt" || (before.count(name) && before.at(name) == bytes))
+                continue;
+            if (name == "users.txt.bad") {
+                EXPECT_TRUE(c.kept_aside);
+                EXPECT_EQ(bytes, c.list) << "the list moved in, kept as it was";
+            } else if (name.size() > 4 && name.ends_with(".bad")) {
+                EXPECT_EQ(bytes, before.at(name.substr(0, name.size() - 4))) << "what another program put there, kept";
+            } else {
+                EXPECT_EQ(name, "UserSettings" + std::to_string(c.plays_as) + ".xml")
+                    << "a file written that the list on disk does not give to her";
+            }
+        }
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_user_name(), u"Ann");
+        EXPECT_EQ(next.settings.options.music_volume, 44);
+    }
+}
+
+// The screen's own read of the list is one the session learns from: Bob (id
+// 2) plays, another program adds a second Bob (id 1), the player looks at
+// the users screen, and an editor then renames id 2. The close must not
+// take the other Bob for the player: the run saw him beside her on the
+// screen. His file keeps his options; the player is added back.
+TEST_F(UsersScreen, TheListTheScreenShowsTeachesTheSessionItsOtherUsers)
+{
+    folder_of({{u"Ann", 0}, {u"Bob", 2}}, 2);
+    host.state.options.music_volume = 44;
+    std::string two_bobs = "3\n2";
+    for (const auto& [name, id] : entries{{u"Ann", 0}, {u"Bob", 1}, {u"Bob", 2}})
+        two_bobs += test_support::user_record(name, id);
+    user_settings other(u"Bob");
+    other.options.music_volume = 11;
+    ASSERT_TRUE(write_user_settings(other, 1));
+    test_support::write_file(settings("users.txt"), two_bobs);
+
+    commands::ShowUsersFormCommand().execute();
+    EXPECT_EQ(selected(), 2);
+    std::string renamed = "3\n2";
+    for (const auto& [name, id] : entries{{u"Ann", 0}, {u"Bob", 1}, {u"Robert", 2}})
+        renamed += test_support::user_record(name, id);
+    test_support::write_file(settings("users.txt"), renamed);
+
+    test_support::stderr_capture capture;
+    ASSERT_TRUE(save_user_settings(host.state));
+    const std::string told = capture.take();
+    user_settings his;
+    ASSERT_TRUE(load_user_settings(his, 1));
+    EXPECT_EQ(his.options.music_volume, 11) << "the other Bob's file took the player's session: " << told;
+    EXPECT_EQ(host.state.session.id(), 3) << told;
 }
 
 TEST(UserRename, RefusesWhatWouldMakeTwoUsersOneName)
