@@ -428,10 +428,13 @@ case ${case%_*} in
       file_problem "UserSettings2.xml, of the Ann the close added, does not hold the player's session, $(holding UserSettings2.xml false 11 33 3)"
     grep -qF UserSettings2.xml "$work/first.err" ||
       file_problem "stderr does not say that the player is added back as id 2, her session in UserSettings2.xml: $(grep -v ALSA "$work/first.err" | tr '\n' '|')"
+    kept UserSettings0.xml "Ann (id 0 at the start)"
+    kept UserData0.txt "Ann (id 0 at the start)"
     kept UserSettings1.xml Bob
     kept UserData1.txt Bob
-    kept UserData0.txt Ann
-    no_copies_aside users.txt
+    # The sync wrote UserSettings9.xml too: the game may keep its bytes
+    # aside before it writes her session there.
+    no_copies_aside users.txt UserSettings9.xml
     start_copy next 2
     shot next_menu
     says_player next_menu first_menu ||
