@@ -49,9 +49,10 @@
 changed_folder_users() { users_list 2 "$1" Ann 0 Bob 1; }
 # A user's settings file as the game writes it: the music volume (the game's
 # "sound_wav"), the language and the easy games started tell one file from
-# another; a fourth argument "false" has the sound off.
+# another; a fourth argument "false" has the sound off, a fifth gives the
+# effects volume (the game's "sound_music"; 30 unless given).
 changed_folder_settings() {
-  printf '<root version="1"><options><sound value="%s" /><sound_wav value="%s" /><sound_music value="30" />' "${4:-true}" "$1"
+  printf '<root version="1"><options><sound value="%s" /><sound_wav value="%s" /><sound_music value="%s" />' "${4:-true}" "$1" "${5:-30}"
   printf '<quick_game_type value="0" /><language value="%s" /><group_name value="" /></options><statistics>' "$2"
   printf '<statistic difficulty="0" average_level="3" games_started="%s" finished_games="1" />' "$3"
   printf '</statistics></root>'

@@ -22,13 +22,40 @@
 #     off); a sync tool names Bob active. The users screen opens on Ann's
 #     row, and Play as with no row clicked keeps her the player: the menu
 #     names her and Options shows her sound on. Then the other program
-#     renames id 0 Anna: the list no longer has the player under her id, and
-#     the screen opens on the list's active user, Bob. Then a list from
-#     elsewhere is moved in that knows the player as Ann of id 7 and names
-#     Anna (id 0) active: the screen opens on Ann's row, the third, as the
-#     close would save her there, and Play as with no row clicked keeps her
-#     the player (the menu names her); after the close the list is the one
-#     moved in, its active line on id 7;
+#     renames id 0 Anna: nobody in the list can be the player, and the
+#     screen opens with no row chosen (the list's active user is chosen
+#     only where the game holds nobody yet, at a first start). Then a list
+#     from elsewhere is moved in that knows the player as Ann of id 7 and
+#     names Anna (id 0) active: the screen opens on Ann's row, the third, as
+#     the close would save her there, and Play as with no row clicked keeps
+#     her the player (the menu names her); after the close the list is the
+#     one moved in, its active line on id 7;
+#   ids_moved:
+#     Ann (id 0, active, the player) and Bob (1, his sound on, effects 22),
+#     each with files of their own; Ann switches her sound off (her session:
+#     the sound off, effects 33). The users screen opens on her row, and
+#     while it shows, a sync moves in a list that knows her as Ann of id 9
+#     (Bob 1, Ann 9, Bob active), her UserSettings0.xml copied along as
+#     UserSettings9.xml. Play as with no row clicked brings no notice and
+#     keeps her the player (the menu names her), written at once: the list's
+#     active line on 9, her session in UserSettings9.xml. Then a list from
+#     another machine swaps the ids (Bob 0, Ann 1) and names that other Ann
+#     active: id 1 is Bob's to this game, so the screen opens with no row
+#     chosen, Play as reaches nobody (no box, the screen stays, no file
+#     written) and after Back the menu still names Ann and Options shows her
+#     session. The close adds her back under the free id 2, active, her
+#     session in UserSettings2.xml, and stderr says so; the next start plays
+#     her with her session (Options: the sound off, her volumes);
+#   merged_ids:
+#     Ann (id 0) alone, her sound switched off in the session; a list made
+#     by merging two machines' lists gives the id 0 to Cleo and to Ann
+#     (Cleo 0, Ann 0, the next id 1, active 0) and is moved in; the game is
+#     closed at once. The close writes no file under an id the list it
+#     leaves does not give to that file's user: users.txt lists Cleo 0 and
+#     Ann 1, Ann active (she played last), her session in UserSettings1.xml,
+#     the merged list's bytes kept aside as users.txt.bad, named on stderr;
+#     UserSettings0.xml (Cleo's, by the list) stays as it was and no other
+#     file is written. The next start plays Ann with her session;
 #   own_deleted:
 #     Ann (id 0) and Bob (2, active, the player), each with files of their
 #     own; the other program restores a list that knows the player as Bob of
@@ -38,7 +65,14 @@
 #     plays as the list's active user, Ann (the menu no longer names Bob,
 #     Options shows her sound on), his files of id 5 are gone, the close
 #     writes no Bob back (users.txt lists Ann alone, stderr adds nobody) and
-#     the next start shows no Bob on the users screen.
+#     the next start shows no Bob on the users screen. There the merged list
+#     of Cleo 0 and Ann 0 is moved in: the screen opens on Ann's row, the
+#     second, and Play as with no row clicked brings no notice and keeps her
+#     the player (the menu names her); after the close users.txt lists Cleo
+#     0 and Ann 1, active 1, her session is in UserSettings1.xml, no other
+#     settings file is written (the old Bob's UserSettings2.xml, which
+#     nobody owns, stays as it was) and one copy kept aside holds the merged
+#     list's bytes.
 # Every close ends with status 0 and keeps every byte another program put in
 # the folder (changed_folder.sh's check_close). Each case runs in English or
 # in German (the language is a user setting). OUT_DIR/<case>_<language>/
@@ -54,7 +88,8 @@ source "$here/game_under_xvfb.sh"
 source "$here/changed_folder.sh"
 varnholt_run_setup "${1:-}" "${2:-$(cd "$here/../.." && pwd)/build/users_screen_player}"
 cases=("${@:3}")
-[ "${#cases[@]}" -gt 0 ] || cases=(retry_delete_keys_en retry_delete_mouse_de opens_on_player_en own_deleted_de)
+[ "${#cases[@]}" -gt 0 ] || cases=(retry_delete_keys_en retry_delete_mouse_de opens_on_player_en ids_moved_en merged_ids_en
+  own_deleted_de)
 
 # The case's folder, in its language; $run/fixture keeps it as it was.
 fixture() {
@@ -68,6 +103,18 @@ fixture() {
       changed_folder_settings 55 "$language" 4 false > "$folder/UserSettings1.xml"
       printf "Ann's own data" > "$folder/UserData0.txt"
       printf "Bob's own data" > "$folder/UserData1.txt"
+      ;;
+    ids_moved)
+      changed_folder_users 0 > "$folder/users.txt"
+      changed_folder_settings 11 "$language" 3 true 33 > "$folder/UserSettings0.xml"
+      changed_folder_settings 55 "$language" 4 true 22 > "$folder/UserSettings1.xml"
+      printf "Ann's own data" > "$folder/UserData0.txt"
+      printf "Bob's own data" > "$folder/UserData1.txt"
+      ;;
+    merged_ids)
+      users_list 1 0 Ann 0 > "$folder/users.txt"
+      changed_folder_settings 11 "$language" 3 true 33 > "$folder/UserSettings0.xml"
+      printf "Ann's own data" > "$folder/UserData0.txt"
       ;;
     own_deleted)
       # Id 1 went with a user deleted long ago: the run knows no id but 0
@@ -117,6 +164,113 @@ files_kept() {
     cmp -s "$was/$f" "$folder/$f" 2> /dev/null ||
       problem "$what: $f lost its own bytes $(said "$was/$f"): it $( [ -f "$folder/$f" ] && echo "holds $(said "$folder/$f")" || echo "is gone")"
   done
+}
+
+# box_in SHOT FORM: whether the shot shows that form's box (a notice: 15).
+box_in() {
+  local x y
+  read -r x y < <(box_header "$2")
+  [ "$(convert "$shots/$1.png" -crop "1x1+$x+$y" -format '%[pixel:p{0,0}]' info:)" = "$box_band" ]
+}
+# sliders_part: where the Options screen shows its two volume sliders, as a
+# crop geometry: two Options screens alike there show the same volumes.
+sliders_part() {
+  awk '$1 == 16 && $2 == 6 { l = $6; t = $7; r = $8 } $1 == 16 && $2 == 8 { b = $9 }
+    END { print r - l "x" b - t "+" l "+" t }' "$varnholt_layout"
+}
+# sound_off_in_session NAME: from the menu, the player switches the sound off
+# in Options, a change the session holds and no file yet; Options so is shot
+# as NAME, the picture of the session's options.
+sound_off_in_session() {
+  switch_sound
+  shot "$1"
+  ! sound_ticked || problem "the click on the sound box did not switch the sound off ($shots/$1.png)"
+  tap 16 3
+  wait_until "${1}_menu" 30 is_menu
+}
+# plays_with_session NAME WHO: Options, shot as NAME, shows the sound off and
+# the volumes that the shot first_options showed (the session's); WHO says
+# whose game it is, for the message.
+plays_with_session() {
+  options_seen "$1"
+  sound_is off "$2 with other options than Ann's session, whose sound is off"
+  same_region "$shots/first_options.png" "$shots/$1.png" "$(sliders_part)" 2> /dev/null ||
+    problem "$2: Options shows other volumes than Ann's session (effects 33): $shots/$1.png, the session's $shots/first_options.png"
+}
+# holds_options FILE SOUND MUSIC EFFECTS STARTED: the folder's FILE holds
+# those options (the sound on or off, the music and effects volumes) and
+# statistics (the easy games started); holding OPTIONS... words them, and
+# what FILE holds, for a message.
+effects_of() { grep -o '<sound_music value="[0-9]*"' "$1" 2> /dev/null | grep -o '[0-9]*' || true; }
+holds_options() {
+  options_in "$folder/$1" "$2" "$3" && [ "$(effects_of "$folder/$1")" = "$4" ] && grep -qF "games_started=\"$5\"" "$folder/$1"
+}
+holding() {
+  echo "the sound $([ "$2" = true ] && echo on || echo off), music $3, effects $4, $5 easy games started: it $(
+    [ -f "$folder/$1" ] && echo "holds $(said "$folder/$1") with effects $(effects_of "$folder/$1")" || echo "is not there")"
+}
+# play_as_unclicked NAME WHAT REFERENCE: Play as on the users screen with the
+# row it chose for the player; the game is to go to the menu with no notice,
+# the menu naming the player as the menu shot REFERENCE does (kept as
+# NAME_menu). A notice that comes instead is kept as NAME, answered with OK
+# and the screen left by Back; then the status is 1.
+play_as_unclicked() {
+  local status=0
+  tap_only 11 4
+  shoot_for 30 "the menu or a notice after Play as" "$1" "is_menu $1 || box_in $1 15"
+  if ! is_menu "$1"; then
+    wait_rest
+    keep "$1"
+    problem "$2: Play as brought a notice (\"$words\" or other words) and left the player where she was: $shots/$1.png"
+    tap_notice_ok
+    back_to_menu
+    status=1
+  fi
+  shot "${1}_menu"
+  says_player "${1}_menu" "$3" ||
+    problem "$2: the menu no longer names Ann, the player: $shots/${1}_menu.png, before $shots/$3.png"
+  return "$status"
+}
+# folder_as SNAPSHOT WHAT: the folder holds what it held at the snapshot (a
+# file no more, no less, each with its bytes).
+folder_as() {
+  local f changed
+  changed=$(comm -3 "$work/snap/$1.names" <(find "$folder/" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort) | tr -d '\t' | paste -sd ' ')
+  [ -z "$changed" ] || problem "$2: files came or went: $changed"
+  for f in "$work/snap/$1"/*; do
+    [ -f "$f" ] && [ -f "$folder/${f##*/}" ] || continue
+    cmp -s "$f" "$folder/${f##*/}" ||
+      problem "$2: ${f##*/} was written: it held $(said "$f"), now $(said "$folder/${f##*/}")"
+  done
+}
+# written_only SNAPSHOT FILE...: since the snapshot the folder got no file
+# with bytes but those FILEs, new or written again.
+written_only() {
+  local name
+  while read -r name; do
+    [[ " ${*:2} varnholt.lock " != *" $name "* ]] || continue
+    if [ -f "$work/snap/$1/$name" ]; then
+      cmp -s "$work/snap/$1/$name" "$folder/$name" || file_problem "$name was written: it holds $(said "$folder/$name")"
+    elif [ -s "$folder/$name" ]; then
+      file_problem "$name was written: it holds $(said "$folder/$name")"
+    fi
+  done < <(find "$folder/" -mindepth 1 -maxdepth 1 -type f -printf '%f\n')
+}
+# one_copy_aside NAME [FILE]: the folder holds one copy kept aside (.bad),
+# named FILE where given, with the bytes of the list the other program wrote
+# ($work/list), and the stderr of the copy NAME names it.
+one_copy_aside() {
+  local copies=()
+  readarray -t copies < <(find "$folder/" -mindepth 1 -maxdepth 1 -name '*.bad*' -printf '%f\n')
+  if [ "${#copies[@]}" -ne 1 ]; then
+    file_problem "the folder holds ${#copies[@]} copies kept aside, not one${2:+ ($2)}: ${copies[*]:-none}; the merged list's bytes are $(holder "$work/list" > /dev/null && echo "in $(holder "$work/list")" || echo "in no file")"
+    return 0
+  fi
+  [ -z "${2:-}" ] || [ "${copies[0]}" = "$2" ] || file_problem "the copy kept aside is ${copies[0]}, not $2"
+  cmp -s "$work/list" "$folder/${copies[0]}" ||
+    file_problem "${copies[0]} does not hold the merged list's bytes, $(listed "$work/list"): it holds $(shown "$folder/${copies[0]}")"
+  grep -qF "${copies[0]}" "$work/$1.err" ||
+    file_problem "the stderr of $1 does not name ${copies[0]}: $(grep -v ALSA "$work/$1.err" | tr '\n' '|')"
 }
 
 # retry_delete HOW: the second Bob's row chosen, the list changed under it,
@@ -205,10 +359,12 @@ case ${case%_*} in
       problem "Play as with no row clicked made another user the player: the menu no longer names Ann: $shots/first_menu_after.png, at the start $shots/first_menu.png"
     options_seen first_options
     sound_is on "Play as with no row clicked did not keep Ann (id 0) the player, whose sound is on; Bob's is off"
-    # Id 0 no longer hers: the screen opens on the list's active user.
+    # Id 0 no longer hers, and nobody else in the list can be her: the game
+    # holds a player, so no row is chosen for her, the list's active user's
+    # no more than another's.
     users_list 2 1 Anna 0 Bob 1 > "$work/list"
     replace_list in_place "$work/list"
-    opens_on renamed_users 1 "with id 0 renamed Anna and Bob (id 1) active" "the second, Bob's, the list's active user"
+    opens_on renamed_users "" "with id 0 renamed Anna and Bob (id 1) active" "none: nobody in the list can be Ann, the player"
     back_to_menu
     # A list from elsewhere that knows the player under an id of its own.
     users_list 8 0 Anna 0 Bob 1 Ann 7 > "$work/list"
@@ -224,6 +380,92 @@ case ${case%_*} in
     kept UserData1.txt Bob
     kept UserData0.txt Ann
     no_copies_aside users.txt
+    ;;
+  ids_moved)
+    start_copy first 0
+    shot first_menu
+    sound_off_in_session first_options
+    # Her own row, chosen as the screen opens; a sync moves her to id 9.
+    opens_on own_users 0 "with Ann (id 0, the player) and Bob (id 1)" "the first, Ann's, the player's"
+    cp "$folder/UserSettings0.xml" "$folder/.UserSettings9.xml.sync"
+    mv "$folder/.UserSettings9.xml.sync" "$folder/UserSettings9.xml"
+    users_list 10 1 Bob 1 Ann 9 > "$work/list"
+    replace_list moved "$work/list"
+    what="Play as with no row clicked on Ann's own row, after a sync moved in a list that knows her as Ann of id 9 and names Bob active"
+    if play_as_unclicked own_play "$what" first_menu; then
+      [ "$(list_active "$(users_in "$folder/users.txt" 2> /dev/null || true)")" = "9 Ann" ] ||
+        problem "$what: users.txt does not name her (id 9) active: it lists $(listed "$folder/users.txt")"
+      holds_options UserSettings9.xml false 11 33 3 ||
+        problem "$what: UserSettings9.xml does not hold her session, $(holding UserSettings9.xml false 11 33 3)"
+    fi
+    # A list from another machine swaps the ids: its Ann of id 1 has Bob's
+    # id here, and nobody in it can be the player.
+    users_list 2 1 Bob 0 Ann 1 > "$work/list"
+    replace_list moved "$work/list"
+    what="with a list that gives Bob id 0 and another Ann id 1, Bob's here, and names her active"
+    opens_on swapped_users "" "$what" "none: nobody in it can be Ann, the player"
+    # Held, Play as shows what it brings: a box or another screen, or the
+    # button drawn released on the same screen.
+    snapshot swapped
+    click_held $(item_xy 11 4)
+    wait_rest
+    keep swapped_play
+    if box_in swapped_play 15; then
+      problem "$what, Play as with no row chosen brought a box: $shots/swapped_play.png"
+      tap_notice_ok
+    elif ! is_users swapped_play; then
+      problem "$what, Play as with no row chosen left the users screen, for a user it reached: $shots/swapped_play.png"
+    fi
+    folder_as swapped "$what, Play as with no row chosen"
+    ! is_users swapped_play || back_to_menu
+    shot swapped_menu
+    says_player swapped_menu first_menu ||
+      problem "$what, Play as with no row chosen and Back: the menu no longer names Ann, the player: $shots/swapped_menu.png, at the start $shots/first_menu.png"
+    plays_with_session swapped_options "$what, Play as with no row chosen and Back left a game"
+    close_and_check first
+    list_is 2 "0 Bob" "1 Ann" "2 Ann"
+    holds_options UserSettings2.xml false 11 33 3 ||
+      file_problem "UserSettings2.xml, of the Ann the close added, does not hold the player's session, $(holding UserSettings2.xml false 11 33 3)"
+    grep -qF UserSettings2.xml "$work/first.err" ||
+      file_problem "stderr does not say that the player is added back as id 2, her session in UserSettings2.xml: $(grep -v ALSA "$work/first.err" | tr '\n' '|')"
+    kept UserSettings0.xml "Ann (id 0 at the start)"
+    kept UserData0.txt "Ann (id 0 at the start)"
+    kept UserSettings1.xml Bob
+    kept UserData1.txt Bob
+    # The sync wrote UserSettings9.xml too: the game may keep its bytes
+    # aside before it writes her session there.
+    no_copies_aside users.txt UserSettings9.xml
+    start_copy next 2
+    shot next_menu
+    says_player next_menu first_menu ||
+      problem "the next start does not play Ann: its menu names another: $shots/next_menu.png, at the first start $shots/first_menu.png"
+    plays_with_session next_options "the next start plays"
+    after=next
+    close_and_check next
+    list_is 2 "0 Bob" "1 Ann" "2 Ann"
+    ;;
+  merged_ids)
+    start_copy first 0
+    shot first_menu
+    sound_off_in_session first_options
+    users_list 1 0 Cleo 0 Ann 0 > "$work/list"
+    replace_list moved "$work/list"
+    close_and_check first
+    list_is 1 "0 Cleo" "1 Ann"
+    holds_options UserSettings1.xml false 11 33 3 ||
+      file_problem "UserSettings1.xml, Ann's by the list, does not hold her session, $(holding UserSettings1.xml false 11 33 3)"
+    kept UserSettings0.xml "Cleo (by the list)"
+    kept UserData0.txt "Cleo (by the list)"
+    one_copy_aside first users.txt.bad
+    written_only first users.txt users.txt.bad UserSettings1.xml
+    start_copy next 1
+    shot next_menu
+    says_player next_menu first_menu ||
+      problem "the next start does not play Ann: its menu names another: $shots/next_menu.png, at the first start $shots/first_menu.png"
+    plays_with_session next_options "the next start plays"
+    after=next
+    close_and_check next
+    list_is 1 "0 Cleo" "1 Ann"
     ;;
   own_deleted)
     start_copy first 2
@@ -259,9 +501,24 @@ case ${case%_*} in
     ! row_named 1 "$shots/next_users.png" ||
       problem "the next start's users screen shows a second user after Ann: Bob, deleted, is back: $shots/next_users.png"
     back_to_menu
+    # A list made by merging two machines' lists gives Ann's id to Cleo too.
+    snapshot merged
+    users_list 1 0 Cleo 0 Ann 0 > "$work/list"
+    replace_list moved "$work/list"
+    opens_on next_merged 1 "with a merged list that gives the id 0 to Cleo and to Ann" "the second, Ann's, the player's"
+    play_as_unclicked next_merged_play "Play as with no row clicked on Ann's row of a merged list that gives the id 0 to Cleo and to her" \
+      next_menu || true
     after=next
     close_and_check next
-    list_is 0 "0 Ann"
+    # No Bob either.
+    list_is 1 "0 Cleo" "1 Ann"
+    holds_options UserSettings1.xml true 11 30 3 ||
+      file_problem "UserSettings1.xml, Ann's by the list, does not hold her session, $(holding UserSettings1.xml true 11 30 3)"
+    # Bob's file of id 2, from before the restored list knew him as 5, is
+    # still there and nobody owns it: a settings file written for an id the
+    # list gives nobody may take another number than 2.
+    written_only merged users.txt UserSettings1.xml $(cd "$folder" && ls -d -- *.bad* 2> /dev/null || true)
+    one_copy_aside next
     ;;
 esac
 
