@@ -197,6 +197,19 @@ plays_with_session() {
   same_region "$shots/first_options.png" "$shots/$1.png" "$(sliders_part)" 2> /dev/null ||
     problem "$2: Options shows other volumes than Ann's session (effects 33): $shots/$1.png, the session's $shots/first_options.png"
 }
+# next_start_plays_ann ACTIVE USER...: the next start (ACTIVE the list's
+# active id) plays Ann, named in the menu as at the first start, with her
+# session's options; its close leaves the list of these users.
+next_start_plays_ann() {
+  start_copy next "$1"
+  shot next_menu
+  says_player next_menu first_menu ||
+    problem "the next start does not play Ann: its menu names another: $shots/next_menu.png, at the first start $shots/first_menu.png"
+  plays_with_session next_options "the next start plays"
+  after=next
+  close_and_check next
+  list_is "$@"
+}
 # holds_options FILE SOUND MUSIC EFFECTS STARTED: the folder's FILE holds
 # those options (the sound on or off, the music and effects volumes) and
 # statistics (the easy games started); holding OPTIONS... words them, and
@@ -435,14 +448,7 @@ case ${case%_*} in
     # The sync wrote UserSettings9.xml too: the game may keep its bytes
     # aside before it writes her session there.
     no_copies_aside users.txt UserSettings9.xml
-    start_copy next 2
-    shot next_menu
-    says_player next_menu first_menu ||
-      problem "the next start does not play Ann: its menu names another: $shots/next_menu.png, at the first start $shots/first_menu.png"
-    plays_with_session next_options "the next start plays"
-    after=next
-    close_and_check next
-    list_is 2 "0 Bob" "1 Ann" "2 Ann"
+    next_start_plays_ann 2 "0 Bob" "1 Ann" "2 Ann"
     ;;
   merged_ids)
     start_copy first 0
@@ -458,14 +464,7 @@ case ${case%_*} in
     kept UserData0.txt "Cleo (by the list)"
     one_copy_aside first users.txt.bad
     written_only first users.txt users.txt.bad UserSettings1.xml
-    start_copy next 1
-    shot next_menu
-    says_player next_menu first_menu ||
-      problem "the next start does not play Ann: its menu names another: $shots/next_menu.png, at the first start $shots/first_menu.png"
-    plays_with_session next_options "the next start plays"
-    after=next
-    close_and_check next
-    list_is 1 "0 Cleo" "1 Ann"
+    next_start_plays_ann 1 "0 Cleo" "1 Ann"
     ;;
   own_deleted)
     start_copy first 2
