@@ -1156,6 +1156,50 @@ TEST_F(UsersScreen, SelectOnThePlayersOwnRowKeepsHerWhereverTheListMovedHer)
     }
 }
 
+// The row that shows the player moves with the rows a deletion takes out,
+// and where the deletion took her session, to the user the game plays as
+// then: Select on any other row always reaches that row's user, and on the
+// player's row the player, though a sync renumbered him since.
+TEST_F(UsersScreen, AfterADeletionSelectReachesTheUserOfTheRowChosen)
+{
+    const struct {
+        const char* what;
+        int deleted;
+        int chosen; // after the deletion
+        std::int32_t plays_as;
+        bool bob_renumbered = false; // to 9 by a sync, after the deletion
+    } cases[] = {
+        {"the row above the player's deleted, the row below chosen", 0, 1, 2},
+        {"the player's own row deleted, the row below chosen", 1, 1, 2},
+        {"the player's own row deleted, the new player's row chosen", 1, 0, 0},
+        {"the same, the new player renumbered by a sync", 1, 0, 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of({{u"Bob", 0}, {u"Ann", 1}, {u"Cy", 2}}, 1);
+        dialogs.install();
+        dialogs.answers = {{true, {}}};
+        commands::ShowUsersFormCommand().execute();
+        pick_row(c.deleted);
+        press_button(3);
+        ASSERT_EQ(shown().size(), 2u);
+        if (c.bob_renumbered) {
+            test_support::write_file(settings("users.txt"), "10\n2" + test_support::user_record(u"Bob", 9) +
+                                                                test_support::user_record(u"Cy", 2));
+            test_support::write_file(settings("UserSettings9.xml"),
+                                     test_support::read_file(settings("UserSettings0.xml")));
+        }
+        pick_row(c.chosen);
+        host.pending = nullptr;
+        press_button(4);
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.session.id(), c.plays_as);
+        EXPECT_EQ(host.state.options.music_volume, 10 + (c.bob_renumbered ? 0 : c.plays_as))
+            << "the user of the row chosen";
+        EXPECT_EQ(data_objects::users().active_id(), c.plays_as);
+    }
+}
+
 // The screen's own read of the list is one the session learns from: Bob (id
 // 2) plays, another program adds a second Bob (id 1), the player looks at
 // the users screen, and an editor then renames id 2. The close must not
