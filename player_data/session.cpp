@@ -20,8 +20,12 @@ void session::see(const data_objects::users& list)
 {
     if (!id_ || list.find_user(name_, id_) == list.end())
         return;
+    // An id the reading gave a user in place of one another user of the
+    // file holds is no user's on disk: the next read gives it again, to
+    // the same user, until the list is written with it. Known as another's,
+    // it would be passed over there, and the user given another each time.
     for (const auto& u : list)
-        if (u->id != *id_)
+        if (u->id != *id_ && !list.renumbered(u->id))
             others_.insert(u->id);
 }
 

@@ -49,7 +49,9 @@ public:
     // list are two users: a list that gives the session's id its name makes
     // each of its other ids another user's, whatever name a later list gives
     // them. A list without the session's user tells nothing of them (one
-    // restored from elsewhere may know them under an id of its own).
+    // restored from elsewhere may know them under an id of its own), and
+    // an id its reading gave out in place of one the file gives twice is
+    // no user's until the list is written (data_objects::users::renumbered).
     void see(const data_objects::users& list);
 
     // The session's user in this list: the held id while the list gives it

@@ -275,12 +275,15 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
         items_[place]->id = take_free_id(search);
         renumbered_.push_back(items_[place]->id);
     }
+    // Asked of every user of a list the session is shown: in order, a look
+    // costs a few steps even where thousands share an id.
+    std::sort(renumbered_.begin(), renumbered_.end());
     return whole;
 }
 
 bool users::renumbered(std::int32_t id) const
 {
-    return std::find(renumbered_.begin(), renumbered_.end(), id) != renumbered_.end();
+    return std::binary_search(renumbered_.begin(), renumbered_.end(), id);
 }
 
 std::int32_t users::take_free_id(free_id_search& search)
@@ -345,6 +348,7 @@ bool users::save() const
             return std::string();
         }))
         return false;
+    renumbered_.clear();
     if (!empty())
         hold(*this, path.string());
     return true;

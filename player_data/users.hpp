@@ -56,8 +56,9 @@ public:
     // Whether load() gave the users the game holds in place of the file's.
     bool held() const { return held_; }
     // Whether the reading gave this id to a user whose id in the file an
-    // earlier user holds (see read): the file on disk gives it to nobody, so
-    // whoever saves a user's files under it must write the list too.
+    // earlier user holds (see read), and the list has not been saved since:
+    // the file on disk gives it to nobody, so whoever saves a user's files
+    // under it must write the list too.
     bool renumbered(std::int32_t id) const;
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
@@ -135,7 +136,8 @@ private:
     std::int32_t next_id_ = 0;
     std::int32_t active_id_ = 0;
     bool held_ = false;
-    std::vector<std::int32_t> renumbered_; // the ids read() gave out
+    // The ids read() gave out; a save puts them on disk.
+    mutable std::vector<std::int32_t> renumbered_;
 };
 
 // The start of a run of the game: from now on the last list it reads whole

@@ -1200,6 +1200,37 @@ TEST_F(UsersScreen, AfterADeletionSelectReachesTheUserOfTheRowChosen)
     }
 }
 
+// A list that gives one id to two users gives the second a free id at
+// every read, the same each time, until the list is written with it: the
+// row the screen shows for her reaches her, and choosing her writes the
+// list so (the list as it was kept aside).
+TEST_F(UsersScreen, SelectReachesAUserWhomTheReadingGaveAFreeId)
+{
+    const std::string merged = "1\n0" + test_support::user_record(u"Ann", 0) + test_support::user_record(u"Cleo", 0);
+    for (const int reads_before : {0, 3}) {
+        SCOPED_TRACE(std::to_string(reads_before) + " reads of the list before the screen");
+        folder_of({{u"Ann", 0}}, 0);
+        test_support::write_file(settings("users.txt"), merged);
+        for (int k = 0; k < reads_before; ++k)
+            (void)host.state.session.read_list();
+        dialogs.install();
+        dialogs.asked.clear();
+        commands::ShowUsersFormCommand().execute();
+        ASSERT_EQ(row_ids(), (std::vector<std::int32_t>{0, 1}));
+        pick_row(1);
+        host.pending = nullptr;
+        press_button(4);
+        EXPECT_TRUE(dialogs.asked.empty()) << "no notice";
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.session.id(), 1);
+        EXPECT_EQ(host.state.session.name(), u"Cleo");
+        const data_objects::users now;
+        EXPECT_EQ(now.active_id(), 1);
+        EXPECT_NE(now.find_user(u"Cleo", 1), now.end()) << "the list written with her id";
+        EXPECT_EQ(test_support::read_file(settings("users.txt.bad")), merged);
+    }
+}
+
 // The screen's own read of the list is one the session learns from: Bob (id
 // 2) plays, another program adds a second Bob (id 1), the player looks at
 // the users screen, and an editor then renames id 2. The close must not
