@@ -55,7 +55,19 @@
 #     Ann 1, Ann active (she played last), her session in UserSettings1.xml,
 #     the merged list's bytes kept aside as users.txt.bad, named on stderr;
 #     UserSettings0.xml (Cleo's, by the list) stays as it was and no other
-#     file is written. The next start plays Ann with her session;
+#     file is written. The next start plays Ann with her session. In that
+#     game three actions of hers on the users screen each write the list
+#     over one merged anew, moved in just before, that gives her id to an
+#     earlier user too and names that id active: she renames herself Anna
+#     (Cleo 1, Ann 1), adds Eve (Cleo 1, then Dora and Anna under her id)
+#     and deletes Dan, with OK to the question (Fay and Anna under her id,
+#     Dan under one the run never gave). Right after each, users.txt lists
+#     her under the id the reading gave her, the shared one the earlier
+#     user's alone, and names her active: an active line left on the shared
+#     id would hand the next start to that user. Each merged list's bytes
+#     are kept aside (users.txt.bad.1 and on), named on stderr. The close
+#     puts her session in the settings file of her last id, and one more
+#     start plays her (the menu names her Anna, Options shows her session);
 #   own_deleted:
 #     Ann (id 0) and Bob (2, active, the player), each with files of their
 #     own; the other program restores a list that knows the player as Bob of
@@ -197,15 +209,21 @@ plays_with_session() {
   same_region "$shots/first_options.png" "$shots/$1.png" "$(sliders_part)" 2> /dev/null ||
     problem "$2: Options shows other volumes than Ann's session (effects 33): $shots/$1.png, the session's $shots/first_options.png"
 }
+# start_plays_ann COPY ACTIVE WHO MENU: a start (the copy COPY, ACTIVE the
+# list's active id) plays Ann, named in its menu as the menu shot MENU names
+# her (WHO, her name there), with her session's options.
+start_plays_ann() {
+  start_copy "$1" "$2"
+  shot "$1_menu"
+  says_player "$1_menu" "$4" ||
+    problem "the $1 start does not play $3: its menu names another: $shots/$1_menu.png, naming $3 $shots/$4.png"
+  plays_with_session "$1_options" "the $1 start plays"
+}
 # next_start_plays_ann ACTIVE USER...: the next start (ACTIVE the list's
 # active id) plays Ann, named in the menu as at the first start, with her
 # session's options; its close leaves the list of these users.
 next_start_plays_ann() {
-  start_copy next "$1"
-  shot next_menu
-  says_player next_menu first_menu ||
-    problem "the next start does not play Ann: its menu names another: $shots/next_menu.png, at the first start $shots/first_menu.png"
-  plays_with_session next_options "the next start plays"
+  start_plays_ann next "$1" Ann first_menu
   after=next
   close_and_check next
   list_is "$@"
@@ -284,6 +302,71 @@ one_copy_aside() {
     file_problem "${copies[0]} does not hold the merged list's bytes, $(listed "$work/list"): it holds $(shown "$folder/${copies[0]}")"
   grep -qF "${copies[0]}" "$work/$1.err" ||
     file_problem "the stderr of $1 does not name ${copies[0]}: $(grep -v ALSA "$work/$1.err" | tr '\n' '|')"
+}
+
+# move_merged: a sync moves in the list in $work/list, merged from two
+# machines; its bytes stay in $work/merged/ too, for the copies kept aside
+# that the writes over it leave.
+merged_lists=0
+move_merged() {
+  merged_lists=$((merged_lists + 1))
+  mkdir -p "$work/merged"
+  cp "$work/list" "$work/merged/$merged_lists"
+  replace_list moved "$work/list"
+}
+# active_words "ID NAME": the active line's user, for a message.
+active_words() { if [ -n "${1#* }" ]; then echo "${1#* } (id ${1%% *})"; else echo "the id ${1%% *}, nobody's"; fi; }
+# merged_written WHAT SHARED USER...: an action of Anna's (the player) on the
+# users screen, over a merged list ($work/list) that gives the id SHARED to
+# an earlier user and to her and names it active, wrote users.txt: the USERs
+# in that order ("ID NAME", or "- NAME" for a user the game gives an id: any
+# the list gives nobody else), she under the id the reading gave her, and
+# she active. The shared id is the earlier user's alone in that list: an
+# active line left on it hands the next start to that user. The merged
+# list's bytes are kept in a copy aside that the stderr of the copy next
+# names. her is then her id, empty when the list does not hold her so.
+merged_written() {
+  local what=$1 shared=$2 have users want active copy
+  shift 2
+  her=
+  wait_for 30 "users.txt written $what" "! cmp -s \"\$work/list\" \"\$folder/users.txt\"" || true
+  if have=$(users_in "$folder/users.txt" 2> /dev/null); then
+    users=$(grep '^user ' <<< "$have" | sed 's/^user //' || true)
+    want=$(printf '%s\n' "$@")
+    # Name for name in order, each id given the same, no id twice.
+    if [ "$(cut -d' ' -f2- <<< "$users")" = "$(cut -d' ' -f2- <<< "$want")" ] &&
+      awk 'NR == FNR { id[FNR] = $1; next } (id[FNR] != "-" && id[FNR] != $1) || seen[$1]++ { bad = 1 } END { exit bad }' \
+        <(echo "$want") <(echo "$users"); then
+      her=$(awk '$2 == "Anna" { print $1 }' <<< "$users")
+      active=$(list_active "$have")
+      [ "$active" = "$her Anna" ] ||
+        problem "$what, users.txt names $(active_words "$active") active, not Anna (id $her)$(
+          [ "${active%% *}" != "$shared" ] || echo ": the active line stayed on the id she shared, which the list written gives to ${active#* } alone")"
+    else
+      problem "$what, users.txt lists $(tr '\n' '|' <<< "$users"), not $(sed 's/^- \(.*\)/\1 under an id of their own/' <<< "$want" | tr '\n' '|')"
+    fi
+  else
+    problem "$what, users.txt is no whole list: $(shown "$folder/users.txt")"
+  fi
+  for copy in "$folder"/users.txt.bad*; do
+    [ -f "$copy" ] && cmp -s "$copy" "$work/list" || continue
+    grep -qF "${copy##*/}" "$work/next.err" ||
+      problem "$what, the merged list's bytes are kept in ${copy##*/}, and stderr does not name it: $(grep -v ALSA "$work/next.err" | tr '\n' '|')"
+    return 0
+  done
+  problem "$what, the merged list written over, $(listed "$work/list"), is in no copy kept aside: $(cd "$folder" && ls -d users.txt.bad* 2> /dev/null | paste -sd ' ' || true)"
+}
+# merged_all_aside: the folder holds one copy kept aside for each merged list
+# moved in, with its bytes, and no other.
+merged_all_aside() {
+  local copies=() n
+  readarray -t copies < <(find "$folder/" -mindepth 1 -maxdepth 1 -name '*.bad*' -printf '%f\n' | sort)
+  [ "${#copies[@]}" -eq "$merged_lists" ] ||
+    file_problem "the folder holds ${#copies[@]} copies kept aside (${copies[*]:-none}), not $merged_lists, one for each merged list moved in"
+  for n in $(seq "$merged_lists"); do
+    holder "$work/merged/$n" > "$work/holder" && [[ "$(cat "$work/holder")" == users.txt.bad* ]] ||
+      file_problem "the merged list $(listed "$work/merged/$n") is in no copy kept aside"
+  done
 }
 
 # retry_delete HOW: the second Bob's row chosen, the list changed under it,
@@ -455,7 +538,7 @@ case ${case%_*} in
     shot first_menu
     sound_off_in_session first_options
     users_list 1 0 Cleo 0 Ann 0 > "$work/list"
-    replace_list moved "$work/list"
+    move_merged
     close_and_check first
     list_is 1 "0 Cleo" "1 Ann"
     holds_options UserSettings1.xml false 11 33 3 ||
@@ -464,7 +547,73 @@ case ${case%_*} in
     kept UserData0.txt "Cleo (by the list)"
     one_copy_aside first users.txt.bad
     written_only first users.txt users.txt.bad UserSettings1.xml
-    next_start_plays_ann 1 "0 Cleo" "1 Ann"
+    start_plays_ann next 1 Ann first_menu
+    # In that game she acts on the users screen three times, each over a list
+    # a sync moved in just before, merged anew: it gives her id to an earlier
+    # user too and names that id active. Each action writes the list at once,
+    # before any close could set it right.
+    # She renames herself Anna.
+    users_list 2 1 Cleo 1 Ann 1 > "$work/list"
+    move_merged
+    users_screen rename_users
+    choose_row 1
+    shot rename_chosen
+    tap 11 2
+    wait_name_dialog
+    act xdotool key --delay 60 End BackSpace BackSpace BackSpace
+    act type_text Anna --delay 60
+    shot rename_typed
+    tap 20 2
+    wait_until renamed 30 "is_users && above \$(region_differ \"\$shots/rename_chosen.png\" \"\$shots/renamed.png\" $(rows_part 1 1)) 0"
+    wait_rest
+    shot renamed
+    merged_written "after Rename of herself on a merged list that gives the id 1 to Cleo and to Ann" 1 "1 Cleo" "- Anna"
+    back_to_menu
+    # The menu that names her Anna: the last start's is held against it.
+    shot renamed_menu
+    ! says_player renamed_menu first_menu ||
+      problem "after she renamed herself Anna the menu still names her Ann: $shots/renamed_menu.png"
+    # She adds Eve, over a list that gives her id to Dora first.
+    shared=${her:-2}
+    users_list $((shared + 1)) "$shared" Cleo 1 Dora "$shared" Anna "$shared" > "$work/list"
+    move_merged
+    users_screen add_users
+    tap 11 1
+    wait_name_dialog
+    act type_text Eve --delay 60
+    shot add_typed
+    tap 20 2
+    wait_until added 30 "is_users && row_named 3 \"\$shots/added.png\""
+    wait_rest
+    shot added
+    merged_written "after New user Eve on a merged list that gives the id $shared to Dora and to Anna" "$shared" \
+      "1 Cleo" "$shared Dora" "- Anna" "- Eve"
+    back_to_menu
+    # She deletes Dan, over a list that gives her id to Fay first; Dan's id
+    # is one the run never gave.
+    shared=${her:-3}
+    dan=$(users_in "$folder/users.txt" 2> /dev/null || true)
+    dan=$(($(awk '$1 == "user" && $2 > top { top = $2 } END { print top + 0 }' <<< "$dan") + 1))
+    users_list $((dan + 1)) "$shared" Fay "$shared" Anna "$shared" Dan "$dan" > "$work/list"
+    move_merged
+    users_screen delete_users
+    choose_row 2
+    delete_chosen deleted 2
+    merged_written "after Delete of Dan on a merged list that gives the id $shared to Fay and to Anna" "$shared" \
+      "$shared Fay" "- Anna"
+    back_to_menu
+    anna=${her:-$((dan + 1))}
+    after=next
+    close_and_check next
+    list_is "$anna" "$shared Fay" "$anna Anna"
+    holds_options "UserSettings$anna.xml" false 11 33 3 ||
+      file_problem "UserSettings$anna.xml, Anna's by the list, does not hold her session, $(holding "UserSettings$anna.xml" false 11 33 3)"
+    merged_all_aside
+    # The last start plays her, with her session.
+    start_plays_ann last "$anna" Anna renamed_menu
+    after=last
+    close_and_check last
+    list_is "$anna" "$shared Fay" "$anna Anna"
     ;;
   own_deleted)
     start_copy first 2
