@@ -35,7 +35,7 @@ game_over_result finish_game(game_object::game& g, game_over_poster* poster)
         hiscore_entry entry;
         entry.name = poster ? poster->player_name() : std::u16string();
         if (entry.name.empty())
-            entry.name = data_objects::users().active_user_name();
+            entry.name = data_objects::user_names().active_user_name();
         result.player_name = entry.name;
         std::vector<game_object::tower_record> towers;
         g.towers.collect_entries(towers);

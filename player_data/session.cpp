@@ -37,6 +37,20 @@ data_objects::users session::read_list()
     data_objects::users list{data_objects::users::empty_tag{}};
     list.load([this](std::int32_t id) { return known_as_another(id); });
     see(list);
+    // Where the list gives her id to an earlier user too and names that id
+    // active, its active line meant her on this machine and the other user
+    // on the other. The reading gave the id to the other user; she plays
+    // here, so whatever the game writes from this reading (the close, a
+    // switch, a rename, a new user, a deletion) names her active under the
+    // id the reading gave her, and the next start plays her on her own file
+    // whichever of them writes first. A third user named active stays so.
+    if (id_) {
+        if (const auto me = user_in(list); me != list.end()) {
+            const std::optional<std::int32_t> shared = list.renumbered_from((*me)->id);
+            if (shared && *shared == list.active_id())
+                data_objects::set_active_user(list, (*me)->name, (*me)->id);
+        }
+    }
     return list;
 }
 

@@ -40,9 +40,14 @@ public:
 
     // The settings folder's users list as it is now, read for a decision of
     // the game's (who plays, which row is whose, whose file a save goes to)
-    // and shown to the session (see) before anyone acts on it. A user the
-    // reading gives a free id (one whose id an earlier user of the file
-    // holds) gets none the run knows as another user's.
+    // and shown to the session (see) before anyone acts on it; the only way
+    // the game reads it so (data_objects::users cannot read the file
+    // itself). A user the reading gives a free id (one whose id an earlier
+    // user of the file holds) gets none the run knows as another user's.
+    // Where that user is the session's (user_in) and the file names the id
+    // she shares active, the list names her active: a list merged from two
+    // machines meant her there, and every write from this reading keeps her
+    // the player at the next start.
     data_objects::users read_list();
 
     // A list of the settings folder the game read or wrote. Two ids in one

@@ -110,7 +110,7 @@ void read_unowned_options(std::int32_t id, user_options& options)
 
 // A users list that is there but gave no user may still hold every user to
 // someone who can read it: the save keeps it aside first.
-void save_default_user(const data_objects::users& list)
+void save_default_user(data_objects::users& list)
 {
     player_data::clear_last_file_problem();
     if (!list.save())
@@ -144,16 +144,13 @@ namespace {
 std::int32_t id_to_save_under(data_objects::users& list, const user_state& domain, std::string& added)
 {
     const player_data::session& session = domain.session;
-    if (const auto it = session.user_in(list); it != list.end()) {
-        // A list merged from two machines may give her id to an earlier user
-        // as well: the reading gave her a free one, which the file on disk
-        // gives to nobody. The list is written as read, so her file is hers
-        // at the next start too, and she played last: its active user, as
-        // one added back is.
-        if (list.renumbered((*it)->id))
-            data_objects::set_active_user(list, (*it)->name, (*it)->id);
+    // A list merged from two machines may give her id to an earlier user as
+    // well: the reading gave her a free one (and named her active where the
+    // list named the shared id so), which the file on disk gives to nobody.
+    // The caller writes the list as read, so her file is hers at the next
+    // start too.
+    if (const auto it = session.user_in(list); it != list.end())
         return (*it)->id;
-    }
     const std::int32_t held_id = *session.id();
     // Who the list gives the held id now, and the first user of the name,
     // whom the session passed over as another user: for stderr.
@@ -333,7 +330,8 @@ namespace player_data {
 
 bool create_default_user()
 {
-    data_objects::users list;
+    data_objects::users list{data_objects::users::empty_tag{}};
+    list.load();
     std::int32_t counter_id = 0;
     if (!add_default_user(list, counter_id))
         return false;
@@ -366,7 +364,9 @@ bool write_default_user(const start_files& files)
     bool saved = false;
     {
         const save_failure_told_by_caller told_here;
-        saved = files.list.save();
+        // A list of "Player 1" alone: no id the reading gave out to keep.
+        data_objects::users written = files.list;
+        saved = written.save();
     }
     if (saved)
         return true;

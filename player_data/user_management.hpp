@@ -122,13 +122,13 @@ enum class settings_after_delete { load_new_active, carry_over };
 // and stderr says so; the session then takes the id saved under. Where the
 // list gives her id to an earlier user too (two lists merged) and the
 // reading gave her a free id (data_objects::users::renumbered), she is saved
-// under that id and the list is written with it, her made active, the other
-// program's bytes kept aside and named on stderr: no settings file is written
-// under an id the list on disk does not give to its user. Throws "There is
-// no active user!" when the state holds nobody's; false when the file or the
-// list could not be written
-// (the state keeps them for the next try). A users list lost while the game
-// ran (see data_objects::users::load) is written again too.
+// under that id and the list is written as read (active as
+// player_data::session::read_list names it), the other program's bytes kept
+// aside and named on stderr: no settings file is written under an id the
+// list on disk does not give to its user. Throws "There is no active user!"
+// when the state holds nobody's; false when the file or the list could not
+// be written (the state keeps them for the next try). A users list lost
+// while the game ran (the run's held users) is written again too.
 bool save_user_settings(user_state& domain);
 
 // Loads the active user's settings (the defaults when it has no file) into the

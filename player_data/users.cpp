@@ -23,11 +23,6 @@ std::u16string users_file_path()
 
 namespace data_objects {
 
-users::users()
-{
-    load();
-}
-
 namespace {
 
 // The users a run of the game holds once its start has read them: the last
@@ -272,8 +267,9 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
     free_id_search search{std::move(ids), in_use};
     renumbered_.reserve(sharing.size());
     for (std::size_t place : sharing) {
+        const std::int32_t shared = items_[place]->id;
         items_[place]->id = take_free_id(search);
-        renumbered_.push_back(items_[place]->id);
+        renumbered_.emplace_back(items_[place]->id, shared);
     }
     // Asked of every user of a list the session is shown: in order, a look
     // costs a few steps even where thousands share an id.
@@ -281,9 +277,14 @@ bool users::read(std::string_view bytes, const std::function<bool(std::int32_t i
     return whole;
 }
 
-bool users::renumbered(std::int32_t id) const
+std::optional<std::int32_t> users::renumbered_from(std::int32_t id) const
 {
-    return std::binary_search(renumbered_.begin(), renumbered_.end(), id);
+    const auto it =
+        std::lower_bound(renumbered_.begin(), renumbered_.end(), id,
+                         [](const std::pair<std::int32_t, std::int32_t>& r, std::int32_t v) { return r.first < v; });
+    if (it == renumbered_.end() || it->first != id)
+        return std::nullopt;
+    return it->second;
 }
 
 std::int32_t users::take_free_id(free_id_search& search)
@@ -328,7 +329,7 @@ std::string users::write() const
     return out;
 }
 
-bool users::save() const
+bool users::save()
 {
     // A list that did not read whole may still hold, past the damage, users
     // that someone can recover by hand: it is kept aside before it is

@@ -16,7 +16,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+namespace player_data {
+class session;
+struct start_files;
+start_files read_start_files(bool first_start);
+bool create_default_user();
+} // namespace player_data
 
 namespace data_objects {
 
@@ -34,39 +42,34 @@ public:
     using iterator = container::iterator;
     using const_iterator = container::const_iterator;
 
-    // Reads users.txt from the settings folder.
-    users();
-    // An empty list that reads no file (for tools and tests).
+    // An empty list that reads no file; read() fills it from bytes. The
+    // settings folder's file is read through player_data::session::read_list
+    // (a decision), user_names (what is shown) or the start.
     struct empty_tag {};
     explicit users(empty_tag) {}
 
-    // Empties the list and reads users.txt; a missing file gives an empty
-    // list, and so does one that cannot be read (stderr names it). Once a
-    // run holds users (see hold_users_from_now), a file that is gone, empty,
-    // unreadable or damaged gives those instead, with a line on stderr
-    // (none for users the start could not write, which it has told of):
-    // another program (a sync conflict, a quarantine) or a full disk must
-    // not cost the player their users, the game in progress its record, or
-    // the session its options. The next save writes them again.
-    void load();
-    // The same, where a user whose id an earlier user holds also passes over
-    // the ids `taken` finds (those a run knows as other users'), as well as
-    // those whose files no user owns.
-    void load(const std::function<bool(std::int32_t id)>& taken);
-    // Whether load() gave the users the game holds in place of the file's.
+    // Whether the list is the one the run holds in place of the file's (see
+    // load).
     bool held() const { return held_; }
     // Whether the reading gave this id to a user whose id in the file an
     // earlier user holds (see read), and the list has not been saved since:
     // the file on disk gives it to nobody, so whoever saves a user's files
     // under it must write the list too.
-    bool renumbered(std::int32_t id) const;
+    bool renumbered(std::int32_t id) const { return renumbered_from(id).has_value(); }
+    // The id the file gave the user whom the reading gave `id` in its place:
+    // the id an earlier user of the file holds. None where the reading gave
+    // `id` to nobody so, or the list was saved since.
+    std::optional<std::int32_t> renumbered_from(std::int32_t id) const;
     // Writes the whole list to users.txt; false when the file cannot be written
     // (the old file is then left as it was). A users.txt that does not read
     // whole (damaged, unreadable, not a regular file, over the cap) or lists
     // no user (a header alone, which the game never writes) is first kept as
     // users.txt.bad (.bad.1 and on when that is taken); when that fails
-    // nothing is written. An empty file holds nothing to keep.
-    bool save() const;
+    // nothing is written. An empty file holds nothing to keep. Once it is
+    // written the file gives each id to its user, so from then on
+    // renumbered() says so of no id: the save changes the list's answer, and
+    // is no const step.
+    bool save();
 
     // The list from the bytes of a users.txt, and back. A damaged file gives
     // every user whose name and id could be read before the damage; the
@@ -122,6 +125,26 @@ public:
     std::int32_t active_id() const { return active_id_; }
 
 private:
+    // The ways the settings folder's file is read.
+    friend class player_data::session;
+    friend class user_names;
+    friend player_data::start_files player_data::read_start_files(bool first_start);
+    friend bool player_data::create_default_user();
+
+    // Empties the list and reads users.txt; a missing file gives an empty
+    // list, and so does one that cannot be read (stderr names it). Once a
+    // run holds users (see hold_users_from_now), a file that is gone, empty,
+    // unreadable or damaged gives those instead, with a line on stderr
+    // (none for users the start could not write, which it has told of):
+    // another program (a sync conflict, a quarantine) or a full disk must
+    // not cost the player their users, the game in progress its record, or
+    // the session its options. The next save writes them again.
+    void load();
+    // The same, where a user whose id an earlier user holds also passes over
+    // the ids `taken` finds (those a run knows as other users'), as well as
+    // those whose files no user owns.
+    void load(const std::function<bool(std::int32_t id)>& taken);
+
     friend void set_active_user(users& list, const std::u16string& name, std::optional<std::int32_t> id);
     friend bool delete_user(users& list, const std::u16string& name, std::optional<std::int32_t> id);
 
@@ -136,8 +159,29 @@ private:
     std::int32_t next_id_ = 0;
     std::int32_t active_id_ = 0;
     bool held_ = false;
-    // The ids read() gave out; a save puts them on disk.
-    mutable std::vector<std::int32_t> renumbered_;
+    // The ids read() gave out, each with the id the file gave its user, in
+    // the order of the ids given; a save puts them on disk.
+    std::vector<std::pair<std::int32_t, std::int32_t>> renumbered_;
+};
+
+// The settings folder's list as it stands, read for what the game shows and
+// nothing else: the name of the list's active user where the game holds no
+// player's name (the menu, a game's end, a hiscore row), whether a name is
+// taken (the name editor). It hands out no list, so what it read can decide
+// nobody: who plays and where a save goes are read through
+// player_data::session::read_list.
+class user_names {
+public:
+    user_names() { list_.load(); }
+
+    // Throws the plain string "There is no active user!" when no user has the
+    // active id.
+    std::u16string active_user_name() const { return list_.active_user_name(); }
+    // Whether a user has exactly this name.
+    bool taken(const std::u16string& name) const { return list_.find_by_name(name) != list_.end(); }
+
+private:
+    users list_{users::empty_tag{}};
 };
 
 // The start of a run of the game: from now on the last list it reads whole

@@ -86,7 +86,7 @@ void publish(Model& m)
     auto& h = screens::current_host();
     publish_request request;
     // The name the row carries, whoever the list on disk names by now.
-    request.name = m.result.player_name.empty() ? data_objects::users().active_user_name() : m.result.player_name;
+    request.name = m.result.player_name.empty() ? data_objects::user_names().active_user_name() : m.result.player_name;
     request.group_text = h.user().options.group_name;
     request.result = m.result;
     run_publish_dialog(request);

@@ -31,7 +31,7 @@ bool CreateStrategy::on_create(M& m, const std::shared_ptr<notus::displays::disp
     // The player whose settings the run holds, who plays the next game: a
     // list another program put in place may name someone else active.
     const std::u16string& playing = screens::current_host().user().session.name();
-    m.user_name->model().text = playing.empty() ? data_objects::users().active_user_name() : playing;
+    m.user_name->model().text = playing.empty() ? data_objects::user_names().active_user_name() : playing;
     for (std::size_t i = 0; i < m.buttons.size(); ++i) {
         auto button = m.template create_child<notus::ownerdraw::push_button>();
         screens::place_item(button_items[i], *button);

@@ -24,8 +24,7 @@ public:
         auto& ask = users_dialogs().edit_name;
         const std::u16string own = own_name_;
         const name_refusal refuse = [own](const std::u16string& n) {
-            const data_objects::users list;
-            return n != own && list.find_by_name(n) != list.end() ? name_taken_text : 0;
+            return n != own && data_objects::user_names().taken(n) ? name_taken_text : 0;
         };
         return ask && ask(name, prompt_, refuse);
     }

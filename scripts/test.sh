@@ -71,7 +71,7 @@ if [ "${sanitized:-0}" -eq 0 ]; then
   echo "sanitizer build: no test carries the label sanitize, so no suite would run under the sanitizers" >&2
   exit 1
 fi
-ctest --test-dir "$top/build-check" -j "$jobs" -L sanitize --output-on-failure --no-tests=error
+ctest --test-dir "$top/build-check" -j "$jobs" -L sanitize --output-on-failure
 
 echo "== fuzz targets"
 "$top/scripts/fuzz.sh" "$top/build-check"

@@ -18,6 +18,7 @@
 #include "player_data/users.hpp"
 #include "tests/app/main_run_fixture.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST_F(FirstStart, OverALostUsersListKeepsEachPlayersFilesAndGivesTheNewUserItsO
                 ADD_FAILURE() << name << ", a player's own file, is gone";
         }
 
-        const data_objects::users users;
+        const data_objects::users users = test_support::users_on_disk();
         std::vector<std::u16string> names;
         for (const auto& user : users)
             names.push_back(user->name);
@@ -246,7 +247,7 @@ TEST_F(FirstStart, OverAWholeUsersListTheCloseSavesTheSessionIntoTheFileOfTheUse
         EXPECT_EQ(end.thrown, "");
         EXPECT_TRUE(end.saved) << "the close said the options were not saved";
 
-        const data_objects::users users;
+        const data_objects::users users = test_support::users_on_disk();
         std::vector<std::u16string> names;
         for (const auto& user : users)
             names.push_back(user->name);

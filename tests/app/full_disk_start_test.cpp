@@ -14,6 +14,7 @@
 #include "player_data/users.hpp"
 #include "tests/app/main_run_fixture.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(FullDiskStart, ALaterStartOverALostListPlaysOnAndTheCloseWritesWhatTheDis
         // The next start finds the stand-in and its settings file.
         EXPECT_TRUE(fs::exists(list));
         data_objects::hold_users_from_now();
-        const data_objects::users users;
+        const data_objects::users users = test_support::users_on_disk();
         ASSERT_EQ(users.size(), 1u) << told;
         EXPECT_EQ(users.active_user_name(), player_data::default_user_name);
         EXPECT_TRUE(fs::exists(platform::to_path(user_settings_path(users.active_id())))) << told;

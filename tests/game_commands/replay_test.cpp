@@ -4,6 +4,7 @@
 #include "player_data/users.hpp"
 #include "tests/game_commands/command_words.hpp"
 #include "tests/game_commands/replay_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -449,7 +450,7 @@ TEST_F(game_over, a_users_list_lost_mid_game_costs_the_game_nothing)
     const auto users_txt = platform::to_path(player_data::users_file_path());
     ASSERT_TRUE(player_data::create_default_user());
     {
-        data_objects::users two;
+        data_objects::users two = test_support::users_on_disk();
         ASSERT_TRUE(two.add_user(u"Bob"));
         set_active_user(two, u"Bob");
         ASSERT_TRUE(two.save());

@@ -23,6 +23,7 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/fake_browser.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -242,7 +243,7 @@ TEST_F(OnlineScreens, PublishingFromTheGameOverScreen)
 TEST_F(OnlineScreens, APublishedScoreCarriesThePlayerWhoPlayed)
 {
     const auto settings = platform::to_path(get_settings_folder());
-    data_objects::users with_bob;
+    data_objects::users with_bob = test_support::users_on_disk();
     ASSERT_TRUE(with_bob.add_user(u"Bob"));
     data_objects::users bob_active = with_bob;
     set_active_user(bob_active, u"Bob");

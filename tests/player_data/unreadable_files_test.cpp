@@ -8,6 +8,7 @@
 #include "player_data/users.hpp"
 #include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <cstring>
 #include <fcntl.h>
@@ -38,14 +39,15 @@ struct player_file_kind {
 std::vector<player_file_kind> kinds()
 {
     return {
-        {"users.txt", player_data::max_users_file_bytes, [] { data_objects::users list; },
+        {"users.txt", player_data::max_users_file_bytes,
+         [] { data_objects::users list = test_support::users_on_disk(); },
          [] {
-             data_objects::users list;
+             data_objects::users list = test_support::users_on_disk();
              list.add_user(u"Ada");
              return list.save();
          },
          [] {
-             data_objects::users list;
+             data_objects::users list = test_support::users_on_disk();
              return list.size() == 1 && list.find_by_name(u"Ada") != list.end();
          },
          "2\n0\n1\nA\0junk"},
@@ -337,7 +339,7 @@ TEST_F(unreadable_file, a_folder_at_the_users_list_costs_one_start_nothing_and_t
         const std::string message = capture.take();
         EXPECT_EQ(message.find("kept as") == std::string::npos, start == 1) << message;
         EXPECT_EQ(test_support::read_file(settings("users.txt.bad") / "notes.txt"), "the player's notes");
-        const data_objects::users list;
+        const data_objects::users list = test_support::users_on_disk();
         EXPECT_EQ(list.active_user_name(), player_data::default_user_name);
     }
 }
@@ -513,7 +515,7 @@ TEST_F(unreadable_file, a_later_start_over_a_lost_list_keeps_the_lost_players_fi
         message = next_start.take();
         EXPECT_EQ(read("UserSettings0.xml"), own_bytes) << message;
         EXPECT_EQ(read("UserData0.txt"), "the lost player's data") << message;
-        const data_objects::users users;
+        const data_objects::users users = test_support::users_on_disk();
         ASSERT_TRUE(test_support::id_of(users, u"Cleo"));
         EXPECT_NE(test_support::id_of(users, u"Cleo"), 0);
         EXPECT_EQ(users.size(), 1u);
@@ -607,7 +609,7 @@ TEST_F(unreadable_file, a_first_start_over_a_lost_list_keeps_every_players_files
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings("UserSettings2.xml"))));
         // The player's own user is active, with the language chosen, in a
         // file of its own; not with another player's statistics.
-        const data_objects::users users;
+        const data_objects::users users = test_support::users_on_disk();
         EXPECT_NE(users.find_by_name(u"Cleo"), users.end());
         const std::int32_t cleo = test_support::id_of(users, u"Cleo").value_or(-1);
         user_settings cleos;
@@ -824,7 +826,7 @@ TEST_F(unreadable_file, a_copy_name_in_the_way_is_passed_over_and_the_start_goes
             const std::string message = capture.take();
             EXPECT_TRUE(saved);
 
-            const data_objects::users list;
+            const data_objects::users list = test_support::users_on_disk();
             EXPECT_EQ(list.size(), 1u);
             EXPECT_NE(list.find_by_name(player_data::default_user_name), list.end());
             EXPECT_EQ(everything_outside(home_.path(), folder), outside_before) << "nothing outside changes";

@@ -3,7 +3,9 @@
 #include "player_data/users.hpp"
 #include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -95,7 +97,7 @@ protected:
     // the active user's settings.
     void make_users(std::int32_t active = 0)
     {
-        data_objects::users list;
+        data_objects::users list = test_support::users_on_disk();
         for (auto n : {u"a", u"b", u"c"})
             list.add_user(n);
         set_active_user(list, std::u16string(1, char16_t(u'a' + active)));
@@ -178,7 +180,7 @@ TEST_F(user_management, switching_to_a_new_user_carries_the_options_over)
     domain_.options = options_with_volume(44);
     EXPECT_EQ(select_user({u"b"}, domain_, &engine_), user_change::made);
     EXPECT_EQ(stored(0).music_volume, 44) << "the outgoing user is saved";
-    EXPECT_EQ(data_objects::users().active_user_name(), u"b");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"b");
     EXPECT_EQ(domain_.options.music_volume, 44);
     EXPECT_FALSE(exists("UserSettings1.xml"));
     save_user_settings(domain_);
@@ -230,7 +232,7 @@ TEST_F(user_management, deleting_the_active_user_loads_the_next_users_own_settin
     EXPECT_FALSE(request.failed);
     EXPECT_FALSE(exists("UserSettings0.xml"));
     EXPECT_FALSE(exists("UserData0.txt"));
-    EXPECT_EQ(data_objects::users().active_user_name(), u"b");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"b");
     EXPECT_EQ(domain_.options.music_volume, 7);
     EXPECT_EQ(domain_.statistics, (statistics_table{{1, 1, 1, 1}}));
 
@@ -247,7 +249,7 @@ TEST_F(user_management, deleting_another_user_keeps_the_active_one_and_its_optio
     execute_delete_user(request, domain_, &engine_);
     EXPECT_FALSE(request.failed);
     EXPECT_FALSE(exists("UserSettings2.xml"));
-    EXPECT_EQ(data_objects::users().active_user_name(), u"a");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"a");
     EXPECT_EQ(domain_.options.music_volume, 33);
 }
 
@@ -315,7 +317,7 @@ TEST_F(user_management, first_start_replaces_the_default_user_and_keeps_the_chos
     typed_name editor(u"Émile \U0001F3AE and a name that is far too long");
     player_data::first_start_user(editor, created, domain_, &engine_);
 
-    const data_objects::users list;
+    const data_objects::users list = test_support::users_on_disk();
     ASSERT_EQ(list.size(), 1u);
     const std::u16string expected_name =
         std::u16string(u"Émile \U0001F3AE and a name that is far too long").substr(0, 30);
@@ -342,7 +344,7 @@ TEST_F(user_management, a_new_user_takes_an_id_whose_files_are_free)
     ASSERT_EQ(player_data::add_user_with_editor(editor, added, domain_), user_change::made);
     const std::string message = capture.take();
 
-    data_objects::users list;
+    data_objects::users list = test_support::users_on_disk();
     EXPECT_EQ(test_support::id_of(list, u"Dana"), 5);
     EXPECT_EQ(list.next_id(), 6);
     for (const char* name : {"UserSettings3.xml", "UserData4.txt"})
@@ -375,12 +377,12 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     typed_name pair(name);
     ASSERT_EQ(player_data::add_user_with_editor(pair, added, domain_), user_change::made);
     EXPECT_EQ(added.name, std::u16string(29, u'x'));
-    EXPECT_EQ(data_objects::users().size(), 2u);
+    EXPECT_EQ(test_support::users_on_disk().size(), 2u);
 
     // Not the first start: the default user stays.
     typed_name another(u"Oskar");
     player_data::first_start_user(another, false, domain_, &engine_);
-    EXPECT_EQ(data_objects::users().size(), 3u);
+    EXPECT_EQ(test_support::users_on_disk().size(), 3u);
 
     // A hand-made name longer than the editor gives is shown only as far as
     // it could be given back (an entry would measure all of it), so that
@@ -388,7 +390,7 @@ TEST_F(user_management, the_editor_keeps_names_unique_and_whole_characters)
     const std::u16string shown = std::u16string(29, u'y');
     const std::u16string long_name = shown + u"\U0001F600" + std::u16string(100000, u'z');
     {
-        data_objects::users list;
+        data_objects::users list = test_support::users_on_disk();
         ASSERT_TRUE(list.add_user(long_name));
         ASSERT_TRUE(list.save());
     }
@@ -475,7 +477,7 @@ protected:
     // What the other program writes over users.txt.
     void other_program(const change& c)
     {
-        data_objects::users list;
+        data_objects::users list = test_support::users_on_disk();
         c.edit(list);
         write("users.txt", list.write());
     }
@@ -707,7 +709,7 @@ TEST_F(user_management, a_rename_of_the_user_the_state_holds_carries_the_state_a
         ASSERT_TRUE(save_user_settings(domain_));
         capture.take();
         EXPECT_EQ(stored(c.saved_under).music_volume, 44);
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         const auto saved = now.find_user(c.state_name_after, c.saved_under);
         ASSERT_NE(saved, now.end());
         EXPECT_EQ((*saved)->id, c.saved_under) << "the list gives the session's file to its user";
@@ -807,7 +809,7 @@ TEST_F(user_management, two_users_of_one_name_each_keep_their_own_files)
         ASSERT_TRUE(save_user_settings(domain_));
         EXPECT_EQ(capture.take(), "") << "nothing to tell of a folder nobody else touched";
 
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         entries listed;
         for (const auto& u : now)
             listed.emplace_back(u->name, u->id);
@@ -849,7 +851,7 @@ protected:
         std::map<std::string, std::string> backup;
         for (const char* name : {"UserSettings0.xml", "UserSettings1.xml"})
             backup[name] = read(name);
-        data_objects::users list;
+        data_objects::users list = test_support::users_on_disk();
         set_active_user(list, u"b");
         backup["users.txt"] = list.write();
         return backup;
@@ -976,8 +978,8 @@ TEST_F(user_management, a_users_list_lost_mid_run_is_written_again_at_the_close)
         else
             std::filesystem::remove(settings("users.txt"));
         test_support::stderr_capture capture;
-        EXPECT_EQ(data_objects::users().active_user_name(), u"a") << "the menu";
-        EXPECT_EQ(data_objects::users().size(), 3u) << "the users screen";
+        EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"a") << "the menu";
+        EXPECT_EQ(test_support::users_on_disk().size(), 3u) << "the users screen";
         EXPECT_TRUE(save_user_settings(domain_)) << "the close";
         const std::string told = capture.take();
 
@@ -1056,7 +1058,7 @@ TEST_F(user_management, a_start_on_a_full_disk_goes_on_with_player_1_held_until_
             EXPECT_EQ(told.find(file + ": " + c.says + "\n"), std::string::npos) << "said once:\n" << told;
         }
 
-        const data_objects::users menu;
+        const data_objects::users menu = test_support::users_on_disk();
         EXPECT_TRUE(menu.held());
         EXPECT_EQ(menu.active_user_name(), player_data::default_user_name);
         EXPECT_EQ(menu.active_id(), state.session.id());
@@ -1348,7 +1350,7 @@ TEST_F(folder_replaced, a_session_is_saved_only_where_the_list_on_disk_gives_its
             EXPECT_EQ(read("UserSettings2.xml"), c_file_before) << "a file no user owns is left as it is";
         }
 
-        data_objects::users now;
+        data_objects::users now = test_support::users_on_disk();
         EXPECT_EQ(test_support::id_of(now, u"c"), c.saved_under);
         for (const auto& [name, other_id] : c.list)
             EXPECT_EQ(test_support::id_of(now, name), other_id) << "the other users keep their entries";
@@ -1442,7 +1444,7 @@ TEST_F(folder_replaced, a_user_added_back_to_the_list_is_added_only_after_their_
         const bool saved = save_user_settings(domain_);
         const std::string told = capture.take();
         ASSERT_TRUE(saved) << told;
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         const std::optional<std::int32_t> found = test_support::id_of(now, u"c");
         ASSERT_TRUE(found) << told;
         const std::int32_t id = *found;
@@ -1491,7 +1493,7 @@ TEST_F(folder_replaced, deleting_another_user_keeps_the_session_the_state_holds)
         EXPECT_EQ(domain_.options.music_volume, 44) << "the session is still a's";
 
         ASSERT_TRUE(save_user_settings(domain_));
-        data_objects::users now;
+        data_objects::users now = test_support::users_on_disk();
         const std::int32_t id = test_support::id_of(now, u"a").value_or(-1);
         EXPECT_EQ(id, c.saved_under);
         EXPECT_EQ(stored(id).music_volume, 44);
@@ -1691,7 +1693,7 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
 
         EXPECT_EQ(domain_.session.id(), c.saved_under) << told;
         EXPECT_EQ(stored(c.saved_under).music_volume, 44) << "the session's own file";
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         EXPECT_NE(now.find_user(c.session_name, c.saved_under), now.end())
             << "the list gives the session's file to them";
         if (*c.told) {
@@ -1717,6 +1719,126 @@ TEST_F(folder_replaced, a_session_never_goes_into_the_file_of_a_user_the_run_kne
         }
         EXPECT_EQ(copies, c.kept_aside) << "a copy of a file nobody else wrote";
     }
+}
+
+// Ann (id 0) plays beside Bob (id 1, a file of his own); another program
+// moves in a list merged from two machines that gives her id to Cleo as
+// well: Cleo 0, Ann 0, Bob 1, Dan 5. The reading gives Ann the free id 6.
+// Whichever of the game's writes puts that list on disk first, it names
+// her active where the merged list named the id she shared: the close
+// after it finds nothing more to write, and the next start plays her with
+// her session's options, on her own file. Where the merged list named a
+// third user active (Bob), he stays so. Play as Bob makes him active, as
+// any switch does, her session saved in the file the list gives her.
+TEST_F(folder_replaced, a_merged_list_names_its_player_active_whichever_write_comes_first)
+{
+    using writer = std::function<void()>;
+    const writer close = [this] { EXPECT_TRUE(save_user_settings(domain_)); };
+    const writer play_as_her = [this] {
+        EXPECT_EQ(select_user(select_user_request(select_user_request::player_tag{}), domain_, &engine_),
+                  user_change::made);
+    };
+    const writer play_as_bob = [this] {
+        EXPECT_EQ(select_user(select_user_request(u"Bob", 1), domain_, &engine_), user_change::made);
+    };
+    const writer rename_her = [this] {
+        typed_name editor(u"Anna");
+        std::u16string renamed;
+        EXPECT_EQ(player_data::rename_user_with_editor(editor, u"Ann", 6, renamed, domain_), user_change::made);
+    };
+    const writer rename_bob = [this] {
+        typed_name editor(u"Rob");
+        std::u16string renamed;
+        EXPECT_EQ(player_data::rename_user_with_editor(editor, u"Bob", 1, renamed, domain_), user_change::made);
+    };
+    const writer new_user = [this] {
+        typed_name editor(u"Eve");
+        data_objects::users::item_type added;
+        EXPECT_EQ(player_data::add_user_with_editor(editor, added, domain_), user_change::made);
+    };
+    const writer delete_dan = [this] {
+        delete_user_request request(u"Dan", false, 5);
+        execute_delete_user(request, domain_, &engine_);
+        EXPECT_FALSE(request.failed);
+    };
+    const struct {
+        const char* what;
+        writer write;
+        std::int32_t merged_active;
+        std::int32_t active; // the list's active id once the writer wrote it
+        std::int32_t next;   // whom the next start plays: 6 (Ann, her session) or 1 (Bob, his file)
+    } cases[] = {
+        {"the close", close, 0, 6, 6},
+        {"Play as on her own row", play_as_her, 0, 6, 6},
+        {"Play as Bob", play_as_bob, 0, 1, 1},
+        {"a rename of her", rename_her, 0, 6, 6},
+        {"a rename of Bob", rename_bob, 0, 6, 6},
+        {"a new user", new_user, 0, 6, 6},
+        {"a deletion of Dan", delete_dan, 0, 6, 6},
+        {"the close, Bob named active", close, 1, 1, 1},
+        {"Play as on her own row, Bob named active", play_as_her, 1, 6, 6},
+        {"a rename of her, Bob named active", rename_her, 1, 1, 1},
+        {"a new user, Bob named active", new_user, 1, 1, 1},
+        {"a deletion of Dan, Bob named active", delete_dan, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_anew();
+        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
+        store(0, options_with_volume(10));
+        store(1, options_with_volume(11));
+        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
+        domain_.options = options_with_volume(44);
+        const std::string merged = "6\n" + std::to_string(c.merged_active) + user_record(u"Cleo", 0) +
+                                   user_record(u"Ann", 0) + user_record(u"Bob", 1) + user_record(u"Dan", 5);
+        write("users.txt", merged);
+
+        c.write();
+        const data_objects::users written = test_support::users_on_disk();
+        EXPECT_EQ(written.active_id(), c.active) << "the list as the writer left it: " << c.what;
+        EXPECT_EQ(read("users.txt.bad"), merged) << "the merged list, kept aside once";
+        const auto her = std::find_if(written.begin(), written.end(), [](const auto& u) { return u->id == 6; });
+        ASSERT_NE(her, written.end()) << "the list written gives Ann the id the reading gave her";
+        EXPECT_TRUE((*her)->name == u"Ann" || (*her)->name == u"Anna");
+
+        ASSERT_TRUE(save_user_settings(domain_)) << "the close";
+        EXPECT_EQ(test_support::users_on_disk().active_id(), c.active) << "the close leaves it so";
+        EXPECT_EQ(stored(0).music_volume, 10) << "Cleo's by the list: never written";
+        EXPECT_EQ(stored(6).music_volume, 44) << "her session, in the file the list gives her";
+
+        const player_data::start_files next = player_data::read_start_files();
+        EXPECT_EQ(next.list.active_id(), c.next);
+        EXPECT_EQ(next.settings.options.music_volume, c.next == 6 ? 44 : 11) << "the options the next start plays with";
+    }
+}
+
+// Ann (id 0) plays alone; a list merged from two machines gives her id to
+// Cleo too (Ann 0, Cleo 0), and the reading gives Cleo the id 1. Ann adds
+// Eve, which writes the list: from then on the file gives 1 to Cleo, whose
+// settings a sync brings in. An editor then gives Ann's name to id 1 and
+// renames id 0: that user is Cleo, whom the run saw beside Ann, so the
+// close adds Ann back under a free id and Cleo's file keeps its bytes.
+TEST_F(folder_replaced, an_id_the_reading_gave_out_is_its_users_own_once_the_list_is_written)
+{
+    write("users.txt", "1\n0" + user_record(u"Ann", 0));
+    store(0, options_with_volume(10));
+    apply_user_settings(player_data::read_start_files(), domain_, &engine_);
+    domain_.options = options_with_volume(44);
+    write("users.txt", "1\n0" + user_record(u"Ann", 0) + user_record(u"Cleo", 0));
+
+    typed_name editor(u"Eve");
+    data_objects::users::item_type added;
+    ASSERT_EQ(player_data::add_user_with_editor(editor, added, domain_), user_change::made);
+    ASSERT_EQ(read("users.txt"), "3\n0" + user_record(u"Ann", 0) + user_record(u"Cleo", 1) + user_record(u"Eve", 2));
+    store(1, options_with_volume(12));
+    write("users.txt", "3\n0" + user_record(u"Annie", 0) + user_record(u"Ann", 1) + user_record(u"Eve", 2));
+
+    test_support::stderr_capture capture;
+    ASSERT_TRUE(save_user_settings(domain_));
+    const std::string told = capture.take();
+    EXPECT_EQ(stored(1).music_volume, 12) << "Cleo's file, renamed Ann by the editor, took the session: " << told;
+    EXPECT_NE(told.find("Ann is added to it as id 3"), std::string::npos) << told;
+    EXPECT_EQ(stored(3).music_volume, 44);
 }
 
 // Ann (id 0) plays beside Bob (1) while another program changes the list: a
@@ -1751,7 +1873,7 @@ TEST_F(folder_replaced, the_user_the_close_adds_back_plays_at_the_next_start)
         ASSERT_TRUE(save_user_settings(domain_));
         const std::string told = capture.take();
         EXPECT_NE(told.find("Ann is added to it as id 2"), std::string::npos) << told;
-        const data_objects::users closed;
+        const data_objects::users closed = test_support::users_on_disk();
         EXPECT_EQ(closed.active_id(), 2) << "the user added is the active one";
         EXPECT_EQ(closed.size(), 3u);
         if (!c.after_close.empty()) {
@@ -1772,26 +1894,32 @@ TEST_F(folder_replaced, the_user_the_close_adds_back_plays_at_the_next_start)
 // Another program merges two machines' lists into one that gives one id to
 // two users and moves it over users.txt while Ann (id 0) plays beside Bob
 // (id 1, who never played: no file of his). Every read gives the second
-// holder of the id a free one, never Bob's; the close never writes a
-// settings file under an id that the list it leaves on disk does not give
-// to that file's user. Where Ann is the second holder, the list is written
-// with her new id and names her active (she played last), the merged bytes
-// kept aside as users.txt.bad; where she keeps her id, the merged list is
-// left as it is. Either way the next start plays her with the options
-// saved.
+// holder of the id a free one, never Bob's nor one whose files nobody owns;
+// the close never writes a settings file under an id that the list it
+// leaves on disk does not give to that file's user. Where Ann is the second
+// holder, the list is written with her new id, the merged bytes kept aside
+// as users.txt.bad, and names her active where the merged list named the
+// id she shared (on her machine it meant her); a third user named active
+// stays so. Where she keeps her id, the merged list is left as it is.
+// Either way the next start plays the list's active user, Ann with the
+// options saved.
 TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_from_her_file)
 {
     const struct {
         const char* what;
         std::string merged;
         std::int32_t saved_under;
-        bool written; // the list written back, the merged one kept aside
+        bool written;         // the list written back, the merged one kept aside
+        std::int32_t active;  // the list's active id after the close
+        std::int32_t unowned; // the id of a settings file nobody owns, or -1
     } cases[] = {
-        {"the player second", "1\n0" + user_record(u"Cleo", 0) + user_record(u"Ann", 0), 2, true},
-        {"the player first", "1\n0" + user_record(u"Ann", 0) + user_record(u"Cleo", 0), 0, false},
-        {"both of the player's name", "1\n0" + user_record(u"Ann", 0) + user_record(u"Ann", 0), 0, false},
+        {"the player second", "1\n0" + user_record(u"Cleo", 0) + user_record(u"Ann", 0), 2, true, 2, -1},
+        {"the player first", "1\n0" + user_record(u"Ann", 0) + user_record(u"Cleo", 0), 0, false, 0, -1},
+        {"both of the player's name", "1\n0" + user_record(u"Ann", 0) + user_record(u"Ann", 0), 0, false, 0, -1},
         {"the player second, the active id another's",
-         "4\n3" + user_record(u"Cleo", 0) + user_record(u"Dan", 3) + user_record(u"Ann", 0), 4, true},
+         "4\n3" + user_record(u"Cleo", 0) + user_record(u"Dan", 3) + user_record(u"Ann", 0), 4, true, 3, -1},
+        {"the player second, the next free id's file nobody's",
+         "1\n0" + user_record(u"Cleo", 0) + user_record(u"Ann", 0), 3, true, 3, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1800,6 +1928,8 @@ TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_fr
         store(0, options_with_volume(10));
         apply_user_settings(player_data::read_start_files(), domain_, &engine_);
         domain_.options = options_with_volume(44);
+        if (c.unowned >= 0)
+            store(c.unowned, options_with_volume(77));
         write("users.txt", c.merged);
         std::map<std::string, std::string> before;
         for (const auto& f : std::filesystem::directory_iterator(settings("")))
@@ -1811,7 +1941,7 @@ TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_fr
 
         EXPECT_EQ(domain_.session.id(), c.saved_under) << told;
         EXPECT_EQ(stored(c.saved_under).music_volume, 44);
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         const std::string own_file = "UserSettings" + std::to_string(c.saved_under) + ".xml";
         for (const auto& f : std::filesystem::directory_iterator(settings(""))) {
             const std::string name = f.path().filename().string();
@@ -1825,8 +1955,8 @@ TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_fr
                 EXPECT_EQ(read(name), before[name]) << name << " is not the player's";
             }
         }
+        EXPECT_EQ(now.active_id(), c.active);
         if (c.written) {
-            EXPECT_EQ(now.active_id(), c.saved_under) << "she played last";
             data_objects::users merged{data_objects::users::empty_tag{}};
             merged.read(c.merged);
             EXPECT_EQ(now.size(), merged.size()) << "nobody added, nobody lost";
@@ -1843,7 +1973,11 @@ TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_fr
         EXPECT_EQ(domain_.session.id(), c.saved_under);
 
         const player_data::start_files next = player_data::read_start_files();
-        EXPECT_EQ(next.list.active_user_name(), u"Ann");
-        EXPECT_EQ(next.settings.options.music_volume, 44) << "the options the close saved";
+        if (c.active == c.saved_under) {
+            EXPECT_EQ(next.list.active_user_name(), u"Ann");
+            EXPECT_EQ(next.settings.options.music_volume, 44) << "the options the close saved";
+        } else {
+            EXPECT_EQ(next.list.active_user_name(), u"Dan") << "the third user the merged list named active";
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "player_data/users.hpp"
 #include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <algorithm>
 
@@ -310,7 +311,7 @@ TEST_F(settings_file, a_row_of_a_difficulty_the_game_does_not_have_is_written_ba
     user_settings record;
     record.statistics = {{7, 1, 2, 3}, {0, 4, 9, 2}, {-2, 5, 5, 5}};
     write("UserSettings0.xml", user_settings_document(record));
-    data_objects::users list;
+    data_objects::users list = test_support::users_on_disk();
     list.add_user(u"Ada");
     ASSERT_TRUE(list.save());
 

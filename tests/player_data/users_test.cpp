@@ -2,6 +2,7 @@
 #include "player_data/users.hpp"
 #include "platform/disk_seam.hpp"
 #include "tests/player_data/player_data_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -51,7 +52,7 @@ using users_file = player_data_test;
 
 TEST_F(users_file, missing_file_gives_empty_list_and_start_up_writes_the_default_user)
 {
-    const users before;
+    const users before = test_support::users_on_disk();
     EXPECT_TRUE(before.empty());
     EXPECT_EQ(before.next_id(), 0);
     EXPECT_EQ(before.active_id(), 0);
@@ -62,21 +63,21 @@ TEST_F(users_file, missing_file_gives_empty_list_and_start_up_writes_the_default
 
     // A second start finds the user and leaves the file alone.
     EXPECT_FALSE(player_data::create_default_user());
-    EXPECT_EQ(users().active_user_name(), u"Player 1");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"Player 1");
 }
 
 TEST_F(users_file, round_trip_keeps_names_ids_order_and_header)
 {
     const std::u16string names[] = {u"Zoë", u"Ярослава", u"小林", u"Ann \U0001F600", u"ann"};
     {
-        users list;
+        users list = test_support::users_on_disk();
         for (const auto& n : names)
             ASSERT_TRUE(list.add_user(n));
         ASSERT_TRUE(data_objects::delete_user(list, u"小林"));
         set_active_user(list, u"Ann \U0001F600");
         ASSERT_TRUE(list.save());
     }
-    const users back;
+    const users back = test_support::users_on_disk();
     const std::vector<user_row> expected = {{u"Zoë", 0}, {u"Ярослава", 1}, {u"Ann \U0001F600", 3}, {u"ann", 4}};
     EXPECT_EQ(rows(back), expected);
     EXPECT_EQ(back.next_id(), 5);
@@ -90,7 +91,7 @@ TEST_F(users_file, round_trip_keeps_names_ids_order_and_header)
 
 TEST_F(users_file, add_user_refuses_exact_duplicates_only)
 {
-    users list;
+    users list = test_support::users_on_disk();
     EXPECT_TRUE(list.add_user(u"Mira"));
     EXPECT_FALSE(list.add_user(u"Mira"));
     EXPECT_TRUE(list.add_user(u"MIRA"));
@@ -101,7 +102,7 @@ TEST_F(users_file, add_user_refuses_exact_duplicates_only)
 
 TEST_F(users_file, ids_are_never_reused_after_deletion)
 {
-    users list;
+    users list = test_support::users_on_disk();
     list.add_user(u"a");
     list.add_user(u"b");
     ASSERT_TRUE(data_objects::delete_user(list, u"b"));
@@ -113,7 +114,7 @@ TEST_F(users_file, ids_are_never_reused_after_deletion)
 
 TEST_F(users_file, delete_user_rules)
 {
-    users list;
+    users list = test_support::users_on_disk();
     EXPECT_FALSE(data_objects::delete_user(list, u"x")) << "an empty list refuses";
     list.add_user(u"a");
     EXPECT_FALSE(data_objects::delete_user(list, u"a")) << "the last user stays";
@@ -131,7 +132,7 @@ TEST_F(users_file, delete_user_rules)
 
 TEST_F(users_file, unknown_names_throw_plain_strings)
 {
-    users list;
+    users list = test_support::users_on_disk();
     EXPECT_THROW(list.active_user_name(), const char*);
     list.add_user(u"a");
     EXPECT_THROW(set_active_user(list, u"b"), const char*);
@@ -360,7 +361,7 @@ TEST_F(users_file, a_load_of_many_users_sharing_an_id_reads_the_file_once)
     }
     write("users.txt", bytes);
     test_support::file_opens opens(settings(""));
-    const users list;
+    const users list = test_support::users_on_disk();
     EXPECT_EQ(opens.of("users.txt"), 1);
     ASSERT_EQ(list.size(), std::size_t{count});
     EXPECT_EQ(rows(list).back().id, count - 1);
@@ -419,7 +420,7 @@ TEST_F(users_file, a_list_that_gives_no_user_is_kept_aside_before_the_default_us
     write("users.txt", unreadable);
     ASSERT_TRUE(player_data::create_default_user());
     EXPECT_EQ(read("users.txt.bad"), unreadable);
-    EXPECT_EQ(users().active_user_name(), u"Player 1");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"Player 1");
 }
 
 TEST_F(users_file, a_default_user_that_cannot_be_saved_is_reported_naming_the_file)
@@ -493,7 +494,7 @@ TEST_F(users_file, default_user_replaces_a_header_only_file)
         test_support::stderr_capture capture;
         ASSERT_NO_THROW(EXPECT_TRUE(player_data::create_default_user()));
         const std::string told = capture.take();
-        const users list;
+        const users list = test_support::users_on_disk();
         EXPECT_EQ(list.active_user_name(), u"Player 1");
         EXPECT_EQ(list.active_id(), c.id);
         EXPECT_EQ(list.next_id(), c.id + 1);
@@ -514,16 +515,43 @@ TEST_F(users_file, default_user_replaces_a_header_only_file)
     }
 }
 
+// The reading gives each user whose id an earlier user holds a free id,
+// and remembers the id the file gave them until the list is written: then
+// the file gives every id to its user, and no id is one given out.
+TEST_F(users_file, the_ids_a_reading_gave_out_are_known_until_the_list_is_written)
+{
+    write("users.txt", "9\n0" + user_record(u"a", 0) + user_record(u"b", 0) + user_record(u"c", 3) +
+                           user_record(u"d", 3) + user_record(u"e", 0) + user_record(u"f", 9));
+    users list = test_support::users_on_disk();
+    ASSERT_EQ(rows(list), (std::vector<user_row>{{u"a", 0}, {u"b", 10}, {u"c", 3}, {u"d", 11}, {u"e", 12}, {u"f", 9}}));
+    const struct {
+        std::int32_t id;
+        std::optional<std::int32_t> from; // the id the file gave its user
+    } read_ids[] = {{0, {}}, {3, {}}, {9, {}}, {10, 0}, {11, 3}, {12, 0}, {13, {}}, {-1, {}}};
+    for (const auto& r : read_ids) {
+        EXPECT_EQ(list.renumbered_from(r.id), r.from) << "id " << r.id << " as read";
+        EXPECT_EQ(list.renumbered(r.id), r.from.has_value()) << "id " << r.id << " as read";
+    }
+
+    ASSERT_TRUE(list.save());
+    const users back = test_support::users_on_disk();
+    EXPECT_EQ(rows(back), rows(list));
+    for (const auto& r : read_ids) {
+        EXPECT_FALSE(list.renumbered(r.id)) << "id " << r.id << " after the save, which put it on disk";
+        EXPECT_FALSE(back.renumbered(r.id)) << "id " << r.id << " read again";
+    }
+}
+
 TEST_F(users_file, users_sharing_an_id_are_all_kept_and_saved_apart)
 {
     // Hand-edited: Bea was given Ada's id. Both stay, each with files of their
     // own from now on, and the next save loses neither.
     write("users.txt",
           "2\n0\n3\n" + utf16le(u"Ada") + "\n0\n3\n" + utf16le(u"Bea") + "\n0\n3\n" + utf16le(u"Cid") + "\n1");
-    users list;
+    users list = test_support::users_on_disk();
     ASSERT_TRUE(list.add_user(u"Dan"));
     ASSERT_TRUE(list.save());
-    const users back;
+    const users back = test_support::users_on_disk();
     EXPECT_EQ(rows(back), (std::vector<user_row>{{u"Ada", 0}, {u"Bea", 2}, {u"Cid", 1}, {u"Dan", 3}}));
     EXPECT_EQ(back.next_id(), 4);
     EXPECT_EQ(back.active_user_name(), u"Ada");
@@ -533,7 +561,7 @@ TEST_F(users_file, users_sharing_an_id_are_all_kept_and_saved_apart)
     write("users.txt",
           "2\n0\n3\n" + utf16le(u"Ada") + "\n0\n3\n" + utf16le(u"Bea") + "\n0\n3\n" + utf16le(u"Cid") + "\n1");
     write("UserSettings2.xml", "someone's settings");
-    users again;
+    users again = test_support::users_on_disk();
     ASSERT_TRUE(again.add_user(u"Dan"));
     EXPECT_EQ(rows(again), (std::vector<user_row>{{u"Ada", 0}, {u"Bea", 3}, {u"Cid", 1}, {u"Dan", 4}}));
     EXPECT_EQ(read("UserSettings2.xml"), "someone's settings");
@@ -563,7 +591,7 @@ TEST_F(users_file, a_list_cut_anywhere_keeps_every_readable_user_and_the_cut_fil
                 expected.push_back(all[k]);
             at_an_entry_end = at_an_entry_end || ends[k] == cut || ends[k] + 1 == cut; // a line break is no damage
         }
-        users list;
+        users list = test_support::users_on_disk();
         EXPECT_EQ(rows(list), expected);
 
         ASSERT_TRUE(list.add_user(u"New"));
@@ -575,7 +603,7 @@ TEST_F(users_file, a_list_cut_anywhere_keeps_every_readable_user_and_the_cut_fil
             EXPECT_EQ(read("users.txt.bad"), bytes);
         }
         expected.push_back({u"New", 8});
-        EXPECT_EQ(rows(users()), expected);
+        EXPECT_EQ(rows(test_support::users_on_disk()), expected);
     }
 }
 
@@ -613,7 +641,7 @@ TEST_F(users_file, a_list_whose_reading_drops_bytes_is_kept_aside_before_it_is_w
         for (const auto& f : std::filesystem::directory_iterator(settings("")))
             std::filesystem::remove_all(f.path());
         write("users.txt", c.bytes);
-        users list;
+        users list = test_support::users_on_disk();
         EXPECT_EQ(rows(list), c.read_as);
         ASSERT_TRUE(list.add_user(u"New"));
         test_support::stderr_capture capture;
@@ -631,7 +659,7 @@ TEST_F(users_file, a_list_whose_reading_drops_bytes_is_kept_aside_before_it_is_w
         }
         auto with_new = c.read_as;
         with_new.push_back({u"New", list.next_id() - 1});
-        EXPECT_EQ(rows(users()), with_new);
+        EXPECT_EQ(rows(test_support::users_on_disk()), with_new);
     }
 }
 
@@ -642,14 +670,14 @@ TEST_F(users_file, a_damaged_list_that_cannot_be_kept_aside_is_not_written_over)
     write("users.txt", cut);
     // Folders in the copies' places: no copy can be written.
     block_copies("users.txt");
-    users list;
+    users list = test_support::users_on_disk();
     ASSERT_TRUE(list.add_user(u"c"));
     EXPECT_FALSE(list.save());
     EXPECT_EQ(read("users.txt"), cut);
     // A whole list, once read, is saved without a copy.
     write("users.txt", "2\n0" + a);
-    (void)users();
+    (void)test_support::users_on_disk();
     ASSERT_TRUE(list.save());
     EXPECT_TRUE(std::filesystem::is_directory(settings("users.txt.bad")));
-    EXPECT_EQ(rows(users()), (std::vector<user_row>{{u"a", 0}, {u"c", 2}}));
+    EXPECT_EQ(rows(test_support::users_on_disk()), (std::vector<user_row>{{u"a", 0}, {u"c", 2}}));
 }

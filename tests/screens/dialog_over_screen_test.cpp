@@ -13,6 +13,7 @@
 #include "screens/replay_form.hpp"
 #include "screens/users_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <fstream>
 #include <functional>
@@ -221,7 +222,7 @@ TEST_F(dialog_over_screen, every_dialog_of_the_users_screen_leaves_the_screen_as
         EXPECT_EQ(s.users->list->model().count(), 1);
         EXPECT_EQ(*s.users->list->model().items[0], u"Ada");
     }
-    EXPECT_EQ(data_objects::users().size(), 1u);
+    EXPECT_EQ(test_support::users_on_disk().size(), 1u);
 }
 
 TEST_F(dialog_over_screen, the_replay_question_and_notice_leave_the_hiscore_map_as_it_was)

@@ -28,6 +28,7 @@
 #include "tests/gui/gui_fixture.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -387,7 +388,7 @@ TEST_F(game_screen_flow, a_lost_game_ends_on_the_game_over_screen_with_its_entry
 TEST_F(game_screen_flow, a_game_is_entered_under_the_player_whose_game_it_is)
 {
     const auto settings = platform::to_path(get_settings_folder());
-    data_objects::users with_bob;
+    data_objects::users with_bob = test_support::users_on_disk();
     ASSERT_TRUE(with_bob.add_user(u"Bob"));
     ASSERT_TRUE(with_bob.save());
     const struct {

@@ -13,6 +13,7 @@
 #include "screens/hiscore_form.hpp"
 #include "screens/hiscore_map_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -87,7 +88,7 @@ protected:
             apply_user_settings(state, nullptr);
         });
         spent.users_list = cpu_seconds_of([] {
-            const data_objects::users list;
+            const data_objects::users list = test_support::users_on_disk();
             EXPECT_FALSE(list.empty());
         });
         spent.close = cpu_seconds_of([&] { save_user_settings(state); });

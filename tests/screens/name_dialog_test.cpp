@@ -5,6 +5,7 @@
 #include "screens/editbox_dialog.hpp"
 #include "screens/users_form.hpp"
 #include "tests/screens/dialog_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <SDL.h>
 
@@ -46,7 +47,7 @@ protected:
 std::vector<std::u16string> user_names()
 {
     std::vector<std::u16string> names;
-    const data_objects::users list;
+    const data_objects::users list = test_support::users_on_disk();
     for (const auto& u : list)
         names.push_back(u->name);
     return names;

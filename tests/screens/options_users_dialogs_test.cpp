@@ -4,6 +4,7 @@
 #include "screens/options_form.hpp"
 #include "screens/users_form.hpp"
 #include "tests/screens/dialog_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 namespace {
 
@@ -80,13 +81,13 @@ TEST_F(options_users_dialogs, delete_asks_the_ok_cancel_question_first)
     answered("the delete question, answered Cancel", [&] { use_button(*s.buttons[2], 3); });
     ASSERT_EQ(questions, 1) << "Delete on the active user's row asked no question";
     EXPECT_EQ(s.users->list->model().count(), 2);
-    EXPECT_EQ(data_objects::users().size(), 2u);
+    EXPECT_EQ(test_support::users_on_disk().size(), 2u);
 
     click_item(res::item::question_ok); // OK
     answered("the delete question, answered OK", [&] { use_button(*s.buttons[2], 3); });
     ASSERT_EQ(questions, 2) << "Delete again asked no question";
     EXPECT_EQ(s.users->list->model().count(), 1);
-    EXPECT_EQ(data_objects::users().active_user_name(), u"Bo");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"Bo");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "screens/options_form.hpp"
 #include "screens/users_form.hpp"
 #include "tests/screens/screen_fixture.hpp"
+#include "tests/support/users_on_disk.hpp"
 
 #include <deque>
 #include <filesystem>
@@ -116,7 +117,7 @@ TEST_F(OptionsScreen, OpensOnTheStoredOptionsWithoutTouchingTheMixer)
 TEST_F(OptionsScreen, ASettingsFileWithVolumesOutOfRangeOpens)
 {
     write_users({u"Ada"});
-    const data_objects::users list;
+    const data_objects::users list = test_support::users_on_disk();
     // A file as the game writes it, with the volumes edited by hand.
     user_settings record(u"Ada");
     record.options.music_volume = 1;
@@ -213,7 +214,7 @@ TEST_F(OptionsScreen, VolumesSetHereAreSavedAtQuitAndComeBackAtTheNextStart)
     // A clean quit saves the active user's options.
     ASSERT_TRUE(save_user_settings(host.state));
     host.current.reset();
-    const data_objects::users list;
+    const data_objects::users list = test_support::users_on_disk();
     const std::string bytes = test_support::read_file(platform::to_path(user_settings_path(list.active_id())));
     EXPECT_NE(bytes.find("sound_wav value=\"42\""), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("sound_music value=\"25\""), std::string::npos) << bytes;
@@ -298,12 +299,12 @@ protected:
     int selected() { return current<UsersForm::screen>().users->list->model().selected; }
     static bool add_to_file(const std::u16string& name)
     {
-        data_objects::users list;
+        data_objects::users list = test_support::users_on_disk();
         return list.add_user(name) && list.save();
     }
     static std::vector<std::u16string> in_file()
     {
-        const data_objects::users list;
+        const data_objects::users list = test_support::users_on_disk();
         std::vector<std::u16string> names;
         for (const auto& u : list)
             names.push_back(u->name);
@@ -350,7 +351,7 @@ protected:
     static std::vector<std::int32_t> file_ids()
     {
         std::vector<std::int32_t> ids;
-        for (const auto& u : data_objects::users())
+        for (const auto& u : test_support::users_on_disk())
             ids.push_back(u->id);
         return ids;
     }
@@ -375,7 +376,7 @@ TEST_F(UsersScreen, ListsEveryUserWithTheActiveOneSelected)
 {
     write_users({u"Bo", u"Ada", u"Cy"});
     {
-        data_objects::users list;
+        data_objects::users list = test_support::users_on_disk();
         set_active_user(list, u"Cy");
         ASSERT_TRUE(list.save());
         host.state.session.take(list.active_id(), u"Cy");
@@ -492,7 +493,7 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
         EXPECT_EQ(shown(), s.list);
         EXPECT_EQ(selected(), s.selection);
         EXPECT_EQ(in_file(), s.file);
-        EXPECT_EQ(data_objects::users().active_user_name(), s.active);
+        EXPECT_EQ(test_support::users_on_disk().active_user_name(), s.active);
         EXPECT_EQ(dialogs.asked, s.asked);
         EXPECT_TRUE(dialogs.answers.empty());
         EXPECT_EQ(row_ids(), file_ids()) << "a row whose id is not its user's acts on another user";
@@ -504,7 +505,7 @@ TEST_F(UsersScreen, FlowAgainstTheFilesOnDisk)
 TEST_F(UsersScreen, DeletingRemovesTheUsersFilesAndSelectSwitchesSettings)
 {
     write_users({u"Ada", u"Bo", u"Cy"});
-    data_objects::users list;
+    data_objects::users list = test_support::users_on_disk();
     const std::int32_t ada = test_support::id_of(list, u"Ada").value_or(-1);
     const std::int32_t bo = test_support::id_of(list, u"Bo").value_or(-1);
     const std::int32_t cy = test_support::id_of(list, u"Cy").value_or(-1);
@@ -655,7 +656,7 @@ TEST_F(UsersScreen, AChangeTheDiskRefusesIsToldAndTheScreenStaysUntilBack)
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_TRUE(host.pending) << "no way back to the menu";
     full_disk.reset();
-    EXPECT_EQ(data_objects::users().active_user_name(), u"Ada");
+    EXPECT_EQ(test_support::users_on_disk().active_user_name(), u"Ada");
     EXPECT_EQ(in_file(), (std::vector<std::u16string>{u"Ada", u"Bo"}));
 }
 
@@ -735,7 +736,7 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
                 ASSERT_TRUE(add_to_file(n));
             ASSERT_TRUE(add_to_file(u"Bob"));
             for (const auto& n : everyone) {
-                const std::optional<std::int32_t> found = test_support::id_of(data_objects::users(), n);
+                const std::optional<std::int32_t> found = test_support::id_of(test_support::users_on_disk(), n);
                 ASSERT_TRUE(found);
                 const std::int32_t id = *found;
                 user_settings own(n);
@@ -762,7 +763,7 @@ TEST_F(UsersScreen, AUserAnotherProgramTookOutOfTheListIsToldAndTheGameGoesOn)
 
             std::map<std::string, std::string> theirs;
             const auto other_program = [&] {
-                data_objects::users list;
+                data_objects::users list = test_support::users_on_disk();
                 c.edit(list);
                 test_support::write_file(platform::to_path(player_data::users_file_path()), list.write());
                 theirs = folder_files();
@@ -875,7 +876,7 @@ TEST_F(UsersScreen, EachRowOfTwoUsersOfOneNameActsOnItsOwnUser)
         EXPECT_TRUE(dialogs.answers.empty());
         EXPECT_EQ(shown(), c.shown_after);
 
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         entries listed;
         for (const auto& u : now)
             listed.emplace_back(u->name, u->id);
@@ -936,7 +937,7 @@ TEST_F(UsersScreen, OpensOnTheActiveUsersOwnRowScrolledIntoView)
         EXPECT_TRUE(host.pending) << "to the menu";
         EXPECT_EQ(host.state.session.id(), c.active);
         EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
-        EXPECT_EQ(data_objects::users().active_id(), c.active);
+        EXPECT_EQ(test_support::users_on_disk().active_id(), c.active);
     }
 }
 
@@ -1078,7 +1079,7 @@ TEST_F(UsersScreen, OpensOnTheRowOfTheUserWhoPlays)
         EXPECT_EQ(host.state.session.id(), c.plays_as);
         EXPECT_EQ(host.state.session.name(), u"Ann");
         EXPECT_EQ(host.state.options.music_volume, 44) << "the session goes on";
-        EXPECT_EQ(data_objects::users().active_id(), c.plays_as);
+        EXPECT_EQ(test_support::users_on_disk().active_id(), c.plays_as);
         const player_data::start_files next = player_data::read_start_files();
         EXPECT_EQ(next.list.active_user_name(), u"Ann");
         EXPECT_EQ(next.settings.options.music_volume, 44) << "the next start plays her with her options";
@@ -1134,7 +1135,7 @@ TEST_F(UsersScreen, SelectOnThePlayersOwnRowKeepsHerWhereverTheListMovedHer)
         EXPECT_EQ(host.state.session.id(), c.plays_as);
         EXPECT_EQ(host.state.session.name(), u"Ann");
         EXPECT_EQ(host.state.options.music_volume, 44);
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         EXPECT_EQ(now.active_id(), c.plays_as);
         EXPECT_NE(now.find_user(u"Ann", c.plays_as), now.end());
         for (const auto& [name, bytes] : folder_files()) {
@@ -1196,7 +1197,7 @@ TEST_F(UsersScreen, AfterADeletionSelectReachesTheUserOfTheRowChosen)
         EXPECT_EQ(host.state.session.id(), c.plays_as);
         EXPECT_EQ(host.state.options.music_volume, 10 + (c.bob_renumbered ? 0 : c.plays_as))
             << "the user of the row chosen";
-        EXPECT_EQ(data_objects::users().active_id(), c.plays_as);
+        EXPECT_EQ(test_support::users_on_disk().active_id(), c.plays_as);
     }
 }
 
@@ -1224,7 +1225,7 @@ TEST_F(UsersScreen, SelectReachesAUserWhomTheReadingGaveAFreeId)
         EXPECT_TRUE(host.pending) << "to the menu";
         EXPECT_EQ(host.state.session.id(), 1);
         EXPECT_EQ(host.state.session.name(), u"Cleo");
-        const data_objects::users now;
+        const data_objects::users now = test_support::users_on_disk();
         EXPECT_EQ(now.active_id(), 1);
         EXPECT_NE(now.find_user(u"Cleo", 1), now.end()) << "the list written with her id";
         EXPECT_EQ(test_support::read_file(settings("users.txt.bad")), merged);
