@@ -1261,6 +1261,53 @@ TEST_F(UsersScreen, AfterTheListIsFilledAgainSelectOnTheRowThatWasThePlayersReac
     }
 }
 
+// New user puts the name in the list box as the player sees it: drawn in
+// its row where it comes within sight, reached by the bar's down arrow
+// where it comes past the last row in sight, and chosen there by a click.
+TEST_F(UsersScreen, ANewUserIsDrawnInTheListAndReachedByTheBarAndAClick)
+{
+    const struct {
+        const char* what;
+        entries list;
+        int arrow_clicks; // on the bar's down arrow
+        int row;          // that draws the new user then
+    } cases[] = {
+        {"a fourth user, in sight", {{u"Ann", 0}, {u"Bob", 1}, {u"Cy", 2}}, 0, 3},
+        {"a ninth user, below the eight rows in sight",
+         {{u"Ann", 0}, {u"Bob", 1}, {u"Cy", 2}, {u"Dan", 3}, {u"Eve", 4}, {u"Flo", 5}, {u"Gus", 6}, {u"Hal", 7}},
+         1,
+         7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of(c.list, 0);
+        dialogs.install();
+        dialogs.answers = {{true, u"Ivy"}};
+        commands::ShowUsersFormCommand().execute();
+        auto& users = *current<UsersForm::screen>().users;
+        press_button(1);
+        ASSERT_EQ(shown().back(), u"Ivy");
+
+        // The bar's down arrow, at the foot of the bar beside the rows.
+        for (int k = 0; k < c.arrow_clicks; ++k)
+            click(380, 264);
+        EXPECT_EQ(first_visible(), c.arrow_clicks) << "the bar does not reach the new user's row";
+        std::vector<std::u16string> drawn;
+        for (const auto& row : users.rows())
+            drawn.push_back(row.text);
+        EXPECT_EQ(drawn[static_cast<std::size_t>(c.row)], u"Ivy")
+            << "the list box draws the rows it had before New user";
+
+        pick_row(c.row);
+        EXPECT_EQ(selected(), static_cast<int>(c.list.size()));
+        EXPECT_TRUE(users.rows()[static_cast<std::size_t>(c.row)].selected) << "the row shows the choice";
+        host.pending = nullptr;
+        press_button(4);
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.session.name(), u"Ivy");
+    }
+}
+
 // A list that gives one id to two users gives the second a free id at
 // every read, the same each time, until the list is written with it: the
 // row the screen shows for her reaches her, and choosing her writes the
