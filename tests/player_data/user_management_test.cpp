@@ -865,6 +865,20 @@ protected:
             std::filesystem::remove_all(entry.path());
     }
 
+    // A new run over an empty folder in which Ann (id 0, active, a file of
+    // music volume 10) plays beside Bob (1, with a file of music volume 11
+    // where `bob_has_file`); her session's music volume is 44, not saved yet.
+    void ann_plays_beside_bob(bool bob_has_file)
+    {
+        start_anew();
+        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
+        store(0, options_with_volume(10));
+        if (bob_has_file)
+            store(1, options_with_volume(11));
+        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
+        domain_.options = options_with_volume(44);
+    }
+
     // A fresh folder of a (0), b (1) and c (2, active, with a file of music
     // volume 10), and the state holding c's session.
     void c_plays()
@@ -1765,30 +1779,26 @@ TEST_F(folder_replaced, a_merged_list_names_its_player_active_whichever_write_co
         const char* what;
         writer write;
         std::int32_t merged_active;
-        std::int32_t active; // the list's active id once the writer wrote it
-        std::int32_t next;   // whom the next start plays: 6 (Ann, her session) or 1 (Bob, his file)
+        // The list's active id once the writer wrote it, and so whom the next
+        // start plays: 6 (Ann, with her session) or 1 (Bob, with his file).
+        std::int32_t active;
     } cases[] = {
-        {"the close", close, 0, 6, 6},
-        {"Play as on her own row", play_as_her, 0, 6, 6},
-        {"Play as Bob", play_as_bob, 0, 1, 1},
-        {"a rename of her", rename_her, 0, 6, 6},
-        {"a rename of Bob", rename_bob, 0, 6, 6},
-        {"a new user", new_user, 0, 6, 6},
-        {"a deletion of Dan", delete_dan, 0, 6, 6},
-        {"the close, Bob named active", close, 1, 1, 1},
-        {"Play as on her own row, Bob named active", play_as_her, 1, 6, 6},
-        {"a rename of her, Bob named active", rename_her, 1, 1, 1},
-        {"a new user, Bob named active", new_user, 1, 1, 1},
-        {"a deletion of Dan, Bob named active", delete_dan, 1, 1, 1},
+        {"the close", close, 0, 6},
+        {"Play as on her own row", play_as_her, 0, 6},
+        {"Play as Bob", play_as_bob, 0, 1},
+        {"a rename of her", rename_her, 0, 6},
+        {"a rename of Bob", rename_bob, 0, 6},
+        {"a new user", new_user, 0, 6},
+        {"a deletion of Dan", delete_dan, 0, 6},
+        {"the close, Bob named active", close, 1, 1},
+        {"Play as on her own row, Bob named active", play_as_her, 1, 6},
+        {"a rename of her, Bob named active", rename_her, 1, 1},
+        {"a new user, Bob named active", new_user, 1, 1},
+        {"a deletion of Dan, Bob named active", delete_dan, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        start_anew();
-        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
-        store(0, options_with_volume(10));
-        store(1, options_with_volume(11));
-        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
-        domain_.options = options_with_volume(44);
+        ann_plays_beside_bob(true);
         const std::string merged = "6\n" + std::to_string(c.merged_active) + user_record(u"Cleo", 0) +
                                    user_record(u"Ann", 0) + user_record(u"Bob", 1) + user_record(u"Dan", 5);
         write("users.txt", merged);
@@ -1807,8 +1817,9 @@ TEST_F(folder_replaced, a_merged_list_names_its_player_active_whichever_write_co
         EXPECT_EQ(stored(6).music_volume, 44) << "her session, in the file the list gives her";
 
         const player_data::start_files next = player_data::read_start_files();
-        EXPECT_EQ(next.list.active_id(), c.next);
-        EXPECT_EQ(next.settings.options.music_volume, c.next == 6 ? 44 : 11) << "the options the next start plays with";
+        EXPECT_EQ(next.list.active_id(), c.active);
+        EXPECT_EQ(next.settings.options.music_volume, c.active == 6 ? 44 : 11)
+            << "the options the next start plays with";
     }
 }
 
@@ -1861,12 +1872,7 @@ TEST_F(folder_replaced, the_user_the_close_adds_back_plays_at_the_next_start)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        start_anew();
-        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
-        store(0, options_with_volume(10));
-        store(1, options_with_volume(11));
-        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
-        domain_.options = options_with_volume(44);
+        ann_plays_beside_bob(true);
         write("users.txt", c.meanwhile);
 
         test_support::stderr_capture capture;
@@ -1923,11 +1929,7 @@ TEST_F(folder_replaced, a_list_that_gives_one_id_twice_never_parts_the_player_fr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        start_anew();
-        write("users.txt", "2\n0" + user_record(u"Ann", 0) + user_record(u"Bob", 1));
-        store(0, options_with_volume(10));
-        apply_user_settings(player_data::read_start_files(), domain_, &engine_);
-        domain_.options = options_with_volume(44);
+        ann_plays_beside_bob(false);
         if (c.unowned >= 0)
             store(c.unowned, options_with_volume(77));
         write("users.txt", c.merged);

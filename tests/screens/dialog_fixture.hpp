@@ -16,6 +16,7 @@
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,7 +91,13 @@ protected:
     // where it may have opened another), and would wait for ever. A quit
     // then ends that loop, and the test fails at once, naming the dialog it
     // waited for, instead of at ctest's time-out.
-    void answered(const std::string& which, const std::function<void()>& action)
+    // A dialog that should refuse an answer and ask again is answered in
+    // turns: each time it stands with all its input taken, the next turn
+    // looks at it as the player would and posts the next answer. A dialog
+    // that closed with turns still to come took an answer it should have
+    // refused.
+    void answered(const std::string& which, const std::function<void()>& action,
+                  std::deque<std::function<void()>> turns = {})
     {
         constexpr int idle_frames = 10;
         int idle = 0;
@@ -99,6 +106,11 @@ protected:
         app.set_frame_observer([&] {
             if (platform::wait_message(0)) {
                 idle = 0;
+            } else if (!turns.empty()) {
+                idle = 0;
+                const std::function<void()> turn = std::move(turns.front());
+                turns.pop_front();
+                turn();
             } else if (++idle == idle_frames) {
                 stranded = true;
                 platform::post_quit_message(0);
@@ -108,6 +120,8 @@ protected:
         app.set_frame_observer({});
         EXPECT_FALSE(stranded) << "waiting for " << which
                                << ": a dialog stood with nothing left to answer it (the answer went elsewhere)";
+        EXPECT_TRUE(turns.empty()) << which << " closed with " << turns.size()
+                                   << " answer(s) of the player still to come: it took one it should have refused";
     }
 
     test_support::scoped_data_home home;

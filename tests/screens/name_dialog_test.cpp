@@ -1,15 +1,19 @@
 // The user-name editor: its ways out, the rules a name follows, and the
 // users screen's New user, which writes the name typed in it to the users
 // file.
+#include "app/game_fonts.hpp"
 #include "player_data/users.hpp"
 #include "screens/editbox_dialog.hpp"
 #include "screens/users_form.hpp"
 #include "tests/screens/dialog_fixture.hpp"
+#include "tests/support/layer_state.hpp"
 #include "tests/support/users_on_disk.hpp"
 
 #include <SDL.h>
 
+#include <deque>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -338,7 +342,17 @@ TEST_F(name_dialog, tab_cycles_entry_ok_cancel_and_back_to_the_entry)
 // goes to what has the keyboard: the dialog's entry, which does not exist yet
 // when the answer is given.
 class new_user_by_name : public name_dialog {
+    // Made before the fonts are loaded, which it puts back at the end.
+    test_support::layer_state_guard layers_;
+
 protected:
+    // The game's font, so the dialog's prompt shows as the player reads it.
+    void SetUp() override
+    {
+        name_dialog::SetUp();
+        load_fonts(game_font_boxes());
+    }
+
     void type_as_player(const char* utf8)
     {
         SDL_Event e{};
@@ -362,6 +376,43 @@ protected:
             ASSERT_EQ(SDL_PushEvent(&e), 1);
         }
     }
+
+    // The pixels of the name dialog's box from just inside its top edge down
+    // to its entry: the header band, where the prompt shows.
+    std::vector<std::uint8_t> prompt_band() const
+    {
+        const ItemConfig& box = ResourceManager::GetItemConfig(res::item::name_editor_box);
+        const ItemConfig& entry = ResourceManager::GetItemConfig(res::item::name_editor_entry);
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> window = platform::read_window_pixels(main, w, h);
+        std::vector<std::uint8_t> band;
+        // Clear of the box's rounded corners, whose edge shows what lies below.
+        for (int y = box.top + 3; y < entry.top - 2 && y < h; ++y)
+            for (int x = box.left + 8; x < box.right - 8 && x < w; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+                band.insert(band.end(), window.begin() + at, window.begin() + at + 3);
+            }
+        return band;
+    }
+    // The band as the name dialog shows it with prompt text `text`, on its
+    // first frame over the screen as it stands.
+    std::vector<std::uint8_t> band_saying(int text)
+    {
+        std::vector<std::uint8_t> seen;
+        editbox_dialog d(host.main_frame());
+        d.prompt = ResourceManager::GetString(text);
+        d.create();
+        auto& app = notus::impl::details::application();
+        app.set_frame_observer([&] {
+            if (seen.empty()) {
+                seen = prompt_band();
+                platform::post_quit_message(0);
+            }
+        });
+        d.run_modal();
+        app.set_frame_observer({});
+        return seen;
+    }
 };
 
 TEST_F(new_user_by_name, the_name_typed_is_added_once_to_the_file_and_the_screen)
@@ -376,10 +427,29 @@ TEST_F(new_user_by_name, the_name_typed_is_added_once_to_the_file_and_the_screen
     auto& screen = *static_cast<UsersForm::screen*>(host.current.get());
     const auto ok = res::item::name_editor_ok;
     const auto cancel = res::item::name_editor_cancel;
+    const std::vector<std::uint8_t> taken = band_saying(UsersForm::name_taken_text);
+    ASSERT_FALSE(taken.empty()) << "no frame of the dialog was made";
+    ASSERT_TRUE(taken != band_saying(UsersForm::new_user_prompt_text)) << "the band shows no prompt";
+
+    // The dialog after OK on a name another user has, as the player sees it:
+    // open, the name still in its entry, the prompt saying it is taken; no
+    // user added. Were the dialog to let the name through, the list would
+    // refuse it all the same, but the player would be back on the screen
+    // without a word.
+    const auto refused_as_taken = [&](const std::u16string& typed, const std::vector<std::u16string>& users) {
+        const platform::window_handle focus = platform::get_focus();
+        EXPECT_TRUE(focus != platform::window_handle::none && focus != main)
+            << "the keyboard is not in the name dialog's entry";
+        EXPECT_EQ(platform::get_window_text(focus), typed) << "the name dialog's entry";
+        EXPECT_TRUE(prompt_band() == taken) << "the prompt does not say the name is taken";
+        EXPECT_EQ(user_names(), users) << "a user added while the dialog asks again";
+    };
     struct step {
         const char* name;
         std::function<void()> answer;
         std::vector<std::u16string> users;
+        // Each time the dialog asks again.
+        std::deque<std::function<void()>> turns = {};
     };
     const step steps[] = {
         {"a new name",
@@ -394,41 +464,57 @@ TEST_F(new_user_by_name, the_name_typed_is_added_once_to_the_file_and_the_screen
              click_as_player(ok);
          },
          {u"Ada", u"Bob", u"Cy"}},
-        // The dialog refuses it and says why; the player then cancels.
-        {"a name taken",
+        {"a name taken, then cancelled",
          [&] {
              type_as_player("Ada");
              click_as_player(ok);
-             click_as_player(cancel);
          },
-         {u"Ada", u"Bob", u"Cy"}},
+         {u"Ada", u"Bob", u"Cy"},
+         {[&] {
+             refused_as_taken(u"Ada", {u"Ada", u"Bob", u"Cy"});
+             click_as_player(cancel);
+         }}},
+        {"a name taken, then typed on to another",
+         [&] {
+             type_as_player("Bob");
+             click_as_player(ok);
+         },
+         {u"Ada", u"Bob", u"Cy", u"Bobby"},
+         {[&] {
+             refused_as_taken(u"Bob", {u"Ada", u"Bob", u"Cy"});
+             type_as_player("by");
+             click_as_player(ok);
+         }}},
         {"the same name in other letter case",
          [&] {
              type_as_player("ada");
              click_as_player(ok);
          },
-         {u"Ada", u"Bob", u"Cy", u"ada"}},
+         {u"Ada", u"Bob", u"Cy", u"Bobby", u"ada"}},
         {"typed, then cancelled",
          [&] {
              type_as_player("Dee");
              click_as_player(cancel);
          },
-         {u"Ada", u"Bob", u"Cy", u"ada"}},
+         {u"Ada", u"Bob", u"Cy", u"Bobby", u"ada"}},
         {"OK on no name, then cancelled",
          [&] {
              click_as_player(ok);
              click_as_player(cancel);
          },
-         {u"Ada", u"Bob", u"Cy", u"ada"}},
+         {u"Ada", u"Bob", u"Cy", u"Bobby", u"ada"}},
     };
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
         s.answer();
-        answered("the name dialog", [&] {
-            notus::impl::event press(notus::impl::make_clicked_event(res::item::users_new_user.item(), 0));
-            screen.buttons[0]->display().handle_event(press);
-            drain();
-        });
+        answered(
+            "the name dialog",
+            [&] {
+                notus::impl::event press(notus::impl::make_clicked_event(res::item::users_new_user.item(), 0));
+                screen.buttons[0]->display().handle_event(press);
+                drain();
+            },
+            s.turns);
         EXPECT_EQ(user_names(), s.users);
         std::vector<std::u16string> rows;
         for (const auto& row : screen.users->list->model().items)

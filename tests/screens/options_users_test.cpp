@@ -1201,6 +1201,114 @@ TEST_F(UsersScreen, AfterADeletionSelectReachesTheUserOfTheRowChosen)
     }
 }
 
+// Ann plays and looks at the users screen, her row the second. Another
+// program writes a list without Cy, whom she picked, and Select tells her
+// he is gone and shows the list as it now stands. The row that was hers is
+// another user's by then, or no user's: Select on it reaches that user, or
+// nobody, never her, and tells nothing.
+TEST_F(UsersScreen, AfterTheListIsFilledAgainSelectOnTheRowThatWasThePlayersReachesItsUserNow)
+{
+    ResourceManager::SetStrings({{UsersForm::choose_user_caption_text, u"Choose user"}});
+    const std::string gone = "told " + std::to_string(UsersForm::user_gone_text) + " under Choose user";
+    const struct {
+        const char* what;
+        entries list;            // what the other program writes
+        const char16_t* reached; // by Select on the second row; none: nobody
+        std::int32_t id;
+    } cases[] = {
+        {"Ann taken out with Cy, her row now Dan's", {{u"Bob", 1}, {u"Dan", 3}}, u"Dan", 3},
+        {"Ann moved to the end, her row now Dan's", {{u"Bob", 1}, {u"Dan", 3}, {u"Ann", 0}}, u"Dan", 3},
+        {"Ann taken out with Cy and Dan, no row where hers was", {{u"Bob", 1}}, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of({{u"Bob", 1}, {u"Ann", 0}, {u"Cy", 2}, {u"Dan", 3}}, 0);
+        host.state.options.music_volume = 44;
+        dialogs.install();
+        dialogs.asked.clear();
+        commands::ShowUsersFormCommand().execute();
+        ASSERT_EQ(selected(), 1) << "her row";
+        pick_row(2);
+        std::string list = "4\n" + std::to_string(c.list.front().second);
+        std::vector<std::u16string> listed;
+        for (const auto& [name, id] : c.list) {
+            list += test_support::user_record(name, id);
+            listed.push_back(name);
+        }
+        test_support::write_file(settings("users.txt"), list);
+        host.pending = nullptr;
+        press_button(4);
+        ASSERT_EQ(dialogs.asked, std::vector<std::string>{gone});
+        ASSERT_EQ(shown(), listed) << "the list filled again";
+        ASSERT_EQ(selected(), -1);
+
+        dialogs.asked.clear();
+        pick_row(1);
+        press_button(4);
+        EXPECT_EQ(dialogs.asked, std::vector<std::string>{})
+            << "Select on the row that showed her before the list was filled again went for her, not for the "
+               "user the row shows now";
+        if (c.reached) {
+            EXPECT_TRUE(host.pending) << "to the menu";
+            EXPECT_EQ(host.state.session.name(), c.reached) << "the row that was hers still reaches her";
+            EXPECT_EQ(host.state.session.id(), c.id);
+            EXPECT_EQ(host.state.options.music_volume, 10 + c.id) << "the options of the user of the row";
+            EXPECT_EQ(test_support::users_on_disk().active_id(), c.id);
+        } else {
+            EXPECT_FALSE(host.pending) << "the screen stays";
+            EXPECT_EQ(host.state.session.name(), u"Ann");
+            EXPECT_EQ(host.state.options.music_volume, 44) << "her session goes on";
+        }
+    }
+}
+
+// New user puts the name in the list box as the player sees it: drawn in
+// its row where it comes within sight, reached by the bar's down arrow
+// where it comes past the last row in sight, and chosen there by a click.
+TEST_F(UsersScreen, ANewUserIsDrawnInTheListAndReachedByTheBarAndAClick)
+{
+    const struct {
+        const char* what;
+        entries list;
+        int arrow_clicks; // on the bar's down arrow
+        int row;          // that draws the new user then
+    } cases[] = {
+        {"a fourth user, in sight", {{u"Ann", 0}, {u"Bob", 1}, {u"Cy", 2}}, 0, 3},
+        {"a ninth user, below the eight rows in sight",
+         {{u"Ann", 0}, {u"Bob", 1}, {u"Cy", 2}, {u"Dan", 3}, {u"Eve", 4}, {u"Flo", 5}, {u"Gus", 6}, {u"Hal", 7}},
+         1,
+         7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_of(c.list, 0);
+        dialogs.install();
+        dialogs.answers = {{true, u"Ivy"}};
+        commands::ShowUsersFormCommand().execute();
+        auto& users = *current<UsersForm::screen>().users;
+        press_button(1);
+        ASSERT_EQ(shown().back(), u"Ivy");
+
+        // The bar's down arrow, at the foot of the bar beside the rows.
+        for (int k = 0; k < c.arrow_clicks; ++k)
+            click(380, 264);
+        EXPECT_EQ(first_visible(), c.arrow_clicks) << "the bar does not reach the new user's row";
+        std::vector<std::u16string> drawn;
+        for (const auto& row : users.rows())
+            drawn.push_back(row.text);
+        EXPECT_EQ(drawn[static_cast<std::size_t>(c.row)], u"Ivy")
+            << "the list box draws the rows it had before New user";
+
+        pick_row(c.row);
+        EXPECT_EQ(selected(), static_cast<int>(c.list.size()));
+        EXPECT_TRUE(users.rows()[static_cast<std::size_t>(c.row)].selected) << "the row shows the choice";
+        host.pending = nullptr;
+        press_button(4);
+        EXPECT_TRUE(host.pending) << "to the menu";
+        EXPECT_EQ(host.state.session.name(), u"Ivy");
+    }
+}
+
 // A list that gives one id to two users gives the second a free id at
 // every read, the same each time, until the list is written with it: the
 // row the screen shows for her reaches her, and choosing her writes the
