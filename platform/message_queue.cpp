@@ -208,6 +208,27 @@ bool peek_message(message& out)
     return false;
 }
 
+void drop_pending_messages()
+{
+    auto& s = state();
+    // SDL's own queue first: what it holds would otherwise reach the queue at the next pump.
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        if (SDL_WasInit(SDL_INIT_VIDEO) && on_main_thread())
+            SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    {
+        std::lock_guard lock(s.queue_mutex);
+        s.queue.clear();
+    }
+    if (!s.closing)
+        s.quit_pending = false;
+    s.buttons = 0;
+    s.key_mods = 0;
+    s.shift_held = false;
+    s.clicks = {};
+}
+
 void new_screen_shown()
 {
     ++state().screens_shown;

@@ -278,6 +278,9 @@ bool peek_message(message& out);
 void translate_message(const message& m);
 // Calls the procedure of the message's window; 0 for a window that is gone.
 lresult dispatch_message(const message& m);
+// Drops every message and SDL event not yet taken and a raised quit (not a closed window's), and forgets the keys and
+// buttons input left held: for tests, so that nothing one leaves reaches the next.
+void drop_pending_messages();
 // Sleeps until a message may be waiting or timeout_ms have passed, without
 // spinning; true when something arrived. Returns at once when a message,
 // a paint or a quit is already waiting.

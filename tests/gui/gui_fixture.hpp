@@ -92,12 +92,22 @@ struct fake_items : notus::item_config_source {
 };
 
 // Dispatches every waiting message, the way a loop does, without frames.
+// A handler that posts a message for every one it takes (or a paint that
+// never validates) would keep it going for ever: a drain takes a few dozen
+// messages, however slow the build, so past a hundred thousand the test
+// fails naming the message that kept coming.
 inline void drain_messages()
 {
+    constexpr long most_messages = 100000;
     platform::message m;
-    while (platform::peek_message(m)) {
+    for (long taken = 0; platform::peek_message(m); ++taken) {
         if (m.id == platform::msg::quit)
             break;
+        if (taken == most_messages) {
+            ADD_FAILURE() << "waited for the queue to run dry: " << most_messages
+                          << " messages taken and more came, the last of them message 0x" << std::hex << m.id;
+            return;
+        }
         platform::translate_message(m);
         platform::dispatch_message(m);
     }

@@ -127,6 +127,48 @@ TEST_F(MessageQueue, AQuitFromAButtonEndsOnlyItsOwnLoopEvenWithoutNesting)
     EXPECT_FALSE(peek_message(m));
 }
 
+// What one test leaves waiting must not reach the next: posts, input SDL
+// still holds, a quit, and the keys and buttons that input left held.
+TEST_F(MessageQueue, DroppingPendingMessagesLeavesNothingToTakeAndNothingHeld)
+{
+    // A right button and Shift held, as input taken said.
+    button(5, 6, SDL_BUTTON_RIGHT, true);
+    key(SDLK_LSHIFT, true, false, KMOD_LSHIFT);
+    drain();
+    ASSERT_TRUE(shift_held());
+    // And waiting: a post, a post from another thread, input SDL has not
+    // handed over yet, a quit.
+    post_message(main, msg::user + 1, 0, 0);
+    std::thread([&] { post_message(main, msg::user + 2, 0, 0); }).join();
+    text("a");
+    button(7, 8, SDL_BUTTON_LEFT, true);
+    window_event(SDL_WINDOWEVENT_CLOSE);
+    post_quit_message(0);
+
+    drop_pending_messages();
+    message m;
+    EXPECT_FALSE(peek_message(m)) << "left waiting: id 0x" << std::hex << m.id;
+    EXPECT_FALSE(wait_message(0));
+    EXPECT_FALSE(shift_held());
+    // Input after it arrives as ever, with nothing held from before.
+    button(9, 10, SDL_BUTTON_LEFT, true);
+    ASSERT_TRUE(peek_message(m));
+    EXPECT_EQ(m.id, msg::lbutton_down);
+    EXPECT_EQ(m.w, mouse_flags::left);
+    EXPECT_EQ(m.l, make_lparam(9, 10));
+}
+
+TEST_F(MessageQueue, DroppingPendingMessagesKeepsAClosedWindowsQuit)
+{
+    window_event(SDL_WINDOWEVENT_CLOSE);
+    drain();
+    ASSERT_TRUE(main_window_closed());
+    drop_pending_messages();
+    message m;
+    ASSERT_TRUE(peek_message(m));
+    EXPECT_EQ(m.id, msg::quit) << "every loop still ends once the window was closed";
+}
+
 TEST_F(MessageQueue, WaitingSleepsUntilSomethingArrivesOrTheTimeIsUp)
 {
     using clock = std::chrono::steady_clock;

@@ -13,6 +13,7 @@
 #include "player_data/user_management.hpp"
 #include "screens/host.hpp"
 #include "tests/gui/gui_fixture.hpp"
+#include "tests/screens/frame_bound.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -89,8 +90,11 @@ protected:
     // dialog whose loop makes frame after frame with no message left to take
     // lost its answer (it went to the screen below before the dialog came,
     // where it may have opened another), and would wait for ever. A quit
-    // then ends that loop, and the test fails at once, naming the dialog it
-    // waited for, instead of at ctest's time-out.
+    // then ends that loop, and any the action opens after it, and the test
+    // fails at once, naming the dialog it waited for, instead of at ctest's
+    // time-out. Frames counted as idle are made with nothing waiting, so the
+    // count does not depend on the machine's speed; the frame bound stands
+    // behind it for a loop that never runs dry.
     // A dialog that should refuse an answer and ask again is answered in
     // turns: each time it stands with all its input taken, the next turn
     // looks at it as the player would and posts the next answer. A dialog
@@ -102,8 +106,7 @@ protected:
         constexpr int idle_frames = 10;
         int idle = 0;
         bool stranded = false;
-        auto& app = notus::impl::details::application();
-        app.set_frame_observer([&] {
+        screens_test::frame_bound bound("the answer to " + which, [&] {
             if (platform::wait_message(0)) {
                 idle = 0;
             } else if (!turns.empty()) {
@@ -111,13 +114,12 @@ protected:
                 const std::function<void()> turn = std::move(turns.front());
                 turns.pop_front();
                 turn();
-            } else if (++idle == idle_frames) {
+            } else if (++idle >= idle_frames) {
                 stranded = true;
                 platform::post_quit_message(0);
             }
         });
         action();
-        app.set_frame_observer({});
         EXPECT_FALSE(stranded) << "waiting for " << which
                                << ": a dialog stood with nothing left to answer it (the answer went elsewhere)";
         EXPECT_TRUE(turns.empty()) << which << " closed with " << turns.size()

@@ -12,6 +12,7 @@
 #include "screens/options_form.hpp"
 #include "screens/replay_form.hpp"
 #include "screens/users_form.hpp"
+#include "tests/screens/frame_bound.hpp"
 #include "tests/screens/screen_fixture.hpp"
 #include "tests/support/users_on_disk.hpp"
 
@@ -55,7 +56,6 @@ protected:
     }
     void TearDown() override
     {
-        notus::impl::details::application().set_frame_observer({});
         host.current.reset();
         painter.reset();
         background_surface().reset();
@@ -126,28 +126,33 @@ protected:
     // `answer` posts the input that closes it. Checks the window outside the
     // dialog's box while it was open, and the whole window on the first frame
     // after it closed (a later ordinary repaint would hide a close that
-    // repaints nothing), against the screen before.
+    // repaints nothing), against the screen before. A dialog that never opens
+    // fails at once; one that does not close fails within the frame bound,
+    // and so does every later dialog of the test, each at its first frame.
     void expect_screen_kept(const char* what, res::item_ref box_item, const std::function<void()>& open,
                             const std::function<void()>& answer)
     {
         SCOPED_TRACE(what);
+        ASSERT_FALSE(screens_test::frame_bound::gave_up()) << "not checked: a wait before it was given up";
         settle();
         const window_pixels before = shown();
         window_pixels during;
         bool seen = false;
-        notus::impl::details::application().set_frame_observer([&] {
-            if (seen)
-                return;
-            seen = true;
-            during = shown();
-            answer();
-        });
-        open();
-        notus::impl::details::application().set_frame_observer({});
-        ASSERT_TRUE(seen) << "no frame of the dialog was made";
+        {
+            const screens_test::frame_bound bound(std::string("the dialog of \"") + what + "\" to close", [&] {
+                if (seen)
+                    return;
+                seen = true;
+                during = shown();
+                answer();
+            });
+            open();
+        }
+        ASSERT_TRUE(seen) << "waited for the dialog of \"" << what << "\" to open: no frame of it was made";
         const ItemConfig& box = ResourceManager::GetItemConfig(box_item);
         EXPECT_EQ(differing(before, during, &box), 0) << "the screen beside the open dialog changed";
         EXPECT_GT(differing(before, during), 0) << "the dialog did not show";
+        ASSERT_FALSE(screens_test::frame_bound::gave_up()) << "its close is not checked";
         next_frame();
         EXPECT_EQ(differing(before, shown()), 0) << "the first frame after the close did not show the screen whole";
         settle();

@@ -101,6 +101,7 @@ protected:
             frame();
             ++frames;
         }
+        EXPECT_TRUE(host.pending) << "waited " << limit << " frames for the game to end and post the game over screen";
         return frames;
     }
     // Leaves no game singleton behind, so the headless game can make its own.

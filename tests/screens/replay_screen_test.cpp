@@ -120,6 +120,7 @@ protected:
             frame();
             ++frames;
         }
+        EXPECT_TRUE(host.pending) << "waited " << limit << " frames for the game to end and post the game over screen";
         return frames;
     }
 

@@ -211,7 +211,7 @@ protected:
     {
         auto c = std::move(host.pending);
         host.pending = nullptr;
-        ASSERT_TRUE(c);
+        ASSERT_TRUE(c) << "waited for the next screen: no screen command was posted";
         c();
     }
     // One frame: repaint what is dirty, tick, then the messages it posted.

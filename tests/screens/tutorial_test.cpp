@@ -139,10 +139,7 @@ public:
         const bool shown = ::run_game_dialog(form_id, text_id);
         answered.push_back({form_id, text_id, shown});
         // Left over when the box was not shown.
-        platform::message m;
-        while (platform::peek_message(m))
-            if (m.id == platform::msg::quit)
-                break;
+        platform::drop_pending_messages();
     }
     struct answer {
         int form, text;
