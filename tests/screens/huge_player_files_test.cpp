@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 using test_support::cpu_seconds_of;
 using test_support::cpu_within_ordinary;
 
-void write_file(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_support::write_file;
 
 // A file of this size that holds nothing on disk.
 void write_sparse(const fs::path& p, off_t size)

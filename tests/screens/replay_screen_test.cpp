@@ -61,19 +61,9 @@ constexpr const char* short_game = R"(0 build 9 5 0
 280 wave
 )";
 
-std::string read_file(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
-void write_file(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+using test_support::write_file;
 
 class replay_screen : public screens_test::screen_flow {
 protected:
