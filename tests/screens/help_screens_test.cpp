@@ -177,11 +177,7 @@ TEST(help_page_path, stays_inside_the_folder)
 
 // ---- the shipped pages --------------------------------------------------------
 
-std::string read_file(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_file;
 
 class shipped_help_pages : public ::testing::TestWithParam<const char*> {
     // Made before and ended after everything the fixture sets up.

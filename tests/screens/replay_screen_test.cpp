@@ -62,6 +62,7 @@ constexpr const char* short_game = R"(0 build 9 5 0
 )";
 
 using test_support::read_file;
+
 using test_support::write_file;
 
 class replay_screen : public screens_test::screen_flow {

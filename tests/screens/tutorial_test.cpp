@@ -153,6 +153,11 @@ private:
     platform::window_handle main_;
 };
 
+// Frames the shipped tutorial may take to its end. It plays the same frames
+// in every build (under 10,000), so five times that leaves it room to grow,
+// and one that never ends fails in some 30 s in the sanitizer build.
+constexpr long tutorial_frames = 50000;
+
 class tutorial_run : public ::testing::Test {
     // Made before and ended after everything the fixture sets up.
     test_support::layer_state_guard layers_;
@@ -227,7 +232,7 @@ TEST_F(tutorial_run, it_plays_to_its_end_with_every_hint_answered_and_enters_not
     game->paused = false; // as the game screen's build does
 
     long frames = 0;
-    while (!hooks.posted && frames < 200000) {
+    while (!hooks.posted && frames < tutorial_frames) {
         replay_tick();
         ++frames;
     }
@@ -337,7 +342,7 @@ TEST_F(tutorial_run, every_action_of_the_shipped_tutorial_takes_effect_and_the_h
     game->paused = false;
 
     int builds = 0, upgrades = 0, sales = 0;
-    while (!hooks.posted && frames < 200000) {
+    while (!hooks.posted && frames < tutorial_frames) {
         // The actions of this frame: the front of the playback up to its wait.
         struct before {
             commands::game_command command;
